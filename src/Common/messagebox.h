@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Every modal notice of the application goes through here, so that tests can see it
+// without a box blocking them.
+namespace MessageBox {
+
+struct Shown {
+    QMessageBox::Icon icon;
+    QString title;
+    QString text;
+    QString informativeText;
+    bool hasParent;
+};
+
+// A QMessageBox::information box with one OK button.
+void information(QWidget *parent, const QString &title, const QString &text);
+// A box of the given icon with a main text, an informative text below it and one OK button,
+// opened without a parent window.
+void show(QMessageBox::Icon icon, const QString &title, const QString &text, const QString &informativeText);
+
+// With a hook installed, boxes are handed to it instead of being shown. An empty hook restores them.
+using Hook = std::function<void(const Shown &)>;
+void setHook(Hook hook);
+
+} // namespace MessageBox

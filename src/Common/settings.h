@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+// Access to the INI settings files of the application directory ("Pellion.ini", "Config.ini",
+// "material.ini"). Every call opens its own settings object, enters one group, reads or writes
+// and lets the object go, so a value written anywhere is seen by the next read. No read supplies
+// a default: a missing key is an invalid QVariant (an empty string, 0 or false).
+namespace Settings {
+
+QVariant value(const QString &file, const QString &group, const QString &key);
+void setValue(const QString &file, const QString &group, const QString &key, const QVariant &value);
+
+// The absolute path of a settings file in the application directory.
+QString path(const QString &file);
+
+} // namespace Settings

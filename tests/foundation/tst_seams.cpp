@@ -1,0 +1,101 @@
+#include "testsupport.h"
+
+#include "Common/appdir.h"
+#include "Common/gnum.h"
+#include "Common/messagebox.h"
+#include "Common/settings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QProcess>
+#include <QTimer>
+#include <QTranslator>
+
+using namespace TestSupport;
+
+class TestSeams : public QObject
+{
+    Q_OBJECT
+private slots:
+    void appDirAndWorkDirPointAtTemporaryFolders()
+    {
+        TestDirs dirs;
+        QVERIFY(dirs.isValid());
+        QCOMPARE(AppDir::file("show.gcode"), dirs.appFile("show.gcode"));
+        Settings::setValue("Pellion.ini", "mode", "unit", "mm");
+        QVERIFY(QFile::exists(dirs.appFile("Pellion.ini")));
+        QCOMPARE(Settings::value("Pellion.ini", "mode", "unit").toString(), QString("mm"));
+        QVERIFY(!Settings::value("Pellion.ini", "mode", "language").isValid());
+        QCOMPARE(readFile(dirs.appFile("Pellion.ini")), QByteArray("[mode]\nunit=mm\n"));
+
+        // bare relative names land in the working folder
+        QVERIFY(writeFile("pic_0.gcode", "G90\n"));
+        QVERIFY(QFile::exists(dirs.workFile("pic_0.gcode")));
+    }
+
+    void appDirFallsBackToExecutableFolder()
+    {
+        { TestDirs dirs; }
+        QCOMPARE(AppDir::path(), QCoreApplication::applicationDirPath());
+    }
+
+    void messageBoxIsSeenAndDoesNotBlock()
+    {
+        MessageBoxSpy spy;
+        QWidget parent;
+        MessageBox::information(&parent, QStringLiteral("Notice"), QStringLiteral("Serial open failed."));
+        MessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("x"));
+        QCOMPARE(spy.count(), 2);
+        QVERIFY(spy.shown("Notice", "Serial open failed."));
+        QVERIFY(spy.boxes().at(0).hasParent);
+        QVERIFY(!spy.boxes().at(1).hasParent);
+        QCOMPARE(spy.boxes().at(1).icon, QMessageBox::Information);
+    }
+
+    void misspeltConnectionFailsTheRun()
+    {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(BROKENCONNECT_PATH, QStringList());
+        QVERIFY(child.waitForFinished(30000));
+        const QByteArray out = child.readAll();
+        QVERIFY2(child.exitCode() != 0, out.constData());
+        QVERIFY2(out.contains("Broken connection") && out.contains("noSuchSlot"), out.constData());
+    }
+
+    void numbersUseAPoint_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("g");
+        QTest::addColumn<QString>("f1");
+        QTest::newRow("whole") << 250.0 << "250" << "250.0";
+        QTest::newRow("fraction") << 41.64712 << "41.6471" << "41.6";
+        QTest::newRow("negative") << -12.3 << "-12.3" << "-12.3";
+        QTest::newRow("big") << 1234567.0 << "1.23457e+06" << "1234567.0";
+    }
+    void numbersUseAPoint()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, g);
+        QFETCH(QString, f1);
+        QLocale::setDefault(QLocale(QLocale::German));
+        QCOMPARE(GNum::g(value), g);
+        QCOMPARE(GNum::f1(value), f1);
+        QCOMPARE(GNum::g(value), QString::asprintf("%g", value));
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void resourcesAreEmbedded()
+    {
+        for (const char *name : {":Language/c_zh.qm", ":Language/c_en.qm"}) {
+            QTranslator translator;
+            QVERIFY2(QFile::exists(name), name);
+            QVERIFY2(translator.load(name), name);
+        }
+    }
+};
+
+PELLION_TEST_MAIN(TestSeams)
+#include "tst_seams.moc"

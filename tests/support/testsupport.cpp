@@ -1,0 +1,116 @@
+#include "testsupport.h"
+
+#include "Common/appdir.h"
+
+#include <QStringList>
+
+#include <cstdio>
+#include <QDir>
+#include <QFile>
+
+namespace TestSupport {
+
+TestDirs::TestDirs() : m_oldCwd(QDir::currentPath())
+{
+    QDir root(m_tmp.path());
+    root.mkpath("app");
+    root.mkpath("work");
+    AppDir::setOverride(app());
+    QDir::setCurrent(work());
+}
+
+TestDirs::~TestDirs()
+{
+    QDir::setCurrent(m_oldCwd);
+    AppDir::setOverride(QString());
+}
+
+QString TestDirs::app() const
+{
+    return m_tmp.path() + "/app";
+}
+
+QString TestDirs::work() const
+{
+    return m_tmp.path() + "/work";
+}
+
+MessageBoxSpy::MessageBoxSpy()
+{
+    MessageBox::setHook([this](const MessageBox::Shown &box) { m_boxes.append(box); });
+}
+
+MessageBoxSpy::~MessageBoxSpy()
+{
+    MessageBox::setHook(MessageBox::Hook());
+}
+
+bool MessageBoxSpy::shown(const QString &title, const QString &text) const
+{
+    for (const MessageBox::Shown &box : m_boxes)
+        if (box.title == title && box.text == text)
+            return true;
+    return false;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return f.readAll();
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return f.write(data) == data.size();
+}
+
+QString sourcePath(const QString &relative)
+{
+    return QString::fromLocal8Bit(qgetenv("PELLION_SOURCE_DIR")) + "/" + relative;
+}
+
+namespace {
+bool isBrokenConnection(const QString &line)
+{
+    return line.contains("QObject::connect") &&
+           (line.contains("No such signal") || line.contains("No such slot") ||
+            line.contains("Parentheses expected"));
+}
+} // namespace
+
+int runTests(QObject *testObject, int argc, char *argv[])
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    // QtTest keeps Qt's messages to itself while it runs, so a second log in a file is
+    // read afterwards; a caller's own -o choice is left alone.
+    QTemporaryDir logDir;
+    const QString logPath = logDir.path() + "/messages.txt";
+    const bool ownLog = !args.contains("-o") && logDir.isValid();
+    if (ownLog)
+        args << "-o" << "-,txt" << "-o" << logPath + ",txt";
+
+    const int failed = QTest::qExec(testObject, args);
+    if (!ownLog)
+        return failed;
+
+    int broken = 0;
+    const QStringList lines = QString::fromUtf8(readFile(logPath)).split('\n');
+    for (const QString &line : lines) {
+        if (isBrokenConnection(line)) {
+            ++broken;
+            fprintf(stderr, "FAIL! Broken connection: %s\n", qPrintable(line.trimmed()));
+        }
+    }
+    if (failed != 0)
+        return failed;
+    return broken != 0 ? 1 : 0;
+}
+
+} // namespace TestSupport

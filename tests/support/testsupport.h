@@ -1,0 +1,78 @@
+#pragma once
+
+// Shared support for the QtTest executables.
+//
+// - TestDirs: a fresh temporary application directory and working directory for one test.
+// - MessageBoxSpy: sees every notice shown through MessageBox and never lets one block.
+// - PELLION_TEST_MAIN(Class): like QTEST_MAIN, and fails the run when Qt reports a
+//   string-based connection to a signal or slot that does not exist.
+
+#include "Common/messagebox.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace TestSupport {
+
+// Points the application directory (AppDir) at "<tmp>/app" and the process's working
+// directory at "<tmp>/work" for its life; both are removed afterwards.
+class TestDirs
+{
+public:
+    TestDirs();
+    ~TestDirs();
+    TestDirs(const TestDirs &) = delete;
+    TestDirs &operator=(const TestDirs &) = delete;
+
+    bool isValid() const { return m_tmp.isValid(); }
+    QString app() const;
+    QString work() const;
+    QString appFile(const QString &name) const { return app() + "/" + name; }
+    QString workFile(const QString &name) const { return work() + "/" + name; }
+
+private:
+    QTemporaryDir m_tmp;
+    QString m_oldCwd;
+};
+
+// Records the boxes shown while it lives.
+class MessageBoxSpy
+{
+public:
+    MessageBoxSpy();
+    ~MessageBoxSpy();
+    MessageBoxSpy(const MessageBoxSpy &) = delete;
+    MessageBoxSpy &operator=(const MessageBoxSpy &) = delete;
+
+    const QList<MessageBox::Shown> &boxes() const { return m_boxes; }
+    int count() const { return m_boxes.size(); }
+    bool shown(const QString &title, const QString &text) const;
+    void clear() { m_boxes.clear(); }
+
+private:
+    QList<MessageBox::Shown> m_boxes;
+};
+
+QByteArray readFile(const QString &path);
+bool writeFile(const QString &path, const QByteArray &data);
+// A file of the source tree, e.g. sourcePath("tests/foo/data/x.svg").
+QString sourcePath(const QString &relative);
+
+// Runs the tests of one test object like QTest::qExec, and fails the run when Qt reported a
+// string-based connection to a signal or slot that does not exist ("No such signal",
+// "No such slot", "Parentheses expected").
+int runTests(QObject *testObject, int argc, char *argv[]);
+
+} // namespace TestSupport
+
+#define PELLION_TEST_MAIN(TestObject)                                                              \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        QApplication app(argc, argv);                                                              \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return TestSupport::runTests(&tc, argc, argv);                                             \
+    }
