@@ -1,7 +1,6 @@
 #include "gifwriter.h"
 
-#include <QHash>
-
+#include <climits>
 #include <unordered_map>
 
 namespace {

@@ -60,6 +60,30 @@ bool checkGif(const QByteArray &data, const Animation &animation, GifWriter &wri
     return true;
 }
 
+// Noise fills the LZW table many times over, so the clear code and every code
+// width are exercised before any real file is written.
+bool checkEncoderOnNoise()
+{
+    Animation noise;
+    noise.fileName = QStringLiteral("noise");
+    for (int i = 0; i < 256; ++i)
+        noise.palette.append(qRgb(i, 255 - i, (i * 7) & 0xff));
+    quint32 seed = 12345;
+    for (int f = 0; f < 2; ++f) {
+        QImage frame(160, 120, QImage::Format_RGB32);
+        for (int y = 0; y < frame.height(); ++y)
+            for (int x = 0; x < frame.width(); ++x) {
+                seed = seed * 1103515245u + 12345u;
+                frame.setPixel(x, y, noise.palette[(seed >> 16) & 0xff]);
+            }
+        noise.frames.append(frame);
+    }
+    GifWriter writer(160, 120, noise.palette);
+    for (const QImage &frame : noise.frames)
+        writer.addFrame(frame, noise.delayCs);
+    return checkGif(writer.data(), noise, writer);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -74,6 +98,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "cannot create the folders under %s\n", argv[1]);
         return 1;
     }
+
+    if (!checkEncoderOnNoise())
+        return 1;
 
     for (const Icon &icon : drawIcons()) {
         const QString path = source.filePath(QStringLiteral("icon/") + icon.fileName);
