@@ -45,7 +45,10 @@ struct Affine {
 class Scanner
 {
 public:
-    explicit Scanner(const QByteArray &text) : m_p(text.constData()), m_end(text.constData() + text.size()) {}
+    explicit Scanner(const QByteArray &text)
+        : m_text(text), m_p(m_text.constData()), m_end(m_text.constData() + m_text.size())
+    {
+    }
 
     void skipSpace()
     {
@@ -142,6 +145,7 @@ public:
 private:
     static bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
 
+    const QByteArray m_text; // kept, so that a temporary can be scanned
     const char *m_p;
     const char *m_end;
 };
