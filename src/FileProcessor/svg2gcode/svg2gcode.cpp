@@ -6,13 +6,19 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace svg2gcode {
 
@@ -51,6 +57,68 @@ std::vector<float> pathStarts; // per path: x, y of its first point
 std::vector<int> order;
 
 int optionPos = 1; // position inside the current option cluster
+
+struct Point {
+    float x, y;
+};
+
+// With A, B the start points at p[0], p[1] and C, D those at q[0], q[1]:
+// |A - B|^2 + |C - D|^2 > |A - C|^2 + |B - D|^2, in single precision.
+inline bool crossed(const Point *p, const Point *q)
+{
+#ifdef __SSE2__
+    // The same single-precision operations in the same order, four lanes at a time.
+    const __m128 ab = _mm_loadu_ps(&p->x);                                      // ax ay bx by
+    const __m128 cd = _mm_loadu_ps(&q->x);                                      // cx cy dx dy
+    const __m128 d1 = _mm_sub_ps(_mm_movelh_ps(ab, cd), _mm_movehl_ps(cd, ab)); // A - B, C - D
+    const __m128 d2 = _mm_sub_ps(ab, cd);                                       // A - C, B - D
+    const __m128 s1 = _mm_mul_ps(d1, d1);
+    const __m128 s2 = _mm_mul_ps(d2, d2);
+    const __m128 sums = _mm_add_ps(_mm_shuffle_ps(s1, s2, _MM_SHUFFLE(2, 0, 2, 0)),
+                                   _mm_shuffle_ps(s1, s2, _MM_SHUFFLE(3, 1, 3, 1))); // |AB| |CD| |AC| |BD|
+    const __m128 pairs = _mm_add_ps(sums, _mm_shuffle_ps(sums, sums, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_comigt_ss(pairs, _mm_movehl_ps(pairs, pairs));
+#else
+    auto dist2 = [](const Point &a, const Point &b) {
+        const float dx = a.x - b.x;
+        const float dy = a.y - b.y;
+        return dx * dx + dy * dy;
+    };
+    return dist2(p[0], p[1]) + dist2(q[0], q[1]) > dist2(p[0], q[0]) + dist2(p[1], q[1]);
+#endif
+}
+
+// The process-wide drand48 sequence, stepped here: drand48's own generator
+// (x = 0x5DEECE66D x + 0xB mod 2^48, value x / 2^48), so the numbers drawn and the state left
+// behind are those of calling drand48 for every draw, without a library call per number.
+class Drand48Stream
+{
+public:
+    Drand48Stream()
+    {
+        unsigned short probe[3] = {0, 0, 0};
+        const unsigned short *old = seed48(probe);
+        m_x = uint64_t(old[0]) | uint64_t(old[1]) << 16 | uint64_t(old[2]) << 32;
+    }
+    ~Drand48Stream()
+    {
+        unsigned short now[3] = {static_cast<unsigned short>(m_x), static_cast<unsigned short>(m_x >> 16),
+                                 static_cast<unsigned short>(m_x >> 32)};
+        seed48(now);
+    }
+    Drand48Stream(const Drand48Stream &) = delete;
+    Drand48Stream &operator=(const Drand48Stream &) = delete;
+
+    // The next drand48 value times 2^48.
+    double nextInteger()
+    {
+        m_x = (0x5DEECE66DULL * m_x + 0xB) & ((uint64_t(1) << 48) - 1);
+        return double(int64_t(m_x));
+    }
+
+private:
+    uint64_t m_x;
+};
 
 void copyBounded(char *to, const char *from, int max)
 {
@@ -202,28 +270,27 @@ void reorder()
     const int n = pathCount;
     if (n <= 0)
         return;
-    auto start = [](int position) { return &pathStarts[size_t(order[size_t(position)]) * 2]; };
-    auto dist2 = [](const float *p, const float *q) {
-        const float dx = p[0] - q[0];
-        const float dy = p[1] - q[1];
-        return dx * dx + dy * dy;
-    };
+    // The start points in order position, reversed together with the order.
+    std::vector<Point> at(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k)
+        at[size_t(k)] = {pathStarts[size_t(order[size_t(k)]) * 2],
+                         pathStarts[size_t(order[size_t(k)]) * 2 + 1]};
+    Drand48Stream random;
+    // int(u * (n - 2)) with u = x / 2^48 is int(x * ((n - 2) / 2^48)): scaling by 2^-48 is exact.
+    const double range = double(n - 2) / 281474976710656.0;
     for (long trial = 0, trials = 800L * n; trial < trials; ++trial) {
-        const double u1 = drand48();
-        const double u2 = drand48();
-        const int c = int(u1 * (n - 2));
-        const int b = int(u2 * (n - 2));
-        if (std::abs(b - c) < 2)
+        const int c = int(random.nextInteger() * range);
+        const int b = int(random.nextInteger() * range);
+        const int diff = b - c;
+        if (diff > -2 && diff < 2)
             continue;
-        const int lo = std::min(b, c);
-        const int hi = std::max(b, c);
-        const float *a = start(lo);
-        const float *bb = start(lo + 1);
-        const float *cc = start(hi);
-        const float *d = start(hi + 1);
-        if (dist2(a, bb) + dist2(cc, d) > dist2(a, cc) + dist2(bb, d)) {
-            for (int i = lo + 1, j = hi; i < j; ++i, --j)
-                std::swap(order[size_t(i)], order[size_t(j)]);
+        // lo = min(b, c), hi = max(b, c) without a branch: the order of b and c is a coin toss
+        const int negative = diff & (diff >> 31);
+        const int lo = c + negative;
+        const int hi = b - negative;
+        if (crossed(&at[size_t(lo)], &at[size_t(hi)])) {
+            std::reverse(order.begin() + lo + 1, order.begin() + hi + 1);
+            std::reverse(at.begin() + lo + 1, at.begin() + hi + 1);
         }
     }
 }
