@@ -56,6 +56,16 @@ QString lwpolyline(int flags, const QList<QPointF> &points)
     return text;
 }
 
+// An old-style polyline: its vertices are entities of their own; the bulge is not looked at.
+QString polyline(int flags, const QList<QPointF> &points)
+{
+    QString text = group(0, "POLYLINE") + group(8, "0") + group(66, "1") + group(70, QString::number(flags));
+    for (const QPointF &p : points)
+        text += group(0, "VERTEX") + group(8, "0") + group(10, QString::number(p.x())) +
+                group(20, QString::number(p.y())) + group(42, "0.5");
+    return text + group(0, "SEQEND");
+}
+
 QString insert(const QString &name, double x, double y, const QString &sx, const QString &sy)
 {
     return group(0, "INSERT") + group(8, "0") + group(2, name) + group(10, QString::number(x)) +
@@ -203,19 +213,25 @@ private slots:
 
     void polylines_data()
     {
+        QTest::addColumn<bool>("lightweight");
         QTest::addColumn<int>("flags");
         QTest::addColumn<bool>("closingSegment");
-        QTest::newRow("open") << 0 << false;
-        QTest::newRow("closed") << 1 << true;
-        QTest::newRow("flags 128 still closed") << 128 << true;
+        QTest::newRow("open") << true << 0 << false;
+        QTest::newRow("closed") << true << 1 << true;
+        QTest::newRow("flags 128 still closed") << true << 128 << true;
+        QTest::newRow("old style, open") << false << 0 << false;
+        QTest::newRow("old style, closed") << false << 1 << true;
     }
     void polylines()
     {
+        QFETCH(bool, lightweight);
         QFETCH(int, flags);
         QFETCH(bool, closingSegment);
         TestDirs dirs;
         // (0, 0), (10, 0), (0, 10) map to (1, 11), (11, 11), (1, 1); the closing segment is column 1.
-        const QImage image = drawDxf(dxf(lwpolyline(flags, {{0, 0}, {10, 0}, {0, 10}})));
+        const QList<QPointF> corners{{0, 0}, {10, 0}, {0, 10}};
+        const QImage image =
+            drawDxf(dxf(lightweight ? lwpolyline(flags, corners) : polyline(flags, corners)));
         QCOMPARE(image.size(), QSize(12, 12));
         QVERIFY(isBlack(image, 6, 11));
         QVERIFY(isBlack(image, 6, 6));
@@ -371,6 +387,20 @@ private slots:
                           "3DFACE\n   corner 0:  0.000  0.000  0.000\n   corner 1:  1.000  0.000  0.000\n"
                           "   corner 2:  1.000  1.000  0.000\n   corner 3:  0.000  1.000  0.500\n" +
                           attributes);
+    }
+
+    void layersOfTheFileArePrinted()
+    {
+        TestDirs dirs;
+        const QString tables = group(0, "SECTION") + group(2, "TABLES") + group(0, "TABLE") +
+                               group(2, "LAYER") + group(70, "1") + group(0, "LAYER") + group(2, "walls") +
+                               group(70, "0") + group(62, "7") + group(6, "CONTINUOUS") + group(0, "ENDTAB") +
+                               group(0, "ENDSEC");
+        writeFile("drawing.dxf", (tables + QString(dxf(line(0, 0, 10, 10)))).toLatin1());
+        Dxf2Bmg rasteriser;
+        const QByteArray out = standardOutput([&] { rasteriser.setFile("drawing.dxf"); });
+        QVERIFY2(out.startsWith("LAYER: walls flags: 0\n  Attributes: Layer: "), out.constData());
+        QCOMPARE(QImage("saveDXF.bmp").size(), QSize(12, 12));
     }
 
     void creationClassWritesSvg()

@@ -31,9 +31,14 @@ double worldY(const BlockObj &block, double y, int scale)
     return (y * block.scaleY + block.insertY) * scale;
 }
 
+// Anything beyond the limit (or not a number) makes the extent too large to draw.
 int toExtent(double v)
 {
-    return int(std::clamp(v, -coordinateLimit, coordinateLimit));
+    if (!(v > -coordinateLimit))
+        return int(-coordinateLimit);
+    if (!(v < coordinateLimit))
+        return int(coordinateLimit);
+    return int(v);
 }
 
 // The vertices that begin or end a drawn segment: all of them, except the lone vertex of an
