@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontComboBox>
 #include <QFontMetricsF>
 #include <QIcon>
@@ -285,20 +286,36 @@ private slots:
         QCOMPARE(readFile(dirs.appFile("font1.jpg")), QByteArray("earlier"));
     }
 
+    void unsavedPictureSendsNothing_data()
+    {
+        QTest::addColumn<bool>("blocked");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("text");
+        // a folder in the picture's place can be neither removed nor overwritten
+        QTest::newRow("folder in the way") << true << 0 << "text";
+        // 100 lines of the largest size are higher than a JPEG file can be
+        QTest::newRow("too high for JPEG") << false << 22 << QString(100, '\n') + "x";
+    }
     void unsavedPictureSendsNothing()
     {
+        QFETCH(bool, blocked);
+        QFETCH(int, size);
+        QFETCH(QString, text);
         TestDirs dirs;
         MessageBoxSpy boxes;
-        // a folder in the picture's place can be neither removed nor overwritten
-        QVERIFY(QDir(dirs.app()).mkdir("font1.jpg"));
+        if (blocked)
+            QVERIFY(QDir(dirs.app()).mkdir("font1.jpg"));
+        storeFont(0, size);
         TextForm form;
         QVERIFY(showAndWait(form));
         QSignalSpy spy(&form, SIGNAL(Sig_AddFont(QString)));
-        QTest::keyClicks(child<QPlainTextEdit>(form, "plainTextEdit"), "text");
+        child<QPlainTextEdit>(form, "plainTextEdit")->setPlainText(text);
         QTest::mouseClick(child<QPushButton>(form, "btnOk"), Qt::LeftButton);
         QCOMPARE(spy.count(), 0);
+        QCOMPARE(boxes.count(), 1);
         QVERIFY(boxes.shown("提示", "文字图片保存失败"));
         QVERIFY(form.isVisible());
+        QCOMPARE(QFileInfo(dirs.appFile("font1.jpg")).isDir(), blocked);
     }
 
     void choosingAFamilyStoresBothEntries()

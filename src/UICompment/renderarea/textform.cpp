@@ -29,6 +29,8 @@ const int kSizeCount = int(std::size(kSizes));
 const int kLineGap = 3;
 // The picture's font is this many times the size of the list entry.
 const double kPictureScale = 3.6;
+// Longest side a JPEG file can hold.
+const int kJpegMaxSide = 65500;
 
 } // namespace
 
@@ -147,7 +149,10 @@ void TextForm::on_btnOk_clicked()
         return;
     }
 
-    QImage picture(int(width), int(height), QImage::Format_ARGB32);
+    const QSize size{int(width), int(height)};
+    QImage picture;
+    if (size.width() <= kJpegMaxSide && size.height() <= kJpegMaxSide)
+        picture = QImage(size, QImage::Format_ARGB32);
     bool saved = false;
     const QString path = AppDir::file("font1.jpg");
     if (!picture.isNull()) {
@@ -161,7 +166,7 @@ void TextForm::on_btnOk_clicked()
         saved = picture.save(path, "JPEG", 100);
     }
     if (!saved) {
-        qWarning() << "font1.jpg not saved" << path << picture.size();
+        qWarning() << "font1.jpg not saved" << path << size;
         MessageBox::information(this, tr("提示"), tr("文字图片保存失败"));
         return;
     }
