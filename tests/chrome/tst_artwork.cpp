@@ -89,14 +89,17 @@ void TestArtwork::animationsLoop()
         QCOMPARE(movie.frameCount(), frames);
     QCOMPARE(movie.loopCount(), -1); // for ever
 
-    // Every frame decodes and the picture changes while it plays.
+    // Every frame decodes and the picture changes while it plays; the delays
+    // are read from the file (QMovie's own allow for decoding time).
+    QImageReader reader(path);
     QVERIFY(movie.jumpToFrame(0));
     const QImage first = movie.currentImage();
     bool changed = false;
     for (int i = 1; i < movie.frameCount(); ++i) {
         QVERIFY2(movie.jumpToNextFrame(), qPrintable(QString::number(i)));
+        QVERIFY(!reader.read().isNull());
         if (delay)
-            QCOMPARE(movie.nextFrameDelay(), delay);
+            QCOMPARE(reader.nextImageDelay(), delay);
         changed = changed || movie.currentImage() != first;
     }
     QVERIFY(changed);
