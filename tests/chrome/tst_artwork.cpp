@@ -89,14 +89,21 @@ void TestArtwork::animationsLoop()
         QCOMPARE(movie.frameCount(), frames);
     QCOMPARE(movie.loopCount(), -1); // for ever
 
+    // The delay is read from the file: QMovie's own figure shrinks while its timer runs.
+    if (delay) {
+        QImageReader reader(path);
+        for (int i = 0; i < movie.frameCount(); ++i) {
+            QVERIFY(!reader.read().isNull());
+            QCOMPARE(reader.nextImageDelay(), delay);
+        }
+    }
+
     // Every frame decodes and the picture changes while it plays.
     QVERIFY(movie.jumpToFrame(0));
     const QImage first = movie.currentImage();
     bool changed = false;
     for (int i = 1; i < movie.frameCount(); ++i) {
         QVERIFY2(movie.jumpToNextFrame(), qPrintable(QString::number(i)));
-        if (delay)
-            QCOMPARE(movie.nextFrameDelay(), delay);
         changed = changed || movie.currentImage() != first;
     }
     QVERIFY(changed);
