@@ -144,15 +144,15 @@ void TextForm::on_btnOk_clicked()
     const qreal height = lines.size() * (lineHeight + kLineGap);
     qDebug() << "on_btnOk_clicked-- height" << lineHeight << ",contents:" << text;
 
-    if (int(width) <= 0 || int(height) <= 0) {
+    if (width < 1 || height < 1) {
         MessageBox::information(this, tr("提示"), tr("请输入文字"));
         return;
     }
 
-    const QSize size{int(width), int(height)};
+    // Compared before the conversion, so that a very long text cannot overflow the size.
     QImage picture;
-    if (size.width() <= kJpegMaxSide && size.height() <= kJpegMaxSide)
-        picture = QImage(size, QImage::Format_ARGB32);
+    if (width < kJpegMaxSide + 1 && height < kJpegMaxSide + 1)
+        picture = QImage(int(width), int(height), QImage::Format_ARGB32);
     bool saved = false;
     const QString path = AppDir::file("font1.jpg");
     if (!picture.isNull()) {
@@ -166,7 +166,7 @@ void TextForm::on_btnOk_clicked()
         saved = picture.save(path, "JPEG", 100);
     }
     if (!saved) {
-        qWarning() << "font1.jpg not saved" << path << size;
+        qWarning() << "font1.jpg not saved" << path << width << height;
         MessageBox::information(this, tr("提示"), tr("文字图片保存失败"));
         return;
     }
