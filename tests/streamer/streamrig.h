@@ -1,0 +1,74 @@
+#pragma once
+
+#include "Common/settings.h"
+#include "Communicate/serial/cpserialport.h"
+#include "Communicate/serial/frontend.h"
+#include "simulatorclient.h"
+#include "testsupport.h"
+
+#include <QSignalSpy>
+
+// The streamer on a real serial-port window, talking to the engraver simulator over a
+// pseudo-terminal, in temporary application and working folders. Like the main window, it
+// cancels when the streamer reports the end of a job.
+struct StreamRig {
+    TestSupport::TestDirs dirs;
+    TestSupport::MessageBoxSpy boxes;
+    SimulatorClient sim;
+    CPSerialPort window;
+    FrontEnd fe{nullptr, &window};
+    QSignalSpy progress{&fe, SIGNAL(Sig_ProcessBar(bool, quint64))};
+    QSignalSpy connection{&fe, SIGNAL(Sig_ConnectFaile(bool))};
+    QSignalSpy texts{&window, SIGNAL(Sig_GetMessage(QString))};
+
+    StreamRig()
+    {
+        QObject::connect(&fe, &FrontEnd::Sig_ProcessBar, &fe, [this](bool running, quint64 percent) {
+            if (!running && percent == 0)
+                fe.slotCancle();
+        });
+    }
+
+    // Starts the simulator, connects its port by name and waits for the start banner; the
+    // simulator's log is cleared afterwards.
+    bool connect(const QStringList &options = QStringList())
+    {
+        if (!sim.start(options))
+            return false;
+        fe.slotSerialConnect(sim.portPath());
+        if (options.contains("--no-banner"))
+            return true;
+        for (int i = 0; i < 400 && connection.isEmpty(); ++i)
+            QTest::qWait(5);
+        return !connection.isEmpty() && connection.first().at(0).toBool();
+    }
+
+    // Makes the simulator write the bytes in one write and waits until the window has read them.
+    bool reply(const QByteArray &bytes)
+    {
+        const int before = texts.count();
+        if (!sim.send(bytes))
+            return false;
+        for (int i = 0; i < 400 && texts.count() == before; ++i)
+            QTest::qWait(5);
+        return texts.count() > before;
+    }
+
+    // Writes one piece and hands it to the combiner as a job of the given kind.
+    void startJob(const QByteArray &content, const QString &kind = QStringLiteral("Carve"))
+    {
+        const QString piece = dirs.workFile("piece.gcode");
+        TestSupport::writeFile(piece, content);
+        Settings::setValue("Config.ini", "laser", "kPrint", kind);
+        fe.slotCombineFile({piece});
+    }
+
+    // Waits until the simulator has received exactly these bytes and nothing more arrives.
+    bool wireIs(const QByteArray &expected)
+    {
+        if (!sim.waitFor([&expected](const QByteArray &got) { return got.size() >= expected.size(); }, 3000))
+            return false;
+        SimulatorClient::settle(30);
+        return sim.received() == expected;
+    }
+};
