@@ -1,10 +1,13 @@
 #include "Communicate/serial/cpserialport.h"
 
 #include "Common/settings.h"
+#include "UICompment/titlebar.h"
 #include "simulatorclient.h"
 #include "testsupport.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -49,6 +52,7 @@ class TestCPSerialPort : public QObject
     Q_OBJECT
 private slots:
     void windowLook();
+    void pressOnPickerRefreshesList();
     void connectByNameWritesSetting();
     void writesLinesAsLatin1WithLineEnd();
     void forwardsOneTextPerRead();
@@ -69,8 +73,26 @@ void TestCPSerialPort::windowLook()
     QCOMPARE(w.windowTitle(), QStringLiteral("SerialPort"));
     QCOMPARE(connectButton(w)->text(), QStringLiteral("连接"));
     QVERIFY(!w.isVisible());
+    auto *bar = w.findChild<TitleBar *>();
+    QVERIFY(bar);
+    QCOMPARE(w.layout()->itemAt(0)->widget(), bar);
+    QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("whiteLabel"))->text(), QStringLiteral("SerialPort"));
     w.slotSerialPortTranslate();
     QCOMPARE(w.windowTitle(), QStringLiteral("Form"));
+    QCOMPARE(bar->findChild<QLabel *>(QStringLiteral("whiteLabel"))->text(), QStringLiteral("Form"));
+}
+
+void TestCPSerialPort::pressOnPickerRefreshesList()
+{
+    CPSerialPort w;
+    w.show();
+    QComboBox *combo = portCombo(w);
+    const int listed = combo->count();
+    combo->addItem(QStringLiteral("stale"));
+    QTest::mousePress(combo, Qt::LeftButton);
+    QCOMPARE(combo->findText(QStringLiteral("stale")), -1);
+    QCOMPARE(combo->count(), listed);
+    combo->hidePopup();
 }
 
 void TestCPSerialPort::connectByNameWritesSetting()

@@ -4,6 +4,7 @@
 
 #include "Common/messagebox.h"
 #include "Common/settings.h"
+#include "UICompment/titlebar.h"
 
 #include <QDebug>
 #include <QIcon>
@@ -18,10 +19,13 @@ CPSerialPort::CPSerialPort(QWidget *parent)
     qRegisterMetaType<QSerialPort::SerialPortError>("QSerialPort::SerialPortError");
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    auto *titleBar = new TitleBar(this);
+    installEventFilter(titleBar);
     setWindowTitle(tr("SerialPort"));
     setWindowIcon(QIcon(QStringLiteral(":/Source/icon/logo.png")));
 
     auto *layout = new QVBoxLayout;
+    layout->addWidget(titleBar);
     layout->addWidget(ui->frame);
     layout->setSpacing(0);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -30,6 +34,7 @@ CPSerialPort::CPSerialPort(QWidget *parent)
     ui->portCombo->setStyleSheet(
         QStringLiteral("QComboBox{border:1px solid gray;}QComboBox QAbstractItemView::item{height:25px;}"));
     ui->portCombo->setView(new QListView(ui->portCombo));
+    connect(ui->portCombo, SIGNAL(Sig_Popup()), this, SLOT(on_updateUart_clicked()));
     listPorts();
 }
 
