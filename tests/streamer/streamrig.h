@@ -8,6 +8,10 @@
 
 #include <QSignalSpy>
 
+// What every job sends before its lines, and a small job of three moves.
+const QByteArray kStart = "G90\nG0 X0 Y0\n";
+const QByteArray kThreeMoves = "G1 X1\nG1 X2\nG1 X3\n";
+
 // The streamer on a real serial-port window, talking to the engraver simulator over a
 // pseudo-terminal, in temporary application and working folders. Like the main window, it
 // cancels when the streamer reports the end of a job.

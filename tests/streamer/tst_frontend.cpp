@@ -3,9 +3,7 @@
 #include <QFile>
 
 namespace {
-const QByteArray kStart = "G90\nG0 X0 Y0\n";
 const QByteArray kEndOfJob = "G1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \nend\n";
-const QByteArray kThreeMoves = "G1 X1\nG1 X2\nG1 X3\n";
 } // namespace
 
 class TestFrontEnd : public QObject
