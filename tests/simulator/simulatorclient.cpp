@@ -1,10 +1,9 @@
 #include "simulatorclient.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
-#include <QThread>
-#include <QtTest>
+#include <QTimer>
 
 SimulatorClient::~SimulatorClient()
 {
@@ -106,15 +105,7 @@ QList<QByteArray> SimulatorClient::receivedLines() const
 
 bool SimulatorClient::waitFor(const std::function<bool(const QByteArray &)> &condition, int timeoutMs) const
 {
-    QElapsedTimer timer;
-    timer.start();
-    for (;;) {
-        if (condition(received()))
-            return true;
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
+    return runUntil([this, &condition]() { return condition(received()); }, timeoutMs);
 }
 
 bool SimulatorClient::waitForReceived(const QByteArray &tail, int timeoutMs) const
@@ -124,5 +115,25 @@ bool SimulatorClient::waitForReceived(const QByteArray &tail, int timeoutMs) con
 
 void SimulatorClient::settle(int ms)
 {
-    QTest::qWait(ms);
+    runUntil([]() { return false; }, ms);
+}
+
+bool SimulatorClient::runUntil(const std::function<bool()> &condition, int timeoutMs)
+{
+    if (condition())
+        return true;
+    // A real event loop: QTest::qWait sleeps between its rounds, which would pace a job.
+    QEventLoop loop;
+    QTimer poll;
+    QElapsedTimer timer;
+    timer.start();
+    bool met = false;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&]() {
+        met = condition();
+        if (met || timer.elapsed() >= timeoutMs)
+            loop.quit();
+    });
+    poll.start(2);
+    loop.exec();
+    return met;
 }

@@ -39,6 +39,9 @@ public:
     bool waitForReceived(const QByteArray &tail, int timeoutMs = 5000) const;
     // Runs the event loop for a while, so that anything still in flight arrives.
     static void settle(int ms = 50);
+    // Runs the event loop until the condition holds (checked every few milliseconds) or the
+    // timeout has passed; returns the condition.
+    static bool runUntil(const std::function<bool()> &condition, int timeoutMs);
 
 private:
     QProcess m_process;

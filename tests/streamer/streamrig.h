@@ -6,7 +6,9 @@
 #include "simulatorclient.h"
 #include "testsupport.h"
 
+#include <QEventLoop>
 #include <QSignalSpy>
+#include <QTimer>
 
 // What every job sends before its lines, and a small job of three moves.
 const QByteArray kStart = "G90\nG0 X0 Y0\n";
@@ -42,8 +44,7 @@ struct StreamRig {
         fe.slotSerialConnect(sim.portPath());
         if (options.contains("--no-banner"))
             return true;
-        for (int i = 0; i < 400 && connection.isEmpty(); ++i)
-            QTest::qWait(5);
+        SimulatorClient::runUntil([this]() { return !connection.isEmpty(); }, 2000);
         return !connection.isEmpty() && connection.first().at(0).toBool();
     }
 
@@ -53,9 +54,7 @@ struct StreamRig {
         const int before = texts.count();
         if (!sim.send(bytes))
             return false;
-        for (int i = 0; i < 400 && texts.count() == before; ++i)
-            QTest::qWait(5);
-        return texts.count() > before;
+        return SimulatorClient::runUntil([this, before]() { return texts.count() > before; }, 2000);
     }
 
     // Writes one piece and hands it to the combiner as a job of the given kind.
@@ -65,6 +64,22 @@ struct StreamRig {
         TestSupport::writeFile(piece, content);
         Settings::setValue("Config.ini", "laser", "kPrint", kind);
         fe.slotCombineFile({piece});
+    }
+
+    // Runs the event loop until the streamer reports the end of the job.
+    bool waitForJobEnd(int timeoutMs)
+    {
+        bool ended = false;
+        QEventLoop loop;
+        QObject::connect(&fe, &FrontEnd::Sig_ProcessBar, &loop, [&](bool running, quint64 percent) {
+            if (!running && percent == 0) {
+                ended = true;
+                loop.quit();
+            }
+        });
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        return ended;
     }
 
     // Waits until the simulator has received exactly these bytes and nothing more arrives.
