@@ -13,6 +13,7 @@ private slots:
     void wire_data();
     void wire();
     void progressOfJob();
+    void progressSignalTakesBothSpellings();
     void emptyJobReportsItsEndOnly();
     void endStopReports_data();
     void endStopReports();
@@ -69,6 +70,12 @@ void TestFrontEnd::wire_data()
     QTest::newRow("comments and M109 are never sent")
         << QByteArray(";head\nM109 S1\nG1 X1 ;fast\n\nG1 X2\n;tail\n")
         << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\n"} << kStart + "G1 X1 \n\nG1 X2\n\n" + kEndOfJob;
+    QTest::newRow("gcode mode streams a file without its last line")
+        << kThreeMoves << QStringList{"gcode", "<oMG\n", "<oMG\n", "<oMG\n"}
+        << kStart + "G1 X1\n\nG1 X2\n\n" + kEndOfJob;
+    QTest::newRow("gcode mode with one line ends at once")
+        << QByteArray("G1 X1\n") << QStringList{"gcode", "<oMG\n"}
+        << QByteArray("G1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \n");
     QTest::newRow("disconnect, then a job sends its start only")
         << kThreeMoves << QStringList{"disconnect", "job", "<oMG\n", "<oMG\n"} << kStart;
 }
@@ -87,6 +94,10 @@ void TestFrontEnd::wire()
             QVERIFY(read || detached);
         } else if (action == "job") {
             rig.startJob(job);
+        } else if (action == "gcode") {
+            const QString file = rig.dirs.workFile("chosen.gcode");
+            QVERIFY(TestSupport::writeFile(file, job));
+            rig.fe.gcodeMode(file);
         } else if (action == "stop") {
             rig.fe.slotStop();
         } else if (action == "recov") {
@@ -111,6 +122,8 @@ void TestFrontEnd::wire()
 void TestFrontEnd::progressOfJob()
 {
     StreamRig rig;
+    // The streamer's own thread runs an idle event loop; its slots still run here.
+    rig.fe.start();
     QVERIFY(rig.connect());
     QSignalSpy finished(&rig.fe, SIGNAL(Sig_FinishPersent(uint)));
     rig.startJob("G1 X1\nM4 P10\nG1 X2\nG0 X3\nG1 X4\n");
@@ -124,6 +137,15 @@ void TestFrontEnd::progressOfJob()
     for (const QList<QVariant> &args : finished)
         percents << args.at(0).toUInt();
     QCOMPARE(percents, (QList<uint>{21, 21, 41, 61, 81, 1}));
+}
+
+void TestFrontEnd::progressSignalTakesBothSpellings()
+{
+    // Callers name the progress signal with quint64 or with qulonglong.
+    CPSerialPort window;
+    FrontEnd fe(nullptr, &window);
+    QVERIFY(QSignalSpy(&fe, SIGNAL(Sig_ProcessBar(bool, quint64))).isValid());
+    QVERIFY(QSignalSpy(&fe, SIGNAL(Sig_ProcessBar(bool, qulonglong))).isValid());
 }
 
 void TestFrontEnd::emptyJobReportsItsEndOnly()
