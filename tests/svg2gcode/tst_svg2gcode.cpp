@@ -174,6 +174,21 @@ private slots:
         QCOMPARE(convert(body, closeLine), paths + kEnd);
     }
 
+    // "%.1f" rounds an exact tie to even: 12.25 is written 12.2.
+    void tiesRoundLikePrintf()
+    {
+        TestDirs dirs;
+        setMaterial(100);
+        writeFile("in.svg",
+                  "<svg xmlns='http://www.w3.org/2000/svg' width='400mm' height='10mm' viewBox='0 0 400 10'>"
+                  "<line x2='49'/><line x1='400' y1='10' x2='399' y2='10'/></svg>");
+        Svg2GcodeP writer;
+        writer.SetCloseLine(false);
+        writer.SvgToGcode("in.svg", "out.gcode");
+        QCOMPARE(cutPoints(readFile("out.gcode")), (QList<QPointF>{QPointF(12.2, 0), QPointF(99.8, 2.5)}));
+        QVERIFY(readFile("out.gcode").contains("G1 X12.2 Y0.0 Z1.0 \nM4 P0\n"));
+    }
+
     // A large circle flattens into more than 900 points per quarter; every one of them is kept.
     void flatteningKeepsEveryPoint()
     {
