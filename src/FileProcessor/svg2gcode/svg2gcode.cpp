@@ -68,29 +68,24 @@ struct Point {
     float x, y;
 };
 
-// With A, B the start points at p[0], p[1] and C, D those at q[0], q[1]:
-// |A - B|^2 + |C - D|^2 > |A - C|^2 + |B - D|^2, in single precision.
-inline bool crossed(const Point *p, const Point *q)
+inline float dist2(const Point &a, const Point &b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+// |A - C|^2 + |B - D|^2 in single precision, with A, B at p[0], p[1] and C, D at q[0], q[1].
+inline float across(const Point *p, const Point *q)
 {
 #ifdef __SSE2__
-    // The same single-precision operations in the same order, four lanes at a time.
-    const __m128 ab = _mm_loadu_ps(&p->x);                                      // ax ay bx by
-    const __m128 cd = _mm_loadu_ps(&q->x);                                      // cx cy dx dy
-    const __m128 d1 = _mm_sub_ps(_mm_movelh_ps(ab, cd), _mm_movehl_ps(cd, ab)); // A - B, C - D
-    const __m128 d2 = _mm_sub_ps(ab, cd);                                       // A - C, B - D
-    const __m128 s1 = _mm_mul_ps(d1, d1);
-    const __m128 s2 = _mm_mul_ps(d2, d2);
-    const __m128 sums = _mm_add_ps(_mm_shuffle_ps(s1, s2, _MM_SHUFFLE(2, 0, 2, 0)),
-                                   _mm_shuffle_ps(s1, s2, _MM_SHUFFLE(3, 1, 3, 1))); // |AB| |CD| |AC| |BD|
-    const __m128 pairs = _mm_add_ps(sums, _mm_shuffle_ps(sums, sums, _MM_SHUFFLE(2, 3, 0, 1)));
-    return _mm_comigt_ss(pairs, _mm_movehl_ps(pairs, pairs));
+    // The same operations in the same order, on four lanes at a time.
+    const __m128 d = _mm_sub_ps(_mm_loadu_ps(&p->x), _mm_loadu_ps(&q->x)); // A - C, B - D
+    const __m128 s = _mm_mul_ps(d, d);
+    const __m128 t = _mm_add_ps(s, _mm_shuffle_ps(s, s, _MM_SHUFFLE(2, 3, 0, 1))); // |AC| |AC| |BD| |BD|
+    return _mm_cvtss_f32(_mm_add_ss(t, _mm_movehl_ps(t, t)));
 #else
-    auto dist2 = [](const Point &a, const Point &b) {
-        const float dx = a.x - b.x;
-        const float dy = a.y - b.y;
-        return dx * dx + dy * dy;
-    };
-    return dist2(p[0], p[1]) + dist2(q[0], q[1]) > dist2(p[0], q[0]) + dist2(p[1], q[1]);
+    return dist2(p[0], q[0]) + dist2(p[1], q[1]);
 #endif
 }
 
@@ -324,11 +319,15 @@ void reorder()
     const int n = pathCount;
     if (n <= 0)
         return;
-    // The start points in order position, reversed together with the order.
+    // The start points in order position, reversed together with the order, and the squared
+    // distance from each to the next.
     std::vector<Point> at(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k)
         at[size_t(k)] = {pathStarts[size_t(order[size_t(k)]) * 2],
                          pathStarts[size_t(order[size_t(k)]) * 2 + 1]};
+    std::vector<float> edge(static_cast<size_t>(n));
+    for (int k = 0; k + 1 < n; ++k)
+        edge[size_t(k)] = dist2(at[size_t(k)], at[size_t(k) + 1]);
     Drand48Stream random;
     const long trials = 800L * n;
     std::vector<Trial> current, next;
@@ -345,9 +344,16 @@ void reorder()
             }
         }
         for (const Trial &t : current) {
-            if (t.lo >= 0 && crossed(&at[size_t(t.lo)], &at[size_t(t.hi)])) {
+            if (t.lo < 0)
+                continue;
+            const size_t lo = size_t(t.lo), hi = size_t(t.hi);
+            // |A - B|^2 + |C - D|^2 > |A - C|^2 + |B - D|^2
+            if (edge[lo] + edge[hi] > across(&at[lo], &at[hi])) {
                 std::reverse(order.begin() + t.lo + 1, order.begin() + t.hi + 1);
                 std::reverse(at.begin() + t.lo + 1, at.begin() + t.hi + 1);
+                std::reverse(edge.begin() + t.lo + 1, edge.begin() + t.hi);
+                edge[lo] = dist2(at[lo], at[lo + 1]);
+                edge[hi] = dist2(at[hi], at[hi + 1]);
             }
         }
         done += long(current.size());
