@@ -62,7 +62,7 @@ std::vector<int> order;
 
 int optionPos = 1; // position inside the current option cluster
 
-constexpr long kTrialBlock = 1L << 15;
+constexpr long kTrialBlock = 1L << 17;
 
 struct Point {
     float x, y;
