@@ -389,11 +389,6 @@ int pathOrder(int position)
     return order.at(size_t(position));
 }
 
-int segmentCount()
-{
-    return int(records.size());
-}
-
 int svgToGcode(const char *input, const char *output, int bez)
 {
     doBez = bez;

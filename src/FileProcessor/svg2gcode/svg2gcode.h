@@ -33,9 +33,8 @@ void reorder();
 void cubicBez(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float tol,
               int level);
 
-// The conversion's path order and segment count after calcPaths / reorder.
+// The path at a position of the order, after calcPaths and reorder.
 int pathOrder(int position);
-int segmentCount();
 
 // Remnants of the command-line tool: a Park-Miller generator, geometry helpers and an option parser.
 extern long seed;
