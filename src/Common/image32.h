@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QImage>
+
+// Pictures whose pixels are read and written as 32-bit values 0xAARRGGBB.
+namespace Image32 {
+
+// True for the formats whose pixels already are 0xAARRGGBB words.
+bool isArgbWord(QImage::Format format);
+// The picture itself when its pixels are 0xAARRGGBB words; otherwise a copy converted to
+// ARGB32 when it has an alpha channel and to RGB32 when it has none. A null picture stays null.
+QImage toArgbWords(const QImage &image);
+
+} // namespace Image32

@@ -1,0 +1,102 @@
+#include "bitmap2gcode.h"
+
+#include "rasterpiece.h"
+
+#include "Common/appdir.h"
+#include "Common/messagebox.h"
+#include "Common/settings.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFile>
+
+#include <climits>
+
+namespace {
+
+int laserSetting(const char *key)
+{
+    return Settings::value("Config.ini", "laser", key).toInt();
+}
+
+// A size of the item in whole pixels; anything below one pixel (or not a number) gives 0.
+int pixels(double size)
+{
+    return size >= 1.0 && size < double(INT_MAX) ? int(size) : 0;
+}
+
+} // namespace
+
+Bitmap2Gcode::Bitmap2Gcode(QWidget *parent) : QWidget(parent)
+{
+}
+
+void Bitmap2Gcode::LoadImageW(QString picture)
+{
+    m_picture = QImage(picture);
+}
+
+void Bitmap2Gcode::LoadImageW(QString picture, int grayscale)
+{
+    LoadImageW(picture);
+    m_grayscale = grayscale;
+}
+
+void Bitmap2Gcode::ExportGcode(QPointF position, QPointF size, QString savepath)
+{
+    m_position = position;
+    m_size = size;
+    const int carveType = laserSetting("carv_type");
+    if (carveType == 0)
+        ExportGrayPix(m_picture.copy(), savepath);
+    else if (carveType == 1)
+        ExportGrayPix(GrayScalePicture(m_picture.copy(), m_grayscale), savepath);
+}
+
+void Bitmap2Gcode::ExportGrayPix(QImage src, QString savefile)
+{
+    QFile file(savefile);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+        qWarning() << "cannot create" << savefile;
+        // Runs on the job preparation thread: the box belongs to the GUI thread.
+        const QString title = tr("提示");
+        const QString text = tr("无法创建文件");
+        if (QCoreApplication *app = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                app, [title, text] { MessageBox::show(QMessageBox::Critical, title, text, QString()); },
+                Qt::QueuedConnection);
+        return;
+    }
+    const int width = pixels(m_size.x());
+    const int height = pixels(m_size.y());
+    const QImage scaled = src.isNull() || width == 0 || height == 0
+                              ? QImage()
+                              : src.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+
+    RasterPiece::Params params;
+    // Scene units are 0.1 mm, whatever unit the rulers show.
+    params.origin = m_position / 10.0;
+    params.dwell = laserSetting("p_power_time");
+    params.rowStep = laserSetting("r_per_pixcel");
+    params.columnStep = laserSetting("v_per_pixcel");
+    params.power = laserSetting("p_power");
+    m_laserOn = RasterPiece::write(scaled, params, &file);
+    qDebug() << "export finish!!";
+    file.close();
+}
+
+QImage Bitmap2Gcode::GrayScalePicture(QImage src, int grayscale)
+{
+    Q_UNUSED(grayscale)
+    qDebug() << QString("format = %1").arg(int(src.format()));
+    const QImage result = RasterPiece::dither(src);
+    result.save(AppDir::file("dear.png"), "PNG", 100);
+    return result;
+}
+
+QImage Bitmap2Gcode::Image2Halftone(QImage src)
+{
+    const QImage result = RasterPiece::halftone(src);
+    result.save(AppDir::file("hi.png"), "PNG", 100);
+    return result;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <QPointF>
+#include <QString>
+#include <QWidget>
+
+// Raster-engraving G-code of one picture: the head visits the pixels row by row in a serpentine
+// and burns every dark pixel with a power that follows its grey level. Never shown; the job
+// preparation worker calls it on its own thread, so it creates no widget itself.
+class Bitmap2Gcode : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Bitmap2Gcode(QWidget *parent = nullptr);
+
+    void LoadImageW(QString picture);
+    void LoadImageW(QString picture, int grayscale);
+
+public slots:
+    QImage Image2Halftone(QImage src);
+    void ExportGrayPix(QImage src, QString savefile);
+    QImage GrayScalePicture(QImage src, int grayscale);
+    void ExportGcode(QPointF position, QPointF size, QString savepath);
+
+private:
+    QImage m_picture;
+    QPointF m_position;
+    QPointF m_size;
+    int m_grayscale = 0;
+    bool m_laserOn = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "QPotrace/qxpotrace.h"
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+class QPainter;
+
+// Traces a picture into outlines and writes them as an SVG drawing. Two 3 x 3 marks at the
+// top-left and bottom-right corners make the drawing span the whole picture. Never shown; the
+// job preparation worker calls it on its own thread.
+class Bitmap2Svg : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Bitmap2Svg(QWidget *parent = nullptr);
+
+    void SetBintmap(QString path);
+    void OutPutSvg(QString fileName);
+    void PaintSvg(QPainter &painter);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QImage m_picture;
+    QxPotrace m_potrace;
+};

@@ -1,0 +1,16 @@
+#ifndef ICONS_H
+#define ICONS_H
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+struct Icon {
+    QString fileName; // under Source/icon
+    QImage image;
+};
+
+// Every icon and logo of the application, drawn afresh.
+QList<Icon> drawIcons();
+
+#endif // ICONS_H
