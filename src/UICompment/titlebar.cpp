@@ -1,12 +1,12 @@
 #include "titlebar.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QStyle>
 
 namespace {
 
@@ -115,8 +115,12 @@ void TitleBar::updateMaximize()
         m_pMaximizeButton->setProperty("maximizeProperty", QStringLiteral("maximize"));
         m_pMaximizeButton->setToolTip(tr("Maximize"));
     }
-    // Re-apply the style so rules selecting on the property take effect.
-    m_pMaximizeButton->setStyle(QApplication::style());
+    // Polish again so style-sheet rules on the property take effect. The
+    // button keeps following the application's style (pinning it with
+    // setStyle would leave it on a deleted style after a style switch).
+    QStyle *pStyle = m_pMaximizeButton->style();
+    pStyle->unpolish(m_pMaximizeButton);
+    pStyle->polish(m_pMaximizeButton);
 }
 
 void TitleBar::onClicked()

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QStyleFactory>
 #include <QVBoxLayout>
 
 namespace {
@@ -94,6 +95,7 @@ private slots:
     void consumesOnlyFourKinds();
     void maximizeButtonFollowsState();
     void propertyRulesApplyAgain();
+    void buttonFollowsApplicationStyle();
     void buttonsActOnHost();
     void closeButtonUsesHostCloseHandling();
     void doubleClickToggles_data();
@@ -270,6 +272,26 @@ void TestTitleBar::propertyRulesApplyAgain()
     host.showNormal();
     QTRY_VERIFY(!host.isMaximized());
     QCOMPARE(maximize->palette().color(QPalette::ButtonText), QColor(200, 10, 30));
+}
+
+void TestTitleBar::buttonFollowsApplicationStyle()
+{
+    Host host;
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    host.showMaximized();
+    QTRY_VERIFY(host.isMaximized());
+
+    // A desktop may switch the application's style at run time; the
+    // maximize button must not stay behind on the old, deleted one.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+    QCOMPARE(host.button("maximizeButton")->style(), host.button("minimizeButton")->style());
+    QVERIFY(!host.grab().isNull());
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    host.showNormal();
+    QTRY_VERIFY(!host.isMaximized());
+    QCOMPARE(host.button("maximizeButton")->style(), host.button("minimizeButton")->style());
+    QVERIFY(!host.grab().isNull());
 }
 
 void TestTitleBar::buttonsActOnHost()

@@ -295,7 +295,8 @@ QImage gcodeIcon(int kind)
     return image;
 }
 
-// The application's mark: a laser head over a plate, its beam ending in a spark.
+// The application's mark: a laser head over a plate, its beam ending in a
+// spark. Bold shapes, so it still reads as a 16-pixel window icon.
 void paintLogo(QPainter &p, const QRectF &area)
 {
     p.save();
@@ -303,42 +304,37 @@ void paintLogo(QPainter &p, const QRectF &area)
     p.scale(area.width() / 128.0, area.height() / 128.0);
 
     QLinearGradient tile(0, 0, 0, 128);
-    tile.setColorAt(0, QColor(84, 84, 90));
-    tile.setColorAt(1, QColor(44, 44, 48));
+    tile.setColorAt(0, QColor(255, 132, 64));
+    tile.setColorAt(1, QColor(214, 58, 40));
     p.setPen(Qt::NoPen);
     p.setBrush(tile);
-    p.drawRoundedRect(QRectF(4, 4, 120, 120), 24, 24);
+    p.drawRoundedRect(QRectF(4, 4, 120, 120), 26, 26);
 
     // Gantry rail and head.
-    p.setBrush(QColor(150, 150, 158));
-    p.drawRoundedRect(QRectF(18, 22, 92, 8), 4, 4);
-    p.setBrush(kLight);
-    p.drawPolygon(QPolygonF({QPointF(50, 18), QPointF(78, 18), QPointF(74, 42), QPointF(70, 50),
-                             QPointF(58, 50), QPointF(54, 42)}));
-    p.setBrush(QColor(60, 60, 66));
-    p.drawRect(QRectF(58, 30, 12, 4));
+    p.setBrush(QColor(255, 255, 255, 150));
+    p.drawRoundedRect(QRectF(14, 20, 100, 12), 6, 6);
+    p.setBrush(Qt::white);
+    p.drawPolygon(QPolygonF({QPointF(42, 14), QPointF(86, 14), QPointF(80, 46), QPointF(72, 58),
+                             QPointF(56, 58), QPointF(48, 46)}));
 
-    // Beam.
-    QLinearGradient beam(0, 50, 0, 94);
-    beam.setColorAt(0, QColor(255, 120, 80, 230));
-    beam.setColorAt(1, QColor(255, 40, 30, 255));
-    p.setBrush(beam);
-    p.drawPolygon(QPolygonF({QPointF(61, 50), QPointF(67, 50), QPointF(65, 94), QPointF(63, 94)}));
+    // Beam with a white core.
+    p.setBrush(QColor(255, 236, 200));
+    p.drawPolygon(QPolygonF({QPointF(58, 58), QPointF(70, 58), QPointF(67, 92), QPointF(61, 92)}));
 
-    // Plate with the engraved trace the beam leaves.
-    p.setBrush(QColor(196, 150, 96));
-    p.drawRoundedRect(QRectF(16, 94, 96, 14), 3, 3);
-    p.setPen(QPen(QColor(90, 56, 30), 2.5, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(QPointF(26, 101), QPointF(60, 101));
+    // Plate and the line the beam has burnt into it.
+    p.setBrush(QColor(64, 40, 30));
+    p.drawRoundedRect(QRectF(16, 90, 96, 20), 5, 5);
+    p.setPen(QPen(QColor(255, 200, 120), 4, Qt::SolidLine, Qt::RoundCap));
+    p.drawLine(QPointF(26, 100), QPointF(58, 100));
 
     // Spark.
-    QRadialGradient glow(QPointF(64, 96), 16);
-    glow.setColorAt(0, QColor(255, 255, 220));
-    glow.setColorAt(0.3, QColor(255, 160, 60, 220));
-    glow.setColorAt(1, QColor(255, 60, 20, 0));
+    QRadialGradient glow(QPointF(64, 96), 18);
+    glow.setColorAt(0, Qt::white);
+    glow.setColorAt(0.35, QColor(255, 230, 150));
+    glow.setColorAt(1, QColor(255, 160, 60, 0));
     p.setPen(Qt::NoPen);
     p.setBrush(glow);
-    p.drawEllipse(QPointF(64, 96), 16, 16);
+    p.drawEllipse(QPointF(64, 96), 18, 18);
     p.restore();
 }
 

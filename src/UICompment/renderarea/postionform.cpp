@@ -1,0 +1,101 @@
+#include "postionform.h"
+#include "ui_postionform.h"
+
+#include "Common/settings.h"
+#include "UICompment/titlebar.h"
+
+#include <QDebug>
+#include <QIcon>
+#include <QVBoxLayout>
+#include <QtMath>
+
+namespace {
+
+QString shown(double v)
+{
+    return QString::number(v, 'g', 6);
+}
+
+// A field's value when it is a finite number greater than 0.
+bool positiveValue(const QLineEdit *edit, double *value)
+{
+    bool ok = false;
+    *value = edit->text().toDouble(&ok);
+    return ok && qIsFinite(*value) && *value > 0;
+}
+
+} // namespace
+
+PostionForm::PostionForm(QWidget *parent)
+    : QWidget(parent), ui(new Ui::PostionForm), m_refWidth(1.0), m_refHeight(1.0)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    TitleBar *titleBar = new TitleBar(this);
+    installEventFilter(titleBar);
+    setWindowTitle(tr("PositionEdit"));
+    setWindowIcon(QIcon(":/Source/icon/logo.png"));
+
+    QVBoxLayout *layout = new QVBoxLayout;
+    layout->addWidget(titleBar);
+    layout->addWidget(ui->framePos);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setLayout(layout);
+}
+
+PostionForm::~PostionForm()
+{
+    delete ui;
+}
+
+double PostionForm::unitScale()
+{
+    return Settings::value("Pellion.ini", "mode", "unit").toString() == "inch" ? 254.0 : 10.0;
+}
+
+void PostionForm::setUIElement(QRectF rect)
+{
+    const double scale = unitScale();
+    ui->lineEditW->setText(shown(rect.width() / scale));
+    ui->lineEditH->setText(shown(rect.height() / scale));
+    // The references keep the rounding of the shown texts.
+    m_refWidth = ui->lineEditW->text().toDouble();
+    m_refHeight = ui->lineEditH->text().toDouble();
+}
+
+void PostionForm::languageUpdate()
+{
+    ui->retranslateUi(this);
+}
+
+void PostionForm::followRatio(const QLineEdit *source, QLineEdit *target, double numerator,
+                              double denominator)
+{
+    // A reference of 0 gives no ratio: the other field is left as it is.
+    if (!(numerator > 0) || !(denominator > 0))
+        return;
+    target->setText(shown(numerator / denominator * source->text().toDouble()));
+}
+
+void PostionForm::on_lineEditW_editingFinished()
+{
+    followRatio(ui->lineEditW, ui->lineEditH, m_refHeight, m_refWidth);
+}
+
+void PostionForm::on_lineEditH_editingFinished()
+{
+    followRatio(ui->lineEditH, ui->lineEditW, m_refWidth, m_refHeight);
+}
+
+void PostionForm::on_btnCertern_clicked()
+{
+    double width = 0;
+    double height = 0;
+    if (!positiveValue(ui->lineEditW, &width) || !positiveValue(ui->lineEditH, &height)) {
+        qDebug() << "size rejected" << ui->lineEditW->text() << ui->lineEditH->text();
+        return;
+    }
+    const double scale = unitScale();
+    emit Sig_WH(QPointF(width * scale, height * scale));
+}

@@ -1,0 +1,181 @@
+#include "textform.h"
+#include "ui_textform.h"
+
+#include "Common/appdir.h"
+#include "Common/messagebox.h"
+#include "Common/settings.h"
+#include "UICompment/titlebar.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QIcon>
+#include <QImage>
+#include <QPainter>
+#include <QTextOption>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Point sizes of the entries of the size list, in list order.
+const float kSizes[] = {5,  5.5, 6.5, 7.5, 9,  10.5, 12, 14, 15,  16,  18, 22,
+                        24, 26,  36,  42,  48, 56,   72, 96, 120, 150, 180};
+const int kSizeCount = int(std::size(kSizes));
+
+// The picture grows by this many pixels per line beyond the font's height.
+const int kLineGap = 3;
+// The picture's font is this many times the size of the list entry.
+const double kPictureScale = 3.6;
+// Longest side a JPEG file can hold.
+const int kJpegMaxSide = 65500;
+
+} // namespace
+
+TextForm::TextForm(QWidget *parent) : QWidget(parent), ui(new Ui::TextForm), m_bold(false)
+{
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    TitleBar *titleBar = new TitleBar(this);
+    installEventFilter(titleBar);
+    setWindowIcon(QIcon(":/Source/icon/logo.png"));
+
+    QVBoxLayout *layout = new QVBoxLayout;
+    layout->addWidget(titleBar);
+    layout->addWidget(ui->frameText);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setLayout(layout);
+
+    const int family = storedIndex("font", ui->fontComboBox->count());
+    const int size = storedIndex("font_size", ui->comboBoxFontSize->count());
+    ui->fontComboBox->setCurrentIndex(family);
+    ui->comboBoxFontSize->setCurrentIndex(size);
+    ui->comboBoxFontSize->setStyleSheet("QComboBox{color:black;}");
+
+    m_font = familyFont();
+    m_font.setPointSize(int(sizeAt(size)));
+    ui->plainTextEdit->setFont(m_font);
+
+    languageUpdate();
+
+    qDebug() << "pfont:" << family << ",size:" << size << ",font_size:" << m_font.pointSize()
+             << ",text:" << ui->comboBoxFontSize->itemText(size);
+}
+
+TextForm::~TextForm()
+{
+    delete ui;
+}
+
+float TextForm::sizeAt(int index)
+{
+    return kSizes[index >= 0 && index < kSizeCount ? index : 0];
+}
+
+int TextForm::storedIndex(const QString &key, int count)
+{
+    const int index = Settings::value("Pellion.ini", "font", key).toInt();
+    return index >= 0 && index < count ? index : 0;
+}
+
+void TextForm::languageUpdate()
+{
+    ui->retranslateUi(this);
+    ui->comboBoxFontSize->setCurrentIndex(storedIndex("font_size", ui->comboBoxFontSize->count()));
+}
+
+void TextForm::updateConfig()
+{
+    Settings::setValue("Pellion.ini", "font", "font", ui->fontComboBox->currentIndex());
+    Settings::setValue("Pellion.ini", "font", "font_size", ui->comboBoxFontSize->currentIndex());
+}
+
+QFont TextForm::familyFont() const
+{
+    // The list's own current font keeps the application font until its entry changes, so the
+    // family is taken from the entry shown.
+    QFont font(ui->fontComboBox->currentText());
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+void TextForm::applyPreviewFont()
+{
+    m_font.setPointSize(int(sizeAt(ui->comboBoxFontSize->currentIndex())));
+    ui->plainTextEdit->setFont(m_font);
+}
+
+void TextForm::on_fontComboBox_activated(const QString &)
+{
+    m_font = familyFont();
+    applyPreviewFont();
+    updateConfig();
+}
+
+void TextForm::on_comboBoxFontSize_activated(const QString &)
+{
+    applyPreviewFont();
+    updateConfig();
+}
+
+void TextForm::on_btnBlod_clicked()
+{
+    m_font.setWeight(m_bold ? QFont::Normal : QFont::Bold);
+    m_bold = !m_bold;
+    ui->plainTextEdit->setFont(m_font);
+}
+
+void TextForm::on_btnOk_clicked()
+{
+    const QString text = ui->plainTextEdit->toPlainText();
+    const QStringList lines = text.split("\n");
+
+    QFont font = familyFont();
+    font.setPointSize(int(sizeAt(ui->comboBoxFontSize->currentIndex()) * kPictureScale));
+
+    const QFontMetricsF metrics(font);
+    const qreal lineHeight = metrics.height();
+    qreal width = 0;
+    for (const QString &line : lines)
+        width = std::max(width, metrics.horizontalAdvance(line));
+    const qreal height = lines.size() * (lineHeight + kLineGap);
+    qDebug() << "on_btnOk_clicked-- height" << lineHeight << ",contents:" << text;
+
+    if (width < 1 || height < 1) {
+        MessageBox::information(this, tr("提示"), tr("请输入文字"));
+        return;
+    }
+
+    // Compared before the conversion, so that a very long text cannot overflow the size.
+    QImage picture;
+    if (width < kJpegMaxSide + 1 && height < kJpegMaxSide + 1)
+        picture = QImage(int(width), int(height), QImage::Format_ARGB32);
+    bool saved = false;
+    const QString path = AppDir::file("font1.jpg");
+    if (!picture.isNull()) {
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.setFont(font);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawText(QRectF(0, 0, width, height), text, QTextOption());
+        painter.end();
+        QFile::remove(path);
+        saved = picture.save(path, "JPEG", 100);
+    }
+    if (!saved) {
+        qWarning() << "font1.jpg not saved" << path << width << height;
+        MessageBox::information(this, tr("提示"), tr("文字图片保存失败"));
+        return;
+    }
+
+    emit Sig_AddFont(path);
+    close();
+}
+
+void TextForm::on_btnCancle_clicked()
+{
+    close();
+}
