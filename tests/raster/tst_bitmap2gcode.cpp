@@ -1,10 +1,12 @@
 #include "testsupport.h"
 
+#include "Common/bytewriter.h"
 #include "Common/messagebox.h"
 #include "Common/settings.h"
 #include "FileProcessor/bitmap2gcode/bitmap2gcode.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QThread>
@@ -247,6 +249,28 @@ private slots:
         QCOMPARE(boxes[0].title, QString("提示"));
         QCOMPARE(boxes[0].text, QString("无法创建文件"));
         QVERIFY(!boxes[0].hasParent);
+    }
+
+    void byteWriterKeepsOrderAndSeesFailures()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        {
+            ByteWriter w(&buffer, 8);
+            w.appendLiteral("G1 ");
+            w.append(QByteArray("X12.5 Y3 \n")); // larger than what is left
+            w.append(QByteArray(20, 'a'));       // larger than the whole buffer
+            w.appendLiteral("end");
+        }
+        QCOMPARE(buffer.data(), "G1 X12.5 Y3 \n" + QByteArray(20, 'a') + "end");
+
+        QFile full("/dev/full");
+        if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            QSKIP("no /dev/full");
+        ByteWriter w(&full, 4);
+        w.append(QByteArray(64, 'x'));
+        QVERIFY(!w.flush());
+        QVERIFY(!w.ok());
     }
 
     void ditheringDiffusesClampedShares_data()

@@ -4,6 +4,7 @@
 #include "Common/gnum.h"
 #include "Common/image32.h"
 
+#include <QDebug>
 #include <QIODevice>
 
 #include <algorithm>
@@ -98,6 +99,8 @@ bool write(const QImage &picture, const Params &params, QIODevice *out)
             }
         }
     }
+    if (!w.flush())
+        qWarning() << "raster piece incomplete, the device took" << w.written() << "bytes";
     return laserOn;
 }
 

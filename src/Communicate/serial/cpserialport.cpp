@@ -1,0 +1,183 @@
+#include "cpserialport.h"
+
+#include "ui_cpserialport.h"
+
+#include "Common/messagebox.h"
+#include "Common/settings.h"
+#include "UICompment/titlebar.h"
+
+#include <QDebug>
+#include <QIcon>
+#include <QListView>
+#include <QSerialPortInfo>
+#include <QTimer>
+#include <QVBoxLayout>
+
+CPSerialPort::CPSerialPort(QWidget *parent)
+    : QWidget(parent), ui(new Ui::CPSerialPort), m_port(new QSerialPort(this))
+{
+    qRegisterMetaType<QSerialPort::SerialPortError>("QSerialPort::SerialPortError");
+    ui->setupUi(this);
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+    auto *titleBar = new TitleBar(this);
+    installEventFilter(titleBar);
+    setWindowTitle(tr("SerialPort"));
+    setWindowIcon(QIcon(QStringLiteral(":/Source/icon/logo.png")));
+
+    auto *layout = new QVBoxLayout;
+    layout->addWidget(titleBar);
+    layout->addWidget(ui->frame);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setLayout(layout);
+
+    ui->portCombo->setStyleSheet(
+        QStringLiteral("QComboBox{border:1px solid gray;}QComboBox QAbstractItemView::item{height:25px;}"));
+    ui->portCombo->setView(new QListView(ui->portCombo));
+    connect(ui->portCombo, SIGNAL(Sig_Popup()), this, SLOT(on_updateUart_clicked()));
+    listPorts();
+}
+
+CPSerialPort::~CPSerialPort()
+{
+    delete ui;
+}
+
+void CPSerialPort::listPorts()
+{
+    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &info : ports) {
+        QSerialPort trial;
+        trial.setPort(info);
+        qDebug() << "Name :" << info.portName() << "Description :" << info.description()
+                 << "Manufacturer :" << info.manufacturer();
+        m_portList.append(info.portName());
+        if (trial.open(QIODevice::ReadWrite))
+            trial.close();
+    }
+    ui->portCombo->addItems(m_portList);
+}
+
+void CPSerialPort::on_updateUart_clicked()
+{
+    ui->portCombo->clear();
+    m_portList.clear();
+    listPorts();
+}
+
+bool CPSerialPort::openPort(const QString &name)
+{
+    m_portName = name;
+    m_port->setPortName(name);
+    m_port->setBaudRate(QSerialPort::Baud115200, QSerialPort::AllDirections);
+    m_port->setDataBits(QSerialPort::Data8);
+    m_port->setParity(QSerialPort::NoParity);
+    m_port->setStopBits(QSerialPort::OneStop);
+    m_port->setFlowControl(QSerialPort::NoFlowControl);
+    if (!m_port->open(QIODevice::ReadWrite))
+        return false;
+    Settings::setValue(QStringLiteral("Pellion.ini"), QStringLiteral("mode"), QStringLiteral("serial"), name);
+    connect(m_port, SIGNAL(readyRead()), this, SLOT(Slot_ResponseUart()));
+    // An unplugged device is handled once control is back in the event loop, outside the
+    // port's own notification.
+    connect(m_port, SIGNAL(errorOccurred(QSerialPort::SerialPortError)), this,
+            SLOT(portError(QSerialPort::SerialPortError)), Qt::QueuedConnection);
+    ui->btnConnect->setText(tr("Disconnect"));
+    m_connected = true;
+    return true;
+}
+
+void CPSerialPort::openFailed()
+{
+    MessageBox::information(this, tr("Notice"), tr("Serial open failed."));
+}
+
+void CPSerialPort::on_btnConnect_clicked()
+{
+    if (m_connected) {
+        disconnectPort("disconnected");
+        return;
+    }
+    const QString name = ui->portCombo->currentText();
+    if (openPort(name)) {
+        qDebug() << name << "connected";
+    } else {
+        qDebug() << name << "Serial open failed";
+        openFailed();
+    }
+}
+
+void CPSerialPort::ConnectPort(QString name)
+{
+    if (name.isEmpty())
+        return;
+    if (m_connected) {
+        disconnectPort("disconnected 2");
+        return;
+    }
+    if (openPort(name)) {
+        qDebug() << "connected 2";
+    } else {
+        openFailed();
+        qDebug() << "Serial open failed 2";
+    }
+}
+
+void CPSerialPort::disconnectPort(const char *logText)
+{
+    m_connected = false;
+    ui->btnConnect->setText(tr("Connect"));
+    qDebug() << m_portName << logText;
+    m_port->disconnect();
+    m_port->close();
+    emit Sig_Disconnect();
+}
+
+void CPSerialPort::portError(QSerialPort::SerialPortError error)
+{
+    if (!m_connected)
+        return;
+    if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
+        return;
+    qWarning() << m_portName << "port lost:" << m_port->errorString();
+    disconnectPort("disconnected");
+}
+
+void CPSerialPort::Slot_ResponseUart()
+{
+    QByteArray bytes = m_port->readAll();
+    const int zero = bytes.indexOf('\0');
+    if (zero >= 0)
+        bytes.truncate(zero);
+    emit Sig_GetMessage(QString::fromUtf8(bytes));
+}
+
+void CPSerialPort::WritePort(QString str)
+{
+    if (m_connected) {
+        str.append(QLatin1Char('\n'));
+        m_port->write(str.toLatin1());
+        return;
+    }
+    // One notice for a burst of lines, not one stacked box per line.
+    if (m_writeNoticeShown)
+        return;
+    m_writeNoticeShown = true;
+    openFailed();
+    QTimer::singleShot(0, this, SLOT(writeNoticeDone()));
+}
+
+void CPSerialPort::writeNoticeDone()
+{
+    m_writeNoticeShown = false;
+}
+
+void CPSerialPort::slotSerialPortTranslate()
+{
+    ui->retranslateUi(this);
+}
+
+void CPSerialPort::languageUpdate()
+{
+    slotSerialPortTranslate();
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QSerialPort>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+namespace Ui {
+class CPSerialPort;
+}
+
+// The small frameless window that owns the application's one serial port to the engraver:
+// lists the ports, opens and closes one, writes command lines and forwards every burst of
+// received bytes as one reply text.
+class CPSerialPort : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CPSerialPort(QWidget *parent = nullptr);
+    ~CPSerialPort() override;
+
+signals:
+    void Sig_GetMessage(QString);
+    void Sig_Disconnect();
+
+public slots:
+    void Slot_ResponseUart();
+    void WritePort(QString str);
+    void ConnectPort(QString name);
+    void slotSerialPortTranslate();
+    void languageUpdate();
+
+private slots:
+    void on_updateUart_clicked();
+    void on_btnConnect_clicked();
+    void portError(QSerialPort::SerialPortError error);
+    void writeNoticeDone();
+
+private:
+    void listPorts();
+    bool openPort(const QString &name);
+    void disconnectPort(const char *logText);
+    void openFailed();
+
+    Ui::CPSerialPort *ui;
+    QSerialPort *m_port;
+    QStringList m_portList;
+    QString m_portName;
+    bool m_connected = false;
+    bool m_writeNoticeShown = false;
+};

@@ -1,0 +1,48 @@
+#include "replyjudge.h"
+
+#include <QVector>
+
+namespace ReplyJudge {
+
+namespace {
+const QString kAck = QStringLiteral("oMG");
+}
+
+Kind judge(const QString &text)
+{
+    if (text.isEmpty())
+        return Kind::Empty;
+    if (text.startsWith(QLatin1String("start")))
+        return Kind::Banner;
+    if (text.contains(QLatin1String("y_min:")))
+        return Kind::EndStopReport;
+    if (text.startsWith(kAck))
+        return Kind::Acknowledgement;
+    return Kind::Other;
+}
+
+int acknowledgements(const QString &text)
+{
+    int count = 0;
+    for (const QStringRef &line : text.splitRef(QLatin1Char('\n')))
+        if (line.startsWith(kAck))
+            ++count;
+    return count;
+}
+
+int endStopState(const QString &line)
+{
+    if (line == QLatin1String("open"))
+        return 2;
+    if (line == QLatin1String("TRIGGERED"))
+        return 0;
+    if (line.contains(QLatin1String("y_min:"))) {
+        if (line.contains(QLatin1String("TRIGGERED")))
+            return 1;
+        if (line.contains(QLatin1String("open")))
+            return 3;
+    }
+    return -1;
+}
+
+} // namespace ReplyJudge

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <dl_creationadapter.h>
+
+#include <opencv2/core/types_c.h>
+
+#include <string>
+#include <vector>
+
+// The entities of a DXF drawing, collected block by block. Coordinates are floats (z dropped),
+// lengths and angles (degrees) doubles.
+struct DXFLine {
+    CvPoint2D32f start;
+    CvPoint2D32f end;
+};
+
+struct DXFCircle {
+    CvPoint2D32f centre;
+    double radius;
+};
+
+struct DXFArc {
+    CvPoint2D32f centre;
+    double radius;
+    double startAngle;
+    double endAngle;
+};
+
+struct DXFPolylineEntities {
+    std::vector<CvPoint2D32f> vertices;
+    bool closed = false;
+};
+
+struct BlockObj {
+    std::string name;
+    double scaleX = 1.0;
+    double scaleY = 1.0;
+    double scaleZ = 1.0;
+    double insertX = 0.0;
+    double insertY = 0.0;
+    double insertZ = 0.0;
+    std::vector<DXFLine> lines;
+    std::vector<DXFCircle> circles;
+    std::vector<DXFPolylineEntities> polylines;
+    std::vector<DXFArc> arcs;
+    bool visible = true;
+};
+
+// Collects lines, circles, arcs and polylines into blocks: the entities outside block definitions
+// go to visible "entities" blocks, each block definition to a hidden block of its own that an
+// insert makes visible. Entities with coordinates that are not finite floats are dropped.
+class Test_CreationClass : public DL_CreationAdapter
+{
+public:
+    Test_CreationClass();
+
+    void addLayer(const DL_LayerData &data) override;
+    void addBlock(const DL_BlockData &data) override;
+    void endBlock() override;
+    void addPoint(const DL_PointData &data) override;
+    void addLine(const DL_LineData &data) override;
+    void addArc(const DL_ArcData &data) override;
+    void addCircle(const DL_CircleData &data) override;
+    void addPolyline(const DL_PolylineData &data) override;
+    void addVertex(const DL_VertexData &data) override;
+    void addInsert(const DL_InsertData &data) override;
+    void add3dFace(const DL_3dFaceData &data) override;
+
+    void printAttributes();
+
+    std::vector<BlockObj> blocks;
+};

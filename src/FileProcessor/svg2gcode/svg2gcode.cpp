@@ -1,0 +1,451 @@
+#include "svg2gcode.h"
+
+#include "svggeometry.h"
+
+#include "Common/gnum.h"
+
+#include <QByteArray>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+namespace svg2gcode {
+
+namespace {
+
+constexpr int kLaserTextMax = 39;
+constexpr int kHeaderTextMax = 59;
+constexpr int kReorderPasses = 30;
+constexpr float kTolerance = 0.5f;
+constexpr int kMaxLevel = 12;
+
+// One cubic segment of a path (with doBez 0 only x1, y1 are used).
+struct Record {
+    float x1, y1, x2, y2, x3, y3, x4, y4;
+    int path; // -1 once written
+    char closed;
+};
+
+char pheader[kHeaderTextMax + 1] = "";
+char pon[kLaserTextMax + 1] = "";
+int g_width = 100;
+float feed = 500;
+float feed_travel = 2000;
+int bLine = 1;
+int doBez = 1;
+
+float minX, minY, maxX, maxY;
+int shapeCount, pathCount, pointsCount;
+
+std::vector<float> bezPoints; // x, y pairs of the segment being flattened
+int bezCount = 0;
+
+std::vector<Record> records;
+std::vector<int> firstRecord;  // per path: its first record, or -1
+std::vector<float> pathStarts; // per path: x, y of its first point
+std::vector<int> order;
+
+int optionPos = 1; // position inside the current option cluster
+
+void copyBounded(char *to, const char *from, int max)
+{
+    std::strncpy(to, from ? from : "", size_t(max));
+    to[max] = '\0';
+}
+
+QByteArray fixed6(double v)
+{
+    return QByteArray::number(v, 'f', 6);
+}
+
+// "G0 X%.1f Y%.1f Z%.1f" or "G1 ..." with Z always 1.0, then the line end given.
+void appendMove(QByteArray &out, const char *head, float x, float y, const char *end)
+{
+    out += head;
+    out += GNum::f1(x).toLatin1();
+    out += " Y";
+    out += GNum::f1(y).toLatin1();
+    out += " Z1.0";
+    out += end;
+}
+
+void appendFeed(QByteArray &out, const char *head, float value)
+{
+    out += head;
+    out += GNum::f1(value).toLatin1();
+    out += " \n";
+}
+
+void addBezPoint(float x, float y)
+{
+    bezPoints.resize(size_t(bezCount + 1) * 2);
+    bezPoints[size_t(bezCount) * 2] = x;
+    bezPoints[size_t(bezCount) * 2 + 1] = y;
+    ++bezCount;
+}
+
+void releaseTables()
+{
+    records.clear();
+    records.shrink_to_fit();
+    firstRecord.clear();
+    pathStarts.clear();
+    order.clear();
+    bezPoints.clear();
+    bezPoints.shrink_to_fit();
+}
+
+} // namespace
+
+void setPrintLaster(const char *text)
+{
+    copyBounded(pon, text, kLaserTextMax);
+}
+
+void setPrintHead(const char *text)
+{
+    copyBounded(pheader, text, kHeaderTextMax);
+}
+
+void setPrintWidth(int width)
+{
+    g_width = width;
+}
+
+void setPrintSpeed(float value)
+{
+    feed = value;
+}
+
+void setTravelSpeed(float value)
+{
+    feed_travel = value;
+}
+
+void setCloseLines(int closeLines)
+{
+    bLine = closeLines;
+}
+
+void calcBounds(const NSVGimage *image)
+{
+    minX = minY = FLT_MAX;
+    maxX = maxY = -FLT_MAX;
+    shapeCount = pathCount = pointsCount = 0;
+    for (const NSVGshape &shape : image->shapes) {
+        for (const NSVGpath &path : shape.paths) {
+            ++pathCount;
+            if (path.npts < 2)
+                continue;
+            for (int i = 0; i < path.npts; ++i) {
+                const float x = path.pts[size_t(i) * 2];
+                const float y = path.pts[size_t(i) * 2 + 1];
+                minX = std::min(minX, x);
+                minY = std::min(minY, y);
+                maxX = std::max(maxX, x);
+                maxY = std::max(maxY, y);
+            }
+            pointsCount += path.npts - 1;
+        }
+        ++shapeCount;
+    }
+}
+
+void calcPaths(const NSVGimage *image)
+{
+    records.clear();
+    firstRecord.assign(size_t(pathCount), -1);
+    pathStarts.assign(size_t(pathCount) * 2, 0.0f);
+    order.resize(size_t(pathCount));
+    int number = 0;
+    for (const NSVGshape &shape : image->shapes) {
+        for (const NSVGpath &path : shape.paths) {
+            const float *p = path.pts.data();
+            if (path.npts > 0) {
+                pathStarts[size_t(number) * 2] = p[0];
+                pathStarts[size_t(number) * 2 + 1] = p[1];
+            }
+            if (path.npts >= 2) {
+                const size_t first = records.size();
+                const int step = doBez ? 3 : 1;
+                for (int j = 0; j < path.npts - 1; j += step) {
+                    const float *q = p + size_t(j) * 2;
+                    Record r{q[0], q[1], 0, 0, 0, 0, 0, 0, number, path.closed};
+                    if (doBez && j + 3 < path.npts) {
+                        r.x2 = q[2];
+                        r.y2 = q[3];
+                        r.x3 = q[4];
+                        r.y3 = q[5];
+                        r.x4 = q[6];
+                        r.y4 = q[7];
+                    } else if (doBez) {
+                        continue; // a chain that does not end on a segment end
+                    }
+                    records.push_back(r);
+                }
+                if (records.size() > first)
+                    firstRecord[size_t(number)] = int(first);
+            }
+            order[size_t(number)] = number;
+            ++number;
+        }
+    }
+}
+
+void reorder()
+{
+    const int n = pathCount;
+    if (n <= 0)
+        return;
+    auto start = [](int position) { return &pathStarts[size_t(order[size_t(position)]) * 2]; };
+    auto dist2 = [](const float *p, const float *q) {
+        const float dx = p[0] - q[0];
+        const float dy = p[1] - q[1];
+        return dx * dx + dy * dy;
+    };
+    for (long trial = 0, trials = 800L * n; trial < trials; ++trial) {
+        const double u1 = drand48();
+        const double u2 = drand48();
+        const int c = int(u1 * (n - 2));
+        const int b = int(u2 * (n - 2));
+        if (std::abs(b - c) < 2)
+            continue;
+        const int lo = std::min(b, c);
+        const int hi = std::max(b, c);
+        const float *a = start(lo);
+        const float *bb = start(lo + 1);
+        const float *cc = start(hi);
+        const float *d = start(hi + 1);
+        if (dist2(a, bb) + dist2(cc, d) > dist2(a, cc) + dist2(bb, d)) {
+            for (int i = lo + 1, j = hi; i < j; ++i, --j)
+                std::swap(order[size_t(i)], order[size_t(j)]);
+        }
+    }
+}
+
+void cubicBez(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float tol,
+              int level)
+{
+    if (level > kMaxLevel)
+        return;
+    const float x12 = (x1 + x2) * 0.5f, y12 = (y1 + y2) * 0.5f;
+    const float x23 = (x2 + x3) * 0.5f, y23 = (y2 + y3) * 0.5f;
+    const float x34 = (x3 + x4) * 0.5f, y34 = (y3 + y4) * 0.5f;
+    const float x123 = (x12 + x23) * 0.5f, y123 = (y12 + y23) * 0.5f;
+    const float x234 = (x23 + x34) * 0.5f, y234 = (y23 + y34) * 0.5f;
+    const float x1234 = (x123 + x234) * 0.5f, y1234 = (y123 + y234) * 0.5f;
+    const float d = distPtSeg(x1234, y1234, x1, y1, x4, y4);
+    // The deepest level keeps its end point, so that no piece of the curve is left out.
+    if (d > tol * tol && level < kMaxLevel) {
+        cubicBez(x1, y1, x12, y12, x123, y123, x1234, y1234, tol, level + 1);
+        cubicBez(x1234, y1234, x234, y234, x34, y34, x4, y4, tol, level + 1);
+    } else {
+        addBezPoint(x4, y4);
+    }
+}
+
+int pathOrder(int position)
+{
+    return order.at(size_t(position));
+}
+
+int segmentCount()
+{
+    return int(records.size());
+}
+
+int svgToGcode(const char *input, const char *output, int bez)
+{
+    doBez = bez;
+    NSVGimage *image = nsvgParseFromFile(input, "mm", 0.1f);
+    if (!image) {
+        std::printf("error: Can't open input %s\n", input);
+        return -1;
+    }
+    calcBounds(image);
+    std::printf("shapes %d\n", shapeCount);
+
+    const float width = std::fabs(minX - maxX);
+    const float height = std::fabs(minY - maxY);
+    // A drawing without width is scaled by its height; one without any extent writes no paths.
+    float scale = g_width / width;
+    if (width == 0)
+        scale = height > 0 ? g_width / height : 0;
+    std::printf("ccbounds 0=%s 1=%s 2=%s 3=%s scale=%s\n", fixed6(minX).constData(), fixed6(minY).constData(),
+                fixed6(maxX).constData(), fixed6(maxY).constData(), fixed6(scale).constData());
+
+    FILE *out = std::fopen(output, "w");
+    if (!out) {
+        nsvgDelete(image);
+        return -1;
+    }
+    std::printf("paths %d points %d\n", pathCount, pointsCount);
+    calcPaths(image);
+    std::printf("total paths %d, total points %d\n", pathCount, int(records.size()));
+
+    std::printf("reorder ");
+    for (int pass = 0; pass < kReorderPasses; ++pass) {
+        reorder();
+        std::printf("%d... ", pass);
+        std::fflush(stdout);
+    }
+    std::printf("\n");
+
+    QByteArray text;
+    text.reserve(1 << 20);
+    text += pheader;
+    auto flush = [&](bool always) {
+        if (always || text.size() > (1 << 20)) {
+            std::fwrite(text.constData(), 1, size_t(text.size()), out);
+            text.clear();
+        }
+    };
+    const bool writePaths = width > 0 || height > 0;
+    for (int k = 0; writePaths && k < pathCount; ++k) {
+        const int path = order[size_t(k)];
+        int r = firstRecord[size_t(path)];
+        if (r < 0 || records[size_t(r)].path != path)
+            continue;
+        const float sx = (records[size_t(r)].x1 - minX) * scale;
+        const float sy = (records[size_t(r)].y1 - minY) * scale;
+        const bool closed = records[size_t(r)].closed;
+        appendMove(text, "G0 X", sx, sy, "\n");
+        text += pon;
+        appendFeed(text, "G1 F", feed);
+        for (; r < int(records.size()) && records[size_t(r)].path == path; ++r) {
+            Record &rec = records[size_t(r)];
+            if (doBez) {
+                bezCount = 0;
+                cubicBez(rec.x1, rec.y1, rec.x2, rec.y2, rec.x3, rec.y3, rec.x4, rec.y4, kTolerance, 0);
+                for (int i = 0; i < bezCount; ++i) {
+                    const float x = bezPoints[size_t(i) * 2];
+                    const float y = bezPoints[size_t(i) * 2 + 1];
+                    if (x > maxX || x < minX || std::isnan(x)) {
+                        std::printf("bezPoints %s %s\n", fixed6(x).constData(), fixed6(minX).constData());
+                    } else if (y > maxY) {
+                        std::printf("bezPoints Y %d\n", i);
+                    } else {
+                        appendMove(text, "G1 X", (x - minX) * scale, (y - minY) * scale, " \n");
+                    }
+                }
+            } else {
+                appendMove(text, "G1 X", (rec.x1 - minX) * scale, (rec.y1 - minY) * scale, " \n");
+            }
+            rec.path = -1;
+            flush(false);
+        }
+        if (closed || bLine)
+            appendMove(text, "G1 X", sx, sy, " \n");
+        text += "M4 P0\n";
+        appendFeed(text, "G0 F", feed_travel);
+    }
+    text += "G0 X0 Y0\nM4 P0\n";
+    flush(true);
+    std::fclose(out);
+    releaseTables();
+    nsvgDelete(image);
+    return 0;
+}
+
+// --- remnants of the command-line tool ---
+
+long seed = 1;
+int optind = 1;
+char *optarg = nullptr;
+
+long rand31()
+{
+    return long((static_cast<long long>(seed) * 16807) % 2147483647LL);
+}
+
+void seedrand(float s)
+{
+    seed = std::lround(s);
+    if (seed == 0)
+        seed = long(std::time(nullptr));
+    seed = rand31();
+    seed = rand31();
+}
+
+double drnd31()
+{
+    double v;
+    do {
+        seed = rand31();
+        v = std::fabs(double(seed) - double((1L << 30) - 1)) * 1.8626451509385755e-9;
+    } while (v > 1);
+    return v;
+}
+
+float distPtSeg(float x, float y, float px, float py, float qx, float qy)
+{
+    const float pqx = qx - px;
+    const float pqy = qy - py;
+    float dx = x - px;
+    float dy = y - py;
+    const float d = pqx * pqx + pqy * pqy;
+    float t = pqx * dx + pqy * dy;
+    if (d > 0)
+        t /= d;
+    t = std::min(std::max(t, 0.0f), 1.0f);
+    dx = px + t * pqx - x;
+    dy = py + t * pqy - y;
+    return dx * dx + dy * dy;
+}
+
+int pcomp(const void *p1, const void *p2)
+{
+    const float *a = static_cast<const float *>(p1);
+    const float *b = static_cast<const float *>(p2);
+    return a[0] * a[0] + a[1] * a[1] > b[0] * b[0] + b[1] * b[1] ? 1 : -1;
+}
+
+int getopt(int argc, char *const argv[], const char *options)
+{
+    optarg = nullptr;
+    if (optionPos == 1) {
+        if (optind >= argc || argv[optind][0] != '-' || argv[optind][1] == '\0')
+            return -1;
+        if (std::strcmp(argv[optind], "--") == 0) {
+            ++optind;
+            return -1;
+        }
+    }
+    const char *arg = argv[optind];
+    const char letter = arg[optionPos];
+    const char *spec = letter != ':' ? std::strchr(options, letter) : nullptr;
+    auto next = [&]() {
+        if (arg[++optionPos] == '\0') {
+            ++optind;
+            optionPos = 1;
+        }
+    };
+    if (!spec) {
+        next();
+        return '?';
+    }
+    if (spec[1] != ':') {
+        next();
+        return letter;
+    }
+    if (arg[optionPos + 1] != '\0') {
+        optarg = const_cast<char *>(arg + optionPos + 1);
+        ++optind;
+    } else if (optind + 1 < argc) {
+        optarg = argv[optind + 1];
+        optind += 2;
+    } else {
+        ++optind;
+        optionPos = 1;
+        return '?';
+    }
+    optionPos = 1;
+    return letter;
+}
+
+} // namespace svg2gcode

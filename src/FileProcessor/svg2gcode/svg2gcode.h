@@ -1,0 +1,53 @@
+#pragma once
+
+// Path G-code of an SVG drawing: every path becomes a travel move to its start, the laser-on
+// text, a chain of short cutting moves along the flattened path and the laser switched off.
+// The drawing is scaled to a width of g_width units with its top-left corner at (0, 0).
+//
+// The routines keep their settings in process-wide state, so only one conversion may run at a
+// time. Progress and errors go to standard output.
+
+struct NSVGimage;
+
+namespace svg2gcode {
+
+// 0 when the file was written, -1 when the SVG cannot be parsed or the output cannot be opened.
+// doBez 1 flattens the curves; 0 writes every point of the paths but the last as it stands.
+int svgToGcode(const char *input, const char *output, int doBez);
+
+// Replace the laser-on text (at most 39 characters kept) and the header text (at most 59).
+void setPrintLaster(const char *text);
+void setPrintHead(const char *text);
+void setPrintWidth(int width);
+void setPrintSpeed(float feed);
+void setTravelSpeed(float feed);
+// 1: every path ends with a move back to its start; 0: only closed paths do.
+void setCloseLines(int closeLines);
+
+// Steps of one conversion.
+void calcBounds(const NSVGimage *image);
+void calcPaths(const NSVGimage *image);
+// One pass of the path ordering: 800 trials per path, drawn from drand48.
+void reorder();
+// Flattens one cubic into the point buffer (its start point is not added).
+void cubicBez(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float tol,
+              int level);
+
+// The conversion's path order and segment count after calcPaths / reorder.
+int pathOrder(int position);
+int segmentCount();
+
+// Remnants of the command-line tool: a Park-Miller generator, geometry helpers and an option parser.
+extern long seed;
+void seedrand(float s);
+long rand31();
+double drnd31();
+// Squared distance from (x, y) to the segment (px, py)-(qx, qy).
+float distPtSeg(float x, float y, float px, float py, float qx, float qy);
+// qsort comparison of two points (float x, y) by their distance from (0, 0).
+int pcomp(const void *p1, const void *p2);
+extern int optind;
+extern char *optarg;
+int getopt(int argc, char *const argv[], const char *options);
+
+} // namespace svg2gcode

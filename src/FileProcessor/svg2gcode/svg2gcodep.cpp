@@ -1,0 +1,54 @@
+#include "svg2gcodep.h"
+
+#include "svg2gcode.h"
+
+#include "Common/gnum.h"
+#include "Common/settings.h"
+
+#include <QDebug>
+#include <QFile>
+
+Svg2GcodeP::Svg2GcodeP(QWidget *parent) : QWidget(parent)
+{
+}
+
+void Svg2GcodeP::SvgToGcode(QString inputfile, QString outfile)
+{
+    const QString material = Settings::value("Config.ini", "laser", "material").toString();
+    const int travelSpeed = Settings::value("material.ini", material, "laserTravelSpeed").toInt();
+    const int speed = Settings::value("material.ini", material, "laserSpeed").toInt();
+    const double power = Settings::value("material.ini", material, "laserPowerHigh").toDouble();
+
+    SetSpeed(float(speed), float(travelSpeed));
+    SetLaser("M4 P" + GNum::g(power * 2.4) + "\n");
+    svg2gcode::svgToGcode(QFile::encodeName(inputfile).constData(), QFile::encodeName(outfile).constData(),
+                          1);
+}
+
+void Svg2GcodeP::SetGcoderHeader(QString str)
+{
+    svg2gcode::setPrintHead(str.toLatin1().constData());
+}
+
+void Svg2GcodeP::SetLaser(QString p)
+{
+    svg2gcode::setPrintLaster(p.toLatin1().constData());
+}
+
+void Svg2GcodeP::SetgGcodeWidth(int w)
+{
+    svg2gcode::setPrintWidth(w);
+}
+
+void Svg2GcodeP::SetSpeed(float feed, float travelFeed)
+{
+    svg2gcode::setPrintSpeed(feed);
+    svg2gcode::setTravelSpeed(travelFeed);
+}
+
+void Svg2GcodeP::SetCloseLine(bool a)
+{
+    svg2gcode::setCloseLines(a ? 1 : 0);
+    if (a)
+        qDebug() << "这是文字！";
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+// Converts an SVG drawing into path G-code with the cutting parameters of the chosen material.
+// A widget that is never shown; its work runs on any thread.
+class Svg2GcodeP : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit Svg2GcodeP(QWidget *parent = nullptr);
+
+public slots:
+    void SvgToGcode(QString inputfile, QString outfile);
+    void SetGcoderHeader(QString str);
+    void SetLaser(QString p);
+    void SetgGcodeWidth(int w);
+    void SetSpeed(float feed, float travelFeed);
+    void SetCloseLine(bool a);
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+// SVG geometry reader: the outlines of a drawing as chains of cubic Bezier segments.
+//
+// A path holds its start point and then three points (two control points and an end point)
+// per segment, as x, y pairs; a straight piece is a cubic whose control points lie on the line.
+// Every path has at least one segment. `closed` is set when the path data closed the outline
+// itself (Z, or a rect, circle, ellipse or polygon).
+//
+// Coordinates come out in the units asked for: a length in mm comes out in mm, a unitless or px
+// length is converted at the given dots per inch.
+
+#include <QByteArray>
+
+#include <vector>
+
+struct NSVGpath {
+    std::vector<float> pts; // x0, y0, then (cx1, cy1, cx2, cy2, x, y) per segment
+    int npts = 0;           // number of points, pts.size() / 2
+    char closed = 0;
+};
+
+// One drawing element (path, rect, circle, ...) with its subpaths.
+struct NSVGshape {
+    std::vector<NSVGpath> paths;
+};
+
+struct NSVGimage {
+    float width = 0; // of the drawing, in output units
+    float height = 0;
+    std::vector<NSVGshape> shapes;
+};
+
+// Units: "px", "pt", "pc", "mm", "cm" or "in". Returns nullptr when the file cannot be read or
+// cannot be parsed; the caller frees the result with nsvgDelete.
+NSVGimage *nsvgParseFromFile(const char *filename, const char *units, float dpi);
+NSVGimage *nsvgParse(const QByteArray &document, const char *units, float dpi);
+void nsvgDelete(NSVGimage *image);

@@ -1,0 +1,268 @@
+// From a drawing or a picture to the placed cutting piece, the way job preparation calls the
+// generators: on a worker thread, with the generators built on the GUI thread.
+#include "testsupport.h"
+
+#include "Common/settings.h"
+#include "FileProcessor/bitmap2svg/bitmap2svg.h"
+#include "FileProcessor/gcoder/gmodel.h"
+#include "FileProcessor/svg2gcode/svg2gcodep.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QThread>
+
+#include <cmath>
+#include <functional>
+
+using namespace TestSupport;
+
+namespace {
+
+// The cutting moves of a piece, path by path, as the machine would run them.
+struct Piece {
+    QList<QPointF> starts;       // travel targets
+    QList<QList<QPointF>> paths; // cutting points after each travel
+    int cutsWithLaserOff = 0;
+
+    QList<QPointF> allCuts() const
+    {
+        QList<QPointF> all;
+        for (const QList<QPointF> &path : paths)
+            all += path;
+        return all;
+    }
+};
+
+Piece readPiece(const QString &file)
+{
+    Piece piece;
+    int power = 0;
+    QRegExp travel("G0 X(\\S+) Y(\\S+) ");
+    QRegExp cut("G1 X(\\S+) Y(\\S+) ");
+    QRegExp laser("M4 P(\\d+)");
+    for (const QByteArray &raw : readFile(file).split('\n')) {
+        const QString line = QString::fromLatin1(raw).trimmed() + " ";
+        if (laser.indexIn(line) == 0) {
+            power = laser.cap(1).toInt();
+        } else if (travel.exactMatch(line)) {
+            piece.starts << QPointF(travel.cap(1).toDouble(), travel.cap(2).toDouble());
+            piece.paths << QList<QPointF>();
+        } else if (cut.exactMatch(line) && !piece.paths.isEmpty()) {
+            piece.paths.last() << QPointF(cut.cap(1).toDouble(), cut.cap(2).toDouble());
+            piece.cutsWithLaserOff += power > 0 ? 0 : 1;
+        }
+    }
+    // the closing travel back to the item's corner, and paths with every point dropped
+    for (int i = piece.paths.size() - 1; i >= 0; --i) {
+        if (piece.paths[i].isEmpty()) {
+            piece.paths.removeAt(i);
+            piece.starts.removeAt(i);
+        }
+    }
+    return piece;
+}
+
+double nearest(const QList<QPointF> &points, QPointF to)
+{
+    double best = 1e9;
+    for (const QPointF &p : points)
+        best = std::min(best, QLineF(p, to).length());
+    return best;
+}
+
+// The points of the list that no visited point comes within the tolerance of.
+QString missed(const QList<QPointF> &visited, const QList<QPointF> &points, double tolerance)
+{
+    QStringList out;
+    for (const QPointF &p : points) {
+        if (nearest(visited, p) >= tolerance)
+            out << QString("%1,%2").arg(p.x()).arg(p.y());
+    }
+    return out.join(' ');
+}
+
+// Runs the calls on a thread of their own, as the job preparation worker does.
+void onWorkerThread(const std::function<void()> &work)
+{
+    QThread *thread = QThread::create(work);
+    thread->start();
+    QVERIFY(thread->wait(60000));
+    delete thread;
+}
+
+class Road
+{
+public:
+    Road()
+    {
+        Settings::setValue("Config.ini", "laser", "material", "Wood");
+        Settings::setValue("Config.ini", "laser", "scale", 1);
+        Settings::setValue("material.ini", "Wood", "laserPowerHigh", 100);
+        Settings::setValue("material.ini", "Wood", "laserSpeed", 500);
+        Settings::setValue("material.ini", "Wood", "laserTravelSpeed", 2000);
+    }
+
+    // An SVG item i at the given place, in scene units relative to the ruler origin.
+    Piece svgItem(const QByteArray &svg, QPointF position, QPointF size, int i = 0)
+    {
+        writeFile("drawing.svg", svg);
+        const QString g = QString("svg_%1.gcode").arg(i), p = QString("printsvg_%1.gcode").arg(i);
+        onWorkerThread([&] {
+            m_writer.SetCloseLine(false);
+            m_writer.SvgToGcode("drawing.svg", g);
+            m_filter.filterGcode(g, position, size, p);
+        });
+        QFile::remove(g);
+        return readPiece(p);
+    }
+
+    Piece pictureItem(const QString &picture, QPointF position, QPointF size, bool isFont = false)
+    {
+        onWorkerThread([&] {
+            m_tracer.SetBintmap(picture);
+            m_tracer.OutPutSvg("out.svg");
+            m_writer.SetCloseLine(isFont);
+            m_writer.SvgToGcode("out.svg", "pic_0.gcode");
+            m_filter.filterGcode("pic_0.gcode", position, size, "printpic_0.gcode");
+        });
+        return readPiece("printpic_0.gcode");
+    }
+
+private:
+    Bitmap2Svg m_tracer;
+    Svg2GcodeP m_writer;
+    GModel m_filter;
+};
+
+} // namespace
+
+class TestCutRoad : public QObject
+{
+    Q_OBJECT
+private slots:
+    void svgSquare()
+    {
+        TestDirs dirs;
+        Road road;
+        // 50 x 50 mm on the work area, 20 mm right of and 10 mm below the ruler origin
+        const Piece piece =
+            road.svgItem("<svg xmlns='http://www.w3.org/2000/svg' width='30mm' height='30mm' "
+                         "viewBox='0 0 100 100'><rect x='10' y='10' width='80' height='80'/></svg>",
+                         QPointF(200, 100), QPointF(500, 500));
+        QCOMPARE(piece.paths.size(), 1);
+        QCOMPARE(piece.starts.at(0), QPointF(20, 10));
+        const QList<QPointF> cuts = piece.allCuts();
+        QCOMPARE(missed(cuts, {QPointF(20, 10), QPointF(70, 10), QPointF(70, 60), QPointF(20, 60)}, 0.01),
+                 QString());
+        for (const QPointF &p : cuts)
+            QVERIFY(p.x() >= 20 && p.x() <= 70 && p.y() >= 10 && p.y() <= 60);
+        QCOMPARE(piece.cutsWithLaserOff, 0);
+    }
+
+    void svgCircle()
+    {
+        TestDirs dirs;
+        Road road;
+        const Piece piece =
+            road.svgItem("<svg xmlns='http://www.w3.org/2000/svg'><circle cx='50' cy='50' r='40' "
+                         "fill='red'/></svg>",
+                         QPointF(0, 0), QPointF(400, 400));
+        QCOMPARE(piece.paths.size(), 1);
+        const QList<QPointF> cuts = piece.allCuts();
+        QVERIFY(cuts.size() >= 64);
+        const QPointF centre(20, 20);
+        for (const QPointF &p : cuts)
+            QVERIFY2(std::fabs(QLineF(centre, p).length() - 20) < 0.05, qPrintable(QString::number(p.x())));
+        // the outline is followed all around: no long chord between two points
+        QPointF previous = piece.starts.at(0);
+        for (const QPointF &p : cuts) {
+            QVERIFY(QLineF(previous, p).length() < 2);
+            previous = p;
+        }
+        QVERIFY(QLineF(previous, piece.starts.at(0)).length() < 0.01); // closed
+        // short steps of a curve are cut at power too, not with the laser off
+        QCOMPARE(piece.cutsWithLaserOff, 0);
+    }
+
+    // An outline like a glyph: curves, a hole and a second letter in one path.
+    void svgTextLikeOutline()
+    {
+        TestDirs dirs;
+        Road road;
+        const Piece piece = road.svgItem(
+            "<svg xmlns='http://www.w3.org/2000/svg' width='46mm' height='40mm' viewBox='0 0 46 40'>"
+            "<g transform='translate(-2 -3)'><path d='M12 3 C17.5 3 22 12 22 23 C22 34 17.5 43 12 43 "
+            "C6.5 43 2 34 2 23 C2 12 6.5 3 12 3 Z M12 11 c-3 0 -4 6 -4 12 s1 12 4 12 s4 -6 4 -12 "
+            "S15 11 12 11 z M32 3 h4 v36 h12 v4 h-16 z'/></g></svg>",
+            QPointF(100, 100), QPointF(460, 400));
+        QCOMPARE(piece.paths.size(), 3);
+        const QList<QPointF> cuts = piece.allCuts();
+        // the larger side (46 units) becomes the item's 46 mm: one unit per millimetre
+        double minX = 1e9, minY = 1e9, maxX = -1e9, maxY = -1e9;
+        for (const QPointF &p : cuts) {
+            minX = std::min(minX, p.x());
+            minY = std::min(minY, p.y());
+            maxX = std::max(maxX, p.x());
+            maxY = std::max(maxY, p.y());
+        }
+        QCOMPARE(minX, 10.0);
+        QCOMPARE(minY, 10.0);
+        QCOMPARE(maxX, 56.0);
+        QVERIFY(std::fabs(maxY - 50) < 0.05); // 40 / 46 of 100 units, written with one decimal
+        for (int i = 0; i < piece.paths.size(); ++i)
+            QVERIFY(QLineF(piece.paths[i].last(), piece.starts[i]).length() < 0.01); // every outline closed
+        QVERIFY(nearest(cuts, QPointF(40, 10)) < 0.05);                              // the L's top-left
+        QVERIFY(nearest(cuts, QPointF(56, 50)) < 0.05);                              // its foot
+        QVERIFY(nearest(cuts, QPointF(20, 18)) < 0.05);                              // the top of the hole
+        QVERIFY(nearest(cuts, QPointF(20, 30)) > 3); // nothing burnt inside the hole
+        QCOMPARE(piece.cutsWithLaserOff, 0);
+    }
+
+    // A picture traced into an outline drawing, then cut like a drawing.
+    void tracedPicture()
+    {
+        TestDirs dirs;
+        Road road;
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter(&image).fillRect(50, 25, 100, 50, Qt::black);
+        QVERIFY(image.save("picture.png"));
+        // one pixel per scene unit: 20 x 10 mm, 5 mm right of the ruler origin
+        const Piece piece = road.pictureItem("picture.png", QPointF(50, 0), QPointF(200, 100));
+        const QList<QPointF> cuts = piece.allCuts();
+        QVERIFY(!cuts.isEmpty());
+        // the outline of an opened picture is left open: its start is a travel target
+        QCOMPARE(missed(cuts + piece.starts,
+                        {QPointF(10, 2.5), QPointF(20, 2.5), QPointF(20, 7.5), QPointF(10, 7.5)}, 0.15),
+                 QString());
+        // the corner marks that set the extent are not burnt
+        QVERIFY(nearest(cuts, QPointF(5, 0)) > 0.4);
+        QVERIFY(nearest(cuts, QPointF(25, 10)) > 0.4);
+        for (const QPointF &p : cuts)
+            QVERIFY(p.x() >= 5 && p.x() <= 25 && p.y() >= 0 && p.y() <= 10);
+        QCOMPARE(piece.cutsWithLaserOff, 0);
+        QVERIFY(QFile::exists("printpic_0.gcode"));
+    }
+
+    // A text picture's outlines are closed by a move back to their starts.
+    void tracedTextPictureIsClosed()
+    {
+        TestDirs dirs;
+        Road road;
+        QImage image(120, 120, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter(&image).fillRect(30, 30, 60, 60, Qt::black);
+        QVERIFY(image.save("font1.jpg"));
+        const Piece piece = road.pictureItem("font1.jpg", QPointF(0, 0), QPointF(120, 120), true);
+        int square = -1;
+        for (int i = 0; i < piece.paths.size(); ++i) {
+            if (nearest(piece.paths[i], QPointF(3, 3)) < 0.2)
+                square = i;
+        }
+        QVERIFY(square >= 0);
+        QVERIFY(QLineF(piece.paths[square].last(), piece.starts[square]).length() < 0.01);
+    }
+};
+
+PELLION_TEST_MAIN(TestCutRoad)
+#include "tst_cutroad.moc"

@@ -1,0 +1,434 @@
+#include "testsupport.h"
+
+#include "FileProcessor/dxf2svg/creationclass.h"
+#include "FileProcessor/dxf2svg/dxf2bmg.h"
+
+#include <dl_dxf.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace TestSupport;
+
+namespace {
+
+// DXF text: group code and value lines. Numbers go in as text so that tests can pass "nan".
+QString group(int code, const QString &value)
+{
+    return QString("%1\n%2\n").arg(code).arg(value);
+}
+
+QString line(const QString &x1, const QString &y1, const QString &x2, const QString &y2)
+{
+    return group(0, "LINE") + group(8, "0") + group(10, x1) + group(20, y1) + group(30, "0") + group(11, x2) +
+           group(21, y2) + group(31, "0");
+}
+QString line(double x1, double y1, double x2, double y2)
+{
+    return line(QString::number(x1), QString::number(y1), QString::number(x2), QString::number(y2));
+}
+
+QString circle(double cx, double cy, const QString &r)
+{
+    return group(0, "CIRCLE") + group(8, "0") + group(10, QString::number(cx)) +
+           group(20, QString::number(cy)) + group(30, "0") + group(40, r);
+}
+
+QString arc(double cx, double cy, double r, double a1, double a2)
+{
+    return group(0, "ARC") + group(8, "0") + group(10, QString::number(cx)) + group(20, QString::number(cy)) +
+           group(30, "0") + group(40, QString::number(r)) + group(50, QString::number(a1)) +
+           group(51, QString::number(a2));
+}
+
+QString lwpolyline(int flags, const QList<QPointF> &points)
+{
+    QString text = group(0, "LWPOLYLINE") + group(8, "0") + group(90, QString::number(points.size())) +
+                   group(70, QString::number(flags));
+    for (const QPointF &p : points)
+        text += group(10, QString::number(p.x())) + group(20, QString::number(p.y()));
+    return text;
+}
+
+// An old-style polyline: its vertices are entities of their own; the bulge is not looked at.
+QString polyline(int flags, const QList<QPointF> &points)
+{
+    QString text = group(0, "POLYLINE") + group(8, "0") + group(66, "1") + group(70, QString::number(flags));
+    for (const QPointF &p : points)
+        text += group(0, "VERTEX") + group(8, "0") + group(10, QString::number(p.x())) +
+                group(20, QString::number(p.y())) + group(42, "0.5");
+    return text + group(0, "SEQEND");
+}
+
+QString insert(const QString &name, double x, double y, const QString &sx, const QString &sy)
+{
+    return group(0, "INSERT") + group(8, "0") + group(2, name) + group(10, QString::number(x)) +
+           group(20, QString::number(y)) + group(30, "0") + group(41, sx) + group(42, sy) + group(43, "1");
+}
+
+QString block(const QString &name, const QString &entities)
+{
+    return group(0, "BLOCK") + group(8, "0") + group(2, name) + group(70, "0") + group(10, "0") +
+           group(20, "0") + group(30, "0") + group(3, name) + entities + group(0, "ENDBLK") + group(8, "0");
+}
+
+QString text(double x, double y)
+{
+    return group(0, "TEXT") + group(8, "0") + group(10, QString::number(x)) + group(20, QString::number(y)) +
+           group(30, "0") + group(40, "5") + group(1, "hello");
+}
+
+QByteArray dxf(const QString &entities, const QString &blocks = QString())
+{
+    QString out;
+    if (!blocks.isEmpty())
+        out += group(0, "SECTION") + group(2, "BLOCKS") + blocks + group(0, "ENDSEC");
+    out += group(0, "SECTION") + group(2, "ENTITIES") + entities + group(0, "ENDSEC") + group(0, "EOF");
+    return out.toLatin1();
+}
+
+QImage drawDxf(const QByteArray &contents)
+{
+    writeFile("drawing.dxf", contents);
+    Dxf2Bmg rasteriser;
+    rasteriser.setFile("drawing.dxf");
+    return QImage("saveDXF.bmp");
+}
+
+bool isBlack(const QImage &image, int x, int y)
+{
+    return image.valid(x, y) && image.pixel(x, y) == qRgb(0, 0, 0);
+}
+
+int blackPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (p == qRgb(0, 0, 0))
+                ++count;
+            else if (p != qRgb(255, 255, 255))
+                return -1;
+        }
+    return count;
+}
+
+// Runs f and returns what it printed to standard output.
+template <typename F> QByteArray standardOutput(F f)
+{
+    QTemporaryFile capture;
+    capture.open();
+    std::fflush(stdout);
+    const int saved = dup(1);
+    dup2(capture.handle(), 1);
+    f();
+    std::fflush(stdout);
+    dup2(saved, 1);
+    close(saved);
+    return readFile(capture.fileName());
+}
+
+} // namespace
+
+class TestDxf2Bmg : public QObject
+{
+    Q_OBJECT
+private slots:
+    void drawsLinesWithAMargin_data()
+    {
+        QTest::addColumn<QByteArray>("drawing");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("from");
+        QTest::addColumn<QPoint>("to");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("one line") << dxf(line(10, 10, 110, 60)) << QSize(132, 72) << QPoint(21, 56)
+                                  << QPoint(121, 6) << 101;
+        QTest::newRow("negative coordinates reach the origin")
+            << dxf(line(-50, -20, -10, -5)) << QSize(60, 24) << QPoint(5, 22) << QPoint(45, 7) << 41;
+        QTest::newRow("inserted block, moved and scaled")
+            << dxf(line(0, 0, 10, 10) + insert("B", 20, 30, "2", "3"), block("B", line(0, 0, 10, 0)))
+            << QSize(48, 36) << QPoint(24, 3) << QPoint(44, 3) << 21 + 11;
+        QTest::newRow("block never inserted: neither drawn nor counted")
+            << dxf(line(0, 0, 10, 10), block("B", line(0, 0, 1000, 1000))) << QSize(12, 12) << QPoint(1, 11)
+            << QPoint(11, 1) << 11;
+        QTest::newRow("insert naming no block is ignored")
+            << dxf(line(0, 0, 10, 10) + insert("C", 500, 500, "1", "1"), block("B", line(0, 0, 1000, 1000)))
+            << QSize(12, 12) << QPoint(1, 11) << QPoint(11, 1) << 11;
+        QTest::newRow("texts are not drawn") << dxf(text(40, 40) + line(0, 0, 10, 10)) << QSize(12, 12)
+                                             << QPoint(1, 11) << QPoint(11, 1) << 11;
+        QTest::newRow("circle of infinite size left out")
+            << dxf(line(0, 0, 10, 10) + circle(5, 5, "1e300")) << QSize(12, 12) << QPoint(1, 11)
+            << QPoint(11, 1) << 11;
+    }
+    void drawsLinesWithAMargin()
+    {
+        QFETCH(QByteArray, drawing);
+        QFETCH(QSize, size);
+        QFETCH(QPoint, from);
+        QFETCH(QPoint, to);
+        QFETCH(int, pixels);
+        TestDirs dirs;
+        const QImage image = drawDxf(drawing);
+        QCOMPARE(image.size(), size);
+        QVERIFY(isBlack(image, from.x(), from.y()));
+        QVERIFY(isBlack(image, to.x(), to.y()));
+        QCOMPARE(blackPixels(image), pixels);
+    }
+
+    void circleAtTheEdgeIsCutOff()
+    {
+        TestDirs dirs;
+        // Centre (0, 0) maps to column 10, row 55 of a 120 x 60 picture; radius 10 reaches past the bottom.
+        const QImage image = drawDxf(dxf(line(0, 0, 100, 50) + circle(0, 0, "10")));
+        QCOMPARE(image.size(), QSize(120, 60));
+        QVERIFY(isBlack(image, 20, 55));
+        QVERIFY(isBlack(image, 10, 45));
+        bool bottomRow = false;
+        for (int x = 0; x < 20; ++x)
+            bottomRow = bottomRow || isBlack(image, x, 59);
+        QVERIFY(bottomRow);
+    }
+
+    void arcFollowsTheAngles()
+    {
+        TestDirs dirs;
+        // An arc from 300 to 60 degrees around (50, 50), which maps to (60, 60); the diagonal sets the
+        // extent.
+        const QImage image = drawDxf(dxf(line(0, 0, 100, 100) + arc(50, 50, 20, 300, 60)));
+        QCOMPARE(image.size(), QSize(120, 120));
+        QVERIFY(isBlack(image, 80, 60));  // 0 degrees
+        QVERIFY(isBlack(image, 77, 50));  // 30 degrees, y turned over
+        QVERIFY(isBlack(image, 77, 70));  // 330 degrees
+        QVERIFY(!isBlack(image, 60, 40)); // 90
+        QVERIFY(!isBlack(image, 40, 60)); // 180
+        QVERIFY(!isBlack(image, 60, 80)); // 270
+    }
+
+    void polylines_data()
+    {
+        QTest::addColumn<bool>("lightweight");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<bool>("closingSegment");
+        QTest::newRow("open") << true << 0 << false;
+        QTest::newRow("closed") << true << 1 << true;
+        QTest::newRow("flags 128 still closed") << true << 128 << true;
+        QTest::newRow("old style, open") << false << 0 << false;
+        QTest::newRow("old style, closed") << false << 1 << true;
+    }
+    void polylines()
+    {
+        QFETCH(bool, lightweight);
+        QFETCH(int, flags);
+        QFETCH(bool, closingSegment);
+        TestDirs dirs;
+        // (0, 0), (10, 0), (0, 10) map to (1, 11), (11, 11), (1, 1); the closing segment is column 1.
+        const QList<QPointF> corners{{0, 0}, {10, 0}, {0, 10}};
+        const QImage image =
+            drawDxf(dxf(lightweight ? lwpolyline(flags, corners) : polyline(flags, corners)));
+        QCOMPARE(image.size(), QSize(12, 12));
+        QVERIFY(isBlack(image, 6, 11));
+        QVERIFY(isBlack(image, 6, 6));
+        QCOMPARE(isBlack(image, 1, 6), closingSegment);
+    }
+
+    void loneVertex_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("open: nothing, not counted") << 0 << 11;
+        QTest::newRow("closed: a dot, counted") << 1 << 12;
+    }
+    void loneVertex()
+    {
+        QFETCH(int, flags);
+        QFETCH(int, pixels);
+        TestDirs dirs;
+        const QImage image = drawDxf(dxf(line(0, 0, 10, 10) + lwpolyline(flags, {{15, 5}})));
+        QCOMPARE(blackPixels(image), pixels);
+        QCOMPARE(image.width(), flags ? 18 : 12);
+    }
+
+    void mirroredInsertIsDrawn()
+    {
+        TestDirs dirs;
+        // The circle of the block at (10, 0) lands at (-10, 0): column 2, row 11 of a 24 x 12 picture.
+        const QImage image =
+            drawDxf(dxf(line(0, 0, 10, 10) + insert("B", 0, 0, "-1", "1"), block("B", circle(10, 0, "5"))));
+        QCOMPARE(image.size(), QSize(24, 12));
+        QVERIFY(isBlack(image, 7, 11));
+        QVERIFY(isBlack(image, 2, 6));
+    }
+
+    void nothingToDrawWritesNoPicture_data()
+    {
+        QTest::addColumn<QByteArray>("drawing");
+        QTest::newRow("empty file") << QByteArray();
+        QTest::newRow("not a drawing") << QByteArray("\x89PNG\r\n\x1a\n garbage \0\0\xff", 19);
+        QTest::newRow("no entities") << dxf(QString());
+        QTest::newRow("texts only") << dxf(text(10, 10) + text(50, 80));
+        QTest::newRow("zero width") << dxf(line(0, 0, 0, 100));
+        QTest::newRow("zero height") << dxf(line(0, 0, 100, 0));
+        QTest::newRow("not a number") << dxf(line("nan", "nan", "nan", "nan"));
+        QTest::newRow("beyond a float") << dxf(line("1e300", "1e300", "-1e300", "2"));
+        QTest::newRow("beyond a double") << dxf(line("1e400", "5", "1", "-1e400"));
+        QTest::newRow("millions of units") << dxf(line(0, 0, 5e6, 5e6));
+        QTest::newRow("long and thin beyond the side limit") << dxf(line(0, 0, 9000, 1));
+        QTest::newRow("square beyond the pixel limit") << dxf(line(0, 0, 4000, 4000));
+        QTest::newRow("hostile insert scale")
+            << dxf(insert("B", 0, 0, "1e300", "1e300"), block("B", line(1, 1, 2, 2)));
+        QTest::newRow("hostile insert point")
+            << dxf(insert("B", 1e300, -1e300, "1", "1"), block("B", line(1, 1, 2, 2)));
+    }
+    void nothingToDrawWritesNoPicture()
+    {
+        QFETCH(QByteArray, drawing);
+        TestDirs dirs;
+        QVERIFY(writeFile("saveDXF.bmp", "stale"));
+        drawDxf(drawing);
+        QVERIFY(!QFile::exists("saveDXF.bmp"));
+    }
+
+    void hostileRecordsAroundALine_data()
+    {
+        // Records that make the DXF reader allocate or write without bounds; the line still draws.
+        QTest::addColumn<QString>("records");
+        auto repeated = [](const QString &groups) { return groups.repeated(200); };
+        QTest::newRow("spline knots without a count")
+            << group(0, "SPLINE") + group(72, "-5") + repeated(group(40, "1"));
+        QTest::newRow("spline control points without a count")
+            << group(0, "SPLINE") + group(73, "0") +
+                   repeated(group(10, "1") + group(20, "1") + group(30, "0"));
+        QTest::newRow("spline of two billion knots") << group(0, "SPLINE") + group(72, "2000000000");
+        QTest::newRow("leader of two billion vertices") << group(0, "LEADER") + group(76, "2000000000");
+        QTest::newRow("hatch edges without counts")
+            << group(0, "HATCH") + group(91, "1") +
+                   repeated(group(92, "1") + group(93, "5") + group(72, "1") + group(10, "1") +
+                            group(20, "1"));
+        QTest::newRow("line type of many dashes")
+            << group(0, "LTYPE") + group(73, "-3") + repeated(group(49, "1"));
+        QTest::newRow("polyline of two billion vertices")
+            << group(0, "LWPOLYLINE") + group(90, "2000000000") + group(70, "0") + group(10, "2") +
+                   group(20, "2") + group(10, "3") + group(20, "3");
+    }
+    void hostileRecordsAroundALine()
+    {
+        QFETCH(QString, records);
+        TestDirs dirs;
+        const QImage image = drawDxf(dxf(records + line(0, 0, 10, 10)));
+        QCOMPARE(image.size(), QSize(12, 12));
+        QVERIFY(isBlack(image, 1, 11));
+        QVERIFY(isBlack(image, 11, 1));
+    }
+
+    void unreadableFileIsReported()
+    {
+        TestDirs dirs;
+        Dxf2Bmg rasteriser;
+        rasteriser.setFile("missing.dxf");
+        QVERIFY(!QFile::exists("saveDXF.bmp"));
+        // The extent is back to 0, so the next drawing is not widened by anything of this one.
+        const QImage image = drawDxf(dxf(line(10, 10, 110, 60)));
+        QCOMPARE(image.size(), QSize(132, 72));
+    }
+
+    void extentStartsAfreshForEveryDrawing()
+    {
+        TestDirs dirs;
+        writeFile("big.dxf", dxf(line(-500, -500, 10, 10)));
+        writeFile("small.dxf", dxf(line(10, 10, 110, 60)));
+        Dxf2Bmg rasteriser;
+        rasteriser.setFile("big.dxf");
+        rasteriser.setFile("small.dxf");
+        QCOMPARE(QImage("saveDXF.bmp").size(), QSize(132, 72));
+    }
+
+    void printsWhatItDoesNotDraw_data()
+    {
+        QTest::addColumn<int>("color");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QByteArray>("attributes");
+        QTest::newRow("by block") << 0 << -2 << "CONTINUOUS"
+                                  << QByteArray(
+                                         "  Attributes: Layer: walls,  Color: BYBLOCK Width: BYBLOCK Type: "
+                                         "CONTINUOUS\n");
+        QTest::newRow("by layer") << 256 << -1 << ""
+                                  << QByteArray(
+                                         "  Attributes: Layer: walls,  Color: BYLAYER Width: BYLAYER Type: "
+                                         "BYLAYER\n");
+        QTest::newRow("numbers") << 7 << 13 << "DASHED"
+                                 << QByteArray(
+                                        "  Attributes: Layer: walls,  Color: 7 Width: 13 Type: DASHED\n");
+        QTest::newRow("default width")
+            << 1 << -3 << "X" << QByteArray("  Attributes: Layer: walls,  Color: 1 Width: DEFAULT Type: X\n");
+    }
+    void printsWhatItDoesNotDraw()
+    {
+        QFETCH(int, color);
+        QFETCH(int, width);
+        QFETCH(QString, type);
+        QFETCH(QByteArray, attributes);
+        Test_CreationClass adapter;
+        adapter.setAttributes(DL_Attributes("walls", color, width, type.toStdString(), 1.0));
+        const QByteArray out = standardOutput([&] {
+            adapter.addLayer(DL_LayerData("walls", 4));
+            adapter.addPoint(DL_PointData(1, -2.5, 3));
+            adapter.add3dFace(DL_3dFaceData(0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0.5));
+        });
+        QCOMPARE(out, "LAYER: walls flags: 4\n" + attributes + "POINT    ( 1.000, -2.500,  3.000)\n" +
+                          attributes +
+                          "3DFACE\n   corner 0:  0.000  0.000  0.000\n   corner 1:  1.000  0.000  0.000\n"
+                          "   corner 2:  1.000  1.000  0.000\n   corner 3:  0.000  1.000  0.500\n" +
+                          attributes);
+    }
+
+    void layersOfTheFileArePrinted()
+    {
+        TestDirs dirs;
+        const QString tables = group(0, "SECTION") + group(2, "TABLES") + group(0, "TABLE") +
+                               group(2, "LAYER") + group(70, "1") + group(0, "LAYER") + group(2, "walls") +
+                               group(70, "0") + group(62, "7") + group(6, "CONTINUOUS") + group(0, "ENDTAB") +
+                               group(0, "ENDSEC");
+        writeFile("drawing.dxf", (tables + QString(dxf(line(0, 0, 10, 10)))).toLatin1());
+        Dxf2Bmg rasteriser;
+        const QByteArray out = standardOutput([&] { rasteriser.setFile("drawing.dxf"); });
+        QVERIFY2(out.startsWith("LAYER: walls flags: 0\n  Attributes: Layer: "), out.constData());
+        QCOMPARE(QImage("saveDXF.bmp").size(), QSize(12, 12));
+    }
+
+    void creationClassWritesSvg()
+    {
+        TestDirs dirs;
+        writeFile("drawing.dxf", dxf(line(1, 2, 3.5, 4) + arc(0, 0, 10, 0, 270) + arc(1, 1, 2, 300, 60) +
+                                     circle(5, 6, "7") + lwpolyline(1, {{0, 0}, {1, 1}})));
+        CreationClass adapter;
+        DL_Dxf reader;
+        standardOutput([&] {
+            QVERIFY(reader.in("drawing.dxf", &adapter));
+            adapter.setFile("drawing.svg");
+        });
+        QCOMPARE(
+            readFile("drawing.svg"),
+            QByteArray("<svg id=\"svg\" version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\">"
+                       "<g transform=\"scale(3.543299873306695,-3.543299873306695)\" style=\"stroke:black; "
+                       "stroke-width:0.2; stroke-linecap:round; stroke-linejoin:round; fill:none\">"
+                       "<path d=\"M1,2 3.5,4\"/>\n"
+                       "<path d=\"M10,0 A10,10 0 1,1 -1.83697e-15,-10\"/>\n"
+                       "<path d=\"M2,-0.732051 A2,2 0 0,1 2,2.73205\"/>\n"
+                       "<circle cx=\"5\" cy=\"6\" r=\"7\"/>\n"
+                       "</g>\n</svg>"));
+        // The collection starts again after every document.
+        standardOutput([&] { adapter.setFile("again.svg"); });
+        QVERIFY(!readFile("again.svg").contains("path"));
+    }
+};
+
+PELLION_TEST_MAIN(TestDxf2Bmg)
+#include "tst_dxf2bmg.moc"

@@ -1,0 +1,217 @@
+#include "testsupport.h"
+
+#include "Common/settings.h"
+#include "FileProcessor/gcoder/gmodel.h"
+
+using namespace TestSupport;
+
+namespace {
+
+void setMaterial(const QVariant &low = 50, const QVariant &scale = 1)
+{
+    Settings::setValue("Config.ini", "laser", "material", "Wood");
+    Settings::setValue("Config.ini", "laser", "scale", scale);
+    Settings::setValue("material.ini", "Wood", "laserPowerHigh", 100);
+    if (low.isValid())
+        Settings::setValue("material.ini", "Wood", "laserPowerLow", low);
+    Settings::setValue("material.ini", "Wood", "laserSpeed", 500);
+    Settings::setValue("material.ini", "Wood", "laserTravelSpeed", 2000);
+}
+
+QByteArray place(GModel &model, const QByteArray &input, const QString &name = "svg_0.gcode",
+                 QPointF position = QPointF(0, 0), QPointF size = QPointF(1000, 1000))
+{
+    writeFile(name, input);
+    model.filterGcode(name, position, size, "print.gcode");
+    return readFile("print.gcode");
+}
+
+// The cutting lines of a piece: "x,y" per written point.
+QStringList cuts(const QByteArray &piece)
+{
+    QStringList out;
+    QRegExp move("G1 X(\\S+) Y(\\S+) ");
+    for (const QByteArray &line : piece.split('\n')) {
+        if (move.exactMatch(QString::fromLatin1(line)))
+            out << move.cap(1) + "," + move.cap(2);
+    }
+    return out;
+}
+
+// A drawing 100 by 100 wide whose path G-code ends with the travel back to (0, 0).
+QByteArray drawing(const QByteArray &moves)
+{
+    return moves + "G1 X100.0 Y100.0 Z1.0 \nG0 X0 Y0\nM4 P0\n";
+}
+
+} // namespace
+
+class TestGModel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void workedPlacement()
+    {
+        TestDirs dirs;
+        setMaterial(50);
+        GModel model;
+        const QByteArray piece = place(model,
+                                       "G0 X10.0 Y4.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X50.0 Y4.0 Z1.0 \n"
+                                       "G1 X50.2 Y4.0 Z1.0 \nG1 X100.0 Y50.0 Z1.0 \nM4 P0\nG0 F2000.0 \n"
+                                       "G0 X0 Y0\nM4 P0\n",
+                                       "svg_0.gcode", QPointF(300, 200), QPointF(500, 250));
+        QCOMPARE(piece, QByteArray("G0 F2000 \n"
+                                   "G0 X35 Y22 \n M4 P240\n"
+                                   "G1 F500.0 \n"
+                                   "G1 X55 Y22 \n"
+                                   "G1 F500\nM4 P120\n"
+                                   "G1 X55.1 Y22 \n"
+                                   "G1 F500\nM4 P240\n"
+                                   "G1 X80 Y45 \n"
+                                   "M4 P0\n"
+                                   "G0 F2000.0 \n"
+                                   "G0 X30 Y20 \n M4 P0\n"));
+    }
+
+    void lowPower_data()
+    {
+        QTest::addColumn<QVariant>("low");
+        QTest::addColumn<QByteArray>("lowLine");
+        QTest::newRow("50") << QVariant(50) << QByteArray("M4 P120\n");
+        QTest::newRow("33 is cut to a whole number") << QVariant(33) << QByteArray("M4 P79\n");
+        QTest::newRow("0 keeps the high power") << QVariant(0) << QByteArray("M4 P240\n");
+        QTest::newRow("missing keeps the high power") << QVariant() << QByteArray("M4 P240\n");
+    }
+    void lowPower()
+    {
+        QFETCH(QVariant, low);
+        QFETCH(QByteArray, lowLine);
+        TestDirs dirs;
+        setMaterial(low);
+        GModel model;
+        const QByteArray piece = place(model, drawing("G1 X50.0 Y50.0 Z1.0 \nG1 X50.1 Y50.0 Z1.0 \n"));
+        QVERIFY2(piece.contains("G1 X50 Y50 \nG1 F500\n" + lowLine + "G1 X50.1 Y50 \n"), piece.constData());
+    }
+
+    // Steps are measured in the placed millimetres; the state carries on from call to call.
+    void powerSwitching()
+    {
+        TestDirs dirs;
+        setMaterial(50);
+        GModel model;
+        // s = 1: a 100 by 100 drawing on a 100 mm item
+        QByteArray piece =
+            place(model, drawing("G1 X0.1 Y0.1 Z1.0 \nG1 X0.5 Y0.1 Z1.0 \nG1 X0.7 Y0.1 Z1.0 \n"
+                                 "G1 X10 Y0.1 Z1.0 \nG1 X20 Y0.1 Z1.0 \nG1 X20.1 Y0.1 Z1.0 \n"));
+        QCOMPARE(QString::fromLatin1(piece),
+                 QString("G0 F2000 \n"
+                         "G1 F500\nM4 P120\nG1 X0.1 Y0.1 \n" // within 0.2 of (0, 0) when new
+                         "G1 F500\nM4 P240\nG1 X0.5 Y0.1 \n"
+                         "G1 F500\nM4 P120\nG1 X0.7 Y0.1 \n" // a step of 0.2 is short
+                         "G1 F500\nM4 P240\nG1 X10 Y0.1 \n"
+                         "G1 X20 Y0.1 \n" // long after long: no power line
+                         "G1 F500\nM4 P120\nG1 X20.1 Y0.1 \n"
+                         "G1 F500\nM4 P240\nG1 X100 Y100 \n"
+                         "G0 X0 Y0 \n M4 P0\n"));
+        // the next call starts from (100, 100) at high power
+        piece = place(model, drawing("G1 X100.0 Y100.0 Z1.0 \n"));
+        QVERIFY(piece.startsWith("G0 F2000 \nG1 F500\nM4 P120\nG1 X100 Y100 \n"));
+    }
+
+    void corners_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("scale");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("picture") << "pic_0.gcode" << QVariant(1) << "99.7,0.3 0.3,99.7 0.5,0.5 99.5,99.5";
+        QTest::newRow("picture, tolerance follows the scale")
+            << "pic_12.gcode" << QVariant(2) << "99.7,0.3 0.3,99.7";
+        QTest::newRow("picture, no scale stored")
+            << "pic_3.gcode" << QVariant() << "0.3,0.3 99.7,99.7 99.7,0.3 0.3,99.7 0.5,0.5 99.5,99.5";
+        QTest::newRow("svg drawing keeps its corners")
+            << "svg_0.gcode" << QVariant(1)
+            << "0,0 0.3,0.3 99.7,99.7 99.7,0.3 0.3,99.7 0.5,0.5 99.5,99.5 100,100";
+    }
+    void corners()
+    {
+        QFETCH(QString, name);
+        QFETCH(QVariant, scale);
+        QFETCH(QString, written);
+        TestDirs dirs;
+        setMaterial(50, scale);
+        GModel model;
+        const QByteArray moves =
+            "G1 X0.0 Y0.0 Z1.0 \nG1 X0.3 Y0.3 Z1.0 \nG1 X99.7 Y99.7 Z1.0 \nG1 X99.7 Y0.3 Z1.0 \n"
+            "G1 X0.3 Y99.7 Z1.0 \nG1 X0.5 Y0.5 Z1.0 \nG1 X99.5 Y99.5 Z1.0 \n";
+        for (int call = 0; call < 2; ++call)
+            QCOMPARE(cuts(place(model, drawing(moves), name)).join(' '), written);
+    }
+
+    void scaleByTheLargerSides()
+    {
+        TestDirs dirs;
+        setMaterial();
+        GModel model;
+        // an item 40 mm wide and 20 mm tall, a drawing twice as tall as wide
+        const QByteArray piece = place(model, "G1 X0.0 Y0.0 Z1.0 \nG1 X50.0 Y100.0 Z1.0 \nG0 X0 Y0\n",
+                                       "svg_0.gcode", QPointF(100, 50), QPointF(400, 200));
+        QCOMPARE(cuts(piece), (QStringList{"10,5", "30,45"}));
+    }
+
+    void linesPassThrough()
+    {
+        TestDirs dirs;
+        setMaterial();
+        GModel model;
+        const QByteArray piece = place(model, "M4 G1 X5 Y5\n; comment\nG1 F800.0 \nG0 F2000.0 \nG21");
+        QCOMPARE(piece, QByteArray("G0 F2000 \nM4 G1 X5 Y5\n; comment\nG1 F800.0 \nG0 F2000.0 \nG21\n"));
+    }
+
+    void singlePointDrawing()
+    {
+        TestDirs dirs;
+        setMaterial();
+        GModel model;
+        QCOMPARE(place(model, "G0 X0 Y0\nM4 P0\n", "svg_0.gcode", QPointF(300, 200), QPointF(500, 250)),
+                 QByteArray("G0 F2000 \nG0 X30 Y20 \n M4 P0\n"));
+    }
+
+    void files()
+    {
+        TestDirs dirs;
+        setMaterial();
+        GModel model;
+        // an earlier, longer piece is replaced
+        writeFile("print.gcode", QByteArray(10000, 'x'));
+        QCOMPARE(place(model, "G21\n"), QByteArray("G0 F2000 \nG21\n"));
+        // no input: nothing written
+        QFile::remove("print.gcode");
+        model.filterGcode("missing.gcode", QPointF(), QPointF(10, 10), "print.gcode");
+        QVERIFY(!QFile::exists("print.gcode"));
+        // missing settings read as 0
+        QFile::remove(dirs.appFile("material.ini"));
+        QCOMPARE(place(model, drawing("G1 X0.1 Y0.0 Z1.0 \n")),
+                 QByteArray(
+                     "G0 F0 \nG1 F0\nM4 P0\nG1 X0.1 Y0 \nG1 F0\nM4 P0\nG1 X100 Y100 \nG0 X0 Y0 \n M4 P0\n"));
+    }
+
+    void loadsACentredModel()
+    {
+        TestDirs dirs;
+        writeFile("model.gcode", "G0 X0 Y0\nG1 X0 Y0\nG1 F500\nM4 P240\nG1 X20 Y10\nG0 X50 Y50\nG1 X40 Y0\n"
+                                 "; end\nG1S X10 Y10\nG1 X30 Y10\n");
+        GModel model;
+        model.loadFile("model.gcode");
+        QCOMPARE(model.islands().size(), 2); // the lone point is no island
+        QCOMPARE(model.islands().at(0).size(), 2);
+        QCOMPARE(model.extent(), QVector3D(40, 10, 0));
+        QCOMPARE(model.points().size(), 5);
+        QCOMPARE(model.points().at(0), QVector3D(-50, -12.5, 0)); // centred, 100 across
+        QCOMPARE(model.points().at(2), QVector3D(50, -12.5, 0));
+        model.resetData();
+        QVERIFY(model.islands().isEmpty());
+    }
+};
+
+PELLION_TEST_MAIN(TestGModel)
+#include "tst_gmodel.moc"

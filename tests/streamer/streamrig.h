@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Common/settings.h"
+#include "Communicate/serial/cpserialport.h"
+#include "Communicate/serial/frontend.h"
+#include "simulatorclient.h"
+#include "testsupport.h"
+
+#include <QEventLoop>
+#include <QSignalSpy>
+#include <QTimer>
+
+// What every job sends before its lines, and a small job of three moves.
+const QByteArray kStart = "G90\nG0 X0 Y0\n";
+const QByteArray kThreeMoves = "G1 X1\nG1 X2\nG1 X3\n";
+
+// The streamer on a real serial-port window, talking to the engraver simulator over a
+// pseudo-terminal, in temporary application and working folders. Like the main window, it
+// cancels when the streamer reports the end of a job.
+struct StreamRig {
+    TestSupport::TestDirs dirs;
+    TestSupport::MessageBoxSpy boxes;
+    SimulatorClient sim;
+    CPSerialPort window;
+    FrontEnd fe{nullptr, &window};
+    QSignalSpy progress{&fe, SIGNAL(Sig_ProcessBar(bool, quint64))};
+    QSignalSpy connection{&fe, SIGNAL(Sig_ConnectFaile(bool))};
+    QSignalSpy texts{&window, SIGNAL(Sig_GetMessage(QString))};
+
+    StreamRig()
+    {
+        QObject::connect(&fe, &FrontEnd::Sig_ProcessBar, &fe, [this](bool running, quint64 percent) {
+            if (!running && percent == 0)
+                fe.slotCancle();
+        });
+    }
+
+    // Starts the simulator, connects its port by name and waits for the start banner; the
+    // simulator's log is cleared afterwards.
+    bool connect(const QStringList &options = QStringList())
+    {
+        if (!sim.start(options))
+            return false;
+        fe.slotSerialConnect(sim.portPath());
+        if (options.contains("--no-banner"))
+            return true;
+        SimulatorClient::runUntil([this]() { return !connection.isEmpty(); }, 2000);
+        return !connection.isEmpty() && connection.first().at(0).toBool();
+    }
+
+    // Makes the simulator write the bytes in one write and waits until the window has read them.
+    bool reply(const QByteArray &bytes)
+    {
+        const int before = texts.count();
+        if (!sim.send(bytes))
+            return false;
+        return SimulatorClient::runUntil([this, before]() { return texts.count() > before; }, 2000);
+    }
+
+    // Writes one piece and hands it to the combiner as a job of the given kind.
+    void startJob(const QByteArray &content, const QString &kind = QStringLiteral("Carve"))
+    {
+        const QString piece = dirs.workFile("piece.gcode");
+        TestSupport::writeFile(piece, content);
+        Settings::setValue("Config.ini", "laser", "kPrint", kind);
+        fe.slotCombineFile({piece});
+    }
+
+    // Runs the event loop until the streamer reports the end of the job.
+    bool waitForJobEnd(int timeoutMs)
+    {
+        bool ended = false;
+        QEventLoop loop;
+        QObject::connect(&fe, &FrontEnd::Sig_ProcessBar, &loop, [&](bool running, quint64 percent) {
+            if (!running && percent == 0) {
+                ended = true;
+                loop.quit();
+            }
+        });
+        QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        return ended;
+    }
+
+    // Waits until the simulator has received exactly these bytes and nothing more arrives.
+    bool wireIs(const QByteArray &expected)
+    {
+        if (!sim.waitFor([&expected](const QByteArray &got) { return got.size() >= expected.size(); }, 3000))
+            return false;
+        SimulatorClient::settle(30);
+        return sim.received() == expected;
+    }
+};

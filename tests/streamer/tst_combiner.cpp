@@ -1,0 +1,150 @@
+#include "Common/appdir.h"
+#include "Common/settings.h"
+#include "Communicate/serial/cpserialport.h"
+#include "Communicate/serial/frontend.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+using TestSupport::MessageBoxSpy;
+using TestSupport::TestDirs;
+
+namespace {
+// Piece names of the table: a made piece is deleted after the join, the others stay.
+const QMap<QString, QByteArray> kPieces{{"printsvg_0.gcode", "A1\nA2\n"}, {"printpic_12.gcode", "B1\n"},
+                                        {"chosen.gcode", "G1 X5\n"},      {"crlf.gcode", "C1\r\nC2\r\n"},
+                                        {"sub/printsvg_1.gcode", "D1\n"}, {"printsvg_x.gcode", "E1\n"}};
+const QByteArray kSelfTest = "S1\nS2\n";
+
+QString resolve(const TestDirs &dirs, const QString &name)
+{
+    return name == "firsttest" ? dirs.appFile("firsttest.gcode") : name;
+}
+} // namespace
+
+class TestCombiner : public QObject
+{
+    Q_OBJECT
+private slots:
+    void joinsPieces_data();
+    void joinsPieces();
+    void jobFileThatCannotBeCreated();
+};
+
+void TestCombiner::joinsPieces_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<QStringList>("pieces");
+    QTest::addColumn<QByteArray>("job");
+    QTest::addColumn<QStringList>("deleted");
+
+    QTest::newRow("self-test alone: one pass")
+        << ""
+        << "Cut" << 3 << QStringList{"firsttest"} << QByteArray("S1\nS2\n;end\n") << QStringList{};
+    QTest::newRow("self-test last decides") << ""
+                                            << "Cut" << 3 << QStringList{"chosen.gcode", "firsttest"}
+                                            << QByteArray("G1 X5\nS1\nS2\n;end\n") << QStringList{};
+    QTest::newRow("self-test first, another piece last")
+        << ""
+        << "Cut" << 2 << QStringList{"firsttest", "chosen.gcode"}
+        << QByteArray("S1\nS2\nG1 X5\nS1\nS2\nG1 X5\n;end\n") << QStringList{};
+    QTest::newRow("cut: passes repeat the whole list")
+        << ""
+        << "Cut" << 2 << QStringList{"printsvg_0.gcode", "printpic_12.gcode"}
+        << QByteArray("A1\nA2\nB1\nA1\nA2\nB1\n;end\n")
+        << QStringList{"printsvg_0.gcode", "printpic_12.gcode"};
+    QTest::newRow("carve: one pass") << ""
+                                     << "Carve" << 3 << QStringList{"printpic_12.gcode"}
+                                     << QByteArray("B1\n;end\n") << QStringList{"printpic_12.gcode"};
+    QTest::newRow("unknown kind on the first job: one pass")
+        << ""
+        << "Engrave" << 3 << QStringList{"chosen.gcode"} << QByteArray("G1 X5\n;end\n") << QStringList{};
+    QTest::newRow("missing kind keeps the previous count")
+        << "Cut"
+        << "" << 2 << QStringList{"chosen.gcode"} << QByteArray("G1 X5\nG1 X5\n;end\n") << QStringList{};
+    QTest::newRow("no passes: only the end") << ""
+                                             << "Cut" << 0 << QStringList{"printsvg_0.gcode"}
+                                             << QByteArray(";end\n") << QStringList{"printsvg_0.gcode"};
+    QTest::newRow("empty list") << ""
+                                << "Cut" << 3 << QStringList{} << QByteArray(";end\n") << QStringList{};
+    QTest::newRow("missing piece adds nothing")
+        << ""
+        << "Carve" << 1 << QStringList{"nothing.gcode", "chosen.gcode"} << QByteArray("G1 X5\n;end\n")
+        << QStringList{};
+    QTest::newRow("CRLF pieces copied with LF")
+        << ""
+        << "Carve" << 1 << QStringList{"crlf.gcode"} << QByteArray("C1\nC2\n;end\n") << QStringList{};
+    QTest::newRow("only bare made names are deleted")
+        << ""
+        << "Carve" << 1 << QStringList{"sub/printsvg_1.gcode", "printsvg_x.gcode"}
+        << QByteArray("D1\nE1\n;end\n") << QStringList{};
+}
+
+void TestCombiner::joinsPieces()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, kind);
+    QFETCH(int, times);
+    QFETCH(QStringList, pieces);
+    QFETCH(QByteArray, job);
+    QFETCH(QStringList, deleted);
+
+    TestDirs dirs;
+    MessageBoxSpy boxes;
+    QDir(dirs.work()).mkpath("sub");
+    for (auto it = kPieces.begin(); it != kPieces.end(); ++it)
+        QVERIFY(TestSupport::writeFile(dirs.workFile(it.key()), it.value()));
+    QVERIFY(TestSupport::writeFile(dirs.appFile("firsttest.gcode"), kSelfTest));
+    Settings::setValue("Config.ini", "laser", "material", "Leather");
+    Settings::setValue("material.ini", "Leather", "times", times);
+
+    CPSerialPort window;
+    FrontEnd fe(nullptr, &window);
+    if (!before.isEmpty()) {
+        Settings::setValue("Config.ini", "laser", "kPrint", before);
+        fe.slotCombineFile({"nothing.gcode"});
+    }
+    if (kind.isEmpty())
+        Settings::setValue("Config.ini", "laser", "kPrint", QVariant());
+    else
+        Settings::setValue("Config.ini", "laser", "kPrint", kind);
+    QStringList list;
+    for (const QString &piece : pieces)
+        list << resolve(dirs, piece);
+    fe.slotCombineFile(list);
+
+    QCOMPARE(TestSupport::readFile(dirs.appFile("show.gcode")), job);
+    for (auto it = kPieces.begin(); it != kPieces.end(); ++it)
+        QCOMPARE(QFile::exists(dirs.workFile(it.key())), !deleted.contains(it.key()));
+    QCOMPARE(TestSupport::readFile(dirs.appFile("firsttest.gcode")), kSelfTest);
+}
+
+void TestCombiner::jobFileThatCannotBeCreated()
+{
+    TestDirs dirs;
+    MessageBoxSpy boxes;
+    QVERIFY(TestSupport::writeFile(dirs.workFile("printsvg_0.gcode"), "G1 X1\nG1 X2\n"));
+    Settings::setValue("Config.ini", "laser", "kPrint", "Carve");
+    CPSerialPort window;
+    FrontEnd fe(nullptr, &window);
+    QSignalSpy progress(&fe, SIGNAL(Sig_ProcessBar(bool, quint64)));
+    QSignalSpy sent(&fe, SIGNAL(Sig_ToArduino(QString)));
+    // The job file's place is taken by a folder.
+    QVERIFY(QDir(dirs.app()).mkpath("show.gcode/inside"));
+
+    fe.slotCombineFile({"printsvg_0.gcode"});
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.boxes().at(0).title, QStringLiteral("Notice"));
+    QCOMPARE(boxes.boxes().at(0).text, QStringLiteral("Can not show!"));
+    QVERIFY(!boxes.boxes().at(0).hasParent);
+    QVERIFY(QFile::exists(dirs.workFile("printsvg_0.gcode")));
+    QCOMPARE(progress.count(), 0);
+    QCOMPARE(sent.count(), 0);
+}
+
+PELLION_TEST_MAIN(TestCombiner)
+#include "tst_combiner.moc"

@@ -1,0 +1,279 @@
+#include "streamrig.h"
+
+#include <QFile>
+
+namespace {
+const QByteArray kEndOfJob = "G1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \nend\n";
+} // namespace
+
+class TestFrontEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wire_data();
+    void wire();
+    void progressOfJob();
+    void progressSignalTakesBothSpellings();
+    void emptyJobReportsItsEndOnly();
+    void endStopReports_data();
+    void endStopReports();
+    void endStopQueryAtSimulator();
+    void bannerReportsConnection();
+    void bannerDuringJobEndsIt();
+    void closingPortReportsDisconnected();
+    void disconnectDetachesUntilShown();
+};
+
+void TestFrontEnd::wire_data()
+{
+    QTest::addColumn<QByteArray>("job");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QByteArray>("wire");
+
+    QTest::newRow("idle: replies send nothing")
+        << QByteArray() << QStringList{"<oMG\n", "<junk\n", "<oMG\noMG\n"} << QByteArray();
+    QTest::newRow("job: every ack releases one line, first line included")
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\n", "<oMG\n", "<oMG\n"}
+        << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\n" + kEndOfJob;
+    QTest::newRow("one command line reaches the machine")
+        << QByteArray("G1 X1\n") << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\n"}
+        << kStart + "G1 X1\n\n" + kEndOfJob;
+    QTest::newRow("split ack is one ack")
+        << kThreeMoves << QStringList{"job", "<oM", "<G\n"} << kStart + "G1 X1\n\n";
+    QTest::newRow("merged acks release one line each")
+        << kThreeMoves << QStringList{"job", "<oMG\noMG\n"} << kStart + "G1 X1\n\nG1 X2\n\n";
+    QTest::newRow("merged acks at the end of the file")
+        << kThreeMoves << QStringList{"job", "<oMG\noMG\noMG\noMG\noMG\n"}
+        << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\n" + kEndOfJob;
+    QTest::newRow("garbage before the first ack sends the first line")
+        << kThreeMoves << QStringList{"job", "<junk\n", "<oMG\n"} << kStart + "G1 X1\n\nG1 X2\n\n";
+    QTest::newRow("garbage resends the current line")
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", "<junk\n"}
+        << kStart + "G1 X1\n\nG1 X2\n\nG1 X2\n\n";
+    QTest::newRow("end-stop report is no ack")
+        << kThreeMoves << QStringList{"job", "<oMG\ny_min: open\n"} << kStart;
+    QTest::newRow("pause ignores replies, resume restores the laser power")
+        << QByteArray("M4 P50\nG1 X1\nG1 X2\nG1 X3\n")
+        << QStringList{"job", "<oMG\n", "<oMG\n", "stop", "<oMG\n", "<junk\n", "recov", "<oMG\n"}
+        << kStart + "M4 P50\n\nG1 X1\n\nM4 P0\nM4 P50\n\nG1 X1\n\nG1 X2\n\n";
+    QTest::newRow("resume without a power line sends the current line")
+        << kThreeMoves << QStringList{"job", "<oMG\n", "stop", "recov"}
+        << kStart + "G1 X1\n\nM4 P0\nG1 X1\n\n";
+    QTest::newRow("cancel, then resume ends at once")
+        << kThreeMoves << QStringList{"job", "<oMG\n", "cancel", "<oMG\n", "recov", "<oMG\n"}
+        << kStart + "G1 X1\n\nM4 P0\nG1 F2000 X0 Y0 \nG1 X1\n\n" + kEndOfJob;
+    QTest::newRow("cancel forgets the laser power")
+        << QByteArray("M4 P50\nG1 X1\nG1 X2\n") << QStringList{"job", "<oMG\n", "<oMG\n", "cancel", "recov"}
+        << kStart + "M4 P50\n\nG1 X1\n\nM4 P0\nG1 F2000 X0 Y0 \nG1 X1\n\n";
+    QTest::newRow("command line during a job goes at once")
+        << kThreeMoves << QStringList{"job", "cmd G91", "<oMG\n"} << kStart + "G91\nG1 X1\n\n";
+    QTest::newRow("comments and M109 are never sent")
+        << QByteArray(";head\nM109 S1\nG1 X1 ;fast\n\nG1 X2\n;tail\n")
+        << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\n"} << kStart + "G1 X1 \n\nG1 X2\n\n" + kEndOfJob;
+    QTest::newRow("gcode mode streams a file without its last line")
+        << kThreeMoves << QStringList{"gcode", "<oMG\n", "<oMG\n", "<oMG\n"}
+        << kStart + "G1 X1\n\nG1 X2\n\n" + kEndOfJob;
+    QTest::newRow("gcode mode with one line ends at once")
+        << QByteArray("G1 X1\n") << QStringList{"gcode", "<oMG\n"}
+        << QByteArray("G1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \n");
+    QTest::newRow("disconnect, then a job sends its start only")
+        << kThreeMoves << QStringList{"disconnect", "job", "<oMG\n", "<oMG\n"} << kStart;
+}
+
+void TestFrontEnd::wire()
+{
+    QFETCH(QByteArray, job);
+    QFETCH(QStringList, actions);
+    QFETCH(QByteArray, wire);
+    StreamRig rig;
+    QVERIFY(rig.connect({"--silent"}));
+    bool detached = false;
+    for (const QString &action : actions) {
+        if (action.startsWith('<')) {
+            const bool read = rig.reply(action.mid(1).toLatin1());
+            QVERIFY(read || detached);
+        } else if (action == "job") {
+            rig.startJob(job);
+        } else if (action == "gcode") {
+            const QString file = rig.dirs.workFile("chosen.gcode");
+            QVERIFY(TestSupport::writeFile(file, job));
+            rig.fe.gcodeMode(file);
+        } else if (action == "stop") {
+            rig.fe.slotStop();
+        } else if (action == "recov") {
+            rig.fe.slotRecov();
+        } else if (action == "cancel") {
+            rig.fe.slotCancle();
+        } else if (action.startsWith("cmd ")) {
+            rig.fe.slotUIWrite(action.mid(4));
+        } else if (action == "disconnect") {
+            rig.fe.slotUIWrite(action);
+            detached = true;
+        }
+        // Let the lines reach the simulator before the next reply.
+        SimulatorClient::settle(10);
+    }
+    const bool same = rig.wireIs(wire);
+    if (!same)
+        qWarning() << "wire" << rig.sim.received();
+    QVERIFY(same);
+}
+
+void TestFrontEnd::progressOfJob()
+{
+    StreamRig rig;
+    // The streamer's own thread runs an idle event loop; its slots still run here.
+    rig.fe.start();
+    QVERIFY(rig.connect());
+    QSignalSpy finished(&rig.fe, SIGNAL(Sig_FinishPersent(uint)));
+    rig.startJob("G1 X1\nM4 P10\nG1 X2\nG0 X3\nG1 X4\n");
+    QTRY_COMPARE_WITH_TIMEOUT(rig.progress.count(), 5, 3000);
+    QVERIFY(rig.wireIs(kStart + "G1 X1\n\nM4 P10\n\nG1 X2\n\nG0 X3\n\nG1 X4\n\n" + kEndOfJob));
+    QStringList got;
+    for (const QList<QVariant> &args : rig.progress)
+        got << QString("%1 %2").arg(args.at(0).toBool()).arg(args.at(1).toULongLong());
+    QCOMPARE(got, (QStringList{"1 21", "1 21", "1 41", "1 81", "0 0"}));
+    QList<uint> percents;
+    for (const QList<QVariant> &args : finished)
+        percents << args.at(0).toUInt();
+    QCOMPARE(percents, (QList<uint>{21, 21, 41, 61, 81, 1}));
+}
+
+void TestFrontEnd::progressSignalTakesBothSpellings()
+{
+    // Callers name the progress signal with quint64 or with qulonglong.
+    CPSerialPort window;
+    FrontEnd fe(nullptr, &window);
+    QVERIFY(QSignalSpy(&fe, SIGNAL(Sig_ProcessBar(bool, quint64))).isValid());
+    QVERIFY(QSignalSpy(&fe, SIGNAL(Sig_ProcessBar(bool, qulonglong))).isValid());
+}
+
+void TestFrontEnd::emptyJobReportsItsEndOnly()
+{
+    StreamRig rig;
+    QVERIFY(rig.connect());
+    // A cut with a material that has no passes: the job file holds only ";end".
+    Settings::setValue("Config.ini", "laser", "material", "Wood");
+    rig.startJob(kThreeMoves, "Cut");
+    QCOMPARE(TestSupport::readFile(rig.dirs.appFile("show.gcode")), QByteArray(";end\n"));
+    QCOMPARE(rig.progress.count(), 1);
+    QCOMPARE(rig.progress.at(0), (QList<QVariant>{false, quint64(0)}));
+    QVERIFY(rig.wireIs("G1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \n"));
+    QVERIFY(rig.reply("oMG\n"));
+    QVERIFY(rig.reply("junk\n"));
+    QVERIFY(rig.wireIs("G1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \n"));
+}
+
+void TestFrontEnd::endStopReports_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QList<int>>("states");
+
+    QTest::newRow("X open, Y pressed")
+        << QByteArray("Reporting endstop status\nx_min:\nopen\ny_min: TRIGGERED\n") << QList<int>{2, 1};
+    QTest::newRow("X pressed, Y open") << QByteArray("TRIGGERED\ny_min: open\n") << QList<int>{0, 3};
+    QTest::newRow("open alone is no report") << QByteArray("open\n") << QList<int>{};
+    QTest::newRow("report that begins with oMG")
+        << QByteArray("oMG\nopen\ny_min: open\n") << QList<int>{2, 3};
+    QTest::newRow("Y neither") << QByteArray("y_min: unknown\n") << QList<int>{};
+    QTest::newRow("every line counts")
+        << QByteArray("open\nopen\ny_min: open\nTRIGGERED\n") << QList<int>{2, 2, 3, 0};
+}
+
+void TestFrontEnd::endStopReports()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QList<int>, states);
+    StreamRig rig;
+    QVERIFY(rig.connect({"--silent"}));
+    QSignalSpy spy(&rig.fe, SIGNAL(Sig_EndStopState(int)));
+    QVERIFY(rig.reply(reply));
+    QList<int> got;
+    for (const QList<QVariant> &args : spy)
+        got << args.at(0).toInt();
+    QCOMPARE(got, states);
+    QVERIFY(rig.wireIs(QByteArray()));
+}
+
+void TestFrontEnd::endStopQueryAtSimulator()
+{
+    StreamRig rig;
+    QVERIFY(rig.connect());
+    QSignalSpy spy(&rig.fe, SIGNAL(Sig_EndStopState(int)));
+    QVERIFY(rig.sim.command("x TRIGGERED"));
+    rig.fe.slotUIWrite("M119");
+    QTRY_COMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(0).at(0).toInt(), 0);
+    QCOMPARE(spy.at(1).at(0).toInt(), 3);
+    QVERIFY(rig.wireIs("M119\n"));
+}
+
+void TestFrontEnd::bannerReportsConnection()
+{
+    StreamRig rig;
+    rig.window.show();
+    QSignalSpy first(&rig.fe, SIGNAL(Sig_ConnectFirstFaile(bool)));
+    QVERIFY(rig.connect());
+    QCOMPARE(rig.connection.count(), 1);
+    QCOMPARE(first.count(), 1);
+    QCOMPARE(first.at(0).at(0).toBool(), true);
+    QCOMPARE(rig.boxes.count(), 1);
+    QCOMPARE(rig.boxes.boxes().at(0).title, QStringLiteral("Notice"));
+    QCOMPARE(rig.boxes.boxes().at(0).text, QStringLiteral("Serial conected!"));
+    QVERIFY(!rig.boxes.boxes().at(0).hasParent);
+    QVERIFY(!rig.window.isVisible());
+    QVERIFY(rig.progress.isEmpty());
+}
+
+void TestFrontEnd::bannerDuringJobEndsIt()
+{
+    StreamRig rig;
+    QVERIFY(rig.connect({"--silent"}));
+    rig.startJob(kThreeMoves);
+    QVERIFY(rig.reply("oMG\n"));
+    QVERIFY(rig.reply("start\n"));
+    QCOMPARE(rig.progress.last(), (QList<QVariant>{false, quint64(0)}));
+    QCOMPARE(rig.connection.count(), 2);
+    QVERIFY(rig.reply("oMG\n"));
+    QVERIFY(rig.reply("junk\n"));
+    QVERIFY(rig.wireIs(kStart + "G1 X1\n\nM4 P0\nG1 F2000 X0 Y0 \n"));
+}
+
+void TestFrontEnd::closingPortReportsDisconnected()
+{
+    StreamRig rig;
+    QVERIFY(rig.connect());
+    rig.fe.slotSerialConnect(QStringLiteral("any name"));
+    QCOMPARE(rig.connection.count(), 2);
+    QCOMPARE(rig.connection.at(1).at(0).toBool(), false);
+}
+
+void TestFrontEnd::disconnectDetachesUntilShown()
+{
+    StreamRig rig;
+    QVERIFY(rig.connect({"--silent"}));
+    rig.fe.slotUIWrite("disconnect");
+    QCOMPARE(rig.window.isVisible(), false);
+    QVERIFY(rig.wireIs(QByteArray()));
+    QSignalSpy texts(&rig.window, SIGNAL(Sig_GetMessage(QString)));
+    rig.startJob(kThreeMoves);
+    QVERIFY(rig.sim.send("oMG\n"));
+    QTRY_COMPARE(texts.count(), 1);
+    QVERIFY(rig.wireIs(kStart));
+
+    // Showing the window attaches the streamer again, once: one ack releases one line.
+    rig.fe.slotConnectPort("show");
+    QVERIFY(rig.window.isVisible());
+    rig.fe.slotConnectPort("show");
+    QVERIFY(rig.sim.send("oMG\n"));
+    QTRY_COMPARE(texts.count(), 2);
+    QVERIFY(rig.wireIs(kStart + "G1 X1\n\n"));
+
+    // Connecting by name attaches as well, and the close is reported again.
+    rig.fe.slotUIWrite("disconnect");
+    rig.fe.slotSerialConnect(rig.sim.portPath());
+    QCOMPARE(rig.connection.last().at(0).toBool(), false);
+}
+
+PELLION_TEST_MAIN(TestFrontEnd)
+#include "tst_frontend.moc"

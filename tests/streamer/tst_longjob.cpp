@@ -1,0 +1,115 @@
+#include "streamrig.h"
+
+#include <QElapsedTimer>
+#include <QLoggingCategory>
+
+namespace {
+const int kLines = 100000;
+
+QByteArray jobLine(int i)
+{
+    return "G1 X" + QByteArray::number(i) + " Y" + QByteArray::number(i % 97);
+}
+
+QByteArray longJob()
+{
+    QByteArray job;
+    job.reserve(kLines * 16);
+    for (int i = 1; i <= kLines; ++i)
+        job += jobLine(i) + '\n';
+    return job;
+}
+
+// What the simulator must have received for the whole job, line by line.
+QList<QByteArray> expectedLines()
+{
+    QList<QByteArray> lines{"G90", "G0 X0 Y0"};
+    for (int i = 1; i <= kLines; ++i)
+        lines << jobLine(i);
+    lines << "G1 F2000 X0 Y0 "
+          << "M4 P0"
+          << "G1 F2000 X0 Y0 "
+          << "end";
+    return lines;
+}
+} // namespace
+
+class TestLongJob : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void arrivesComplete_data();
+    void arrivesComplete();
+    void vanishedSimulatorEndsDisconnected();
+};
+
+void TestLongJob::initTestCase()
+{
+    // One debug line per streamed line would flood the test log.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+}
+
+void TestLongJob::arrivesComplete_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("garbageEvery");
+
+    QTest::newRow("plain acknowledgements") << QStringList{} << 0;
+    QTest::newRow("split and merged acknowledgements")
+        << QStringList{"--split-every", "211", "--merge-every", "7"} << 0;
+    QTest::newRow("garbage replies") << QStringList{"--garbage-every", "997"} << 997;
+}
+
+void TestLongJob::arrivesComplete()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, garbageEvery);
+    StreamRig rig;
+    QVERIFY(rig.connect(options));
+    QElapsedTimer timer;
+    timer.start();
+    const QByteArray job = longJob();
+    QTimer::singleShot(0, &rig.fe, [&rig, &job]() { rig.startJob(job); });
+    QVERIFY(rig.waitForJobEnd(60000));
+    QVERIFY(rig.sim.waitFor([](const QByteArray &got) { return got.endsWith("\nend\n"); }, 5000));
+    SimulatorClient::settle(50);
+    qInfo() << kLines << "lines in" << timer.elapsed() << "ms";
+
+    // Each line once and in order; a garbage reply may only repeat the line it answered.
+    QList<QByteArray> got = rig.sim.receivedLines();
+    int repeats = 0;
+    for (int i = got.size() - 1; i > 0; --i) {
+        if (got.at(i) == got.at(i - 1) && got.at(i).startsWith("G1 X")) {
+            got.removeAt(i);
+            ++repeats;
+        }
+    }
+    QCOMPARE(got.size(), expectedLines().size());
+    QVERIFY(got == expectedLines());
+    if (garbageEvery == 0) {
+        QCOMPARE(repeats, 0);
+    } else {
+        const int garbage = (got.size() + repeats) / garbageEvery;
+        QVERIFY2(repeats <= garbage && repeats >= garbage - 2,
+                 qPrintable(QString("%1 repeats for %2 garbage replies").arg(repeats).arg(garbage)));
+    }
+}
+
+void TestLongJob::vanishedSimulatorEndsDisconnected()
+{
+    StreamRig rig;
+    QVERIFY(rig.connect({"--vanish-after", "5000"}));
+    rig.startJob(longJob());
+    QVERIFY(SimulatorClient::runUntil([&rig]() { return rig.connection.count() == 2; }, 20000));
+    QVERIFY(rig.sim.waitForExit(5000));
+    QCOMPARE(rig.connection.last().at(0).toBool(), false);
+    // Lines for the lost port are refused with one notice, not sent into the void.
+    rig.boxes.clear();
+    rig.fe.slotUIWrite("M119");
+    QCOMPARE(rig.boxes.count(), 1);
+    QCOMPARE(rig.boxes.boxes().at(0).text, QStringLiteral("Serial open failed."));
+}
+
+PELLION_TEST_MAIN(TestLongJob)
+#include "tst_longjob.moc"

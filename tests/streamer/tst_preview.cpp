@@ -1,0 +1,141 @@
+#include "streamrig.h"
+
+namespace {
+// The sixteen preview lines for the corners, as they arrive (each with its second line end).
+QByteArray previewLines(const QByteArray &x0, const QByteArray &y0, const QByteArray &x1,
+                        const QByteArray &y1)
+{
+    QByteArray circuit = "G0 X" + x0 + " Y" + y0 + " F3000\n\nM4 P30 \n\nG1 X" + x1 + " Y" + y0 +
+                         " F3000 \n\nG1 X" + x1 + " Y" + y1 + " \n\nG1 X" + x0 + " Y" + y1 + " \n\nG1 X" +
+                         x0 + " Y" + y0 + " \n\n";
+    return "G90 \n\nM4 P0 \n\n" + circuit + circuit + "M4 P0 \n\nG1 F2000 X0 Y0 \n\n";
+}
+
+} // namespace
+
+class TestPreview : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tracesRectangle_data();
+    void tracesRectangle();
+    void notEngagedSendsLaserOffOnly();
+    void secondRequestAppends();
+    void previewDuringJob();
+    void pauseAndResumePreview();
+    void cancelEndsPreview();
+    void bannerEndsPreview();
+};
+
+void TestPreview::tracesRectangle_data()
+{
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<QByteArray>("lines");
+
+    QTest::newRow("whole millimetres") << QRectF(200, 100, 500, 300) << previewLines("20", "10", "70", "40");
+    QTest::newRow("fractions and negatives")
+        << QRectF(-15, -2.5, 33.3, 0) << previewLines("-1.5", "-0.25", "1.83", "-0.25");
+    QTest::newRow("empty rectangle") << QRectF() << previewLines("0", "0", "0", "0");
+    QTest::newRow("six significant digits")
+        << QRectF(1234.5678, 1, 12345678, 0.001) << previewLines("123.457", "0.1", "1.23469e+06", "0.1001");
+}
+
+void TestPreview::tracesRectangle()
+{
+    QFETCH(QRectF, rect);
+    QFETCH(QByteArray, lines);
+    StreamRig rig;
+    QVERIFY(rig.connect());
+    rig.fe.slotDrawBounding(rect);
+    // 17 acknowledgements: one for "M4 P0" and one per queued line; the last ends the preview.
+    QVERIFY(rig.wireIs("M4 P0\n" + lines));
+    QVERIFY(rig.progress.isEmpty());
+    rig.fe.slotUIWrite("M119");
+    QVERIFY(rig.wireIs("M4 P0\n" + lines + "M119\n"));
+}
+
+void TestPreview::notEngagedSendsLaserOffOnly()
+{
+    StreamRig rig;
+    QVERIFY(rig.sim.start());
+    rig.window.ConnectPort(rig.sim.portPath());
+    rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
+    QVERIFY(rig.wireIs("M4 P0\n"));
+    QVERIFY(rig.reply("oMG\n"));
+    QVERIFY(rig.reply("junk\n"));
+    QVERIFY(rig.wireIs("M4 P0\n"));
+}
+
+void TestPreview::secondRequestAppends()
+{
+    StreamRig rig;
+    QVERIFY(rig.connect({"--silent"}));
+    const QByteArray lines = previewLines("0", "0", "10", "10");
+    rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
+    QVERIFY(rig.reply("oMG\n"));
+    rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
+    QVERIFY(rig.wireIs("M4 P0\nG90 \n\nM4 P0\n"));
+    QVERIFY(rig.reply(QByteArray("oMG\n").repeated(33)));
+    QVERIFY(rig.wireIs("M4 P0\nG90 \n\nM4 P0\n" + lines.mid(6) + lines));
+}
+
+void TestPreview::previewDuringJob()
+{
+    StreamRig rig;
+    QVERIFY(rig.connect({"--silent"}));
+    rig.startJob("M4 P40\n" + kThreeMoves);
+    QVERIFY(rig.reply("oMG\noMG\n"));
+    rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
+    const QByteArray lines = previewLines("0", "0", "10", "10");
+    const QByteArray before = kStart + "M4 P40\n\nG1 X1\n\nM4 P0\n";
+    QVERIFY(rig.wireIs(before));
+    // The queue takes over the acknowledgements; the one that finds it empty stops.
+    QVERIFY(rig.reply(QByteArray("oMG\n").repeated(20)));
+    QVERIFY(rig.wireIs(before + lines));
+    // Resume: the job's laser power, the last preview line again, then the job goes on.
+    rig.fe.slotRecov();
+    QVERIFY(rig.reply("oMG\n"));
+    QVERIFY(rig.wireIs(before + lines + "M4 P40\n\nG1 F2000 X0 Y0 \n\nG1 X2\n\n"));
+}
+
+void TestPreview::pauseAndResumePreview()
+{
+    StreamRig rig;
+    QVERIFY(rig.connect({"--silent"}));
+    rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
+    QVERIFY(rig.reply("oMG\noMG\noMG\n"));
+    rig.fe.slotStop();
+    QVERIFY(rig.reply("oMG\n"));
+    rig.fe.slotRecov();
+    QVERIFY(rig.reply("oMG\n"));
+    QVERIFY(rig.wireIs("M4 P0\nG90 \n\nM4 P0 \n\nG0 X0 Y0 F3000\n\nM4 P0\nG0 X0 Y0 F3000\n\nM4 P30 \n\n"));
+}
+
+void TestPreview::cancelEndsPreview()
+{
+    StreamRig rig;
+    QVERIFY(rig.connect({"--silent"}));
+    rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
+    QVERIFY(rig.reply("oMG\n"));
+    rig.fe.slotCancle();
+    // A later job gets the acknowledgements, not the rest of the preview.
+    rig.startJob(kThreeMoves);
+    QVERIFY(rig.reply("oMG\noMG\n"));
+    QVERIFY(rig.wireIs("M4 P0\nG90 \n\nM4 P0\nG1 F2000 X0 Y0 \n" + kStart + "G1 X1\n\nG1 X2\n\n"));
+}
+
+void TestPreview::bannerEndsPreview()
+{
+    StreamRig rig;
+    QVERIFY(rig.connect({"--silent"}));
+    rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
+    QVERIFY(rig.reply("oMG\n"));
+    QVERIFY(rig.reply("start\n"));
+    QCOMPARE(rig.progress.count(), 1);
+    QCOMPARE(rig.progress.at(0).at(0).toBool(), false);
+    QVERIFY(rig.reply("oMG\n"));
+    QVERIFY(rig.wireIs("M4 P0\nG90 \n\nM4 P0\nG1 F2000 X0 Y0 \n"));
+}
+
+PELLION_TEST_MAIN(TestPreview)
+#include "tst_preview.moc"

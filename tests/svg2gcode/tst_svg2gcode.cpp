@@ -1,0 +1,330 @@
+#include "testsupport.h"
+
+#include "Common/settings.h"
+#include "FileProcessor/svg2gcode/svg2gcode.h"
+#include "FileProcessor/svg2gcode/svg2gcodep.h"
+#include "FileProcessor/svg2gcode/svggeometry.h"
+
+#include <QLocale>
+
+#include <cmath>
+#include <cstdlib>
+
+using namespace TestSupport;
+
+namespace {
+
+// A missing power selects a material without one.
+void setMaterial(const QVariant &high, int speed = 500, int travel = 2000)
+{
+    const QString material = high.isValid() ? "Wood" : "Paper";
+    Settings::setValue("Config.ini", "laser", "material", material);
+    if (high.isValid())
+        Settings::setValue("material.ini", material, "laserPowerHigh", high);
+    Settings::setValue("material.ini", material, "laserSpeed", speed);
+    Settings::setValue("material.ini", material, "laserTravelSpeed", travel);
+}
+
+QByteArray svg(const QByteArray &body)
+{
+    return "<svg xmlns='http://www.w3.org/2000/svg'>" + body + "</svg>";
+}
+
+// Converts a drawing (unitless, so 1 unit = 254 mm) with the material set up, returns the path G-code.
+QByteArray convert(const QByteArray &body, bool closeLine = false)
+{
+    Svg2GcodeP writer;
+    writer.SetCloseLine(closeLine);
+    writeFile("in.svg", svg(body));
+    QFile::remove("out.gcode");
+    writer.SvgToGcode("in.svg", "out.gcode");
+    return readFile("out.gcode");
+}
+
+// The X, Y of every line that matches the pattern exactly.
+QList<QPointF> moves(const QByteArray &gcode, const QString &pattern)
+{
+    QList<QPointF> points;
+    QRegExp move(pattern);
+    for (const QByteArray &line : gcode.split('\n')) {
+        if (move.exactMatch(QString::fromLatin1(line)))
+            points << QPointF(move.cap(1).toDouble(), move.cap(2).toDouble());
+    }
+    return points;
+}
+
+QList<QPointF> cutPoints(const QByteArray &gcode)
+{
+    return moves(gcode, "G1 X(\\S+) Y(\\S+) Z1.0 ");
+}
+
+QList<QPointF> travelPoints(const QByteArray &gcode)
+{
+    return moves(gcode, "G0 X(\\S+) Y(\\S+) Z1.0");
+}
+
+const QByteArray kEnd = "G0 X0 Y0\nM4 P0\n";
+
+} // namespace
+
+class TestSvg2Gcode : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { setMaterial(100); }
+
+    void workedSquare()
+    {
+        TestDirs dirs;
+        setMaterial(100);
+        QLocale::setDefault(QLocale(QLocale::German));
+        const QByteArray gcode = convert("<path d='M0 0 H10 V10 H0 Z'/>");
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(gcode, QByteArray("G0 X0.0 Y0.0 Z1.0\n"
+                                   "M4 P240\n"
+                                   "G1 F500.0 \n"
+                                   "G1 X100.0 Y0.0 Z1.0 \n"
+                                   "G1 X100.0 Y100.0 Z1.0 \n"
+                                   "G1 X0.0 Y100.0 Z1.0 \n"
+                                   "G1 X0.0 Y0.0 Z1.0 \n"
+                                   "G1 X0.0 Y0.0 Z1.0 \n"
+                                   "M4 P0\n"
+                                   "G0 F2000.0 \n"
+                                   "G0 X0 Y0\n"
+                                   "M4 P0\n"));
+    }
+
+    void laserText_data()
+    {
+        QTest::addColumn<QVariant>("power");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("100") << QVariant(100) << QByteArray("M4 P240\n");
+        QTest::newRow("33") << QVariant(33) << QByteArray("M4 P79.2\n");
+        QTest::newRow("fraction") << QVariant("12.5") << QByteArray("M4 P30\n");
+        QTest::newRow("missing") << QVariant() << QByteArray("M4 P0\n");
+        QTest::newRow("no number") << QVariant("abc") << QByteArray("M4 P0\n");
+    }
+    void laserText()
+    {
+        QFETCH(QVariant, power);
+        QFETCH(QByteArray, line);
+        TestDirs dirs;
+        setMaterial(33);
+        convert("<line x2='1'/>"); // a longer text before
+        setMaterial(power, 321, 1234);
+        const QByteArray gcode = convert("<line x2='1'/>");
+        QCOMPARE(gcode, "G0 X0.0 Y0.0 Z1.0\n" + line +
+                            "G1 F321.0 \nG1 X100.0 Y0.0 Z1.0 \nM4 P0\nG0 F1234.0 \n" + kEnd);
+    }
+
+    void textsAreCopiedBoundedAndUnformatted()
+    {
+        TestDirs dirs;
+        writeFile("in.svg", svg("<line x2='1'/>"));
+        Svg2GcodeP writer;
+        writer.SetCloseLine(false);
+        writer.SetGcoderHeader("G21 %s %n %d\n" + QString(80, 'h'));
+        writer.SetLaser("M4 P%s%n\n" + QString(60, 'l'));
+        writer.SetSpeed(100, 200);
+        svg2gcode::svgToGcode("in.svg", "out.gcode", 1);
+        writer.SetGcoderHeader("");
+        const QByteArray gcode = readFile("out.gcode");
+        const QByteArray header = ("G21 %s %n %d\n" + QByteArray(80, 'h')).left(59);
+        const QByteArray laser = ("M4 P%s%n\n" + QByteArray(60, 'l')).left(39);
+        QCOMPARE(gcode, header + "G0 X0.0 Y0.0 Z1.0\n" + laser +
+                            "G1 F100.0 \nG1 X100.0 Y0.0 Z1.0 \nM4 P0\nG0 F200.0 \n" + kEnd);
+    }
+
+    void drawings_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("closeLine");
+        QTest::addColumn<QByteArray>("paths");
+        QTest::newRow("no paths") << QByteArray("<text>x</text>") << false << QByteArray();
+        QTest::newRow("one line, back to its start")
+            << QByteArray("<line x1='2' y1='1' x2='12' y2='1'/>") << true
+            << QByteArray("G0 X0.0 Y0.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X100.0 Y0.0 Z1.0 \nG1 X0.0 Y0.0 Z1.0 \n"
+                          "M4 P0\nG0 F2000.0 \n");
+        QTest::newRow("last point outside the others")
+            << QByteArray("<path d='M0 0 L10 0 L10 20'/>") << false
+            << QByteArray(
+                   "G0 X0.0 Y0.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X100.0 Y0.0 Z1.0 \nG1 X100.0 Y200.0 Z1.0 \n"
+                   "M4 P0\nG0 F2000.0 \n");
+        QTest::newRow("closed then open")
+            << QByteArray("<path d='M0 0 H10 L0 0 Z M0 10 H10'/>") << false
+            << QByteArray(
+                   "G0 X0.0 Y0.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X100.0 Y0.0 Z1.0 \nG1 X0.0 Y0.0 Z1.0 \n"
+                   "G1 X0.0 Y0.0 Z1.0 \nM4 P0\nG0 F2000.0 \n"
+                   "G0 X0.0 Y100.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X100.0 Y100.0 Z1.0 \nM4 P0\nG0 F2000.0 \n");
+        QTest::newRow("no width: scaled by the height")
+            << QByteArray("<line x1='5' x2='5' y2='10'/>") << false
+            << QByteArray(
+                   "G0 X0.0 Y0.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X0.0 Y100.0 Z1.0 \nM4 P0\nG0 F2000.0 \n");
+        QTest::newRow("no extent: no paths")
+            << QByteArray("<line x1='5' y1='5' x2='5' y2='5'/>") << true << QByteArray();
+    }
+    void drawings()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, closeLine);
+        QFETCH(QByteArray, paths);
+        TestDirs dirs;
+        setMaterial(100);
+        QCOMPARE(convert(body, closeLine), paths + kEnd);
+    }
+
+    // A large circle flattens into more than 900 points per quarter; every one of them is kept.
+    void flatteningKeepsEveryPoint()
+    {
+        TestDirs dirs;
+        setMaterial(100);
+        const QByteArray gcode = convert("<circle cx='2000' cy='2000' r='2000'/>");
+        const QList<QPointF> points = cutPoints(gcode);
+        QVERIFY2(points.size() > 4 * 900, qPrintable(QString::number(points.size())));
+        QPointF previous = travelPoints(gcode).at(0);
+        double longest = 0;
+        for (const QPointF &p : points) {
+            QVERIFY(std::fabs(QLineF(QPointF(50, 50), p).length() - 50) < 0.1);
+            longest = std::max(longest, QLineF(previous, p).length());
+            previous = p;
+        }
+        QVERIFY2(longest < 0.3, qPrintable(QString::number(longest)));
+        QVERIFY(!gcode.contains("nan") && !gcode.contains("inf"));
+    }
+
+    void curvesFollowTheOutline()
+    {
+        TestDirs dirs;
+        setMaterial(100);
+        const QByteArray gcode = convert("<path d='M0 0 C0 10 10 10 10 0'/>");
+        const QList<QPointF> points = cutPoints(gcode);
+        QVERIFY(points.size() > 8);
+        QCOMPARE(points.last(), QPointF(100, 0));
+        // the curve's top at t = 1/2 lies at 7.5 of 10 units
+        double lowest = 0;
+        for (const QPointF &p : points)
+            lowest = std::max(lowest, p.y());
+        QVERIFY(std::fabs(lowest - 75) < 0.2);
+    }
+
+    void fewPathsKeepDrawingOrder()
+    {
+        TestDirs dirs;
+        setMaterial(100);
+        const QByteArray gcode = convert(
+            "<line x1='0' x2='1'/><line x1='90' x2='91'/><line x1='10' x2='11'/><line x1='80' x2='100'/>");
+        QList<double> starts;
+        for (const QPointF &p : travelPoints(gcode))
+            starts << p.x();
+        QCOMPARE(starts, (QList<double>{0, 90, 10, 80}));
+    }
+
+    // The ordering draws 2 numbers per trial, 800 trials per path and pass, 30 passes, from
+    // the process-wide drand48 sequence, and shortens the travel between the paths.
+    void orderingUsesTheDrand48Sequence()
+    {
+        TestDirs dirs;
+        setMaterial(100);
+        const int n = 12;
+        QByteArray body;
+        for (int i = 0; i < n; ++i) {
+            const int x = (i % 2) ? 100 - i : i; // zig-zag across the drawing
+            body += QString("<rect x='%1' y='0' width='1' height='1'/>").arg(x).toLatin1();
+        }
+        srand48(7);
+        const QByteArray gcode = convert(body);
+        const double next = drand48();
+        srand48(7);
+        for (long i = 0; i < 2L * 800 * n * 30; ++i)
+            drand48();
+        QCOMPARE(next, drand48());
+
+        const QList<QPointF> starts = travelPoints(gcode);
+        QCOMPARE(starts.size(), n);
+        QCOMPARE(starts.first().x(), 0.0); // the first and the last path keep their places
+        QCOMPARE(starts.last().x(), 89.0);
+        double travel = 0;
+        for (int i = 1; i < n; ++i)
+            travel += QLineF(starts[i - 1], starts[i]).length();
+        // zig-zag: about 1000; best with the last two paths in place: 267
+        QVERIFY2(travel < 300, qPrintable(QString::number(travel)));
+    }
+
+    void withoutFlattening()
+    {
+        TestDirs dirs;
+        svg2gcode::setPrintLaster("M4 P1\n");
+        svg2gcode::setCloseLines(0);
+        writeFile("in.svg", svg("<line x2='3'/>"));
+        QCOMPARE(svg2gcode::svgToGcode("in.svg", "out.gcode", 0), 0);
+        QCOMPARE(readFile("out.gcode"),
+                 "G0 X0.0 Y0.0 Z1.0\nM4 P1\nG1 F500.0 \nG1 X0.0 Y0.0 Z1.0 \nG1 X33.3 Y0.0 Z1.0 \n"
+                 "G1 X66.7 Y0.0 Z1.0 \nM4 P0\nG0 F2000.0 \n" +
+                     kEnd);
+    }
+
+    void failures()
+    {
+        TestDirs dirs;
+        QCOMPARE(svg2gcode::svgToGcode("missing.svg", "out.gcode", 1), -1);
+        writeFile("broken.svg", "<svg><path d='M0 0 L");
+        QCOMPARE(svg2gcode::svgToGcode("broken.svg", "out.gcode", 1), -1);
+        QVERIFY(!QFile::exists("out.gcode"));
+        writeFile("in.svg", svg("<line x2='1'/>"));
+        QCOMPARE(svg2gcode::svgToGcode("in.svg", "no/such/folder/out.gcode", 1), -1);
+
+        // through the class: nothing is left for the next step
+        Svg2GcodeP writer;
+        writer.SvgToGcode("broken.svg", "out.gcode");
+        QVERIFY(!QFile::exists("out.gcode"));
+    }
+
+    void fileNamesOutsideAscii()
+    {
+        TestDirs dirs;
+        setMaterial(100);
+        const QString in = QString::fromUtf8("zeichnung-\xc3\xa4.svg");
+        const QString out = QString::fromUtf8("\xe5\x9b\xbe-0.gcode");
+        writeFile(in, svg("<line x2='1'/>"));
+        Svg2GcodeP writer;
+        writer.SvgToGcode(in, out);
+        QVERIFY(readFile(out).startsWith("G0 X0.0 Y0.0 Z1.0\nM4 P240\n"));
+    }
+
+    void commandLineRemnants()
+    {
+        using namespace svg2gcode;
+        seed = 1;
+        QCOMPARE(rand31(), 16807L);
+        QCOMPARE(seed, 1L); // not stored
+        for (int i = 0; i < 10000; ++i)
+            seed = rand31();
+        QCOMPARE(seed, 1043618065L); // the minimal standard's 10000th value
+        for (int i = 0; i < 1000; ++i) {
+            const double v = drnd31();
+            QVERIFY(v >= 0 && v <= 1);
+        }
+        seedrand(1.4f);
+        QCOMPARE(seed, 282475249L);
+
+        QCOMPARE(distPtSeg(5, 3, 0, 0, 10, 0), 9.0f);
+        QCOMPARE(distPtSeg(-3, 4, 0, 0, 10, 0), 25.0f);
+        const float nearPt[2] = {1, 1}, farPt[2] = {3, 0};
+        QCOMPARE(pcomp(farPt, nearPt), 1);
+        QCOMPARE(pcomp(nearPt, farPt), -1);
+
+        char a0[] = "tool", a1[] = "-vw", a2[] = "120", a3[] = "-x", a4[] = "-s5", a5[] = "--",
+             a6[] = "in.svg";
+        char *argv[] = {a0, a1, a2, a3, a4, a5, a6};
+        optind = 1;
+        QString seen;
+        int c;
+        while ((c = getopt(7, argv, "vw:s:")) != -1)
+            seen += QString("%1=%2 ").arg(QChar(c)).arg(optarg ? optarg : "");
+        QCOMPARE(seen, QString("v= w=120 ?= s=5 "));
+        QCOMPARE(optind, 6);
+    }
+};
+
+PELLION_TEST_MAIN(TestSvg2Gcode)
+#include "tst_svg2gcode.moc"
