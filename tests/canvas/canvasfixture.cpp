@@ -12,11 +12,11 @@
 
 namespace CanvasFixture {
 
-bool writePicture(const QString &path, int width, int height, const QColor &color)
+bool writePicture(const QString &path, int width, int height, const QColor &color, const char *format)
 {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(color);
-    return image.save(path);
+    return image.save(path, format);
 }
 
 bool writeSvg(const QString &path, int width, int height)

@@ -13,8 +13,9 @@ class QGraphicsScene;
 // straight to an item, and the ruler items of a scene.
 namespace CanvasFixture {
 
-// A picture of one colour, saved by its suffix.
-bool writePicture(const QString &path, int width, int height, const QColor &color);
+// A picture of one colour, saved by its suffix unless a format is given.
+bool writePicture(const QString &path, int width, int height, const QColor &color,
+                  const char *format = nullptr);
 // A drawing holding one filled rectangle.
 bool writeSvg(const QString &path, int width, int height);
 

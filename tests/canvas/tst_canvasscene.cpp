@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 
 using namespace CanvasFixture;
 using TestSupport::TestDirs;
@@ -129,6 +130,26 @@ private slots:
         QCOMPARE(scene.picItems().size(), svg ? 0 : 1);
         QCOMPARE(scene.svgPaths().size(), scene.svgItems().size());
         QCOMPARE(scene.picPaths().size(), scene.picItems().size());
+    }
+
+    void brokenFilesStillGetItems()
+    {
+        TestDirs dirs;
+        QVERIFY(TestSupport::writeFile(dirs.appFile("broken.svg"), "<svg><path d="));
+        QVERIFY(TestSupport::writeFile(dirs.appFile("broken.jpg"), "not a picture"));
+        PGraphicsScene scene;
+        scene.setRect(QRectF(30, 30, 100, 50));
+        scene.loadImage(dirs.appFile("broken.svg"), false);
+        scene.loadImage(dirs.appFile("broken.jpg"), true);
+        QCOMPARE(scene.svgItems().size(), 1);
+        QVERIFY(!scene.svgItems().first()->renderer()->isValid());
+        QCOMPARE(scene.picItems().size(), 1);
+        QVERIFY(scene.picItems().first()->pixmap().isNull());
+        QCOMPARE(scene.jobCopy().svgItems.first().file, dirs.appFile("broken.svg"));
+        QImage image(200, 200, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("drawBackground"));
+        scene.render(&painter); // paints without the drawing
     }
 
     void placementRectStaysInForce()
