@@ -385,7 +385,7 @@ private slots:
         QVERIFY(!view.isPreparing());
         QVERIFY(!movie->isVisible());
 
-        view.uintUpdate();
+        // the refused unit change is made once the list is back
         QCOMPARE(rulerTicks(view), 157);
         view.resetAll();
         QVERIFY(view.scene()->picItems().isEmpty());

@@ -228,7 +228,9 @@ QRectF BD_ViewForm::getBounding()
 void BD_ViewForm::uintUpdate()
 {
     qDebug() << "uintUpdate";
-    if (refused("unit change"))
+    // The rulers follow the stored unit once the piece list is back.
+    m_unitWaiting = refused("unit change");
+    if (m_unitWaiting)
         return;
     // The items stay as they are; only the rulers follow the new unit.
     m_pScene->drawAxis();
@@ -281,8 +283,11 @@ void BD_ViewForm::requestJob(bool cut)
 
 void BD_ViewForm::slotCombinePrint(QStringList list)
 {
-    if (m_pending > 0 && --m_pending == 0)
+    if (m_pending > 0 && --m_pending == 0) {
         m_pScene->setLocked(false);
+        if (m_unitWaiting)
+            uintUpdate();
+    }
     m_ui->labelMovie->hide();
     emit Sig_CombinePrint(list);
 }

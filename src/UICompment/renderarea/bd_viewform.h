@@ -102,4 +102,5 @@ private:
     FileProcessThread *m_worker;
     QMovie *m_movie;
     int m_pending = 0;
+    bool m_unitWaiting = false;
 };
