@@ -165,6 +165,24 @@ private slots:
         }
     }
 
+    void addedPicturesAreCutAsClosedOutlines()
+    {
+        // the same picture opened and added at the same place: only the added one's paths are
+        // closed by a move back to their start
+        BD_ViewForm view;
+        QVERIFY(writeShapes(m_dirs->appFile("24bit.jpg"), 120, 60));
+        view.slotRect(QRect(0, 0, 120, 60));
+        view.slotOpen(m_dirs->appFile("24bit.jpg"));
+        view.slotMAddFont(m_dirs->appFile("24bit.jpg"));
+        const QStringList list = prepare(view, true);
+        QCOMPARE(list, (QStringList{"printpic_0.gcode", "printpic_1.gcode"}));
+        int opened = 0, added = 0;
+        const QRectF openedExtent = extent(m_dirs->workFile(list[0]), &opened);
+        const QRectF addedExtent = extent(m_dirs->workFile(list[1]), &added);
+        QCOMPARE(addedExtent, openedExtent);
+        QVERIFY2(added > opened, qPrintable(QString("%1 %2").arg(opened).arg(added)));
+    }
+
     void emptyCanvasGivesAnEmptyList()
     {
         BD_ViewForm view;
