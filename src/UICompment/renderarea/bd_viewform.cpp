@@ -1,0 +1,391 @@
+#include "bd_viewform.h"
+#include "ui_bd_viewform.h"
+
+#include "fileprocessthread.h"
+#include "msvgitem.h"
+#include "pgraphicsscene.h"
+#include "pixmapitem.h"
+
+#include "Common/appdir.h"
+#include "Common/settings.h"
+
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QMenu>
+#include <QMovie>
+#include <QSettings>
+#include <QThread>
+#include <QTransform>
+
+#include <algorithm>
+
+namespace {
+const char *const kMenuStyle =
+    "QMenu{font: 10pt \"微软雅黑\"; color: white; background-color: rgb(97, 96, 101);}"
+    "QMenu::item{padding-left: 20px; height: 32px; width: 230px;"
+    " background-color: transparent;}"
+    "QMenu::item:selected{background-color: rgb(117, 116, 121);}";
+
+void writeItemGroup(const QString &group, const QString &name, int bfont, const CanvasJobItem &item)
+{
+    QSettings settings(Settings::path("project/config.ini"), QSettings::IniFormat);
+    settings.beginGroup(group);
+    settings.setValue("name", name);
+    settings.setValue("bfont", bfont);
+    settings.setValue("x", item.pos.x());
+    settings.setValue("y", item.pos.y());
+    settings.setValue("width", item.rect.width());
+    settings.setValue("height", item.rect.height());
+    settings.endGroup();
+}
+} // namespace
+
+BD_ViewForm::BD_ViewForm(QWidget *parent) : QWidget(parent), m_ui(new Ui_BD_ViewForm)
+{
+    qRegisterMetaType<CanvasJob>("CanvasJob");
+    m_ui->setupUi(this);
+
+    m_contextMenu = new QMenu(this);
+    m_rotateMenu = new QMenu(tr("旋转"), m_contextMenu);
+    m_dragAction = new QAction(tr("拖拽"), this);
+    m_selectAction = new QAction(tr("选择"), this);
+    m_roate90 = new QAction(tr("90"), this);
+    m_roate180 = new QAction(tr("180"), this);
+    m_roate270 = new QAction(tr("270"), this);
+    QActionGroup *modes = new QActionGroup(this);
+    modes->setExclusive(true);
+    m_dragAction->setCheckable(true);
+    m_selectAction->setCheckable(true);
+    modes->addAction(m_dragAction);
+    modes->addAction(m_selectAction);
+    m_selectAction->setChecked(true);
+
+    m_workerThread = new QThread();
+    m_worker = new FileProcessThread(nullptr);
+    m_worker->moveToThread(m_workerThread);
+    m_workerThread->start(QThread::InheritPriority);
+
+    connect(m_dragAction, SIGNAL(triggered()), this, SLOT(slotDrag()));
+    connect(m_selectAction, SIGNAL(triggered()), this, SLOT(slotSelect()));
+    connect(m_roate90, SIGNAL(triggered()), this, SLOT(slotRoat90()));
+    connect(m_roate180, SIGNAL(triggered()), this, SLOT(slotRoat180()));
+    connect(m_roate270, SIGNAL(triggered()), this, SLOT(slotRoat270()));
+    connect(this, SIGNAL(Sig_Carv(CanvasJob)), m_worker, SLOT(slotCarveFile(CanvasJob)));
+    connect(this, SIGNAL(Sig_Cut(CanvasJob)), m_worker, SLOT(slotCuttingFile(CanvasJob)));
+    connect(m_worker, SIGNAL(Sig_CombinePrint(QStringList)), this, SLOT(slotCombinePrint(QStringList)));
+
+    m_pScene = new PGraphicsScene(nullptr);
+    m_ui->graphicsView->useOpenGLViewport();
+    m_ui->graphicsView->setScene(m_pScene);
+    m_ui->frameStatus->hide();
+
+    connect(m_pScene, SIGNAL(Sig_ShowPos(QRectF)), this, SLOT(slotShowPos(QRectF)));
+
+    m_movie = new QMovie(":/Source/gif/wait2.gif", QByteArray(), this);
+    m_ui->labelMovie->setMovie(m_movie);
+    m_movie->start();
+    m_ui->labelMovie->hide();
+
+    m_contextMenu->setStyleSheet(kMenuStyle);
+    m_rotateMenu->setStyleSheet(kMenuStyle);
+    m_ui->graphicsView->setBackgroundBrush(QBrush(Qt::white, Qt::SolidPattern));
+
+    connect(this, SIGNAL(Sig_LoadImageType(QString)), m_pScene, SLOT(slotLoadImageType(QString)));
+}
+
+BD_ViewForm::~BD_ViewForm()
+{
+    m_workerThread->quit();
+    m_workerThread->wait();
+    delete m_worker;
+    delete m_workerThread;
+    m_ui->graphicsView->setScene(nullptr);
+    delete m_pScene;
+    delete m_ui;
+}
+
+bool BD_ViewForm::refused(const char *change) const
+{
+    if (m_pending == 0)
+        return false;
+    qWarning() << "canvas busy, refused:" << change;
+    return true;
+}
+
+void BD_ViewForm::slotRect(QRect rect)
+{
+    if (refused("placement"))
+        return;
+    m_pScene->setRect(QRectF(rect.x(), rect.y(), rect.width(), rect.height()));
+}
+
+void BD_ViewForm::slotOpen(QString file)
+{
+    if (refused("open"))
+        return;
+    m_currentFile = file;
+    if (m_contentKind != -1)
+        return;
+    m_contentKind = QFileInfo(file).suffix() == "svg" ? 0 : 1;
+    m_pScene->loadImage(file, false);
+}
+
+void BD_ViewForm::slotMAddFont(QString file)
+{
+    if (refused("add"))
+        return;
+    m_currentFile = file;
+    if (m_contentKind == 0)
+        return;
+    m_pScene->loadImage(file, true);
+    m_contentKind = 1;
+}
+
+void BD_ViewForm::slotRoat90()
+{
+    rotate(90);
+}
+
+void BD_ViewForm::slotRoat180()
+{
+    rotate(180);
+}
+
+void BD_ViewForm::slotRoat270()
+{
+    rotate(270);
+}
+
+void BD_ViewForm::rotate(int angle)
+{
+    if (refused("rotate") || m_contentKind != 1 || m_pScene->picItems().isEmpty())
+        return;
+    // The last picture turns with its own file and keeps its kind.
+    const PixmapItem *item = m_pScene->picItems().last();
+    const QString file = m_pScene->picPaths().last();
+    const bool isFont = item->isFont;
+    const QPointF p = item->pos();
+    const QRectF r = item->itemRect();
+    const QRectF scope = angle == 180 ? QRectF(p.x() - 30, p.y() - 30, r.width(), r.height())
+                                      : QRectF(p.x() - 30, p.y() - 30, r.height(), r.width());
+    if (angle == 90)
+        qDebug() << "fScope: " << scope;
+
+    const QString copy = AppDir::file(QString("r_%1.png").arg(angle));
+    const QImage image(file);
+    if (!image.isNull()) {
+        QTransform turn;
+        turn.rotate(angle);
+        image.transformed(turn, Qt::FastTransformation).save(copy);
+    }
+    resetAll();
+    m_pScene->setRect(scope);
+    if (isFont)
+        slotMAddFont(copy);
+    else
+        slotOpen(copy);
+}
+
+void BD_ViewForm::resetAll()
+{
+    if (refused("clear"))
+        return;
+    m_contentKind = -1;
+    m_pScene->removeAllItems();
+    m_ui->graphicsView->update();
+    m_pScene->drawAxis();
+    m_pScene->update();
+    repaint();
+}
+
+QRectF BD_ViewForm::getBounding()
+{
+    const CanvasJob job = m_pScene->jobCopy();
+    QVector<CanvasJobItem> all = job.svgItems;
+    all += job.picItems;
+    if (all.isEmpty()) {
+        qDebug() << "getBounding empty canvas";
+        return QRectF();
+    }
+    QRectF first = all.first().placed();
+    double left = first.left(), top = first.top(), right = first.right(), bottom = first.bottom();
+    for (const CanvasJobItem &item : qAsConst(all)) {
+        const QRectF r = item.placed();
+        left = std::min(left, r.left());
+        top = std::min(top, r.top());
+        right = std::max(right, r.right());
+        bottom = std::max(bottom, r.bottom());
+    }
+    qDebug() << "toplx" << left << "toply" << top << "bottx" << right << "botty" << bottom;
+    return QRectF(left, top, right - left, bottom - top);
+}
+
+void BD_ViewForm::uintUpdate()
+{
+    qDebug() << "uintUpdate";
+    // The rulers follow the stored unit once the piece list is back.
+    m_unitWaiting = refused("unit change");
+    if (m_unitWaiting)
+        return;
+    // The items stay as they are; only the rulers follow the new unit.
+    m_pScene->drawAxis();
+    m_pScene->update();
+}
+
+void BD_ViewForm::on_btnReset_clicked()
+{
+    zoomTo(1.0);
+}
+
+void BD_ViewForm::on_btnZoomOut_clicked()
+{
+    zoomTo(m_zoom + 0.1);
+}
+
+void BD_ViewForm::on_btnZoomIn_clicked()
+{
+    zoomTo(std::max(m_zoom - 0.1, 0.1));
+}
+
+void BD_ViewForm::zoomTo(double factor)
+{
+    m_zoom = factor;
+    m_ui->graphicsView->setTransform(QTransform::fromScale(m_zoom, m_zoom));
+}
+
+void BD_ViewForm::getCuttingFile()
+{
+    requestJob(true);
+}
+
+void BD_ViewForm::getCarveFile()
+{
+    requestJob(false);
+}
+
+void BD_ViewForm::requestJob(bool cut)
+{
+    // The worker gets a copy of the canvas; the canvas stays locked until the list is back.
+    ++m_pending;
+    m_pScene->setLocked(true);
+    const CanvasJob job = m_pScene->jobCopy();
+    if (cut)
+        emit Sig_Cut(job);
+    else
+        emit Sig_Carv(job);
+    m_ui->labelMovie->show();
+}
+
+void BD_ViewForm::slotCombinePrint(QStringList list)
+{
+    if (m_pending > 0 && --m_pending == 0) {
+        m_pScene->setLocked(false);
+        if (m_unitWaiting)
+            uintUpdate();
+    }
+    m_ui->labelMovie->hide();
+    emit Sig_CombinePrint(list);
+}
+
+void BD_ViewForm::setShow(bool show, unsigned int percent)
+{
+    if (!show) {
+        m_ui->progressBar->setValue(int(percent));
+        m_ui->frameStatus->hide();
+        return;
+    }
+    m_ui->frameStatus->show();
+    m_ui->progressBar->setValue(int(percent));
+    qDebug() << tr("current persent %1").arg(percent);
+}
+
+void BD_ViewForm::showProcess(bool show)
+{
+    if (show) {
+        m_ui->frameStatus->show();
+        m_ui->progressBar->hide();
+        m_movie->start();
+        m_ui->labelProcess->show();
+        m_ui->labelProcess->repaint();
+    } else {
+        m_ui->frameStatus->hide();
+        m_ui->progressBar->hide();
+        m_ui->labelProcess->hide();
+        m_movie->stop();
+    }
+}
+
+void BD_ViewForm::slotSetHW(QPointF m)
+{
+    if (refused("resize"))
+        return;
+    m_pScene->setHW(m);
+}
+
+void BD_ViewForm::slotShowPos(QRectF rect)
+{
+    emit Sig_ShowPos(rect);
+}
+
+void BD_ViewForm::slotLoadImageType(QString imageType)
+{
+    emit Sig_LoadImageType(imageType);
+}
+
+void BD_ViewForm::slotSelect()
+{
+    m_ui->graphicsView->setDragMode(QGraphicsView::RubberBandDrag);
+}
+
+void BD_ViewForm::slotDrag()
+{
+    m_ui->graphicsView->setDragMode(QGraphicsView::ScrollHandDrag);
+}
+
+void BD_ViewForm::contextMenuEvent(QContextMenuEvent *event)
+{
+    m_contextMenu->clear();
+    m_rotateMenu->addAction(m_roate90);
+    m_rotateMenu->addAction(m_roate180);
+    m_rotateMenu->addAction(m_roate270);
+    m_contextMenu->addMenu(m_rotateMenu);
+    m_contextMenu->addAction(m_dragAction);
+    m_contextMenu->addAction(m_selectAction);
+    m_contextMenu->exec(QCursor::pos());
+    event->accept();
+}
+
+void BD_ViewForm::languageUpdate()
+{
+    m_ui->retranslateUi(this);
+    const QString language = Settings::value("Pellion.ini", "mode", "language").toString();
+    m_pScene->drawAxis();
+    m_pScene->update();
+    const bool zh = language == "zh";
+    m_rotateMenu->setTitle(zh ? QStringLiteral("旋转") : QStringLiteral("Roate"));
+    m_dragAction->setText(zh ? QStringLiteral("拖拽") : QStringLiteral("Drag"));
+    m_selectAction->setText(zh ? QStringLiteral("选择") : QStringLiteral("Select"));
+}
+
+void BD_ViewForm::slotSaveAs(QString)
+{
+    const QString folder = AppDir::file("project/");
+    QDir().mkpath(folder);
+    const CanvasJob job = m_pScene->jobCopy();
+    for (int i = 0; i < job.svgItems.size(); ++i) {
+        const QString name = QString("svg%1.svg").arg(i);
+        QFile::copy(job.svgItems[i].file, QString("%1svg%2.svg").arg(folder).arg(i));
+        writeItemGroup(tr("svg%1").arg(i), name, 0, job.svgItems[i]);
+    }
+    for (int i = 0; i < job.picItems.size(); ++i) {
+        const CanvasJobItem &item = job.picItems[i];
+        const QString name = QString("pic%1.%2").arg(i).arg(QFileInfo(item.file).suffix());
+        QFile::copy(item.file, folder + name);
+        writeItemGroup(tr("pic%1").arg(i), name, item.isFont ? 1 : 0, item);
+    }
+}

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "canvasjob.h"
+
+#include <QPointF>
+#include <QRect>
+#include <QRectF>
+#include <QStringList>
+#include <QWidget>
+
+class FileProcessThread;
+class PGraphicsScene;
+class QAction;
+class QMenu;
+class QMovie;
+class QThread;
+class Ui_BD_ViewForm;
+
+// The canvas view page: the scene in an OpenGL view with zoom, drag and select modes, rotation
+// of the picture, the busy animation while a job is prepared and the progress of a running job.
+// It owns the job-preparation worker and its thread.
+class BD_ViewForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit BD_ViewForm(QWidget *parent = nullptr);
+    ~BD_ViewForm() override;
+
+    void setPrintKind(int kind) { printKind = kind; }
+    void getCuttingFile();
+    void getCarveFile();
+    // The union of the item rects relative to the ruler origin; empty on an empty canvas.
+    QRectF getBounding();
+    void setShow(bool show, unsigned int percent);
+    void showProcess(bool show);
+    void resetAll();
+    void languageUpdate();
+
+    // True from a cut or carve request until its piece list is back; the canvas does not
+    // change in that time.
+    bool isPreparing() const { return m_pending > 0; }
+
+    PGraphicsScene *scene() const { return m_pScene; }
+    FileProcessThread *worker() const { return m_worker; }
+    int contentKind() const { return m_contentKind; }
+    QString currentFile() const { return m_currentFile; }
+    double zoomFactor() const { return m_zoom; }
+
+    // 0 cut, 1 engrave.
+    int printKind = 0;
+
+public slots:
+    void slotRect(QRect rect);
+    void slotOpen(QString file);
+    void slotMAddFont(QString file);
+    void slotRoat90();
+    void slotRoat180();
+    void slotRoat270();
+    void slotSaveAs(QString);
+    void slotCombinePrint(QStringList list);
+    void slotSetHW(QPointF m);
+    void slotShowPos(QRectF rect);
+    void uintUpdate();
+    void slotLoadImageType(QString imageType);
+
+signals:
+    void Sig_CombinePrint(QStringList);
+    void Sig_Carv(CanvasJob);
+    void Sig_Cut(CanvasJob);
+    void Sig_ShowPos(QRectF);
+    void Sig_LoadImageType(QString);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
+private slots:
+    void slotSelect();
+    void slotDrag();
+    void on_btnReset_clicked();
+    void on_btnZoomOut_clicked();
+    void on_btnZoomIn_clicked();
+
+private:
+    bool refused(const char *change) const;
+    void requestJob(bool cut);
+    void rotate(int angle);
+    void zoomTo(double factor);
+
+    Ui_BD_ViewForm *m_ui;
+    QMenu *m_contextMenu;
+    QMenu *m_rotateMenu;
+    QAction *m_dragAction;
+    QAction *m_selectAction;
+    QAction *m_roate90;
+    QAction *m_roate180;
+    QAction *m_roate270;
+    QString m_currentFile;
+    int m_contentKind = -1;
+    double m_zoom = 1.0;
+    PGraphicsScene *m_pScene;
+    QThread *m_workerThread;
+    FileProcessThread *m_worker;
+    QMovie *m_movie;
+    int m_pending = 0;
+    bool m_unitWaiting = false;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QMetaType>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+#include <QVector>
+
+// What job preparation needs of one canvas item, copied on the GUI thread so that the worker
+// never touches the live scene.
+struct CanvasJobItem {
+    QString file; // the item's source file
+    QRectF rect;  // the item rect, item coordinates
+    QPointF pos;  // the item position, scene units
+    bool isFont = false;
+
+    // The scene top-left of the rect relative to the ruler origin.
+    QPointF position() const { return rect.topLeft() + pos - QPointF(30, 30); }
+    QPointF size() const { return QPointF(rect.width(), rect.height()); }
+    QRectF placed() const { return QRectF(position(), rect.size()); }
+};
+
+struct CanvasJob {
+    QVector<CanvasJobItem> svgItems;
+    QVector<CanvasJobItem> picItems;
+};
+
+Q_DECLARE_METATYPE(CanvasJob)

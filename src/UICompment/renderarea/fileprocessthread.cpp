@@ -1,0 +1,93 @@
+#include "fileprocessthread.h"
+
+#include "FileProcessor/bitmap2gcode/bitmap2gcode.h"
+#include "FileProcessor/bitmap2svg/bitmap2svg.h"
+#include "FileProcessor/gcoder/gmodel.h"
+#include "FileProcessor/svg2gcode/svg2gcodep.h"
+
+#include "Common/appdir.h"
+
+#include <QDebug>
+#include <QFile>
+
+namespace {
+void logItem(const char *list, const CanvasJobItem &item, int count)
+{
+    qDebug() << list << "filename:" << item.file;
+    qDebug() << list << ".size():" << count;
+    qDebug() << "m.width():" << item.rect.width() << "m.height():" << item.rect.height()
+             << "m.x():" << item.rect.x() << "m.y():" << item.rect.y() << "f.x():" << item.pos.x()
+             << "f.y():" << item.pos.y();
+}
+} // namespace
+
+FileProcessThread::FileProcessThread(QObject *parent)
+    : QObject(parent), m_bitmap2Svg(new Bitmap2Svg(nullptr)), m_bitmap2Gcode(new Bitmap2Gcode(nullptr)),
+      m_svg2Gcode(new Svg2GcodeP(nullptr)), m_gModel(new GModel())
+{
+}
+
+FileProcessThread::~FileProcessThread()
+{
+    delete m_gModel;
+    delete m_svg2Gcode;
+    delete m_bitmap2Gcode;
+    delete m_bitmap2Svg;
+}
+
+void FileProcessThread::cutDrawing(const QString &svgFile, const QString &pathGcode,
+                                   const CanvasJobItem &item, const QString &piece)
+{
+    m_svg2Gcode->SvgToGcode(svgFile, pathGcode);
+    m_gModel->filterGcode(pathGcode, item.position(), item.size(), piece);
+}
+
+void FileProcessThread::slotCuttingFile(CanvasJob job)
+{
+    QFile::remove(AppDir::file("show.gcode"));
+    QStringList fileList;
+    for (int i = 0; i < job.svgItems.size(); ++i) {
+        const CanvasJobItem &item = job.svgItems[i];
+        const QString gcode = tr("svg_%1.gcode").arg(i);
+        const QString piece = tr("printsvg_%1.gcode").arg(i);
+        qDebug() << gcode;
+        logItem("m_svgItems", item, job.svgItems.size());
+        fileList << piece;
+        m_svg2Gcode->SetCloseLine(false);
+        cutDrawing(item.file, gcode, item, piece);
+        QFile::remove(gcode);
+    }
+    for (int i = 0; i < job.picItems.size(); ++i) {
+        const CanvasJobItem &item = job.picItems[i];
+        const QString gcode = tr("pic_%1.gcode").arg(i);
+        const QString piece = tr("printpic_%1.gcode").arg(i);
+        qDebug() << gcode;
+        logItem("m_picItems", item, job.picItems.size());
+        m_bitmap2Svg->SetBintmap(item.file);
+        m_bitmap2Svg->OutPutSvg("out.svg");
+        // Text pictures and uploads are closed outlines.
+        m_svg2Gcode->SetCloseLine(item.isFont);
+        cutDrawing("out.svg", gcode, item, piece);
+        fileList << piece;
+        QFile::remove(gcode);
+        QFile::remove("out.svg");
+    }
+    emit Sig_CombinePrint(fileList);
+}
+
+void FileProcessThread::slotCarveFile(CanvasJob job)
+{
+    QFile::remove(AppDir::file("show.gcode"));
+    QStringList fileList;
+    for (int i = 0; i < job.picItems.size(); ++i) {
+        const CanvasJobItem &item = job.picItems[i];
+        const QString gcode = tr("pic_%1.gcode").arg(i);
+        const QString piece = tr("printpic_%1.gcode").arg(i);
+        qDebug() << "slotCarveFile filename:" << item.file;
+        m_bitmap2Gcode->LoadImageW(item.file);
+        m_bitmap2Gcode->ExportGcode(item.position(), item.size(), piece);
+        QFile::remove(gcode);
+        fileList << piece;
+    }
+    emit Sig_CombinePrint(fileList);
+}

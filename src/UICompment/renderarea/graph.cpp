@@ -1,0 +1,48 @@
+#include "graph.h"
+
+#include <QDebug>
+#include <QGLWidget>
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+
+namespace {
+// The offscreen platform and a display without GL give no context; a QGLWidget would crash there.
+bool contextAvailable()
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") || !QGLFormat::hasOpenGL())
+        return false;
+    QOpenGLContext context;
+    if (!context.create())
+        return false;
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    return surface.isValid() && context.makeCurrent(&surface);
+}
+} // namespace
+
+Graph::Graph(QWidget *parent) : QGraphicsView(parent)
+{
+}
+
+void Graph::setDrag(QGraphicsView::DragMode mode)
+{
+    setDragMode(mode);
+}
+
+bool Graph::useOpenGLViewport()
+{
+    m_openGL = false;
+    if (contextAvailable()) {
+        QGLWidget *gl = new QGLWidget(QGLFormat(QGL::SampleBuffers));
+        if (gl->isValid()) {
+            setViewport(gl);
+            m_openGL = true;
+            return true;
+        }
+        delete gl;
+    }
+    qWarning() << "Graph viewport: no OpenGL context, drawing without OpenGL";
+    return false;
+}

@@ -1,0 +1,294 @@
+#include "pgraphicsscene.h"
+
+#include "msvgitem.h"
+#include "pixmapitem.h"
+
+#include "Common/appdir.h"
+#include "Common/settings.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QGraphicsSceneMouseEvent>
+#include <QGraphicsTextItem>
+#include <QImage>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QSvgRenderer>
+
+#include <atomic>
+
+namespace {
+constexpr double kOrigin = 30;
+constexpr double kRulerEnd = 4000;
+
+// Numbers the copies that added pictures get, across every scene of the process.
+std::atomic<int> copySerial{0};
+} // namespace
+
+PGraphicsScene::PGraphicsScene(QObject *parent) : QGraphicsScene(parent)
+{
+    drawAxis();
+    m_posTag = new QGraphicsTextItem();
+    m_posTag->hide();
+    addItem(m_posTag);
+}
+
+PGraphicsScene::~PGraphicsScene()
+{
+    for (const QString &copy : qAsConst(m_ownCopies))
+        QFile::remove(copy);
+}
+
+void PGraphicsScene::drawAxis()
+{
+    for (QGraphicsItem *item : qAsConst(m_axisItems)) {
+        removeItem(item);
+        delete item;
+    }
+    m_axisItems.clear();
+
+    const QString unit = Settings::value("Pellion.ini", "mode", "unit").toString();
+    double step = 10;
+    if (unit == "inch") {
+        QGraphicsTextItem *text = addText("-(in)");
+        text->setPos(5, 5);
+        m_axisItems << text;
+        qDebug() << "drawAxis inch";
+        step = 25.4;
+    } else if (unit == "mm") {
+        QGraphicsTextItem *text = addText("-(mm)");
+        text->setPos(5, 5);
+        m_axisItems << text;
+        qDebug() << "drawAxis mm";
+    }
+    drawRuler(true, step, unit);
+    drawRuler(false, step, unit);
+    m_axisItems << addEllipse(25, 25, 10, 10, QPen(), QBrush(Qt::red));
+}
+
+void PGraphicsScene::drawRuler(bool horizontal, double step, const QString &unit)
+{
+    // Points along the ruler (a) and across it (b), in scene coordinates.
+    auto at = [horizontal](double a, double b) { return horizontal ? QPointF(a, b) : QPointF(b, a); };
+    m_axisItems << addLine(QLineF(at(kOrigin, kOrigin), at(kRulerEnd, kOrigin)));
+    for (int n = 0;; ++n) {
+        const int a = int(kOrigin) + qRound(n * step);
+        if (a >= int(kRulerEnd))
+            break;
+        const bool major = n % 5 == 0;
+        m_axisItems << addLine(QLineF(at(a, kOrigin), at(a, major ? 20 : 25)));
+        if (!major)
+            continue;
+        QString label;
+        if (unit == "inch")
+            label = QString::number(n / 10.0, 'g', 6);
+        else if (unit == "mm")
+            label = QString::number(n);
+        else
+            continue;
+        QGraphicsTextItem *text = addText(label);
+        text->setPos(horizontal ? QPointF(a - 10, -5) : QPointF(-2, a - 12));
+        m_axisItems << text;
+    }
+}
+
+QString PGraphicsScene::ownCopy(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return path;
+    QString name = QString("%1_item%2").arg(info.completeBaseName()).arg(++copySerial);
+    if (info.fileName().contains('.'))
+        name += "." + info.suffix();
+    const QString copy = AppDir::file(name);
+    QFile::remove(copy);
+    if (!QFile::copy(path, copy)) {
+        qWarning() << "loadImage copy failed" << path;
+        return path;
+    }
+    m_ownCopies << copy;
+    return copy;
+}
+
+void PGraphicsScene::loadImage(QString path, bool isFont)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix != "svg") {
+        // Every added picture keeps a file of its own: the next text picture or upload
+        // overwrites the shared name.
+        if (isFont)
+            path = ownCopy(path);
+        m_picPaths.append(path);
+        // Not through the pixmap cache: the working images are rewritten under the same names.
+        const QPixmap pixmap = QPixmap::fromImage(QImage(path));
+        PixmapItem *item = new PixmapItem(nullptr);
+        m_picItems.append(item);
+        m_lastPic = item;
+        if (isFont)
+            item->isFont = true;
+        item->setSourceFile(path);
+        connect(item, SIGNAL(Sig_ShowPos(QRectF)), this, SLOT(slotShowPos(QRectF)));
+        item->setItemRect(m_rect);
+        item->setRatio(m_rect.height() > 0 ? m_rect.width() / m_rect.height() : 1.0);
+        item->setPixmap(pixmap);
+        addItem(item);
+        connect(item, SIGNAL(Sig_PosTag(QPointF, QString)), this, SLOT(slotPosTag(QPointF, QString)));
+        connect(item, SIGNAL(Sig_HidePosTag()), this, SLOT(slotHidePosTag()));
+        item->show();
+        item->setPos(kOrigin, kOrigin);
+        return;
+    }
+    QSvgRenderer *renderer = new QSvgRenderer(path);
+    m_svgPaths.append(path);
+    mSvgItem *item = new mSvgItem(nullptr);
+    renderer->setParent(item);
+    item->setSharedRenderer(renderer);
+    m_svgItems.append(item);
+    connect(item, SIGNAL(Sig_ShowPos(QRectF)), this, SLOT(slotShowPos(QRectF)));
+    connect(item, SIGNAL(Sig_PosTag(QPointF, QString)), this, SLOT(slotPosTag(QPointF, QString)));
+    connect(item, SIGNAL(Sig_HidePosTag()), this, SLOT(slotHidePosTag()));
+    addItem(item);
+    item->setItemRect(m_rect);
+    item->setRatio(m_rect.height() > 0 ? m_rect.width() / m_rect.height() : 1.0);
+}
+
+void PGraphicsScene::setRect(QRectF rect)
+{
+    m_rect = rect;
+}
+
+QGraphicsItem *PGraphicsScene::editTarget() const
+{
+    // The item the size editor was opened for, while it is still on the canvas.
+    for (mSvgItem *item : m_svgItems)
+        if (item == m_edited)
+            return item;
+    for (PixmapItem *item : m_picItems)
+        if (item == m_edited)
+            return item;
+    if (!m_svgItems.isEmpty())
+        return m_svgItems.first();
+    if (!m_picItems.isEmpty())
+        return m_picItems.first();
+    return nullptr;
+}
+
+void PGraphicsScene::setHW(QPointF m)
+{
+    QGraphicsItem *target = editTarget();
+    // The rect keeps its top-left corner; the height follows the ratio.
+    if (mSvgItem *svg = dynamic_cast<mSvgItem *>(target))
+        svg->ResetRect(QRectF(svg->itemRect().topLeft(), QSizeF(m.x(), m.y())));
+    else if (PixmapItem *pic = dynamic_cast<PixmapItem *>(target))
+        pic->ResetRect(QRectF(pic->itemRect().topLeft(), QSizeF(m.x(), m.y())));
+}
+
+void PGraphicsScene::removeAllItems()
+{
+    const QList<QGraphicsItem *> all = items();
+    for (QGraphicsItem *item : all) {
+        if (item == m_posTag || item->parentItem())
+            continue;
+        removeItem(item);
+        delete item;
+    }
+    m_posTag->hide();
+    m_axisItems.clear();
+    m_picItems.clear();
+    m_svgItems.clear();
+    m_picPaths.clear();
+    m_svgPaths.clear();
+    m_lastPic = nullptr;
+    m_edited = nullptr;
+    for (const QString &copy : qAsConst(m_ownCopies))
+        QFile::remove(copy);
+    m_ownCopies.clear();
+}
+
+void PGraphicsScene::roateItem(double angle)
+{
+    if (!m_svgItems.isEmpty()) {
+        mSvgItem *item = m_svgItems.first();
+        const QRectF r = item->itemRect();
+        item->setTransformOriginPoint(int(r.x() + r.width() / 2), int(r.y() + r.height() / 2));
+        item->setRotation(angle);
+    } else if (!m_picItems.isEmpty()) {
+        PixmapItem *item = m_picItems.first();
+        const QRectF r = item->itemRect();
+        item->setTransformOriginPoint(int(r.x() + r.width() / 2), int(r.y() + r.height() / 2));
+        item->setRotation(angle);
+        item->update();
+    }
+}
+
+CanvasJob PGraphicsScene::jobCopy() const
+{
+    CanvasJob job;
+    for (int i = 0; i < m_svgItems.size(); ++i)
+        job.svgItems.append({m_svgPaths.value(i), m_svgItems[i]->itemRect(), m_svgItems[i]->pos(), false});
+    for (int i = 0; i < m_picItems.size(); ++i)
+        job.picItems.append(
+            {m_picPaths.value(i), m_picItems[i]->itemRect(), m_picItems[i]->pos(), m_picItems[i]->isFont});
+    return job;
+}
+
+void PGraphicsScene::slotPosTag(QPointF pos, QString text)
+{
+    m_posTag->setPos(pos);
+    m_posTag->setPlainText(text);
+    m_posTag->show();
+    update();
+}
+
+void PGraphicsScene::slotHidePosTag()
+{
+    m_posTag->hide();
+}
+
+void PGraphicsScene::slotShowPos(QRectF rect)
+{
+    m_edited = sender();
+    emit Sig_ShowPos(rect);
+}
+
+void PGraphicsScene::slotLoadImageType(QString imageType)
+{
+    if (m_lastPic)
+        connect(this, SIGNAL(Sig_LoadImageType(QString)), m_lastPic, SLOT(slotLoadImageType(QString)));
+    emit Sig_LoadImageType(imageType);
+}
+
+void PGraphicsScene::mousePressEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (m_locked) {
+        event->accept();
+        return;
+    }
+    QGraphicsScene::mousePressEvent(event);
+}
+
+void PGraphicsScene::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (m_locked) {
+        event->accept();
+        return;
+    }
+    QGraphicsScene::mouseMoveEvent(event);
+}
+
+void PGraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (m_locked) {
+        event->accept();
+        return;
+    }
+    QGraphicsScene::mouseReleaseEvent(event);
+}
+
+void PGraphicsScene::drawBackground(QPainter *painter, const QRectF &)
+{
+    if (!painter->paintEngine() || painter->paintEngine()->type() != QPaintEngine::OpenGL2)
+        qWarning()
+            << "OpenGLScene: drawBackground needs a QGLWidget to be set as viewport on the graphics view";
+}

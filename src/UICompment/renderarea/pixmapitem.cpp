@@ -1,0 +1,83 @@
+#include "pixmapitem.h"
+
+#include "Common/settings.h"
+
+#include <QDebug>
+#include <QImage>
+#include <QPainter>
+
+PixmapItem::PixmapItem(QGraphicsItem *parent) : QObject(nullptr), HandleItem<QGraphicsPixmapItem>(parent)
+{
+    setupItem();
+    Settings::setValue("Config.ini", "laser", "scale", 1);
+}
+
+QRectF PixmapItem::boundingRect() const
+{
+    const QRectF &r = m_handle.rect;
+    return QRectF(r.x(), r.y(), r.width() + 20, r.height() + 20);
+}
+
+void PixmapItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+{
+    const QRectF &r = m_handle.rect;
+    painter->drawPixmap(int(r.x()), int(r.y()), pixmap());
+    painter->setPen(ResizeHandle::outlinePen(2));
+    painter->drawRect(r);
+    painter->drawRect(QRectF(r.x() + r.width(), r.y() + r.height(), 5, 5));
+}
+
+void PixmapItem::slotLoadImageType(QString word)
+{
+    if (word == "vkp")
+        imageType = "vkp";
+    else if (word == "24bit")
+        imageType = isFont ? "font1" : "24bit";
+}
+
+void PixmapItem::rescaleTo(const QPixmap &source)
+{
+    setPixmap(source.scaled(int(m_handle.rect.width()), int(m_handle.rect.height()), Qt::IgnoreAspectRatio,
+                            Qt::SmoothTransformation));
+}
+
+void PixmapItem::mouseMoveEvent(QGraphicsSceneMouseEvent *event)
+{
+    const QPointF p = event->scenePos();
+    if (p.x() <= m_handle.rect.x() || p.y() <= m_handle.rect.y())
+        return;
+    HandleItem::mouseMoveEvent(event);
+}
+
+void PixmapItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (endResize()) {
+        qDebug() << "mouse release checked!";
+        // A picture with an image type word is scaled again from its own file.
+        if (imageType == "vkp" || imageType == "24bit" || imageType == "font1") {
+            rescaleTo(QPixmap::fromImage(QImage(m_sourceFile)));
+        } else {
+            qDebug() << "function run!";
+            rescaleTo(pixmap());
+        }
+        const double width = m_handle.rect.width();
+        qDebug() << "now" << width;
+        const float scale = m_widthAtHover > 0 ? float(width / m_widthAtHover) : 1.0f;
+        Settings::setValue("Config.ini", "laser", "scale", QVariant::fromValue(scale));
+        emit Sig_HidePosTag();
+    }
+    QGraphicsPixmapItem::mouseReleaseEvent(event);
+}
+
+void PixmapItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
+{
+    HandleItem::hoverEnterEvent(event);
+    rescaleTo(pixmap());
+}
+
+void PixmapItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
+{
+    m_widthAtHover = float(m_handle.rect.width());
+    qDebug() << "rescale" << m_widthAtHover;
+    HandleItem::hoverMoveEvent(event);
+}
