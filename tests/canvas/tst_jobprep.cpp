@@ -2,6 +2,9 @@
 #include "testsupport.h"
 
 #include "Common/settings.h"
+#include "FileProcessor/bitmap2svg/bitmap2svg.h"
+#include "FileProcessor/gcoder/gmodel.h"
+#include "FileProcessor/svg2gcode/svg2gcodep.h"
 #include "UICompment/renderarea/bd_viewform.h"
 #include "UICompment/renderarea/pgraphicsscene.h"
 #include "UICompment/renderarea/pixmapitem.h"
@@ -165,10 +168,10 @@ private slots:
         }
     }
 
-    void addedPicturesAreCutAsClosedOutlines()
+    void tracedPicturesAreCutAsClosedOutlines()
     {
-        // the same picture opened and added at the same place: only the added one's paths are
-        // closed by a move back to their start
+        // the same picture opened and added at the same place: both outlines are closed by a
+        // move back to their start, so the cut leaves no gap
         BD_ViewForm view;
         QVERIFY(writeShapes(m_dirs->appFile("24bit.jpg"), 120, 60));
         view.slotRect(QRect(0, 0, 120, 60));
@@ -180,7 +183,20 @@ private slots:
         const QRectF openedExtent = extent(m_dirs->workFile(list[0]), &opened);
         const QRectF addedExtent = extent(m_dirs->workFile(list[1]), &added);
         QCOMPARE(addedExtent, openedExtent);
-        QVERIFY2(added > opened, qPrintable(QString("%1 %2").arg(opened).arg(added)));
+        QCOMPARE(opened, added);
+
+        Svg2GcodeP writer;
+        writer.SetCloseLine(false);
+        QVERIFY(QFile::copy(m_dirs->appFile("24bit.jpg"), "open.jpg"));
+        Bitmap2Svg tracer;
+        tracer.SetBintmap("open.jpg");
+        tracer.OutPutSvg("open.svg");
+        writer.SvgToGcode("open.svg", "pic_9.gcode");
+        GModel model;
+        model.filterGcode("pic_9.gcode", QPointF(0, 0), QPointF(120, 60), "open_piece.gcode");
+        int open = 0;
+        extent(m_dirs->workFile("open_piece.gcode"), &open);
+        QVERIFY2(opened > open, qPrintable(QString("%1 %2").arg(opened).arg(open)));
     }
 
     void emptyCanvasGivesAnEmptyList()

@@ -65,8 +65,9 @@ void FileProcessThread::slotCuttingFile(CanvasJob job)
         logItem("m_picItems", item, job.picItems.size());
         m_bitmap2Svg->SetBintmap(item.file);
         m_bitmap2Svg->OutPutSvg("out.svg");
-        // Text pictures and uploads are closed outlines.
-        m_svg2Gcode->SetCloseLine(item.isFont);
+        // Traced outlines are open polygons that stop one stretch short of their start, so
+        // every picture's outline is closed, opened or added.
+        m_svg2Gcode->SetCloseLine(true);
         cutDrawing("out.svg", gcode, item, piece);
         fileList << piece;
         QFile::remove(gcode);
