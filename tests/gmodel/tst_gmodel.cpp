@@ -147,6 +147,50 @@ private slots:
             QCOMPARE(cuts(place(model, drawing(moves), name)).join(' '), written);
     }
 
+    void cornerMarksAreNotBurnt_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("picture: only the outline") << "pic_0.gcode" << 1;
+        QTest::newRow("svg drawing: every run") << "svg_0.gcode" << 3;
+    }
+    void cornerMarksAreNotBurnt()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, runs);
+        TestDirs dirs;
+        setMaterial(50);
+        GModel model;
+        const QByteArray input = "G0 X0.0 Y0.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X0.0 Y0.0 Z1.0 \n"
+                                 "G1 X0.3 Y0.3 Z1.0 \nM4 P0\nG0 F2000.0 \n"
+                                 "G0 X10.0 Y10.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X50.0 Y10.0 Z1.0 \n"
+                                 "G1 X50.0 Y50.0 Z1.0 \nM4 P0\nG0 F2000.0 \n"
+                                 "G0 X99.8 Y99.8 Z1.0\nM4 P240\nG1 F500.0 \nG1 X99.8 Y99.8 Z1.0 \n"
+                                 "G1 X100.0 Y100.0 Z1.0 \nM4 P0\nG0 F2000.0 \nG0 X0 Y0\nM4 P0\n";
+        const QByteArray piece = place(model, input, name);
+        // every time the laser goes on, a cut follows before it goes off again
+        int burning = 0, dots = 0;
+        bool on = false, cutSinceOn = false;
+        for (const QByteArray &line : piece.split('\n')) {
+            const QByteArray l = line.trimmed();
+            if (l.startsWith("M4 P") && l != "M4 P0") {
+                if (!on) {
+                    ++burning;
+                    cutSinceOn = false;
+                }
+                on = true;
+            } else if (l == "M4 P0" || l.startsWith("G0 X")) {
+                if (on && !cutSinceOn)
+                    ++dots;
+                on = cutSinceOn = false;
+            } else if (l.startsWith("G1 X")) {
+                cutSinceOn = on;
+            }
+        }
+        QCOMPARE(dots, 0);
+        QCOMPARE(burning, runs);
+    }
+
     void scaleByTheLargerSides()
     {
         TestDirs dirs;

@@ -101,24 +101,53 @@ void GModel::filterGcode(QString gcodeIn, QPointF position, QPointF size, QStrin
         return QPointF(float((p.x() - minX) * s), float((p.y() - minY) * s));
     };
 
+    // A traced picture's corner marks are runs whose every cut is dropped: such a run's laser
+    // lines are held back and dropped with it, so the laser never fires on the spot there.
+    QString run;
+    bool holding = false;
+    bool runCuts = false;
+    int runPowerState = m_powerState;
+    auto endRun = [&]() {
+        if (holding && runCuts)
+            writer << run;
+        else if (holding)
+            m_powerState = runPowerState;
+        run.clear();
+        holding = false;
+    };
+    auto write = [&](const QString &text) {
+        if (holding)
+            run += text;
+        else
+            writer << text;
+    };
+
     reader.seek(0);
     while (!reader.atEnd()) {
         const QString line = reader.readLine();
         qDebug() << "current_str:" << line;
         if (line.startsWith("M4")) {
-            writer << line << "\n";
+            if (dropCorners && line.startsWith("M4 P0"))
+                endRun();
+            write(line + "\n");
         } else if (travel.indexIn(line) >= 0) {
+            endRun();
             const QPointF c = scaled(captured(travel)) + pos;
             writer << "G0 X" << GNum::g(c.x()) << " Y" << GNum::g(c.y()) << " \n ";
+            if (dropCorners) {
+                holding = true;
+                runCuts = false;
+                runPowerState = m_powerState;
+            }
         } else if (cut.indexIn(line) >= 0) {
             const QPointF c = scaled(captured(cut));
             const double d = QLineF(m_previous, c).length();
             m_previous = c;
             if (d > kShortStep && m_powerState == 1) {
-                writer << feedLine << highLine;
+                write(feedLine + highLine);
                 m_powerState = 0;
             } else if (d <= kShortStep && m_powerState == 0) {
-                writer << feedLine << lowLine;
+                write(feedLine + lowLine);
                 m_powerState = 1;
             }
             if (dropCorners && c.x() <= cornerMinX && c.y() <= cornerMinY) {
@@ -126,12 +155,14 @@ void GModel::filterGcode(QString gcodeIn, QPointF position, QPointF size, QStrin
             } else if (dropCorners && c.x() >= cornerMaxX && c.y() >= cornerMaxY) {
                 qDebug() << "Ignore Gcode 2";
             } else {
-                writer << "G1 X" << GNum::g(pos.x() + c.x()) << " Y" << GNum::g(pos.y() + c.y()) << " \n";
+                runCuts = true;
+                write("G1 X" + GNum::g(pos.x() + c.x()) + " Y" + GNum::g(pos.y() + c.y()) + " \n");
             }
         } else {
-            writer << line << "\n";
+            write(line + "\n");
         }
     }
+    endRun();
 }
 
 void GModel::loadFile(QString path)
