@@ -50,6 +50,12 @@ void TestFrontEnd::wire_data()
     QTest::newRow("garbage resends the current line")
         << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", "<junk\n"}
         << kStart + "G1 X1\n\nG1 X2\n\nG1 X2\n\n";
+    QTest::newRow("garbage merged after an ack resends the released line")
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\njunk\n"}
+        << kStart + "G1 X1\n\nG1 X2\n\nG1 X2\n\n";
+    QTest::newRow("garbage merged before an ack")
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<junk\noMG\n"}
+        << kStart + "G1 X1\n\nG1 X1\n\nG1 X2\n\n";
     QTest::newRow("end-stop report is no ack")
         << kThreeMoves << QStringList{"job", "<oMG\ny_min: open\n"} << kStart;
     QTest::newRow("pause ignores replies, resume restores the laser power")

@@ -93,12 +93,14 @@ void FrontEnd::judge(const QString &text)
         }
         return;
     case ReplyJudge::Kind::Acknowledgement:
-        for (int i = ReplyJudge::acknowledgements(text); i > 0; --i)
-            acknowledge();
-        return;
     case ReplyJudge::Kind::Other:
-        if (!m_stopped)
-            sendCurrent();
+        // Every firmware line answers one sent line, also when one read brings several.
+        for (const bool acknowledgement : ReplyJudge::answers(text)) {
+            if (acknowledgement)
+                acknowledge();
+            else if (!m_stopped)
+                sendCurrent();
+        }
         return;
     }
 }

@@ -1,7 +1,5 @@
 #include "replyjudge.h"
 
-#include <QVector>
-
 namespace ReplyJudge {
 
 namespace {
@@ -21,13 +19,18 @@ Kind judge(const QString &text)
     return Kind::Other;
 }
 
-int acknowledgements(const QString &text)
+QVector<bool> answers(const QString &text)
 {
-    int count = 0;
-    for (const QStringRef &line : text.splitRef(QLatin1Char('\n')))
-        if (line.startsWith(kAck))
-            ++count;
-    return count;
+    QVector<QStringRef> lines = text.splitRef(QLatin1Char('\n'));
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.size() <= 1)
+        return {text.startsWith(kAck)};
+    QVector<bool> result;
+    for (const QStringRef &line : qAsConst(lines))
+        if (!line.isEmpty())
+            result << line.startsWith(kAck);
+    return result;
 }
 
 int endStopState(const QString &line)
