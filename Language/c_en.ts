@@ -1,4 +1,348 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
+<context>
+    <name>BD_ViewForm</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进度</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation>Roate</translation>
+    </message>
+    <message>
+        <source>拖拽</source>
+        <translation>Drag</translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation>Select</translation>
+    </message>
+    <message>
+        <source>90</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>180</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>270</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>current persent %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>svg%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pic%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Bitmap2Gcode</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>无法创建文件</source>
+        <translation>Can not create file</translation>
+    </message>
+</context>
+<context>
+    <name>Bitmap2Svg</name>
+    <message>
+        <source>Corvane Svg Generate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An SVG drawing created by the SVG Generator Provide by corvane.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CPSerialPort</name>
+    <message>
+        <source>Form</source>
+        <translation>SerialPort</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>SerialPort</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial open failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FileProcessThread</name>
+    <message>
+        <source>svg_%1.gcode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>printsvg_%1.gcode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pic_%1.gcode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>printpic_%1.gcode</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FrontEnd</name>
+    <message>
+        <source>Notice</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Serial conected!</source>
+        <translation>Serial connected!</translation>
+    </message>
+    <message>
+        <source>material=%2 times=%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G90 
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>M4 P0 
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G0 X%1 Y%2 F3000
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>M4 P30 
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G1 X%1 Y%2 F3000 
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G1 X%1 Y%2 
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G1 F2000 X0 Y0 
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GSendModel</name>
+    <message>
+        <source>total comands : %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PostionForm</name>
+    <message>
+        <source>Form</source>
+        <translation>PositionEdit</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PositionEdit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Pellion</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>W:%1 H:%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TextForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Add Text</translation>
+    </message>
+    <message>
+        <source>5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5.5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>6.5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>7.5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>9</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>10.5</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>12</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>14</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>15</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>16</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>18</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>22</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>24</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>26</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>36</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>42</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>48</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>56</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>72</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>96</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>120</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>150</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>180</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancle</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>请输入文字</source>
+        <translation>Please enter some text.</translation>
+    </message>
+    <message>
+        <source>文字图片保存失败</source>
+        <translation>The text picture could not be saved.</translation>
+    </message>
+</context>
+<context>
+    <name>TitleBar</name>
+    <message>
+        <source>Restore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

@@ -1,4 +1,348 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
+<context>
+    <name>BD_ViewForm</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>旋转</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>拖拽</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>90</source>
+        <translation type="unfinished">初号 {90?}</translation>
+    </message>
+    <message>
+        <source>180</source>
+        <translation type="unfinished">初号 {180?}</translation>
+    </message>
+    <message>
+        <source>270</source>
+        <translation type="unfinished">初号 {270?}</translation>
+    </message>
+    <message>
+        <source>current persent %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>svg%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pic%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Bitmap2Gcode</name>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法创建文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Bitmap2Svg</name>
+    <message>
+        <source>Corvane Svg Generate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An SVG drawing created by the SVG Generator Provide by corvane.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CPSerialPort</name>
+    <message>
+        <source>Form</source>
+        <translation>串口</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SerialPort</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disconnect</source>
+        <translation>断开</translation>
+    </message>
+    <message>
+        <source>Notice</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Serial open failed.</source>
+        <translation>串口打开失败.</translation>
+    </message>
+    <message>
+        <source>Connect</source>
+        <translation>连接</translation>
+    </message>
+</context>
+<context>
+    <name>FileProcessThread</name>
+    <message>
+        <source>svg_%1.gcode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>printsvg_%1.gcode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pic_%1.gcode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>printpic_%1.gcode</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FrontEnd</name>
+    <message>
+        <source>Notice</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Serial conected!</source>
+        <translation>串口连接成功！</translation>
+    </message>
+    <message>
+        <source>material=%2 times=%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G90 
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>M4 P0 
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G0 X%1 Y%2 F3000
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>M4 P30 
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G1 X%1 Y%2 F3000 
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G1 X%1 Y%2 
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G1 F2000 X0 Y0 
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GSendModel</name>
+    <message>
+        <source>total comands : %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PostionForm</name>
+    <message>
+        <source>Form</source>
+        <translation>位置编辑</translation>
+    </message>
+    <message>
+        <source>0</source>
+        <translation type="unfinished">初号 {0?}</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>宽度</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>高度</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
+    </message>
+    <message>
+        <source>PositionEdit</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Pellion</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>W:%1 H:%2</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TextForm</name>
+    <message>
+        <source>Form</source>
+        <translation>添加文字</translation>
+    </message>
+    <message>
+        <source>5</source>
+        <translation>八号</translation>
+    </message>
+    <message>
+        <source>5.5</source>
+        <translation>七号</translation>
+    </message>
+    <message>
+        <source>6.5</source>
+        <translation>小六</translation>
+    </message>
+    <message>
+        <source>7.5</source>
+        <translation>六号</translation>
+    </message>
+    <message>
+        <source>9</source>
+        <translation>小五</translation>
+    </message>
+    <message>
+        <source>10.5</source>
+        <translation>五号</translation>
+    </message>
+    <message>
+        <source>12</source>
+        <translation>小四</translation>
+    </message>
+    <message>
+        <source>14</source>
+        <translation>四号</translation>
+    </message>
+    <message>
+        <source>15</source>
+        <translation>小三</translation>
+    </message>
+    <message>
+        <source>16</source>
+        <translation>三号</translation>
+    </message>
+    <message>
+        <source>18</source>
+        <translation>小二</translation>
+    </message>
+    <message>
+        <source>22</source>
+        <translation>二号</translation>
+    </message>
+    <message>
+        <source>24</source>
+        <translation>小一</translation>
+    </message>
+    <message>
+        <source>26</source>
+        <translation>一号</translation>
+    </message>
+    <message>
+        <source>36</source>
+        <translation>小初</translation>
+    </message>
+    <message>
+        <source>42</source>
+        <translation>初号</translation>
+    </message>
+    <message>
+        <source>48</source>
+        <translation type="unfinished">初号 {48?}</translation>
+    </message>
+    <message>
+        <source>56</source>
+        <translation type="unfinished">初号 {56?}</translation>
+    </message>
+    <message>
+        <source>72</source>
+        <translation type="unfinished">初号 {72?}</translation>
+    </message>
+    <message>
+        <source>96</source>
+        <translation type="unfinished">初号 {96?}</translation>
+    </message>
+    <message>
+        <source>120</source>
+        <translation type="unfinished">初号 {120?}</translation>
+    </message>
+    <message>
+        <source>150</source>
+        <translation type="unfinished">初号 {150?}</translation>
+    </message>
+    <message>
+        <source>180</source>
+        <translation type="unfinished">初号 {180?}</translation>
+    </message>
+    <message>
+        <source>确认</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文字图片保存失败</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>TitleBar</name>
+    <message>
+        <source>Restore</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Maximize</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
 </TS>

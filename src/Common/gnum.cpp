@@ -1,5 +1,7 @@
 #include "gnum.h"
 
+#include <charconv>
+
 namespace GNum {
 
 QString g(double v)
@@ -9,7 +11,15 @@ QString g(double v)
 
 QString f1(double v)
 {
-    return QString::number(v, 'f', 1);
+    char text[F1_MAX];
+    return QString::fromLatin1(text, int(f1(v, text) - text));
+}
+
+char *f1(double v, char *out)
+{
+    // to_chars rounds like printf and ignores the locale; QString::number rounds ties away from zero.
+    const auto result = std::to_chars(out, out + F1_MAX, v, std::chars_format::fixed, 1);
+    return result.ec == std::errc() ? result.ptr : out;
 }
 
 } // namespace GNum

@@ -8,7 +8,10 @@ namespace GNum {
 
 // At most 6 significant digits without trailing zeros, like "%g" (also QString::arg(double)).
 QString g(double v);
-// One digit after the point, like "%.1f".
+// One digit after the point, like "%.1f" (an exact tie such as 0.25 rounds to even: 0.2).
 QString f1(double v);
+// The same into out, which must hold F1_MAX characters; returns the end of what was written.
+constexpr int F1_MAX = 320;
+char *f1(double v, char *out);
 
 } // namespace GNum

@@ -327,6 +327,40 @@ private slots:
         QVERIFY(isBlack(image, 11, 1));
     }
 
+    void incompleteRecordsReadAsZero_data()
+    {
+        // The diagonal from (0, 0) to (10, 10) and, where drawn, the segment (2, 8)-(8, 8): 11 + 7 - 1
+        // pixels.
+        QTest::addColumn<QString>("records");
+        QTest::addColumn<int>("pixels");
+        const QString segment = group(10, "2") + group(20, "8") + group(10, "8") + group(20, "8");
+        QTest::newRow("polyline declaring more vertices than it gives")
+            << group(0, "LWPOLYLINE") + group(90, "5") + group(70, "0") + segment << 17;
+        QTest::newRow("polyline without a count after one with a count")
+            << group(0, "LWPOLYLINE") + group(90, "2") + group(70, "0") + segment + group(0, "LWPOLYLINE") +
+                   group(70, "0") + group(10, "5") + group(20, "5")
+            << 17;
+        QTest::newRow("vertex without y") << group(0, "LWPOLYLINE") + group(90, "2") + group(70, "0") +
+                                                 group(10, "2") + group(10, "8") + group(20, "0")
+                                          << 11 + 7;
+        QTest::newRow("empty number")
+            << group(0, "LINE") + group(10, "3") + group(20, "") + group(11, "3") + group(21, "4")
+            << 11 + 5 - 1;
+        QTest::newRow("number cut at a zero byte")
+            << group(0, "LINE") + group(10, "3") + group(20, QString(QChar(0)) + "9") + group(11, "3") +
+                   group(21, "4")
+            << 11 + 5 - 1;
+    }
+    void incompleteRecordsReadAsZero()
+    {
+        QFETCH(QString, records);
+        QFETCH(int, pixels);
+        TestDirs dirs;
+        const QImage image = drawDxf(dxf(records + line(0, 0, 10, 10)));
+        QCOMPARE(image.size(), QSize(12, 12));
+        QCOMPARE(blackPixels(image), pixels);
+    }
+
     void unreadableFileIsReported()
     {
         TestDirs dirs;

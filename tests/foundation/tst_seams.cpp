@@ -87,13 +87,24 @@ private slots:
         QLocale::setDefault(QLocale::c());
     }
 
-    void resourcesAreEmbedded()
+    void translationsAreEmbedded_data()
     {
-        for (const char *name : {":Language/c_zh.qm", ":Language/c_en.qm"}) {
-            QTranslator translator;
-            QVERIFY2(QFile::exists(name), name);
-            QVERIFY2(translator.load(name), name);
-        }
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("translation");
+        QTest::newRow("en") << ":Language/c_en.qm" << "CPSerialPort" << "连接" << "Connect";
+        QTest::newRow("zh") << ":Language/c_zh.qm" << "CPSerialPort" << "Form" << "串口";
+    }
+    void translationsAreEmbedded()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, context);
+        QFETCH(QString, source);
+        QFETCH(QString, translation);
+        QTranslator translator;
+        QVERIFY(translator.load(file));
+        QCOMPARE(translator.translate(context.toUtf8(), source.toUtf8()), translation);
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -173,6 +174,21 @@ private slots:
         QCOMPARE(convert(body, closeLine), paths + kEnd);
     }
 
+    // "%.1f" rounds an exact tie to even: 12.25 is written 12.2.
+    void tiesRoundLikePrintf()
+    {
+        TestDirs dirs;
+        setMaterial(100);
+        writeFile("in.svg",
+                  "<svg xmlns='http://www.w3.org/2000/svg' width='400mm' height='10mm' viewBox='0 0 400 10'>"
+                  "<line x2='49'/><line x1='400' y1='10' x2='399' y2='10'/></svg>");
+        Svg2GcodeP writer;
+        writer.SetCloseLine(false);
+        writer.SvgToGcode("in.svg", "out.gcode");
+        QCOMPARE(cutPoints(readFile("out.gcode")), (QList<QPointF>{QPointF(12.2, 0), QPointF(99.8, 2.5)}));
+        QVERIFY(readFile("out.gcode").contains("G1 X12.2 Y0.0 Z1.0 \nM4 P0\n"));
+    }
+
     // A large circle flattens into more than 900 points per quarter; every one of them is kept.
     void flatteningKeepsEveryPoint()
     {
@@ -248,6 +264,60 @@ private slots:
             travel += QLineF(starts[i - 1], starts[i]).length();
         // zig-zag: about 1000; best with the last two paths in place: 267
         QVERIFY2(travel < 300, qPrintable(QString::number(travel)));
+    }
+
+    // The ordering pass against its plain form: drand48 drawn twice per trial, 800 trials per path.
+    void orderingPassAsWritten()
+    {
+        const int n = 300;
+        NSVGimage image;
+        std::vector<float> starts;
+        quint32 state = 12345;
+        auto next = [&state]() { return float((state = state * 1103515245u + 12345u) >> 16 & 0x3ff); };
+        for (int i = 0; i < n; ++i) {
+            NSVGpath path;
+            const float x = next(), y = next();
+            path.pts = {x, y, x + 1, y, x + 2, y, x + 3, y};
+            path.npts = 4;
+            NSVGshape shape;
+            shape.paths.push_back(path);
+            image.shapes.push_back(shape);
+            starts.insert(starts.end(), {x, y});
+        }
+        svg2gcode::calcBounds(&image);
+        svg2gcode::calcPaths(&image);
+        srand48(11);
+        for (int pass = 0; pass < 3; ++pass)
+            svg2gcode::reorder();
+        const double after = drand48();
+
+        std::vector<int> order(n);
+        for (int i = 0; i < n; ++i)
+            order[size_t(i)] = i;
+        auto dist2 = [&](int p, int q) {
+            const float dx = starts[size_t(order[size_t(p)]) * 2] - starts[size_t(order[size_t(q)]) * 2];
+            const float dy =
+                starts[size_t(order[size_t(p)]) * 2 + 1] - starts[size_t(order[size_t(q)]) * 2 + 1];
+            return dx * dx + dy * dy;
+        };
+        srand48(11);
+        int reversals = 0;
+        for (long trial = 0; trial < 3L * 800 * n; ++trial) {
+            const double u1 = drand48();
+            const double u2 = drand48();
+            const int c = int(u1 * (n - 2)), b = int(u2 * (n - 2));
+            if (std::abs(b - c) < 2)
+                continue;
+            const int lo = std::min(b, c), hi = std::max(b, c);
+            if (dist2(lo, lo + 1) + dist2(hi, hi + 1) > dist2(lo, hi) + dist2(lo + 1, hi + 1)) {
+                std::reverse(order.begin() + lo + 1, order.begin() + hi + 1);
+                ++reversals;
+            }
+        }
+        QVERIFY(reversals > 100);
+        for (int k = 0; k < n; ++k)
+            QCOMPARE(svg2gcode::pathOrder(k), order[size_t(k)]);
+        QCOMPARE(after, drand48());
     }
 
     void withoutFlattening()

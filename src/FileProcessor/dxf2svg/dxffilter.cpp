@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <vector>
 
 namespace DxfFilter {
 
@@ -35,9 +36,77 @@ bool groupCode(const std::string &line, long *code)
     return errno == 0 && *end == '\0';
 }
 
+// Group codes whose values are texts; every other code carries a number.
+bool isTextCode(long code)
+{
+    return (code >= 0 && code <= 9) || (code >= 100 && code <= 109) || (code >= 300 && code <= 369) ||
+           (code >= 390 && code <= 399) || (code >= 410 && code <= 419) || (code >= 430 && code <= 439) ||
+           (code >= 470 && code <= 481) || (code >= 999 && code <= 1009);
+}
+
 bool isKept(const std::string &record)
 {
     return std::find(std::begin(kept), std::end(kept), record) != std::end(kept);
+}
+
+struct Group {
+    long code;
+    std::string value;
+};
+using Record = std::vector<Group>;
+
+// The reader keeps the vertices of a lightweight polyline in an array of the declared count and
+// takes x, y and bulge from it unset where the text gives none: every vertex gets all three,
+// after the other groups, and the count is there and at most the number of vertices given.
+Record lightweightPolyline(const Record &record)
+{
+    struct Vertex {
+        std::string x, y = "0", bulge = "0";
+    };
+    std::vector<Vertex> vertices;
+    Record result;
+    for (const Group &group : record) {
+        if (group.code == 10)
+            vertices.push_back({group.value});
+        else if (group.code == 20 || group.code == 42) {
+            if (!vertices.empty())
+                (group.code == 20 ? vertices.back().y : vertices.back().bulge) = group.value;
+        } else
+            result.push_back(group);
+    }
+    // Without a count of its own the reader would go on with the previous polyline's.
+    bool counted = false;
+    for (Group &group : result) {
+        long count = 0;
+        if (group.code != 90)
+            continue;
+        counted = true;
+        if (groupCode(group.value, &count) && count > long(vertices.size()))
+            group.value = std::to_string(vertices.size());
+    }
+    if (!counted)
+        result.push_back({90, std::to_string(vertices.size())});
+    for (const Vertex &vertex : vertices) {
+        result.push_back({10, vertex.x});
+        result.push_back({20, vertex.y});
+        result.push_back({42, vertex.bulge});
+    }
+    return result;
+}
+
+void appendRecord(std::string *out, const Record &record)
+{
+    // Groups ahead of the first record pass as they are; of the records only the kept ones.
+    if (!record.empty() && record.front().code == 0 && !isKept(record.front().value))
+        return;
+    const bool lightweight =
+        !record.empty() && record.front().code == 0 && record.front().value == "LWPOLYLINE";
+    for (const Group &group : lightweight ? lightweightPolyline(record) : record) {
+        *out += std::to_string(group.code);
+        *out += '\n';
+        *out += group.value;
+        *out += '\n';
+    }
 }
 
 } // namespace
@@ -47,32 +116,24 @@ std::string keepDrawable(const std::string &text)
     std::istringstream in(text);
     std::string out;
     out.reserve(text.size());
-    // A vertex takes at least four lines ("10", x, "20", y), so no real count is larger.
-    const long maxVertices = long(std::count(text.begin(), text.end(), '\n') / 4 + 1);
+    Record record;
     std::string codeLine, value;
-    bool keep = true;
-    std::string record;
     while (std::getline(in, codeLine)) {
         long code = 0;
         if (!groupCode(codeLine, &code) || !std::getline(in, value))
             break;
-        value = trimmed(value);
         if (code == 0) {
-            record = value;
-            keep = isKept(record);
+            appendRecord(&out, record);
+            record.clear();
         }
-        if (!keep)
-            continue;
-        if (record == "LWPOLYLINE" && code == 90) {
-            long count = 0;
-            if (groupCode(value, &count) && count > maxVertices)
-                value = std::to_string(maxVertices);
-        }
-        out += std::to_string(code);
-        out += '\n';
-        out += value;
-        out += '\n';
+        // The reader sees a value up to its first zero byte, and leaves a number unset when
+        // its text is empty.
+        value = trimmed(value.substr(0, value.find('\0')));
+        if (value.empty() && !isTextCode(code))
+            value = "0";
+        record.push_back({code, value});
     }
+    appendRecord(&out, record);
     return out;
 }
 

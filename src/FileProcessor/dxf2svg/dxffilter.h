@@ -3,8 +3,10 @@
 #include <string>
 
 // dxflib is not safe on hostile input in several entity readers we have no use for (splines,
-// hatches, leaders, line types...). Before a drawing reaches it, only the records that the
-// adapters read are kept, and vertex counts are bounded by what the text can hold.
+// hatches, leaders, line types...), and it reads numbers it was never given as unset memory.
+// Before a drawing reaches it, only the records that the adapters read are kept, empty numbers
+// become 0, and every vertex of a lightweight polyline is written out in full, no more of them
+// declared than given.
 namespace DxfFilter {
 
 // The group text of a DXF drawing with only sections, layers, blocks and the entities that are

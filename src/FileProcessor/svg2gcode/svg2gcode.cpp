@@ -2,17 +2,27 @@
 
 #include "svggeometry.h"
 
+#include "Common/bytewriter.h"
 #include "Common/gnum.h"
 
 #include <QByteArray>
+#include <QFile>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <future>
+#include <system_error>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace svg2gcode {
 
@@ -52,6 +62,97 @@ std::vector<int> order;
 
 int optionPos = 1; // position inside the current option cluster
 
+constexpr long kTrialBlock = 1L << 15;
+
+struct Point {
+    float x, y;
+};
+
+inline float dist2(const Point &a, const Point &b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
+
+// |A - C|^2 + |B - D|^2 in single precision, with A, B at p[0], p[1] and C, D at q[0], q[1].
+inline float across(const Point *p, const Point *q)
+{
+#ifdef __SSE2__
+    // The same operations in the same order, on four lanes at a time.
+    const __m128 d = _mm_sub_ps(_mm_loadu_ps(&p->x), _mm_loadu_ps(&q->x)); // A - C, B - D
+    const __m128 s = _mm_mul_ps(d, d);
+    const __m128 t = _mm_add_ps(s, _mm_shuffle_ps(s, s, _MM_SHUFFLE(2, 3, 0, 1))); // |AC| |AC| |BD| |BD|
+    return _mm_cvtss_f32(_mm_add_ss(t, _mm_movehl_ps(t, t)));
+#else
+    return dist2(p[0], q[0]) + dist2(p[1], q[1]);
+#endif
+}
+
+// The process-wide drand48 sequence, stepped here: drand48's own generator
+// (x = 0x5DEECE66D x + 0xB mod 2^48, value x / 2^48), so the numbers drawn and the state left
+// behind are those of calling drand48 for every draw, without a library call per number.
+class Drand48Stream
+{
+public:
+    Drand48Stream()
+    {
+        unsigned short probe[3] = {0, 0, 0};
+        const unsigned short *old = seed48(probe);
+        m_x = uint64_t(old[0]) | uint64_t(old[1]) << 16 | uint64_t(old[2]) << 32;
+    }
+    ~Drand48Stream()
+    {
+        unsigned short now[3] = {static_cast<unsigned short>(m_x), static_cast<unsigned short>(m_x >> 16),
+                                 static_cast<unsigned short>(m_x >> 32)};
+        seed48(now);
+    }
+    Drand48Stream(const Drand48Stream &) = delete;
+    Drand48Stream &operator=(const Drand48Stream &) = delete;
+
+    // The next two drand48 values times 2^48; the second is stepped from the same state
+    // (x2 = a^2 x + (a + 1) c), so the two do not wait for each other.
+    void nextPair(double &first, double &second)
+    {
+        const uint64_t x1 = (kA * m_x + kC) & kMask;
+        m_x = (kA2 * m_x + kC2) & kMask;
+        first = double(int64_t(x1));
+        second = double(int64_t(m_x));
+    }
+
+private:
+    static constexpr uint64_t kMask = (uint64_t(1) << 48) - 1;
+    static constexpr uint64_t kA = 0x5DEECE66DULL;
+    static constexpr uint64_t kC = 0xB;
+    static constexpr uint64_t kA2 = (kA * kA) & kMask;
+    static constexpr uint64_t kC2 = ((kA + 1) * kC) & kMask;
+    uint64_t m_x;
+};
+
+// One trial of the path ordering: the order positions lo < hi, or lo = -1 when the two draws
+// fell less than 2 apart.
+struct Trial {
+    int lo, hi;
+};
+
+void drawTrials(Drand48Stream &random, int n, long count, std::vector<Trial> &out)
+{
+    // int(u * (n - 2)) with u = x / 2^48 is int(x * ((n - 2) / 2^48)): scaling by 2^-48 is exact.
+    const double range = double(n - 2) / 281474976710656.0;
+    out.resize(size_t(count));
+    for (Trial &t : out) {
+        double u1, u2;
+        random.nextPair(u1, u2);
+        const int c = int(u1 * range);
+        const int b = int(u2 * range);
+        // lo = min(b, c), hi = max(b, c) without a branch: the order of b and c is a coin toss
+        const int diff = b - c;
+        const int negative = diff & (diff >> 31);
+        t.lo = diff > -2 && diff < 2 ? -1 : c + negative;
+        t.hi = b - negative;
+    }
+}
+
 void copyBounded(char *to, const char *from, int max)
 {
     std::strncpy(to, from ? from : "", size_t(max));
@@ -63,22 +164,38 @@ QByteArray fixed6(double v)
     return QByteArray::number(v, 'f', 6);
 }
 
-// "G0 X%.1f Y%.1f Z%.1f" or "G1 ..." with Z always 1.0, then the line end given.
-void appendMove(QByteArray &out, const char *head, float x, float y, const char *end)
+void appendText(ByteWriter &out, const char *text)
 {
-    out += head;
-    out += GNum::f1(x).toLatin1();
-    out += " Y";
-    out += GNum::f1(y).toLatin1();
-    out += " Z1.0";
-    out += end;
+    out.append(text, std::strlen(text));
 }
 
-void appendFeed(QByteArray &out, const char *head, float value)
+// "G0 X%.1f Y%.1f Z%.1f" or "G1 ..." with Z always 1.0, then the line end given.
+void appendMove(ByteWriter &out, const char *head, float x, float y, const char *end)
 {
-    out += head;
-    out += GNum::f1(value).toLatin1();
-    out += " \n";
+    char line[2 * GNum::F1_MAX + 32];
+    char *p = line;
+    auto put = [&p](const char *text) {
+        while (*text)
+            *p++ = *text++;
+    };
+    put(head);
+    p = GNum::f1(x, p);
+    put(" Y");
+    p = GNum::f1(y, p);
+    put(" Z1.0");
+    put(end);
+    out.append(line, size_t(p - line));
+}
+
+void appendFeed(ByteWriter &out, const char *head, float value)
+{
+    char line[GNum::F1_MAX + 16];
+    const size_t size = std::strlen(head);
+    std::memcpy(line, head, size);
+    char *p = GNum::f1(value, line + size);
+    *p++ = ' ';
+    *p++ = '\n';
+    out.append(line, size_t(p - line));
 }
 
 void addBezPoint(float x, float y)
@@ -202,29 +319,47 @@ void reorder()
     const int n = pathCount;
     if (n <= 0)
         return;
-    auto start = [](int position) { return &pathStarts[size_t(order[size_t(position)]) * 2]; };
-    auto dist2 = [](const float *p, const float *q) {
-        const float dx = p[0] - q[0];
-        const float dy = p[1] - q[1];
-        return dx * dx + dy * dy;
-    };
-    for (long trial = 0, trials = 800L * n; trial < trials; ++trial) {
-        const double u1 = drand48();
-        const double u2 = drand48();
-        const int c = int(u1 * (n - 2));
-        const int b = int(u2 * (n - 2));
-        if (std::abs(b - c) < 2)
-            continue;
-        const int lo = std::min(b, c);
-        const int hi = std::max(b, c);
-        const float *a = start(lo);
-        const float *bb = start(lo + 1);
-        const float *cc = start(hi);
-        const float *d = start(hi + 1);
-        if (dist2(a, bb) + dist2(cc, d) > dist2(a, cc) + dist2(bb, d)) {
-            for (int i = lo + 1, j = hi; i < j; ++i, --j)
-                std::swap(order[size_t(i)], order[size_t(j)]);
+    // The start points in order position, reversed together with the order, and the squared
+    // distance from each to the next.
+    std::vector<Point> at(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k)
+        at[size_t(k)] = {pathStarts[size_t(order[size_t(k)]) * 2],
+                         pathStarts[size_t(order[size_t(k)]) * 2 + 1]};
+    std::vector<float> edge(static_cast<size_t>(n));
+    for (int k = 0; k + 1 < n; ++k)
+        edge[size_t(k)] = dist2(at[size_t(k)], at[size_t(k) + 1]);
+    Drand48Stream random;
+    const long trials = 800L * n;
+    std::vector<Trial> current, next;
+    drawTrials(random, n, std::min(kTrialBlock, trials), current);
+    for (long done = 0; done < trials;) {
+        // The draws do not depend on the order: the next block is drawn while this one is judged.
+        const long ahead = std::min(kTrialBlock, trials - done - long(current.size()));
+        std::future<void> drawing;
+        if (ahead > 0) {
+            try {
+                drawing = std::async(std::launch::async, [&] { drawTrials(random, n, ahead, next); });
+            } catch (const std::system_error &) {
+                drawTrials(random, n, ahead, next);
+            }
         }
+        for (const Trial &t : current) {
+            if (t.lo < 0)
+                continue;
+            const size_t lo = size_t(t.lo), hi = size_t(t.hi);
+            // |A - B|^2 + |C - D|^2 > |A - C|^2 + |B - D|^2
+            if (edge[lo] + edge[hi] > across(&at[lo], &at[hi])) {
+                std::reverse(order.begin() + t.lo + 1, order.begin() + t.hi + 1);
+                std::reverse(at.begin() + t.lo + 1, at.begin() + t.hi + 1);
+                std::reverse(edge.begin() + t.lo + 1, edge.begin() + t.hi);
+                edge[lo] = dist2(at[lo], at[lo + 1]);
+                edge[hi] = dist2(at[hi], at[hi + 1]);
+            }
+        }
+        done += long(current.size());
+        if (drawing.valid())
+            drawing.get();
+        std::swap(current, next);
     }
 }
 
@@ -279,8 +414,8 @@ int svgToGcode(const char *input, const char *output, int bez)
     std::printf("ccbounds 0=%s 1=%s 2=%s 3=%s scale=%s\n", fixed6(minX).constData(), fixed6(minY).constData(),
                 fixed6(maxX).constData(), fixed6(maxY).constData(), fixed6(scale).constData());
 
-    FILE *out = std::fopen(output, "w");
-    if (!out) {
+    QFile file(QFile::decodeName(output));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         nsvgDelete(image);
         return -1;
     }
@@ -296,15 +431,8 @@ int svgToGcode(const char *input, const char *output, int bez)
     }
     std::printf("\n");
 
-    QByteArray text;
-    text.reserve(1 << 20);
-    text += pheader;
-    auto flush = [&](bool always) {
-        if (always || text.size() > (1 << 20)) {
-            std::fwrite(text.constData(), 1, size_t(text.size()), out);
-            text.clear();
-        }
-    };
+    ByteWriter text(&file);
+    appendText(text, pheader);
     const bool writePaths = width > 0 || height > 0;
     for (int k = 0; writePaths && k < pathCount; ++k) {
         const int path = order[size_t(k)];
@@ -315,7 +443,7 @@ int svgToGcode(const char *input, const char *output, int bez)
         const float sy = (records[size_t(r)].y1 - minY) * scale;
         const bool closed = records[size_t(r)].closed;
         appendMove(text, "G0 X", sx, sy, "\n");
-        text += pon;
+        appendText(text, pon);
         appendFeed(text, "G1 F", feed);
         for (; r < int(records.size()) && records[size_t(r)].path == path; ++r) {
             Record &rec = records[size_t(r)];
@@ -337,16 +465,15 @@ int svgToGcode(const char *input, const char *output, int bez)
                 appendMove(text, "G1 X", (rec.x1 - minX) * scale, (rec.y1 - minY) * scale, " \n");
             }
             rec.path = -1;
-            flush(false);
         }
         if (closed || bLine)
             appendMove(text, "G1 X", sx, sy, " \n");
-        text += "M4 P0\n";
+        text.appendLiteral("M4 P0\n");
         appendFeed(text, "G0 F", feed_travel);
     }
-    text += "G0 X0 Y0\nM4 P0\n";
-    flush(true);
-    std::fclose(out);
+    text.appendLiteral("G0 X0 Y0\nM4 P0\n");
+    text.flush();
+    file.close();
     releaseTables();
     nsvgDelete(image);
     return 0;
