@@ -35,6 +35,7 @@ void TestReplyJudge::judge_data()
     QTest::newRow("three acks with CR") << "oMG\r\noMG\r\noMG\r\n" << Kind::Acknowledgement << "AAA";
     QTest::newRow("empty lines between acks answer nothing") << "oMG\n\noMG\n\n"
                                                              << Kind::Acknowledgement << "AA";
+    QTest::newRow("blank CRLF line after an ack") << "oMG\r\n\r\n" << Kind::Acknowledgement << "A";
     QTest::newRow("ack then noise") << "oMG\nnoise\n" << Kind::Acknowledgement << "AO";
     QTest::newRow("case matters") << "omg\n" << Kind::Other << "O";
     QTest::newRow("noise then ack") << "noise\noMG\n" << Kind::Other << "OA";

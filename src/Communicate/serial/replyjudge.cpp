@@ -28,7 +28,7 @@ QVector<bool> answers(const QString &text)
         return {text.startsWith(kAck)};
     QVector<bool> result;
     for (const QStringRef &line : qAsConst(lines))
-        if (!line.isEmpty())
+        if (!line.trimmed().isEmpty())
             result << line.startsWith(kAck);
     return result;
 }

@@ -19,7 +19,7 @@ Kind judge(const QString &text);
 
 // The answers that an acknowledgement or other reply text holds, in order: true for an
 // acknowledgement, false for any other answer. A text of one line is one answer; in a text of
-// several lines every line that is not empty is one.
+// several lines every line that holds more than blanks is one.
 QVector<bool> answers(const QString &text);
 
 // The end-stop state that one line of an end-stop report gives, or -1 for none:
