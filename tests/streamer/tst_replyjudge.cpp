@@ -19,13 +19,16 @@ void TestReplyJudge::judge_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<Kind>("kind");
-    // For acknowledgements and other replies, one letter per answer: A acknowledgement, O other.
+    // For acknowledgements and other replies, one letter per answer: A acknowledgement, O other,
+    // B banner.
     QTest::addColumn<QString>("answers");
 
     QTest::newRow("empty") << "" << Kind::Empty << "";
     QTest::newRow("banner") << "start\n" << Kind::Banner << "";
     QTest::newRow("banner before an ack") << "start\noMG\n" << Kind::Banner << "";
-    QTest::newRow("banner only at the front") << "oMG\nstart\n" << Kind::Acknowledgement << "AO";
+    QTest::newRow("banner line after an ack") << "oMG\nstart\n" << Kind::Acknowledgement << "AB";
+    QTest::newRow("banner line after noise") << "\xff\nstart v2\n" << Kind::Other << "OB";
+    QTest::newRow("banner only at the front of a line") << "oMG\nrestart\n" << Kind::Acknowledgement << "AO";
     QTest::newRow("end-stop report") << "x_min:\nopen\ny_min: TRIGGERED\n" << Kind::EndStopReport << "";
     QTest::newRow("report beginning with oMG is no ack") << "oMG\ny_min: open\n" << Kind::EndStopReport << "";
     QTest::newRow("ack") << "oMG\n" << Kind::Acknowledgement << "A";
@@ -54,8 +57,8 @@ void TestReplyJudge::judge()
     if (kind != Kind::Acknowledgement && kind != Kind::Other)
         return;
     QString got;
-    for (const bool acknowledgement : ReplyJudge::answers(text))
-        got += acknowledgement ? 'A' : 'O';
+    for (const Kind answer : ReplyJudge::answers(text))
+        got += answer == Kind::Banner ? 'B' : answer == Kind::Acknowledgement ? 'A' : 'O';
     QCOMPARE(got, answers);
 }
 

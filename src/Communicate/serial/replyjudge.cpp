@@ -4,13 +4,14 @@ namespace ReplyJudge {
 
 namespace {
 const QString kAck = QStringLiteral("oMG");
-}
+const QString kBanner = QStringLiteral("start");
+} // namespace
 
 Kind judge(const QString &text)
 {
     if (text.isEmpty())
         return Kind::Empty;
-    if (text.startsWith(QLatin1String("start")))
+    if (text.startsWith(kBanner))
         return Kind::Banner;
     if (text.contains(QLatin1String("y_min:")))
         return Kind::EndStopReport;
@@ -19,17 +20,22 @@ Kind judge(const QString &text)
     return Kind::Other;
 }
 
-QVector<bool> answers(const QString &text)
+QVector<Kind> answers(const QString &text)
 {
     QVector<QStringRef> lines = text.splitRef(QLatin1Char('\n'));
     if (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
     if (lines.size() <= 1)
-        return {text.startsWith(kAck)};
-    QVector<bool> result;
-    for (const QStringRef &line : qAsConst(lines))
-        if (!line.trimmed().isEmpty())
-            result << line.startsWith(kAck);
+        return {text.startsWith(kAck) ? Kind::Acknowledgement : Kind::Other};
+    QVector<Kind> result;
+    for (const QStringRef &line : qAsConst(lines)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        if (line.startsWith(kBanner))
+            result << Kind::Banner;
+        else
+            result << (line.startsWith(kAck) ? Kind::Acknowledgement : Kind::Other);
+    }
     return result;
 }
 

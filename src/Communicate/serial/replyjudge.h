@@ -17,10 +17,10 @@ enum class Kind {
 // The kind of one reply text; the rules are tried in the order of the enum.
 Kind judge(const QString &text);
 
-// The answers that an acknowledgement or other reply text holds, in order: true for an
-// acknowledgement, false for any other answer. A text of one line is one answer; in a text of
-// several lines every line that holds more than blanks is one.
-QVector<bool> answers(const QString &text);
+// The answers that an acknowledgement or other reply text holds, in order: Acknowledgement,
+// Other, or Banner for a line that begins with "start". A text of one line is one answer; in a
+// text of several lines every line that holds more than blanks is one.
+QVector<Kind> answers(const QString &text);
 
 // The end-stop state that one line of an end-stop report gives, or -1 for none:
 // 0 X pressed, 1 Y pressed, 2 X open, 3 Y open.
