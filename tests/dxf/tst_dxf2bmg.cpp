@@ -313,6 +313,9 @@ private slots:
                             group(20, "1"));
         QTest::newRow("line type of many dashes")
             << group(0, "LTYPE") + group(73, "-3") + repeated(group(49, "1"));
+        QTest::newRow("polyline count with trailing junk")
+            << group(0, "LWPOLYLINE") + group(90, "5000000000000000\x06junk") + group(70, "0") +
+                   group(10, "2") + group(20, "2");
         QTest::newRow("polyline of two billion vertices")
             << group(0, "LWPOLYLINE") + group(90, "2000000000") + group(70, "0") + group(10, "2") +
                    group(20, "2") + group(10, "3") + group(20, "3");

@@ -19,6 +19,7 @@ private slots:
     void endStopReports();
     void endStopQueryAtSimulator();
     void bannerReportsConnection();
+    void bannerDuringJobEndsIt_data();
     void bannerDuringJobEndsIt();
     void closingPortReportsDisconnected();
     void disconnectDetachesUntilShown();
@@ -50,6 +51,12 @@ void TestFrontEnd::wire_data()
     QTest::newRow("garbage resends the current line")
         << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", "<junk\n"}
         << kStart + "G1 X1\n\nG1 X2\n\nG1 X2\n\n";
+    QTest::newRow("garbage merged after an ack resends the released line")
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\njunk\n"}
+        << kStart + "G1 X1\n\nG1 X2\n\nG1 X2\n\n";
+    QTest::newRow("garbage merged before an ack")
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<junk\noMG\n"}
+        << kStart + "G1 X1\n\nG1 X1\n\nG1 X2\n\n";
     QTest::newRow("end-stop report is no ack")
         << kThreeMoves << QStringList{"job", "<oMG\ny_min: open\n"} << kStart;
     QTest::newRow("pause ignores replies, resume restores the laser power")
@@ -225,18 +232,36 @@ void TestFrontEnd::bannerReportsConnection()
     QVERIFY(rig.progress.isEmpty());
 }
 
+void TestFrontEnd::bannerDuringJobEndsIt_data()
+{
+    QTest::addColumn<QStringList>("replies");
+    QTest::addColumn<QByteArray>("wire");
+
+    const QByteArray cancel = "M4 P0\nG1 F2000 X0 Y0 \n";
+    QTest::newRow("banner alone") << QStringList{"oMG\n", "start\n"} << kStart + "G1 X1\n\n" + cancel;
+    QTest::newRow("banner after an ack in one read")
+        << QStringList{"oMG\n", "oMG\nstart\n"} << kStart + "G1 X1\n\nG1 X2\n\n" + cancel;
+    // A board that restarts in the middle of a reply never ends that line.
+    QTest::newRow("banner after half an ack")
+        << QStringList{"oMG\n", "oM", "start\n"} << kStart + "G1 X1\n\n" + cancel;
+}
+
 void TestFrontEnd::bannerDuringJobEndsIt()
 {
+    QFETCH(QStringList, replies);
+    QFETCH(QByteArray, wire);
     StreamRig rig;
     QVERIFY(rig.connect({"--silent"}));
     rig.startJob(kThreeMoves);
-    QVERIFY(rig.reply("oMG\n"));
-    QVERIFY(rig.reply("start\n"));
+    for (const QString &reply : replies) {
+        QVERIFY(rig.reply(reply.toLatin1()));
+        SimulatorClient::settle(10);
+    }
     QCOMPARE(rig.progress.last(), (QList<QVariant>{false, quint64(0)}));
     QCOMPARE(rig.connection.count(), 2);
     QVERIFY(rig.reply("oMG\n"));
     QVERIFY(rig.reply("junk\n"));
-    QVERIFY(rig.wireIs(kStart + "G1 X1\n\nM4 P0\nG1 F2000 X0 Y0 \n"));
+    QVERIFY(rig.wireIs(wire));
 }
 
 void TestFrontEnd::closingPortReportsDisconnected()

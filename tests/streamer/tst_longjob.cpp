@@ -59,6 +59,8 @@ void TestLongJob::arrivesComplete_data()
     QTest::newRow("split and merged acknowledgements")
         << QStringList{"--split-every", "211", "--merge-every", "7"} << 0;
     QTest::newRow("garbage replies") << QStringList{"--garbage-every", "997"} << 997;
+    QTest::newRow("garbage merged with acknowledgements")
+        << QStringList{"--garbage-every", "997", "--merge-every", "7"} << 997;
 }
 
 void TestLongJob::arrivesComplete()

@@ -19,33 +19,47 @@ void TestReplyJudge::judge_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<Kind>("kind");
-    QTest::addColumn<int>("acks");
+    // For acknowledgements and other replies, one letter per answer: A acknowledgement, O other,
+    // B banner.
+    QTest::addColumn<QString>("answers");
 
-    QTest::newRow("empty") << "" << Kind::Empty << 0;
-    QTest::newRow("banner") << "start\n" << Kind::Banner << 0;
-    QTest::newRow("banner before an ack") << "start\noMG\n" << Kind::Banner << 1;
-    QTest::newRow("banner only at the front") << "oMG\nstart\n" << Kind::Acknowledgement << 1;
-    QTest::newRow("end-stop report") << "x_min:\nopen\ny_min: TRIGGERED\n" << Kind::EndStopReport << 0;
-    QTest::newRow("report beginning with oMG is no ack") << "oMG\ny_min: open\n" << Kind::EndStopReport << 1;
-    QTest::newRow("ack") << "oMG\n" << Kind::Acknowledgement << 1;
-    QTest::newRow("ack with more text") << "oMG ok 12\n" << Kind::Acknowledgement << 1;
-    QTest::newRow("two acks") << "oMG\noMG\n" << Kind::Acknowledgement << 2;
-    QTest::newRow("three acks with CR") << "oMG\r\noMG\r\noMG\r\n" << Kind::Acknowledgement << 3;
-    QTest::newRow("ack then noise") << "oMG\nnoise\n" << Kind::Acknowledgement << 1;
-    QTest::newRow("case matters") << "omg\n" << Kind::Other << 0;
-    QTest::newRow("noise then ack") << "noise\noMG\n" << Kind::Other << 1;
-    QTest::newRow("leading blank") << " oMG\n" << Kind::Other << 0;
-    QTest::newRow("open alone") << "open\n" << Kind::Other << 0;
-    QTest::newRow("Start in capitals") << "Start\n" << Kind::Other << 0;
+    QTest::newRow("empty") << "" << Kind::Empty << "";
+    QTest::newRow("banner") << "start\n" << Kind::Banner << "";
+    QTest::newRow("banner before an ack") << "start\noMG\n" << Kind::Banner << "";
+    QTest::newRow("banner line after an ack") << "oMG\nstart\n" << Kind::Acknowledgement << "AB";
+    QTest::newRow("banner line after noise") << "\xff\nstart v2\n" << Kind::Other << "OB";
+    QTest::newRow("banner only at the front of a line") << "oMG\nrestart\n" << Kind::Acknowledgement << "AO";
+    QTest::newRow("end-stop report") << "x_min:\nopen\ny_min: TRIGGERED\n" << Kind::EndStopReport << "";
+    QTest::newRow("report beginning with oMG is no ack") << "oMG\ny_min: open\n" << Kind::EndStopReport << "";
+    QTest::newRow("ack") << "oMG\n" << Kind::Acknowledgement << "A";
+    QTest::newRow("ack with more text") << "oMG ok 12\n" << Kind::Acknowledgement << "A";
+    QTest::newRow("ack without line end") << "oMG" << Kind::Acknowledgement << "A";
+    QTest::newRow("two acks") << "oMG\noMG\n" << Kind::Acknowledgement << "AA";
+    QTest::newRow("three acks with CR") << "oMG\r\noMG\r\noMG\r\n" << Kind::Acknowledgement << "AAA";
+    QTest::newRow("empty lines between acks answer nothing") << "oMG\n\noMG\n\n"
+                                                             << Kind::Acknowledgement << "AA";
+    QTest::newRow("blank CRLF line after an ack") << "oMG\r\n\r\n" << Kind::Acknowledgement << "A";
+    QTest::newRow("ack then noise") << "oMG\nnoise\n" << Kind::Acknowledgement << "AO";
+    QTest::newRow("case matters") << "omg\n" << Kind::Other << "O";
+    QTest::newRow("noise then ack") << "noise\noMG\n" << Kind::Other << "OA";
+    QTest::newRow("a lone line end is one answer") << "\n" << Kind::Other << "O";
+    QTest::newRow("leading blank") << " oMG\n" << Kind::Other << "O";
+    QTest::newRow("open alone") << "open\n" << Kind::Other << "O";
+    QTest::newRow("Start in capitals") << "Start\n" << Kind::Other << "O";
 }
 
 void TestReplyJudge::judge()
 {
     QFETCH(QString, text);
     QFETCH(Kind, kind);
-    QFETCH(int, acks);
+    QFETCH(QString, answers);
     QCOMPARE(ReplyJudge::judge(text), kind);
-    QCOMPARE(ReplyJudge::acknowledgements(text), acks);
+    if (kind != Kind::Acknowledgement && kind != Kind::Other)
+        return;
+    QString got;
+    for (const Kind answer : ReplyJudge::answers(text))
+        got += answer == Kind::Banner ? 'B' : answer == Kind::Acknowledgement ? 'A' : 'O';
+    QCOMPARE(got, answers);
 }
 
 void TestReplyJudge::endStopState_data()

@@ -62,6 +62,11 @@ void FrontEnd::sendCurrent()
 
 void FrontEnd::readArduino(QString cmd)
 {
+    // The banner begins what a restarted board says: bytes held from before it never end.
+    if (cmd.startsWith(QLatin1String("start")) && !m_pendingReply.isEmpty()) {
+        qDebug() << "dropped before the banner" << m_pendingReply;
+        m_pendingReply.clear();
+    }
     m_pendingReply += cmd;
     if (!m_pendingReply.endsWith(QLatin1Char('\n')) && m_pendingReply.size() < ReplyJudge::kMaxPendingReply)
         return;
@@ -76,13 +81,7 @@ void FrontEnd::judge(const QString &text)
     case ReplyJudge::Kind::Empty:
         return;
     case ReplyJudge::Kind::Banner:
-        // The board restarted: a job or preview in flight cannot go on.
-        if (m_jobActive || m_bounding || !m_stopped)
-            endRestartedJob();
-        emit Sig_ConnectFaile(true);
-        emit Sig_ConnectFirstFaile(true);
-        MessageBox::information(nullptr, tr("Notice"), tr("Serial conected!"));
-        m_serial->close();
+        banner();
         return;
     case ReplyJudge::Kind::EndStopReport:
         for (const QString &line : text.split(QLatin1Char('\n'))) {
@@ -93,14 +92,29 @@ void FrontEnd::judge(const QString &text)
         }
         return;
     case ReplyJudge::Kind::Acknowledgement:
-        for (int i = ReplyJudge::acknowledgements(text); i > 0; --i)
-            acknowledge();
-        return;
     case ReplyJudge::Kind::Other:
-        if (!m_stopped)
-            sendCurrent();
+        // Every firmware line answers one sent line, also when one read brings several.
+        for (const ReplyJudge::Kind answer : ReplyJudge::answers(text)) {
+            if (answer == ReplyJudge::Kind::Banner)
+                banner();
+            else if (answer == ReplyJudge::Kind::Acknowledgement)
+                acknowledge();
+            else if (!m_stopped)
+                sendCurrent();
+        }
         return;
     }
+}
+
+void FrontEnd::banner()
+{
+    // The board restarted: a job or preview in flight cannot go on.
+    if (m_jobActive || m_bounding || !m_stopped)
+        endRestartedJob();
+    emit Sig_ConnectFaile(true);
+    emit Sig_ConnectFirstFaile(true);
+    MessageBox::information(nullptr, tr("Notice"), tr("Serial conected!"));
+    m_serial->close();
 }
 
 void FrontEnd::acknowledge()

@@ -51,6 +51,7 @@ public slots:
 
 private:
     void judge(const QString &text);
+    void banner();
     void acknowledge();
     void startStreaming();
     // Stops and forgets the job and the preview.

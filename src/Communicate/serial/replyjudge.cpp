@@ -1,18 +1,17 @@
 #include "replyjudge.h"
 
-#include <QVector>
-
 namespace ReplyJudge {
 
 namespace {
 const QString kAck = QStringLiteral("oMG");
-}
+const QString kBanner = QStringLiteral("start");
+} // namespace
 
 Kind judge(const QString &text)
 {
     if (text.isEmpty())
         return Kind::Empty;
-    if (text.startsWith(QLatin1String("start")))
+    if (text.startsWith(kBanner))
         return Kind::Banner;
     if (text.contains(QLatin1String("y_min:")))
         return Kind::EndStopReport;
@@ -21,13 +20,23 @@ Kind judge(const QString &text)
     return Kind::Other;
 }
 
-int acknowledgements(const QString &text)
+QVector<Kind> answers(const QString &text)
 {
-    int count = 0;
-    for (const QStringRef &line : text.splitRef(QLatin1Char('\n')))
-        if (line.startsWith(kAck))
-            ++count;
-    return count;
+    QVector<QStringRef> lines = text.splitRef(QLatin1Char('\n'));
+    if (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    if (lines.size() <= 1)
+        return {text.startsWith(kAck) ? Kind::Acknowledgement : Kind::Other};
+    QVector<Kind> result;
+    for (const QStringRef &line : qAsConst(lines)) {
+        if (line.trimmed().isEmpty())
+            continue;
+        if (line.startsWith(kBanner))
+            result << Kind::Banner;
+        else
+            result << (line.startsWith(kAck) ? Kind::Acknowledgement : Kind::Other);
+    }
+    return result;
 }
 
 int endStopState(const QString &line)

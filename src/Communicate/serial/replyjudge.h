@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 // The rules by which a reply text of the firmware is judged, apart from any port or window.
 namespace ReplyJudge {
@@ -16,8 +17,10 @@ enum class Kind {
 // The kind of one reply text; the rules are tried in the order of the enum.
 Kind judge(const QString &text);
 
-// How many lines of an acknowledgement text begin with "oMG" (at least 1 for an acknowledgement).
-int acknowledgements(const QString &text);
+// The answers that an acknowledgement or other reply text holds, in order: Acknowledgement,
+// Other, or Banner for a line that begins with "start". A text of one line is one answer; in a
+// text of several lines every line that holds more than blanks is one.
+QVector<Kind> answers(const QString &text);
 
 // The end-stop state that one line of an end-stop report gives, or -1 for none:
 // 0 X pressed, 1 Y pressed, 2 X open, 3 Y open.

@@ -77,12 +77,12 @@ Record lightweightPolyline(const Record &record)
     // Without a count of its own the reader would go on with the previous polyline's.
     bool counted = false;
     for (Group &group : result) {
-        long count = 0;
         if (group.code != 90)
             continue;
         counted = true;
-        if (groupCode(group.value, &count) && count > long(vertices.size()))
-            group.value = std::to_string(vertices.size());
+        // Read as the reader would (the leading digits), then written back clean and bounded.
+        const long declared = std::strtol(group.value.c_str(), nullptr, 10);
+        group.value = std::to_string(std::clamp(declared, 0L, long(vertices.size())));
     }
     if (!counted)
         result.push_back({90, std::to_string(vertices.size())});
