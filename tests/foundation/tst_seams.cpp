@@ -37,7 +37,9 @@ private slots:
 
     void appDirFallsBackToExecutableFolder()
     {
-        { TestDirs dirs; }
+        {
+            TestDirs dirs;
+        }
         QCOMPARE(AppDir::path(), QCoreApplication::applicationDirPath());
     }
 
@@ -70,10 +72,14 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("g");
         QTest::addColumn<QString>("f1");
-        QTest::newRow("whole") << 250.0 << "250" << "250.0";
-        QTest::newRow("fraction") << 41.64712 << "41.6471" << "41.6";
-        QTest::newRow("negative") << -12.3 << "-12.3" << "-12.3";
-        QTest::newRow("big") << 1234567.0 << "1.23457e+06" << "1234567.0";
+        QTest::newRow("whole") << 250.0 << "250"
+                               << "250.0";
+        QTest::newRow("fraction") << 41.64712 << "41.6471"
+                                  << "41.6";
+        QTest::newRow("negative") << -12.3 << "-12.3"
+                                  << "-12.3";
+        QTest::newRow("big") << 1234567.0 << "1.23457e+06"
+                             << "1234567.0";
     }
     void numbersUseAPoint()
     {
@@ -93,8 +99,14 @@ private slots:
         QTest::addColumn<QString>("context");
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("translation");
-        QTest::newRow("en") << ":Language/c_en.qm" << "CPSerialPort" << "连接" << "Connect";
-        QTest::newRow("zh") << ":Language/c_zh.qm" << "CPSerialPort" << "Form" << "串口";
+        QTest::newRow("en") << ":Language/c_en.qm"
+                            << "CPSerialPort"
+                            << "连接"
+                            << "Connect";
+        QTest::newRow("zh") << ":Language/c_zh.qm"
+                            << "CPSerialPort"
+                            << "Form"
+                            << "串口";
     }
     void translationsAreEmbedded()
     {

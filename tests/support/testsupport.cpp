@@ -4,9 +4,9 @@
 
 #include <QStringList>
 
-#include <cstdio>
 #include <QDir>
 #include <QFile>
+#include <cstdio>
 
 namespace TestSupport {
 
@@ -94,7 +94,9 @@ int runTests(QObject *testObject, int argc, char *argv[])
     const QString logPath = logDir.path() + "/messages.txt";
     const bool ownLog = !args.contains("-o") && logDir.isValid();
     if (ownLog)
-        args << "-o" << "-,txt" << "-o" << logPath + ",txt";
+        args << "-o"
+             << "-,txt"
+             << "-o" << logPath + ",txt";
 
     const int failed = QTest::qExec(testObject, args);
     if (!ownLog)

@@ -68,11 +68,11 @@ int runTests(QObject *testObject, int argc, char *argv[]);
 
 } // namespace TestSupport
 
-#define PELLION_TEST_MAIN(TestObject)                                                              \
-    int main(int argc, char *argv[])                                                               \
-    {                                                                                              \
-        QApplication app(argc, argv);                                                              \
-        TestObject tc;                                                                             \
-        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return TestSupport::runTests(&tc, argc, argv);                                             \
+#define PELLION_TEST_MAIN(TestObject)                                                                        \
+    int main(int argc, char *argv[])                                                                         \
+    {                                                                                                        \
+        QApplication app(argc, argv);                                                                        \
+        TestObject tc;                                                                                       \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                           \
+        return TestSupport::runTests(&tc, argc, argv);                                                       \
     }
