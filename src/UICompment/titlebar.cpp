@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -140,4 +141,18 @@ void TitleBar::onClicked()
     } else if (pButton == m_pCloseButton) {
         pWindow->close();
     }
+}
+
+TitleBar *TitleBar::frame(QWidget *host, QWidget *content)
+{
+    host->setWindowFlags(host->windowFlags() | Qt::FramelessWindowHint);
+    auto *bar = new TitleBar(host);
+    host->installEventFilter(bar);
+    auto *layout = new QVBoxLayout;
+    layout->addWidget(bar);
+    layout->addWidget(content);
+    layout->setSpacing(0);
+    layout->setContentsMargins(0, 0, 0, 0);
+    host->setLayout(layout);
+    return bar;
 }

@@ -19,6 +19,11 @@ public:
 
     void updateMaximize();
 
+    // Makes host a frameless window with a title bar above content, in a zero-margin vertical
+    // layout, the bar installed as the host's event filter. Set the title and icon afterwards:
+    // the bar copies them when they change.
+    static TitleBar *frame(QWidget *host, QWidget *content);
+
 protected:
     bool eventFilter(QObject *obj, QEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

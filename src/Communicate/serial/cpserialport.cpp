@@ -11,25 +11,15 @@
 #include <QListView>
 #include <QSerialPortInfo>
 #include <QTimer>
-#include <QVBoxLayout>
 
 CPSerialPort::CPSerialPort(QWidget *parent)
     : QWidget(parent), ui(new Ui::CPSerialPort), m_port(new QSerialPort(this))
 {
     qRegisterMetaType<QSerialPort::SerialPortError>("QSerialPort::SerialPortError");
     ui->setupUi(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    auto *titleBar = new TitleBar(this);
-    installEventFilter(titleBar);
+    TitleBar::frame(this, ui->frame);
     setWindowTitle(tr("SerialPort"));
     setWindowIcon(QIcon(QStringLiteral(":/Source/icon/logo.png")));
-
-    auto *layout = new QVBoxLayout;
-    layout->addWidget(titleBar);
-    layout->addWidget(ui->frame);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    setLayout(layout);
 
     ui->portCombo->setStyleSheet(
         QStringLiteral("QComboBox{border:1px solid gray;}QComboBox QAbstractItemView::item{height:25px;}"));

@@ -6,7 +6,6 @@
 
 #include <QDebug>
 #include <QIcon>
-#include <QVBoxLayout>
 #include <QtMath>
 
 namespace {
@@ -30,18 +29,9 @@ PostionForm::PostionForm(QWidget *parent)
     : QWidget(parent), ui(new Ui::PostionForm), m_refWidth(1.0), m_refHeight(1.0)
 {
     ui->setupUi(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    TitleBar *titleBar = new TitleBar(this);
-    installEventFilter(titleBar);
+    TitleBar::frame(this, ui->framePos);
     setWindowTitle(tr("PositionEdit"));
     setWindowIcon(QIcon(":/Source/icon/logo.png"));
-
-    QVBoxLayout *layout = new QVBoxLayout;
-    layout->addWidget(titleBar);
-    layout->addWidget(ui->framePos);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    setLayout(layout);
 }
 
 PostionForm::~PostionForm()

@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QTextOption>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <iterator>
@@ -37,17 +36,8 @@ const int kJpegMaxSide = 65500;
 TextForm::TextForm(QWidget *parent) : QWidget(parent), ui(new Ui::TextForm), m_bold(false)
 {
     ui->setupUi(this);
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
-    TitleBar *titleBar = new TitleBar(this);
-    installEventFilter(titleBar);
+    TitleBar::frame(this, ui->frameText);
     setWindowIcon(QIcon(":/Source/icon/logo.png"));
-
-    QVBoxLayout *layout = new QVBoxLayout;
-    layout->addWidget(titleBar);
-    layout->addWidget(ui->frameText);
-    layout->setSpacing(0);
-    layout->setContentsMargins(0, 0, 0, 0);
-    setLayout(layout);
 
     const int family = storedIndex("font", ui->fontComboBox->count());
     const int size = storedIndex("font_size", ui->comboBoxFontSize->count());
