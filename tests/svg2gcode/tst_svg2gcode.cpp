@@ -163,6 +163,12 @@ private slots:
                    "G0 X0.0 Y0.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X0.0 Y100.0 Z1.0 \nM4 P0\nG0 F2000.0 \n");
         QTest::newRow("no extent: no paths")
             << QByteArray("<line x1='5' y1='5' x2='5' y2='5'/>") << true << QByteArray();
+        QTest::newRow("width too small to scale by: scaled by the height")
+            << QByteArray("<line x2='1e-39' y2='10'/>") << false
+            << QByteArray(
+                   "G0 X0.0 Y0.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X0.0 Y100.0 Z1.0 \nM4 P0\nG0 F2000.0 \n");
+        QTest::newRow("extent too small to scale by: no paths")
+            << QByteArray("<line x2='1e-39' y2='1e-39'/>") << true << QByteArray();
     }
     void drawings()
     {
