@@ -183,6 +183,18 @@ private slots:
         QVERIFY(piece.endsWith("G0 X0.3 Y0 F3500 \n"));
     }
 
+    void transparentPixelsEngraveAsWhite()
+    {
+        TestDirs dirs;
+        setLaser(0, 100, 5, 1, 1);
+        QImage image = picture(examplePicture).convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (examplePicture[y][x] == '.')
+                    image.setPixel(x, y, qRgba(0, 0, 0, 0));
+        QCOMPARE(exportPiece(image, QPointF(100, 50), QPointF(3, 2)), example);
+    }
+
     void exportsInARowStartAlike()
     {
         TestDirs dirs;

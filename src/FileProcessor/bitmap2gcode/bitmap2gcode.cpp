@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
+#include <QPainter>
 
 #include <climits>
 
@@ -34,6 +35,16 @@ Bitmap2Gcode::Bitmap2Gcode(QWidget *parent) : QWidget(parent)
 void Bitmap2Gcode::LoadImageW(QString picture)
 {
     m_picture = QImage(picture);
+    // Transparent parts show the white canvas, so they engrave as white, not as the
+    // colour (often black) stored under them.
+    if (m_picture.hasAlphaChannel()) {
+        QImage opaque(m_picture.size(), QImage::Format_RGB32);
+        opaque.fill(Qt::white);
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, m_picture);
+        painter.end();
+        m_picture = opaque;
+    }
 }
 
 void Bitmap2Gcode::LoadImageW(QString picture, int grayscale)
