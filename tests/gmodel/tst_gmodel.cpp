@@ -232,6 +232,14 @@ private slots:
         QFile::remove("print.gcode");
         model.filterGcode("missing.gcode", QPointF(), QPointF(10, 10), "print.gcode");
         QVERIFY(!QFile::exists("print.gcode"));
+        // a piece on a full disk is not left behind cut short
+        if (QFileInfo::exists("/dev/full")) {
+            QVERIFY(QFile::link("/dev/full", "full.gcode"));
+            writeFile("svg_0.gcode", drawing("G1 X50.0 Y50.0 Z1.0 \n"));
+            GModel other;
+            other.filterGcode("svg_0.gcode", QPointF(), QPointF(10, 10), "full.gcode");
+            QVERIFY(!QFileInfo("full.gcode").isSymLink());
+        }
         // missing settings read as 0
         QFile::remove(dirs.appFile("material.ini"));
         QCOMPARE(place(model, drawing("G1 X0.1 Y0.0 Z1.0 \n")),

@@ -209,6 +209,21 @@ private slots:
         QCOMPARE(readFile("printpic_1.gcode"), example);
     }
 
+    void pieceCutShortIsRemoved()
+    {
+        TestDirs dirs;
+        if (!QFileInfo::exists("/dev/full"))
+            QSKIP("no /dev/full");
+        setLaser(0, 100, 5, 1, 1);
+        picture(examplePicture).save("source.png");
+        // The piece lands on a full disk.
+        QVERIFY(QFile::link("/dev/full", "printpic_0.gcode"));
+        Bitmap2Gcode generator(nullptr);
+        generator.LoadImageW("source.png");
+        generator.ExportGcode(QPointF(100, 50), QPointF(3, 2), "printpic_0.gcode");
+        QVERIFY(!QFileInfo("printpic_0.gcode").isSymLink());
+    }
+
     void unknownCarveTypeWritesNoPiece()
     {
         TestDirs dirs;

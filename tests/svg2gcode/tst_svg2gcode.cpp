@@ -348,6 +348,12 @@ private slots:
         QVERIFY(!QFile::exists("out.gcode"));
         writeFile("in.svg", svg("<line x2='1'/>"));
         QCOMPARE(svg2gcode::svgToGcode("in.svg", "no/such/folder/out.gcode", 1), -1);
+        // an output on a full disk is not left behind cut short
+        if (QFileInfo::exists("/dev/full")) {
+            QVERIFY(QFile::link("/dev/full", "full.gcode"));
+            QCOMPARE(svg2gcode::svgToGcode("in.svg", "full.gcode", 1), -1);
+            QVERIFY(!QFileInfo("full.gcode").isSymLink());
+        }
 
         // through the class: nothing is left for the next step
         Svg2GcodeP writer;

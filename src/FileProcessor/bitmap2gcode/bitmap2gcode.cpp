@@ -93,6 +93,13 @@ void Bitmap2Gcode::ExportGrayPix(QImage src, QString savefile)
     params.power = laserSetting("p_power");
     m_laserOn = RasterPiece::write(scaled, params, &file);
     qDebug() << "export finish!!";
+    // A piece cut short can end with the laser on: leave none rather than that one.
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        qWarning() << "cannot write" << savefile;
+        file.close();
+        file.remove();
+        return;
+    }
     file.close();
 }
 

@@ -163,6 +163,13 @@ void GModel::filterGcode(QString gcodeIn, QPointF position, QPointF size, QStrin
         }
     }
     endRun();
+    // A piece cut short can end with the laser on: leave none rather than that one.
+    writer.flush();
+    if (writer.status() != QTextStream::Ok || !out.flush()) {
+        qWarning() << "cannot write" << gcodeOut;
+        out.close();
+        out.remove();
+    }
 }
 
 void GModel::loadFile(QString path)

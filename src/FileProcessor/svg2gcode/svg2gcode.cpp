@@ -469,11 +469,14 @@ int svgToGcode(const char *input, const char *output, int bez)
         appendFeed(text, "G0 F", feed_travel);
     }
     text.appendLiteral("G0 X0 Y0\nM4 P0\n");
-    text.flush();
+    // A file cut short can end with the laser on: leave none rather than that one.
+    const bool written = text.flush() && file.flush();
     file.close();
+    if (!written)
+        file.remove();
     releaseTables();
     nsvgDelete(image);
-    return 0;
+    return written ? 0 : -1;
 }
 
 // --- remnants of the command-line tool ---
