@@ -118,6 +118,16 @@ private slots:
                             "G1 F321.0 \nG1 X100.0 Y0.0 Z1.0 \nM4 P0\nG0 F1234.0 \n" + kEnd);
     }
 
+    void speedsWithAFractionTakeTheirWholePart()
+    {
+        TestDirs dirs;
+        setMaterial(100);
+        Settings::setValue("material.ini", "Wood", "laserSpeed", "321.7");
+        Settings::setValue("material.ini", "Wood", "laserTravelSpeed", "1234.5");
+        QCOMPARE(convert("<line x2='1'/>"),
+                 "G0 X0.0 Y0.0 Z1.0\nM4 P240\nG1 F321.0 \nG1 X100.0 Y0.0 Z1.0 \nM4 P0\nG0 F1234.0 \n" + kEnd);
+    }
+
     void textsAreCopiedBoundedAndUnformatted()
     {
         TestDirs dirs;

@@ -4,6 +4,7 @@
 
 #include "Common/appdir.h"
 #include "Common/messagebox.h"
+#include "Common/settingnumber.h"
 #include "Common/settings.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,7 @@ namespace {
 
 int laserSetting(const char *key)
 {
-    return Settings::value("Config.ini", "laser", key).toInt();
+    return SettingNumber::whole(Settings::value("Config.ini", "laser", key));
 }
 
 // A size of the item in whole pixels; anything below one pixel (or not a number) gives 0.
