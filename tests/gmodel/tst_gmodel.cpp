@@ -93,6 +93,23 @@ private slots:
         QVERIFY2(piece.contains("G1 X50 Y50 \nG1 F500\n" + lowLine + "G1 X50.1 Y50 \n"), piece.constData());
     }
 
+    // Stored as typed: a power or feed with a fraction is its whole part, not 0 (a cut with
+    // the laser off at the first short step).
+    void settingsWithAFractionTakeTheirWholePart()
+    {
+        TestDirs dirs;
+        setMaterial("12.5");
+        Settings::setValue("material.ini", "Wood", "laserPowerHigh", "33.5");
+        Settings::setValue("material.ini", "Wood", "laserSpeed", "500.5");
+        Settings::setValue("material.ini", "Wood", "laserTravelSpeed", "2000.9");
+        GModel model;
+        const QByteArray piece = place(model, drawing("G1 X50.0 Y50.0 Z1.0 \nG1 X50.1 Y50.0 Z1.0 \n"));
+        QVERIFY2(piece.startsWith("G0 F2000 \n"), piece.constData());
+        QVERIFY2(
+            piece.contains("G1 X50 Y50 \nG1 F500\nM4 P28\nG1 X50.1 Y50 \nG1 F500\nM4 P79\nG1 X100 Y100 \n"),
+            piece.constData());
+    }
+
     // Steps are measured in the placed millimetres; the state carries on from call to call.
     void powerSwitching()
     {
@@ -232,6 +249,14 @@ private slots:
         QFile::remove("print.gcode");
         model.filterGcode("missing.gcode", QPointF(), QPointF(10, 10), "print.gcode");
         QVERIFY(!QFile::exists("print.gcode"));
+        // a piece on a full disk is not left behind cut short
+        if (QFileInfo::exists("/dev/full")) {
+            QVERIFY(QFile::link("/dev/full", "full.gcode"));
+            writeFile("svg_0.gcode", drawing("G1 X50.0 Y50.0 Z1.0 \n"));
+            GModel other;
+            other.filterGcode("svg_0.gcode", QPointF(), QPointF(10, 10), "full.gcode");
+            QVERIFY(!QFileInfo("full.gcode").isSymLink());
+        }
         // missing settings read as 0
         QFile::remove(dirs.appFile("material.ini"));
         QCOMPARE(place(model, drawing("G1 X0.1 Y0.0 Z1.0 \n")),

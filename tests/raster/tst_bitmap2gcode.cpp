@@ -121,6 +121,9 @@ private slots:
             << header + "G1 F3000 \nG1 X0 Y0 \n" + burn250;
         QTest::newRow("power 50") << QStringList{"#"} << QVariant(50) << QVariant(1) << QVariant(1)
                                   << header + "G1 F3000 \nG1 X0 Y0 \nM4 P145 \nG4 P5 \nM4 P0 \n";
+        QTest::newRow("power with a fraction: its whole part")
+            << QStringList{"#"} << QVariant("50.9") << QVariant(1) << QVariant(1)
+            << header + "G1 F3000 \nG1 X0 Y0 \nM4 P145 \nG4 P5 \nM4 P0 \n";
         QTest::newRow("power not a number")
             << QStringList{"#"} << QVariant("lots") << QVariant(1) << QVariant(1)
             << header + "G1 F3000 \nG1 X0 Y0 \nM4 P40 \nG4 P5 \nM4 P0 \n";
@@ -133,6 +136,10 @@ private slots:
                                     << header + "G1 F3000 \nG1 X0 Y0 \n" + burn250 + "G1 X0.2 Y0 \n" +
                                            burn250 + "G1 X0.2 Y0.2  \n" + burn250 + "G1 X0 Y0.2  \n" +
                                            burn250;
+        QTest::newRow("steps with a fraction: their whole part")
+            << QStringList{"###", "###", "###"} << QVariant(100) << QVariant("2.5") << QVariant("2.0")
+            << header + "G1 F3000 \nG1 X0 Y0 \n" + burn250 + "G1 X0.2 Y0 \n" + burn250 + "G1 X0.2 Y0.2  \n" +
+                   burn250 + "G1 X0 Y0.2  \n" + burn250;
         QTest::newRow("reverse row starts at the last column")
             << QStringList{"....", "...#"} << QVariant(100) << QVariant(1) << QVariant(3)
             << header + "G1 F3000 \nG1 X0.3 Y0.1  \n" + burn250 + "M4 P0 \nG0 X0 Y0.1 F6000 \n";
@@ -207,6 +214,21 @@ private slots:
         generator.ExportGcode(QPointF(100, 50), QPointF(3, 2), "printpic_1.gcode");
         QCOMPARE(readFile("printpic_0.gcode"), example);
         QCOMPARE(readFile("printpic_1.gcode"), example);
+    }
+
+    void pieceCutShortIsRemoved()
+    {
+        TestDirs dirs;
+        if (!QFileInfo::exists("/dev/full"))
+            QSKIP("no /dev/full");
+        setLaser(0, 100, 5, 1, 1);
+        picture(examplePicture).save("source.png");
+        // The piece lands on a full disk.
+        QVERIFY(QFile::link("/dev/full", "printpic_0.gcode"));
+        Bitmap2Gcode generator(nullptr);
+        generator.LoadImageW("source.png");
+        generator.ExportGcode(QPointF(100, 50), QPointF(3, 2), "printpic_0.gcode");
+        QVERIFY(!QFileInfo("printpic_0.gcode").isSymLink());
     }
 
     void unknownCarveTypeWritesNoPiece()

@@ -118,6 +118,16 @@ private slots:
                             "G1 F321.0 \nG1 X100.0 Y0.0 Z1.0 \nM4 P0\nG0 F1234.0 \n" + kEnd);
     }
 
+    void speedsWithAFractionTakeTheirWholePart()
+    {
+        TestDirs dirs;
+        setMaterial(100);
+        Settings::setValue("material.ini", "Wood", "laserSpeed", "321.7");
+        Settings::setValue("material.ini", "Wood", "laserTravelSpeed", "1234.5");
+        QCOMPARE(convert("<line x2='1'/>"),
+                 "G0 X0.0 Y0.0 Z1.0\nM4 P240\nG1 F321.0 \nG1 X100.0 Y0.0 Z1.0 \nM4 P0\nG0 F1234.0 \n" + kEnd);
+    }
+
     void textsAreCopiedBoundedAndUnformatted()
     {
         TestDirs dirs;
@@ -163,6 +173,12 @@ private slots:
                    "G0 X0.0 Y0.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X0.0 Y100.0 Z1.0 \nM4 P0\nG0 F2000.0 \n");
         QTest::newRow("no extent: no paths")
             << QByteArray("<line x1='5' y1='5' x2='5' y2='5'/>") << true << QByteArray();
+        QTest::newRow("width too small to scale by: scaled by the height")
+            << QByteArray("<line x2='1e-39' y2='10'/>") << false
+            << QByteArray(
+                   "G0 X0.0 Y0.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X0.0 Y100.0 Z1.0 \nM4 P0\nG0 F2000.0 \n");
+        QTest::newRow("extent too small to scale by: no paths")
+            << QByteArray("<line x2='1e-39' y2='1e-39'/>") << true << QByteArray();
     }
     void drawings()
     {
@@ -342,6 +358,12 @@ private slots:
         QVERIFY(!QFile::exists("out.gcode"));
         writeFile("in.svg", svg("<line x2='1'/>"));
         QCOMPARE(svg2gcode::svgToGcode("in.svg", "no/such/folder/out.gcode", 1), -1);
+        // an output on a full disk is not left behind cut short
+        if (QFileInfo::exists("/dev/full")) {
+            QVERIFY(QFile::link("/dev/full", "full.gcode"));
+            QCOMPARE(svg2gcode::svgToGcode("in.svg", "full.gcode", 1), -1);
+            QVERIFY(!QFileInfo("full.gcode").isSymLink());
+        }
 
         // through the class: nothing is left for the next step
         Svg2GcodeP writer;

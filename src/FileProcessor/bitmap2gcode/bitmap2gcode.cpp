@@ -4,6 +4,7 @@
 
 #include "Common/appdir.h"
 #include "Common/messagebox.h"
+#include "Common/settingnumber.h"
 #include "Common/settings.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,7 @@ namespace {
 
 int laserSetting(const char *key)
 {
-    return Settings::value("Config.ini", "laser", key).toInt();
+    return SettingNumber::whole(Settings::value("Config.ini", "laser", key));
 }
 
 // A size of the item in whole pixels; anything below one pixel (or not a number) gives 0.
@@ -93,6 +94,13 @@ void Bitmap2Gcode::ExportGrayPix(QImage src, QString savefile)
     params.power = laserSetting("p_power");
     m_laserOn = RasterPiece::write(scaled, params, &file);
     qDebug() << "export finish!!";
+    // A piece cut short can end with the laser on: leave none rather than that one.
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        qWarning() << "cannot write" << savefile;
+        file.close();
+        file.remove();
+        return;
+    }
     file.close();
 }
 

@@ -1,6 +1,7 @@
 #include "gmodel.h"
 
 #include "Common/gnum.h"
+#include "Common/settingnumber.h"
 #include "Common/settings.h"
 
 #include <QDebug>
@@ -74,10 +75,13 @@ void GModel::filterGcode(QString gcodeIn, QPointF position, QPointF size, QStrin
 
     const QString material = Settings::value("Config.ini", "laser", "material").toString();
     const float b = boundvalue * Settings::value("Config.ini", "laser", "scale").toFloat();
-    const int high = Settings::value("material.ini", material, "laserPowerHigh").toInt();
-    int low = Settings::value("material.ini", material, "laserPowerLow").toInt();
-    const int speed = Settings::value("material.ini", material, "laserSpeed").toInt();
-    const int travelSpeed = Settings::value("material.ini", material, "laserTravelSpeed").toInt();
+    auto whole = [&material](const char *key) {
+        return SettingNumber::whole(Settings::value("material.ini", material, key));
+    };
+    const int high = whole("laserPowerHigh");
+    int low = whole("laserPowerLow");
+    const int speed = whole("laserSpeed");
+    const int travelSpeed = whole("laserTravelSpeed");
     // Nothing writes a low power: without one, short steps keep the high power instead of
     // cutting with the laser off.
     if (low <= 0)
@@ -163,6 +167,13 @@ void GModel::filterGcode(QString gcodeIn, QPointF position, QPointF size, QStrin
         }
     }
     endRun();
+    // A piece cut short can end with the laser on: leave none rather than that one.
+    writer.flush();
+    if (writer.status() != QTextStream::Ok || !out.flush()) {
+        qWarning() << "cannot write" << gcodeOut;
+        out.close();
+        out.remove();
+    }
 }
 
 void GModel::loadFile(QString path)

@@ -402,9 +402,10 @@ int svgToGcode(const char *input, const char *output, int bez)
 
     const float width = std::fabs(minX - maxX);
     const float height = std::fabs(minY - maxY);
-    // A drawing without width is scaled by its height; one without any extent writes no paths.
+    // A drawing without width (or too narrow for a finite scale) is scaled by its height; one
+    // without any extent, or whose scaled extent is no finite number, writes no paths.
     float scale = g_width / width;
-    if (width == 0)
+    if (width == 0 || !std::isfinite(scale))
         scale = height > 0 ? g_width / height : 0;
     std::printf("ccbounds 0=%s 1=%s 2=%s 3=%s scale=%s\n", fixed6(minX).constData(), fixed6(minY).constData(),
                 fixed6(maxX).constData(), fixed6(maxY).constData(), fixed6(scale).constData());
@@ -428,7 +429,8 @@ int svgToGcode(const char *input, const char *output, int bez)
 
     ByteWriter text(&file);
     appendText(text, pheader);
-    const bool writePaths = width > 0 || height > 0;
+    const bool writePaths =
+        (width > 0 || height > 0) && std::isfinite(scale) && std::isfinite(std::max(width, height) * scale);
     for (int k = 0; writePaths && k < pathCount; ++k) {
         const int path = order[size_t(k)];
         int r = firstRecord[size_t(path)];
@@ -467,11 +469,14 @@ int svgToGcode(const char *input, const char *output, int bez)
         appendFeed(text, "G0 F", feed_travel);
     }
     text.appendLiteral("G0 X0 Y0\nM4 P0\n");
-    text.flush();
+    // A file cut short can end with the laser on: leave none rather than that one.
+    const bool written = text.flush() && file.flush();
     file.close();
+    if (!written)
+        file.remove();
     releaseTables();
     nsvgDelete(image);
-    return 0;
+    return written ? 0 : -1;
 }
 
 // --- remnants of the command-line tool ---

@@ -11,7 +11,8 @@ struct NSVGimage;
 
 namespace svg2gcode {
 
-// 0 when the file was written, -1 when the SVG cannot be parsed or the output cannot be opened.
+// 0 when the file was written, -1 when the SVG cannot be parsed or the output cannot be opened
+// or written in full (an output cut short is removed).
 // doBez 1 flattens the curves; 0 writes every point of the paths but the last as it stands.
 int svgToGcode(const char *input, const char *output, int doBez);
 

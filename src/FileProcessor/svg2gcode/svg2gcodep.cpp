@@ -3,6 +3,7 @@
 #include "svg2gcode.h"
 
 #include "Common/gnum.h"
+#include "Common/settingnumber.h"
 #include "Common/settings.h"
 
 #include <QDebug>
@@ -15,8 +16,9 @@ Svg2GcodeP::Svg2GcodeP(QWidget *parent) : QWidget(parent)
 void Svg2GcodeP::SvgToGcode(QString inputfile, QString outfile)
 {
     const QString material = Settings::value("Config.ini", "laser", "material").toString();
-    const int travelSpeed = Settings::value("material.ini", material, "laserTravelSpeed").toInt();
-    const int speed = Settings::value("material.ini", material, "laserSpeed").toInt();
+    const int travelSpeed =
+        SettingNumber::whole(Settings::value("material.ini", material, "laserTravelSpeed"));
+    const int speed = SettingNumber::whole(Settings::value("material.ini", material, "laserSpeed"));
     const double power = Settings::value("material.ini", material, "laserPowerHigh").toDouble();
 
     SetSpeed(float(speed), float(travelSpeed));
