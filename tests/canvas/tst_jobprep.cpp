@@ -199,6 +199,17 @@ private slots:
         QVERIFY2(opened > open, qPrintable(QString("%1 %2").arg(opened).arg(open)));
     }
 
+    void failedConversionLeavesNoStalePiece()
+    {
+        BD_ViewForm view;
+        fillCanvas(view, *m_dirs);
+        QVERIFY(TestSupport::writeFile(m_dirs->workFile("printsvg_0.gcode"), "M4 P250\nG1 X1 Y1 \n"));
+        QVERIFY(QFile::remove(m_dirs->appFile("drawing.svg")));
+        const QStringList list = prepare(view, true);
+        QCOMPARE(list.first(), QString("printsvg_0.gcode"));
+        QVERIFY(!QFile::exists(m_dirs->workFile("printsvg_0.gcode")));
+    }
+
     void emptyCanvasGivesAnEmptyList()
     {
         BD_ViewForm view;

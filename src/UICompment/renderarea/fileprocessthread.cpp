@@ -38,6 +38,8 @@ FileProcessThread::~FileProcessThread()
 void FileProcessThread::cutDrawing(const QString &svgFile, const QString &pathGcode,
                                    const CanvasJobItem &item, const QString &piece)
 {
+    // A piece left from an earlier preparation must not stand in for one that fails now.
+    QFile::remove(piece);
     m_svg2Gcode->SvgToGcode(svgFile, pathGcode);
     m_gModel->filterGcode(pathGcode, item.position(), item.size(), piece);
 }
@@ -85,6 +87,7 @@ void FileProcessThread::slotCarveFile(CanvasJob job)
         const QString gcode = tr("pic_%1.gcode").arg(i);
         const QString piece = tr("printpic_%1.gcode").arg(i);
         qDebug() << "slotCarveFile filename:" << item.file;
+        QFile::remove(piece);
         m_bitmap2Gcode->LoadImageW(item.file);
         m_bitmap2Gcode->ExportGcode(item.position(), item.size(), piece);
         QFile::remove(gcode);
