@@ -37,50 +37,58 @@ void TestCombiner::joinsPieces_data()
 {
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<int>("times");
+    QTest::addColumn<QString>("times");
     QTest::addColumn<QStringList>("pieces");
     QTest::addColumn<QByteArray>("job");
     QTest::addColumn<QStringList>("deleted");
 
     QTest::newRow("self-test alone: one pass")
         << ""
-        << "Cut" << 3 << QStringList{"firsttest"} << QByteArray("S1\nS2\n;end\n") << QStringList{};
-    QTest::newRow("self-test last decides") << ""
-                                            << "Cut" << 3 << QStringList{"chosen.gcode", "firsttest"}
-                                            << QByteArray("G1 X5\nS1\nS2\n;end\n") << QStringList{};
+        << "Cut" << QString("3") << QStringList{"firsttest"} << QByteArray("S1\nS2\n;end\n") << QStringList{};
+    QTest::newRow("self-test last decides")
+        << ""
+        << "Cut" << QString("3") << QStringList{"chosen.gcode", "firsttest"}
+        << QByteArray("G1 X5\nS1\nS2\n;end\n") << QStringList{};
     QTest::newRow("self-test first, another piece last")
         << ""
-        << "Cut" << 2 << QStringList{"firsttest", "chosen.gcode"}
+        << "Cut" << QString("2") << QStringList{"firsttest", "chosen.gcode"}
         << QByteArray("S1\nS2\nG1 X5\nS1\nS2\nG1 X5\n;end\n") << QStringList{};
     QTest::newRow("cut: passes repeat the whole list")
         << ""
-        << "Cut" << 2 << QStringList{"printsvg_0.gcode", "printpic_12.gcode"}
+        << "Cut" << QString("2") << QStringList{"printsvg_0.gcode", "printpic_12.gcode"}
         << QByteArray("A1\nA2\nB1\nA1\nA2\nB1\n;end\n")
         << QStringList{"printsvg_0.gcode", "printpic_12.gcode"};
     QTest::newRow("carve: one pass") << ""
-                                     << "Carve" << 3 << QStringList{"printpic_12.gcode"}
+                                     << "Carve" << QString("3") << QStringList{"printpic_12.gcode"}
                                      << QByteArray("B1\n;end\n") << QStringList{"printpic_12.gcode"};
     QTest::newRow("unknown kind on the first job: one pass")
         << ""
-        << "Engrave" << 3 << QStringList{"chosen.gcode"} << QByteArray("G1 X5\n;end\n") << QStringList{};
+        << "Engrave" << QString("3") << QStringList{"chosen.gcode"} << QByteArray("G1 X5\n;end\n")
+        << QStringList{};
     QTest::newRow("missing kind keeps the previous count")
         << "Cut"
-        << "" << 2 << QStringList{"chosen.gcode"} << QByteArray("G1 X5\nG1 X5\n;end\n") << QStringList{};
+        << "" << QString("2") << QStringList{"chosen.gcode"} << QByteArray("G1 X5\nG1 X5\n;end\n")
+        << QStringList{};
+    QTest::newRow("passes typed with a fraction: the whole part")
+        << ""
+        << "Cut" << QString("2.5") << QStringList{"printsvg_0.gcode"} << QByteArray("A1\nA2\nA1\nA2\n;end\n")
+        << QStringList{"printsvg_0.gcode"};
     QTest::newRow("no passes: only the end") << ""
-                                             << "Cut" << 0 << QStringList{"printsvg_0.gcode"}
+                                             << "Cut" << QString("0") << QStringList{"printsvg_0.gcode"}
                                              << QByteArray(";end\n") << QStringList{"printsvg_0.gcode"};
     QTest::newRow("empty list") << ""
-                                << "Cut" << 3 << QStringList{} << QByteArray(";end\n") << QStringList{};
+                                << "Cut" << QString("3") << QStringList{} << QByteArray(";end\n")
+                                << QStringList{};
     QTest::newRow("missing piece adds nothing")
         << ""
-        << "Carve" << 1 << QStringList{"nothing.gcode", "chosen.gcode"} << QByteArray("G1 X5\n;end\n")
-        << QStringList{};
-    QTest::newRow("CRLF pieces copied with LF")
-        << ""
-        << "Carve" << 1 << QStringList{"crlf.gcode"} << QByteArray("C1\nC2\n;end\n") << QStringList{};
+        << "Carve" << QString("1") << QStringList{"nothing.gcode", "chosen.gcode"}
+        << QByteArray("G1 X5\n;end\n") << QStringList{};
+    QTest::newRow("CRLF pieces copied with LF") << ""
+                                                << "Carve" << QString("1") << QStringList{"crlf.gcode"}
+                                                << QByteArray("C1\nC2\n;end\n") << QStringList{};
     QTest::newRow("only bare made names are deleted")
         << ""
-        << "Carve" << 1 << QStringList{"sub/printsvg_1.gcode", "printsvg_x.gcode"}
+        << "Carve" << QString("1") << QStringList{"sub/printsvg_1.gcode", "printsvg_x.gcode"}
         << QByteArray("D1\nE1\n;end\n") << QStringList{};
 }
 
@@ -88,7 +96,7 @@ void TestCombiner::joinsPieces()
 {
     QFETCH(QString, before);
     QFETCH(QString, kind);
-    QFETCH(int, times);
+    QFETCH(QString, times);
     QFETCH(QStringList, pieces);
     QFETCH(QByteArray, job);
     QFETCH(QStringList, deleted);

@@ -6,6 +6,7 @@
 #include "Common/appdir.h"
 #include "Common/gnum.h"
 #include "Common/messagebox.h"
+#include "Common/settingnumber.h"
 #include "Common/settings.h"
 #include "FileProcessor/gcoder/gsendmodel.h"
 
@@ -291,8 +292,8 @@ void FrontEnd::slotCombineFile(QStringList fileList)
     const QString material =
         Settings::value(QStringLiteral("Config.ini"), QStringLiteral("laser"), QStringLiteral("material"))
             .toString();
-    const int times =
-        Settings::value(QStringLiteral("material.ini"), material, QStringLiteral("times")).toInt();
+    const int times = SettingNumber::whole(
+        Settings::value(QStringLiteral("material.ini"), material, QStringLiteral("times")));
     qDebug() << tr("material=%2 times=%1").arg(m_times).arg(material);
     const QString kind =
         Settings::value(QStringLiteral("Config.ini"), QStringLiteral("laser"), QStringLiteral("kPrint"))
