@@ -4,6 +4,7 @@
 #include "pixmapitem.h"
 
 #include "Common/appdir.h"
+#include "Common/gnum.h"
 #include "Common/settings.h"
 
 #include <QDebug>
@@ -82,7 +83,7 @@ void PGraphicsScene::drawRuler(bool horizontal, double step, const QString &unit
             continue;
         QString label;
         if (unit == "inch")
-            label = QString::number(n / 10.0, 'g', 6);
+            label = GNum::g(n / 10.0);
         else if (unit == "mm")
             label = QString::number(n);
         else

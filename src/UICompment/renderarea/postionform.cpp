@@ -1,6 +1,7 @@
 #include "postionform.h"
 #include "ui_postionform.h"
 
+#include "Common/gnum.h"
 #include "Common/settings.h"
 #include "UICompment/titlebar.h"
 
@@ -9,11 +10,6 @@
 #include <QtMath>
 
 namespace {
-
-QString shown(double v)
-{
-    return QString::number(v, 'g', 6);
-}
 
 // A field's value when it is a finite number greater than 0.
 bool positiveValue(const QLineEdit *edit, double *value)
@@ -47,8 +43,8 @@ double PostionForm::unitScale()
 void PostionForm::setUIElement(QRectF rect)
 {
     const double scale = unitScale();
-    ui->lineEditW->setText(shown(rect.width() / scale));
-    ui->lineEditH->setText(shown(rect.height() / scale));
+    ui->lineEditW->setText(GNum::g(rect.width() / scale));
+    ui->lineEditH->setText(GNum::g(rect.height() / scale));
     // The references keep the rounding of the shown texts.
     m_refWidth = ui->lineEditW->text().toDouble();
     m_refHeight = ui->lineEditH->text().toDouble();
@@ -65,7 +61,7 @@ void PostionForm::followRatio(const QLineEdit *source, QLineEdit *target, double
     // A reference of 0 gives no ratio: the other field is left as it is.
     if (!(numerator > 0) || !(denominator > 0))
         return;
-    target->setText(shown(numerator / denominator * source->text().toDouble()));
+    target->setText(GNum::g(numerator / denominator * source->text().toDouble()));
 }
 
 void PostionForm::on_lineEditW_editingFinished()
