@@ -1,0 +1,61 @@
+#include "picturelimits.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+
+namespace PictureLimits {
+
+namespace {
+
+bool check(QImageReader &reader, const QString &name, QSize *size, QString *why)
+{
+    const QSize s = reader.size();
+    if (size)
+        *size = s;
+    if (!s.isValid() || s.isEmpty()) {
+        if (why)
+            *why = QString("%1 is not a readable picture").arg(name);
+        return false;
+    }
+    if (qint64(s.width()) * s.height() > kMaxPixels) {
+        if (why)
+            *why = QString("%1 is too large (%2 x %3 pixels, at most %4 pixels)")
+                       .arg(name)
+                       .arg(s.width())
+                       .arg(s.height())
+                       .arg(kMaxPixels);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool checkFile(const QString &path, QSize *size, QString *why)
+{
+    QImageReader reader(path);
+    return check(reader, path, size, why);
+}
+
+bool checkData(const QByteArray &data, QSize *size, QString *why)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return check(reader, "the picture", size, why);
+}
+
+QImage load(const QString &path, QString *why)
+{
+    QImageReader reader(path);
+    if (!check(reader, path, nullptr, why))
+        return QImage();
+    QImage image = reader.read();
+    if (image.isNull() && why)
+        *why = QString("%1 could not be decoded: %2").arg(path, reader.errorString());
+    return image;
+}
+
+} // namespace PictureLimits

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+class QImage;
+
+// Pictures are sized from their header before they are decoded: a small file can claim a huge
+// picture. The ruled canvas is 400 mm on a side, which at 0.1 mm per pixel is 4000 pixels.
+namespace PictureLimits {
+
+// Largest picture decoded anywhere: 4000 x 4000 pixels (64 MB as ARGB32).
+constexpr qint64 kMaxPixels = 4000LL * 4000LL;
+// Longest side of the ruled canvas in scene units (0.1 mm).
+constexpr int kCanvasUnits = 4000;
+
+// Reads the size from the picture's header. False with a reason (for the log or a notice) when
+// the file is not a readable picture or is larger than kMaxPixels.
+bool checkFile(const QString &path, QSize *size = nullptr, QString *why = nullptr);
+// Same check for a picture held in memory by its encoded bytes.
+bool checkData(const QByteArray &data, QSize *size = nullptr, QString *why = nullptr);
+// Decodes the picture only when checkFile allows it; a null image otherwise.
+QImage load(const QString &path, QString *why = nullptr);
+
+} // namespace PictureLimits
