@@ -171,6 +171,103 @@
     </message>
 </context>
 <context>
+    <name>FvUpdateConfirmDialog</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Software Update</translation>
+    </message>
+    <message>
+        <source>更新地址为:</source>
+        <translation>Update url:</translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;%1&quot;&gt;%1&lt;/a&gt;</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;%1&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>下载本更新, 关闭 &quot;%1&quot;,安装后重启 &quot;%1&quot;.</source>
+        <translation>Download update,close &quot;%1&quot;,restart&quot;%1&quot; after install software.</translation>
+    </message>
+    <message>
+        <source>当您点击&quot;OK&quot;,浏览器将会自动跳转.</source>
+        <translation>Press OK, Browser will jump out auto.</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+</context>
+<context>
+    <name>FvUpdateWindow</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Software Update</translation>
+    </message>
+    <message>
+        <source>检测到新版本 %1 ！ </source>
+        <translation>New version %1 checked!</translation>
+    </message>
+    <message>
+        <source>检测到新版本 %1 %2 - 您当前的版本为%3. 是否需要更新版本？</source>
+        <translation>New version %1 %2.You version is %3.Whould you like to update it?</translation>
+    </message>
+    <message>
+        <source>安装更新</source>
+        <translation>Update </translation>
+    </message>
+    <message>
+        <source>忽略</source>
+        <translation>Ignor</translation>
+    </message>
+    <message>
+        <source>稍后提醒</source>
+        <translation>Remind later</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+</context>
+<context>
+    <name>FvUpdater</name>
+    <message>
+        <source>Error</source>
+        <translation>error</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Feed download failed: %1.</source>
+        <translation>Feed download failed: %1.</translation>
+    </message>
+    <message>
+        <source>Unable to open this link in a browser. Please do it manually.</source>
+        <translation>Unable to open this link in a browser. Please do it manually.</translation>
+    </message>
+    <message>
+        <source>No updates were found.</source>
+        <translation>No updates were found.</translation>
+    </message>
+    <message>
+        <source>Feed parsing failed: %1 %2.</source>
+        <translation>Feed parsing failed: %1 %2.</translation>
+    </message>
+    <message>
+        <source>Feed error: &quot;release notes&quot; link is empty</source>
+        <translation>Feed error: &quot;release notes&quot; link is empty</translation>
+    </message>
+    <message>
+        <source>Feed error: invalid &quot;release notes&quot; link</source>
+        <translation>Feed error: invalid &quot;release notes&quot; link</translation>
+    </message>
+    <message>
+        <source>Feed error: invalid &quot;enclosure&quot; with the download link</source>
+        <translation>Feed error:invalid &quot;enclosure&quot; with the download link</translation>
+    </message>
+</context>
+<context>
     <name>GSendModel</name>
     <message>
         <source>total comands : %1</source>

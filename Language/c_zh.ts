@@ -171,6 +171,103 @@
     </message>
 </context>
 <context>
+    <name>FvUpdateConfirmDialog</name>
+    <message>
+        <source>Software Update</source>
+        <translation>软件更新</translation>
+    </message>
+    <message>
+        <source>更新地址为:</source>
+        <translation>更新地址为：</translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;%1&quot;&gt;%1&lt;/a&gt;</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;%1&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>下载本更新, 关闭 &quot;%1&quot;,安装后重启 &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当您点击&quot;OK&quot;,浏览器将会自动跳转.</source>
+        <translation>当您点击OK，浏览器将会自动跳转.</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FvUpdateWindow</name>
+    <message>
+        <source>Software Update</source>
+        <translation>软件更新</translation>
+    </message>
+    <message>
+        <source>检测到新版本 %1 ！ </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测到新版本 %1 %2 - 您当前的版本为%3. 是否需要更新版本？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安装更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>忽略</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>稍后提醒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FvUpdater</name>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Feed download failed: %1.</source>
+        <translation>下载失败:%1.</translation>
+    </message>
+    <message>
+        <source>Unable to open this link in a browser. Please do it manually.</source>
+        <translation>无法打开浏览器，请手动打开.</translation>
+    </message>
+    <message>
+        <source>No updates were found.</source>
+        <translation>未检测到更新.</translation>
+    </message>
+    <message>
+        <source>Feed parsing failed: %1 %2.</source>
+        <translation>解析失败:%1 %2.</translation>
+    </message>
+    <message>
+        <source>Feed error: &quot;release notes&quot; link is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Feed error: invalid &quot;release notes&quot; link</source>
+        <translation>链接错误</translation>
+    </message>
+    <message>
+        <source>Feed error: invalid &quot;enclosure&quot; with the download link</source>
+        <translation>错误的链接</translation>
+    </message>
+</context>
+<context>
     <name>GSendModel</name>
     <message>
         <source>total comands : %1</source>
