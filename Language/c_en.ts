@@ -395,6 +395,14 @@
         <translation>Serial connected!</translation>
     </message>
     <message>
+        <source>The engraver rejected the line &quot;%1&quot; %2 times in a row. The job was stopped.</source>
+        <translation>The engraver rejected the line &quot;%1&quot; %2 times in a row. The job was stopped.</translation>
+    </message>
+    <message>
+        <source>The job was not started: line %1 of %2 is longer than %3 bytes, which no engraver takes.</source>
+        <translation>The job was not started: line %1 of %2 is longer than %3 bytes, which no engraver takes.</translation>
+    </message>
+    <message>
         <source>material=%2 times=%1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -536,6 +544,41 @@
     <message>
         <source>total comands : %1</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GcodeForm</name>
+    <message>
+        <source>Form</source>
+        <translation>GcodeControl</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>输入</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>G代码模式</source>
+        <translation>Gcode Model</translation>
+    </message>
+    <message>
+        <source>Gcode</source>
+        <translation>Gcode</translation>
+    </message>
+    <message>
+        <source>Gcode (*.gcode)</source>
+        <translation>Gcode (*.gcode)</translation>
     </message>
 </context>
 <context>
