@@ -10,7 +10,8 @@
 namespace Settings {
 
 QVariant value(const QString &file, const QString &group, const QString &key);
-void setValue(const QString &file, const QString &group, const QString &key, const QVariant &value);
+// False when the file could not be written (the settings status after the sync).
+bool setValue(const QString &file, const QString &group, const QString &key, const QVariant &value);
 
 // The absolute path of a settings file in the application directory.
 QString path(const QString &file);
