@@ -53,6 +53,19 @@ bool MessageBoxSpy::shown(const QString &title, const QString &text) const
     return false;
 }
 
+FileDialogAnswers::FileDialogAnswers()
+{
+    FileDialog::setHook([this](const FileDialog::Asked &asked) {
+        m_asked.append(asked);
+        return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+    });
+}
+
+FileDialogAnswers::~FileDialogAnswers()
+{
+    FileDialog::setHook(FileDialog::Hook());
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile f(path);

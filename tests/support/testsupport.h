@@ -4,9 +4,11 @@
 //
 // - TestDirs: a fresh temporary application directory and working directory for one test.
 // - MessageBoxSpy: sees every notice shown through MessageBox and never lets one block.
+// - FileDialogAnswers: answers every file dialog shown through FileDialog from a queue.
 // - PELLION_TEST_MAIN(Class): like QTEST_MAIN, and fails the run when Qt reports a
 //   string-based connection to a signal or slot that does not exist.
 
+#include "Common/filedialog.h"
 #include "Common/messagebox.h"
 
 #include <QByteArray>
@@ -54,6 +56,24 @@ public:
 
 private:
     QList<MessageBox::Shown> m_boxes;
+};
+
+// Answers the file dialogs asked while it lives, in order, from the names queued with answer();
+// a dialog asked with no answer left is cancelled (an empty name).
+class FileDialogAnswers
+{
+public:
+    FileDialogAnswers();
+    ~FileDialogAnswers();
+    FileDialogAnswers(const FileDialogAnswers &) = delete;
+    FileDialogAnswers &operator=(const FileDialogAnswers &) = delete;
+
+    void answer(const QString &name) { m_answers.append(name); }
+    const QList<FileDialog::Asked> &asked() const { return m_asked; }
+
+private:
+    QList<QString> m_answers;
+    QList<FileDialog::Asked> m_asked;
 };
 
 QByteArray readFile(const QString &path);
