@@ -6,7 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
 #include <cstdio>
+
+#include <sys/resource.h>
 
 namespace TestSupport {
 
@@ -126,6 +129,24 @@ int runTests(QObject *testObject, int argc, char *argv[])
     if (failed != 0)
         return failed;
     return broken != 0 ? 1 : 0;
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_previous = qint64(limit.rlim_cur);
+    limit.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(m_previous);
+    setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 } // namespace TestSupport

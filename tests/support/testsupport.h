@@ -86,6 +86,20 @@ QString sourcePath(const QString &relative);
 // "No such slot", "Parentheses expected").
 int runTests(QObject *testObject, int argc, char *argv[]);
 
+// While it lives, every file this process writes is limited to the given number of bytes: a
+// write beyond it fails as on a full disk (EFBIG instead of the SIGXFSZ signal).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    qint64 m_previous;
+};
+
 } // namespace TestSupport
 
 #define PELLION_TEST_MAIN(TestObject)                                                                        \
