@@ -9,6 +9,11 @@
 // a default: a missing key is an invalid QVariant (an empty string, 0 or false).
 namespace Settings {
 
+// The settings files, by the names they have in the application directory.
+constexpr char kPellion[] = "Pellion.ini";
+constexpr char kConfig[] = "Config.ini";
+constexpr char kMaterial[] = "material.ini";
+
 QVariant value(const QString &file, const QString &group, const QString &key);
 void setValue(const QString &file, const QString &group, const QString &key, const QVariant &value);
 

@@ -250,13 +250,15 @@ private slots:
         model.filterGcode("missing.gcode", QPointF(), QPointF(10, 10), "print.gcode");
         QVERIFY(!QFile::exists("print.gcode"));
         // a piece on a full disk is not left behind cut short
-        if (QFileInfo::exists("/dev/full")) {
-            QVERIFY(QFile::link("/dev/full", "full.gcode"));
+        {
+            writeFile("full.gcode", "older piece");
             writeFile("svg_0.gcode", drawing("G1 X50.0 Y50.0 Z1.0 \n"));
             GModel other;
+            TestSupport::FileSizeLimit full(20);
             other.filterGcode("svg_0.gcode", QPointF(), QPointF(10, 10), "full.gcode");
-            QVERIFY(!QFileInfo("full.gcode").isSymLink());
         }
+        QVERIFY(!QFile::exists("full.gcode"));
+        QCOMPARE(QDir().entryList(QStringList{"full.gcode*"}), QStringList());
         // missing settings read as 0
         QFile::remove(dirs.appFile("material.ini"));
         QCOMPARE(place(model, drawing("G1 X0.1 Y0.0 Z1.0 \n")),

@@ -219,16 +219,18 @@ private slots:
     void pieceCutShortIsRemoved()
     {
         TestDirs dirs;
-        if (!QFileInfo::exists("/dev/full"))
-            QSKIP("no /dev/full");
         setLaser(0, 100, 5, 1, 1);
         picture(examplePicture).save("source.png");
-        // The piece lands on a full disk.
-        QVERIFY(QFile::link("/dev/full", "printpic_0.gcode"));
+        QVERIFY(writeFile("printpic_0.gcode", "older piece"));
         Bitmap2Gcode generator(nullptr);
         generator.LoadImageW("source.png");
-        generator.ExportGcode(QPointF(100, 50), QPointF(3, 2), "printpic_0.gcode");
-        QVERIFY(!QFileInfo("printpic_0.gcode").isSymLink());
+        {
+            // The piece lands on a full disk after its header.
+            FileSizeLimit full(30);
+            generator.ExportGcode(QPointF(100, 50), QPointF(3, 2), "printpic_0.gcode");
+        }
+        QVERIFY(!QFile::exists("printpic_0.gcode"));
+        QCOMPARE(QDir().entryList(QStringList{"printpic_0.gcode*"}), QStringList());
     }
 
     void unknownCarveTypeWritesNoPiece()

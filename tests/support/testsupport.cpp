@@ -6,7 +6,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
 #include <cstdio>
+
+#include <sys/resource.h>
 
 namespace TestSupport {
 
@@ -51,6 +54,19 @@ bool MessageBoxSpy::shown(const QString &title, const QString &text) const
         if (box.title == title && box.text == text)
             return true;
     return false;
+}
+
+FileDialogAnswers::FileDialogAnswers()
+{
+    FileDialog::setHook([this](const FileDialog::Asked &asked) {
+        m_asked.append(asked);
+        return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
+    });
+}
+
+FileDialogAnswers::~FileDialogAnswers()
+{
+    FileDialog::setHook(FileDialog::Hook());
 }
 
 QByteArray readFile(const QString &path)
@@ -113,6 +129,24 @@ int runTests(QObject *testObject, int argc, char *argv[])
     if (failed != 0)
         return failed;
     return broken != 0 ? 1 : 0;
+}
+
+FileSizeLimit::FileSizeLimit(qint64 bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    m_previous = qint64(limit.rlim_cur);
+    limit.rlim_cur = rlim_t(bytes);
+    setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit()
+{
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = rlim_t(m_previous);
+    setrlimit(RLIMIT_FSIZE, &limit);
 }
 
 } // namespace TestSupport

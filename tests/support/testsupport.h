@@ -4,9 +4,11 @@
 //
 // - TestDirs: a fresh temporary application directory and working directory for one test.
 // - MessageBoxSpy: sees every notice shown through MessageBox and never lets one block.
+// - FileDialogAnswers: answers every file dialog shown through FileDialog from a queue.
 // - PELLION_TEST_MAIN(Class): like QTEST_MAIN, and fails the run when Qt reports a
 //   string-based connection to a signal or slot that does not exist.
 
+#include "Common/filedialog.h"
 #include "Common/messagebox.h"
 
 #include <QByteArray>
@@ -56,6 +58,24 @@ private:
     QList<MessageBox::Shown> m_boxes;
 };
 
+// Answers the file dialogs asked while it lives, in order, from the names queued with answer();
+// a dialog asked with no answer left is cancelled (an empty name).
+class FileDialogAnswers
+{
+public:
+    FileDialogAnswers();
+    ~FileDialogAnswers();
+    FileDialogAnswers(const FileDialogAnswers &) = delete;
+    FileDialogAnswers &operator=(const FileDialogAnswers &) = delete;
+
+    void answer(const QString &name) { m_answers.append(name); }
+    const QList<FileDialog::Asked> &asked() const { return m_asked; }
+
+private:
+    QList<QString> m_answers;
+    QList<FileDialog::Asked> m_asked;
+};
+
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &data);
 // A file of the source tree, e.g. sourcePath("tests/foo/data/x.svg").
@@ -65,6 +85,20 @@ QString sourcePath(const QString &relative);
 // string-based connection to a signal or slot that does not exist ("No such signal",
 // "No such slot", "Parentheses expected").
 int runTests(QObject *testObject, int argc, char *argv[]);
+
+// While it lives, every file this process writes is limited to the given number of bytes: a
+// write beyond it fails as on a full disk (EFBIG instead of the SIGXFSZ signal).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    qint64 m_previous;
+};
 
 } // namespace TestSupport
 

@@ -359,11 +359,13 @@ private slots:
         writeFile("in.svg", svg("<line x2='1'/>"));
         QCOMPARE(svg2gcode::svgToGcode("in.svg", "no/such/folder/out.gcode", 1), -1);
         // an output on a full disk is not left behind cut short
-        if (QFileInfo::exists("/dev/full")) {
-            QVERIFY(QFile::link("/dev/full", "full.gcode"));
+        {
+            writeFile("full.gcode", "older piece");
+            TestSupport::FileSizeLimit full(40);
             QCOMPARE(svg2gcode::svgToGcode("in.svg", "full.gcode", 1), -1);
-            QVERIFY(!QFileInfo("full.gcode").isSymLink());
         }
+        QVERIFY(!QFile::exists("full.gcode"));
+        QCOMPARE(QDir().entryList(QStringList{"full.gcode*"}), QStringList());
 
         // through the class: nothing is left for the next step
         Svg2GcodeP writer;

@@ -5,12 +5,13 @@
 #include "Common/appdir.h"
 #include "Common/image32.h"
 #include "Common/messagebox.h"
+#include "Common/piecefile.h"
+#include "Common/sceneunits.h"
 #include "Common/settingnumber.h"
 #include "Common/settings.h"
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QFile>
 #include <QPainter>
 
 #include <climits>
@@ -19,7 +20,7 @@ namespace {
 
 int laserSetting(const char *key)
 {
-    return SettingNumber::whole(Settings::value("Config.ini", "laser", key));
+    return SettingNumber::whole(Settings::value(Settings::kConfig, "laser", key));
 }
 
 // A size of the item in whole pixels; anything below one pixel (or not a number) gives 0.
@@ -61,8 +62,8 @@ void Bitmap2Gcode::ExportGcode(QPointF position, QPointF size, QString savepath)
 
 void Bitmap2Gcode::ExportGrayPix(QImage src, QString savefile)
 {
-    QFile file(savefile);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text | QIODevice::Truncate)) {
+    PieceFile file(savefile);
+    if (!file.open()) {
         qWarning() << "cannot create" << savefile;
         // Runs on the job preparation thread: the box belongs to the GUI thread.
         const QString title = tr("提示");
@@ -81,21 +82,16 @@ void Bitmap2Gcode::ExportGrayPix(QImage src, QString savefile)
 
     RasterPiece::Params params;
     // Scene units are 0.1 mm, whatever unit the rulers show.
-    params.origin = m_position / 10.0;
+    params.origin = SceneUnits::toMillimetres(m_position);
     params.dwell = laserSetting("p_power_time");
     params.rowStep = laserSetting("r_per_pixcel");
     params.columnStep = laserSetting("v_per_pixcel");
     params.power = laserSetting("p_power");
-    m_laserOn = RasterPiece::write(scaled, params, &file);
+    m_laserOn = RasterPiece::write(scaled, params, file.device());
     qDebug() << "export finish!!";
     // A piece cut short can end with the laser on: leave none rather than that one.
-    if (!file.flush() || file.error() != QFileDevice::NoError) {
-        qWarning() << "cannot write" << savefile;
-        file.close();
-        file.remove();
-        return;
-    }
-    file.close();
+    if (!file.commit())
+        qWarning() << "cannot write" << savefile << file.errorString();
 }
 
 QImage Bitmap2Gcode::GrayScalePicture(QImage src, int grayscale)

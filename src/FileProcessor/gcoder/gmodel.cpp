@@ -1,6 +1,9 @@
 #include "gmodel.h"
 
 #include "Common/gnum.h"
+#include "Common/materiallaser.h"
+#include "Common/piecefile.h"
+#include "Common/sceneunits.h"
 #include "Common/settingnumber.h"
 #include "Common/settings.h"
 
@@ -43,8 +46,8 @@ void GModel::filterGcode(QString gcodeIn, QPointF position, QPointF size, QStrin
     QFile in(gcodeIn);
     if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
-    QFile out(gcodeOut);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    PieceFile out(gcodeOut);
+    if (!out.open())
         return;
 
     QRegExp cut(kCutPattern);
@@ -73,15 +76,13 @@ void GModel::filterGcode(QString gcodeIn, QPointF position, QPointF size, QStrin
     const float bh = maxY - minY;
     qDebug() << QString("_bound x=%1 y=%2").arg(bw).arg(bh);
 
-    const QString material = Settings::value("Config.ini", "laser", "material").toString();
-    const float b = boundvalue * Settings::value("Config.ini", "laser", "scale").toFloat();
-    auto whole = [&material](const char *key) {
-        return SettingNumber::whole(Settings::value("material.ini", material, key));
-    };
-    const int high = whole("laserPowerHigh");
-    int low = whole("laserPowerLow");
-    const int speed = whole("laserSpeed");
-    const int travelSpeed = whole("laserTravelSpeed");
+    const MaterialLaser laser = MaterialLaser::current();
+    const QString &material = laser.material;
+    const float b = boundvalue * Settings::value(Settings::kConfig, "laser", "scale").toFloat();
+    const int high = SettingNumber::whole(laser.powerHigh);
+    int low = SettingNumber::whole(laser.powerLow);
+    const int speed = laser.speed;
+    const int travelSpeed = laser.travelSpeed;
     // Nothing writes a low power: without one, short steps keep the high power instead of
     // cutting with the laser off.
     if (low <= 0)
@@ -91,13 +92,16 @@ void GModel::filterGcode(QString gcodeIn, QPointF position, QPointF size, QStrin
     const QString feedLine = QString("G1 F%1\n").arg(speed);
     qDebug() << "Mark--type:" << material << "HighPower:" << int(high * 2.4) << "LowPower:" << int(low * 2.4);
 
-    QTextStream writer(&out);
+    QTextStream writer(out.device());
     writer << QString("G0 F%1 \n").arg(travelSpeed);
 
     // A drawing without extent (all on one point) is placed at the item's corner.
     const double extent = std::max(bw, bh);
-    const double s = extent > 0 ? std::max(size.x() / 10, size.y() / 10) / extent : 0;
-    const QPointF pos = position / 10;
+    const double s =
+        extent > 0
+            ? std::max(SceneUnits::toMillimetres(size.x()), SceneUnits::toMillimetres(size.y())) / extent
+            : 0;
+    const QPointF pos = SceneUnits::toMillimetres(position);
     const bool dropCorners = isTracedPicture(gcodeIn);
     const float cornerMinX = float(minX * s) + b, cornerMinY = float(minY * s) + b;
     const float cornerMaxX = float(maxX * s) - b, cornerMaxY = float(maxY * s) - b;
@@ -169,10 +173,9 @@ void GModel::filterGcode(QString gcodeIn, QPointF position, QPointF size, QStrin
     endRun();
     // A piece cut short can end with the laser on: leave none rather than that one.
     writer.flush();
-    if (writer.status() != QTextStream::Ok || !out.flush()) {
-        qWarning() << "cannot write" << gcodeOut;
-        out.close();
-        out.remove();
+    if (writer.status() != QTextStream::Ok || !out.commit()) {
+        qWarning() << "cannot write" << gcodeOut << out.errorString();
+        out.discard();
     }
 }
 

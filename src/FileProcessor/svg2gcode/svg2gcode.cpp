@@ -4,6 +4,7 @@
 
 #include "Common/bytewriter.h"
 #include "Common/gnum.h"
+#include "Common/piecefile.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -410,8 +411,8 @@ int svgToGcode(const char *input, const char *output, int bez)
     std::printf("ccbounds 0=%s 1=%s 2=%s 3=%s scale=%s\n", fixed6(minX).constData(), fixed6(minY).constData(),
                 fixed6(maxX).constData(), fixed6(maxY).constData(), fixed6(scale).constData());
 
-    QFile file(QFile::decodeName(output));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    PieceFile file(QFile::decodeName(output));
+    if (!file.open()) {
         nsvgDelete(image);
         return -1;
     }
@@ -427,7 +428,7 @@ int svgToGcode(const char *input, const char *output, int bez)
     }
     std::printf("\n");
 
-    ByteWriter text(&file);
+    ByteWriter text(file.device());
     appendText(text, pheader);
     const bool writePaths =
         (width > 0 || height > 0) && std::isfinite(scale) && std::isfinite(std::max(width, height) * scale);
@@ -470,10 +471,9 @@ int svgToGcode(const char *input, const char *output, int bez)
     }
     text.appendLiteral("G0 X0 Y0\nM4 P0\n");
     // A file cut short can end with the laser on: leave none rather than that one.
-    const bool written = text.flush() && file.flush();
-    file.close();
+    const bool written = text.flush() && file.commit();
     if (!written)
-        file.remove();
+        file.discard();
     releaseTables();
     nsvgDelete(image);
     return written ? 0 : -1;

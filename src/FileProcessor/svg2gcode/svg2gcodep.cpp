@@ -3,8 +3,7 @@
 #include "svg2gcode.h"
 
 #include "Common/gnum.h"
-#include "Common/settingnumber.h"
-#include "Common/settings.h"
+#include "Common/materiallaser.h"
 
 #include <QDebug>
 #include <QFile>
@@ -15,14 +14,9 @@ Svg2GcodeP::Svg2GcodeP(QWidget *parent) : QWidget(parent)
 
 void Svg2GcodeP::SvgToGcode(QString inputfile, QString outfile)
 {
-    const QString material = Settings::value("Config.ini", "laser", "material").toString();
-    const int travelSpeed =
-        SettingNumber::whole(Settings::value("material.ini", material, "laserTravelSpeed"));
-    const int speed = SettingNumber::whole(Settings::value("material.ini", material, "laserSpeed"));
-    const double power = Settings::value("material.ini", material, "laserPowerHigh").toDouble();
-
-    SetSpeed(float(speed), float(travelSpeed));
-    SetLaser("M4 P" + GNum::g(power * 2.4) + "\n");
+    const MaterialLaser laser = MaterialLaser::current();
+    SetSpeed(float(laser.speed), float(laser.travelSpeed));
+    SetLaser("M4 P" + GNum::g(laser.powerHigh * 2.4) + "\n");
     svg2gcode::svgToGcode(QFile::encodeName(inputfile).constData(), QFile::encodeName(outfile).constData(),
                           1);
 }

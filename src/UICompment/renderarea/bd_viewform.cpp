@@ -7,6 +7,7 @@
 #include "pixmapitem.h"
 
 #include "Common/appdir.h"
+#include "Common/sceneunits.h"
 #include "Common/settings.h"
 
 #include <QActionGroup>
@@ -171,8 +172,9 @@ void BD_ViewForm::rotate(int angle)
     const bool isFont = item->isFont;
     const QPointF p = item->pos();
     const QRectF r = item->itemRect();
-    const QRectF scope = angle == 180 ? QRectF(p.x() - 30, p.y() - 30, r.width(), r.height())
-                                      : QRectF(p.x() - 30, p.y() - 30, r.height(), r.width());
+    const QPointF corner = SceneUnits::fromOrigin(p);
+    const QRectF scope =
+        angle == 180 ? QRectF(corner, r.size()) : QRectF(corner, QSizeF(r.height(), r.width()));
     if (angle == 90)
         qDebug() << "fScope: " << scope;
 
@@ -363,7 +365,7 @@ void BD_ViewForm::contextMenuEvent(QContextMenuEvent *event)
 void BD_ViewForm::languageUpdate()
 {
     m_ui->retranslateUi(this);
-    const QString language = Settings::value("Pellion.ini", "mode", "language").toString();
+    const QString language = Settings::value(Settings::kPellion, "mode", "language").toString();
     m_pScene->drawAxis();
     m_pScene->update();
     const bool zh = language == "zh";

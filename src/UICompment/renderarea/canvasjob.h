@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Common/sceneunits.h"
+
 #include <QMetaType>
 #include <QPointF>
 #include <QRectF>
@@ -15,7 +17,7 @@ struct CanvasJobItem {
     bool isFont = false;
 
     // The scene top-left of the rect relative to the ruler origin.
-    QPointF position() const { return rect.topLeft() + pos - QPointF(30, 30); }
+    QPointF position() const { return SceneUnits::fromOrigin(rect.topLeft() + pos); }
     QPointF size() const { return QPointF(rect.width(), rect.height()); }
     QRectF placed() const { return QRectF(position(), rect.size()); }
 };

@@ -17,10 +17,11 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include "Common/sceneunits.h"
 #include <atomic>
 
 namespace {
-constexpr double kOrigin = 30;
+constexpr double kOrigin = SceneUnits::kOrigin;
 constexpr double kRulerEnd = 4000;
 
 // Numbers the copies that added pictures get, across every scene of the process.
@@ -49,7 +50,7 @@ void PGraphicsScene::drawAxis()
     }
     m_axisItems.clear();
 
-    const QString unit = Settings::value("Pellion.ini", "mode", "unit").toString();
+    const QString unit = Settings::value(Settings::kPellion, "mode", "unit").toString();
     double step = 10;
     if (unit == "inch") {
         QGraphicsTextItem *text = addText("-(in)");

@@ -2,6 +2,7 @@
 #include "ui_postionform.h"
 
 #include "Common/gnum.h"
+#include "Common/sceneunits.h"
 #include "Common/settings.h"
 #include "UICompment/titlebar.h"
 
@@ -37,7 +38,9 @@ PostionForm::~PostionForm()
 
 double PostionForm::unitScale()
 {
-    return Settings::value("Pellion.ini", "mode", "unit").toString() == "inch" ? 254.0 : 10.0;
+    return Settings::value(Settings::kPellion, "mode", "unit").toString() == "inch"
+               ? 254.0
+               : SceneUnits::kPerMillimetre;
 }
 
 void PostionForm::setUIElement(QRectF rect)

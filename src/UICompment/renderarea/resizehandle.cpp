@@ -1,5 +1,7 @@
 #include "resizehandle.h"
 
+#include "Common/sceneunits.h"
+
 #include <QColor>
 #include <QObject>
 
@@ -95,7 +97,9 @@ QString ResizeHandle::sizeText() const
 
 QString ResizeHandle::sizeText(const QRectF &r)
 {
-    return QObject::tr("W:%1 H:%2").arg(r.width() / 10).arg(r.height() / 10);
+    return QObject::tr("W:%1 H:%2")
+        .arg(SceneUnits::toMillimetres(r.width()))
+        .arg(SceneUnits::toMillimetres(r.height()));
 }
 
 QPen ResizeHandle::outlinePen(qreal width)

@@ -67,7 +67,7 @@ float TextForm::sizeAt(int index)
 
 int TextForm::storedIndex(const QString &key, int count)
 {
-    const int index = Settings::value("Pellion.ini", "font", key).toInt();
+    const int index = Settings::value(Settings::kPellion, "font", key).toInt();
     return index >= 0 && index < count ? index : 0;
 }
 
@@ -79,8 +79,8 @@ void TextForm::languageUpdate()
 
 void TextForm::updateConfig()
 {
-    Settings::setValue("Pellion.ini", "font", "font", ui->fontComboBox->currentIndex());
-    Settings::setValue("Pellion.ini", "font", "font_size", ui->comboBoxFontSize->currentIndex());
+    Settings::setValue(Settings::kPellion, "font", "font", ui->fontComboBox->currentIndex());
+    Settings::setValue(Settings::kPellion, "font", "font_size", ui->comboBoxFontSize->currentIndex());
 }
 
 QFont TextForm::familyFont() const

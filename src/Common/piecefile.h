@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QIODevice;
+class QTemporaryFile;
+
+// Writes a file whole or not at all. The bytes go to a temporary file beside the target, and
+// commit() moves it into place in one step. A write that fails (a full disk) or a file that is
+// never committed leaves nothing: not the part written, and not an older file of that name, so
+// no reader ever takes a piece cut short, or a stale one, for the new one.
+// The target name itself is replaced, a symbolic link included; what a link points to is never
+// written.
+class PieceFile
+{
+public:
+    explicit PieceFile(const QString &path);
+    ~PieceFile();
+    PieceFile(const PieceFile &) = delete;
+    PieceFile &operator=(const PieceFile &) = delete;
+
+    // False when no file can be made beside the target; the target is left as it was.
+    bool open();
+    // The device to write to, after a successful open().
+    QIODevice *device();
+    // Puts the file in place. False when any write failed or the move did not succeed; then
+    // neither the temporary file nor the target is left.
+    bool commit();
+    // Drops what was written, and the target with it.
+    void discard();
+
+    QString path() const { return m_path; }
+    QString errorString() const { return m_error; }
+
+private:
+    QString m_path;
+    QString m_error;
+    std::unique_ptr<QTemporaryFile> m_file;
+};
