@@ -539,6 +539,41 @@
     </message>
 </context>
 <context>
+    <name>GcodeForm</name>
+    <message>
+        <source>Form</source>
+        <translation>GcodeControl</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>输入</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>G代码模式</source>
+        <translation>Gcode Model</translation>
+    </message>
+    <message>
+        <source>Gcode</source>
+        <translation>Gcode</translation>
+    </message>
+    <message>
+        <source>Gcode (*.gcode)</source>
+        <translation>Gcode (*.gcode)</translation>
+    </message>
+</context>
+<context>
     <name>PostionForm</name>
     <message>
         <source>Form</source>
