@@ -395,6 +395,14 @@
         <translation>Serial connected!</translation>
     </message>
     <message>
+        <source>The engraver rejected the line &quot;%1&quot; %2 times in a row. The job was stopped.</source>
+        <translation>The engraver rejected the line &quot;%1&quot; %2 times in a row. The job was stopped.</translation>
+    </message>
+    <message>
+        <source>The job was not started: line %1 of %2 is longer than %3 bytes, which no engraver takes.</source>
+        <translation>The job was not started: line %1 of %2 is longer than %3 bytes, which no engraver takes.</translation>
+    </message>
+    <message>
         <source>material=%2 times=%1</source>
         <translation type="unfinished"></translation>
     </message>

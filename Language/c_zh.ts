@@ -395,6 +395,14 @@
         <translation>串口连接成功！</translation>
     </message>
     <message>
+        <source>The engraver rejected the line &quot;%1&quot; %2 times in a row. The job was stopped.</source>
+        <translation>雕刻机连续 %2 次拒绝了命令行“%1”，任务已停止。</translation>
+    </message>
+    <message>
+        <source>The job was not started: line %1 of %2 is longer than %3 bytes, which no engraver takes.</source>
+        <translation>任务未开始：%2 的第 %1 行超过 %3 字节，雕刻机无法接收。</translation>
+    </message>
+    <message>
         <source>material=%2 times=%1</source>
         <translation type="unfinished"></translation>
     </message>
