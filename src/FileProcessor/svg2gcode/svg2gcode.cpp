@@ -7,6 +7,7 @@
 #include "Common/piecefile.h"
 
 #include <QByteArray>
+#include <QDebug>
 #include <QFile>
 
 #include <algorithm>
@@ -60,6 +61,8 @@ std::vector<Record> records;
 std::vector<int> firstRecord;  // per path: its first record, or -1
 std::vector<float> pathStarts; // per path: x, y of its first point
 std::vector<int> order;
+
+QString refusal;
 
 int optionPos = 1; // position inside the current option cluster
 
@@ -219,6 +222,11 @@ void releaseTables()
 }
 
 } // namespace
+
+QString lastRefusal()
+{
+    return refusal;
+}
 
 void setPrintLaster(const char *text)
 {
@@ -393,9 +401,13 @@ int pathOrder(int position)
 int svgToGcode(const char *input, const char *output, int bez)
 {
     doBez = bez;
-    NSVGimage *image = nsvgParseFromFile(input, "mm", 0.1f);
+    refusal.clear();
+    QString why;
+    NSVGimage *image = nsvgParseFromFile(input, "mm", 0.1f, &why);
     if (!image) {
         std::printf("error: Can't open input %s\n", input);
+        refusal = QString("the drawing %1 cannot be read: %2").arg(QFile::decodeName(input), why);
+        qWarning().noquote() << refusal;
         return -1;
     }
     calcBounds(image);
@@ -413,6 +425,8 @@ int svgToGcode(const char *input, const char *output, int bez)
 
     PieceFile file(QFile::decodeName(output));
     if (!file.open()) {
+        refusal = QString("%1 cannot be written: %2").arg(file.path(), file.errorString());
+        qWarning().noquote() << refusal;
         nsvgDelete(image);
         return -1;
     }
@@ -472,8 +486,11 @@ int svgToGcode(const char *input, const char *output, int bez)
     text.appendLiteral("G0 X0 Y0\nM4 P0\n");
     // A file cut short can end with the laser on: leave none rather than that one.
     const bool written = text.flush() && file.commit();
-    if (!written)
+    if (!written) {
+        refusal = QString("%1 cannot be written: %2").arg(file.path(), file.errorString());
+        qWarning().noquote() << refusal;
         file.discard();
+    }
     releaseTables();
     nsvgDelete(image);
     return written ? 0 : -1;

@@ -508,7 +508,7 @@ public:
         m_pxToOutput = perUnit > 0 ? 1 / perUnit : 1;
     }
 
-    NSVGimage *read(const QByteArray &document);
+    NSVGimage *read(const QByteArray &document, QString *why);
 
 private:
     struct Level {
@@ -757,7 +757,7 @@ bool Reader::element(QXmlStreamReader &xml)
     return shape(name, attrs, level.transform);
 }
 
-NSVGimage *Reader::read(const QByteArray &document)
+NSVGimage *Reader::read(const QByteArray &document, QString *why)
 {
     m_image.reset(new NSVGimage);
     m_levels.assign(1, Level());
@@ -766,8 +766,15 @@ NSVGimage *Reader::read(const QByteArray &document)
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (!element(xml))
+            if (!element(xml)) {
+                if (why)
+                    *why = xml.hasError()
+                               ? QString("%1 at line %2").arg(xml.errorString()).arg(xml.lineNumber())
+                               : QString("the <%1> element at line %2 cannot be read")
+                                     .arg(xml.name().toString())
+                                     .arg(xml.lineNumber());
                 return nullptr;
+            }
             break;
         case QXmlStreamReader::EndElement:
             if (m_levels.size() > 1)
@@ -777,25 +784,32 @@ NSVGimage *Reader::read(const QByteArray &document)
             break;
         }
     }
-    if (xml.hasError() || !m_seenRoot)
+    if (xml.hasError() || !m_seenRoot) {
+        if (why)
+            *why = xml.hasError() ? QString("%1 at line %2").arg(xml.errorString()).arg(xml.lineNumber())
+                                  : QString("no <svg> root element");
         return nullptr;
+    }
     return m_image.release();
 }
 
 } // namespace
 
-NSVGimage *nsvgParse(const QByteArray &document, const char *units, float dpi)
+NSVGimage *nsvgParse(const QByteArray &document, const char *units, float dpi, QString *why)
 {
     Reader reader(units, dpi);
-    return reader.read(document);
+    return reader.read(document, why);
 }
 
-NSVGimage *nsvgParseFromFile(const char *filename, const char *units, float dpi)
+NSVGimage *nsvgParseFromFile(const char *filename, const char *units, float dpi, QString *why)
 {
     QFile file(QFile::decodeName(filename));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (why)
+            *why = file.errorString();
         return nullptr;
-    return nsvgParse(file.readAll(), units, dpi);
+    }
+    return nsvgParse(file.readAll(), units, dpi, why);
 }
 
 void nsvgDelete(NSVGimage *image)

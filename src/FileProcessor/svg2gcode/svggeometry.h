@@ -11,6 +11,7 @@
 // length is converted at the given dots per inch.
 
 #include <QByteArray>
+#include <QString>
 
 #include <vector>
 
@@ -32,7 +33,7 @@ struct NSVGimage {
 };
 
 // Units: "px", "pt", "pc", "mm", "cm" or "in". Returns nullptr when the file cannot be read or
-// cannot be parsed; the caller frees the result with nsvgDelete.
-NSVGimage *nsvgParseFromFile(const char *filename, const char *units, float dpi);
-NSVGimage *nsvgParse(const QByteArray &document, const char *units, float dpi);
+// cannot be parsed, with the reason in *why when given; the caller frees the result with nsvgDelete.
+NSVGimage *nsvgParseFromFile(const char *filename, const char *units, float dpi, QString *why = nullptr);
+NSVGimage *nsvgParse(const QByteArray &document, const char *units, float dpi, QString *why = nullptr);
 void nsvgDelete(NSVGimage *image);
