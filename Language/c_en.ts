@@ -2,6 +2,219 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>BA_EasyForm</name>
+    <message>
+        <source>操作台  &gt;&gt;&gt;</source>
+        <translation>Control Panel</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>添加文字</source>
+        <translation>Add Text</translation>
+    </message>
+    <message>
+        <source>设置雕刻起始点</source>
+        <translation>Set Home</translation>
+    </message>
+    <message>
+        <source>雕刻预览</source>
+        <translation>Bounding Preview</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next Step</translation>
+    </message>
+</context>
+<context>
+    <name>BB_EasynForm</name>
+    <message>
+        <source>操作台 &gt;&gt;&gt;</source>
+        <translation>Control Panel</translation>
+    </message>
+    <message>
+        <source>上一步</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>切割</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>雕刻</source>
+        <translation>Engrave</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+</context>
+<context>
+    <name>BC_ExpertForm</name>
+    <message>
+        <source>操作台&gt;&gt;&gt;</source>
+        <translation>Control Panel</translation>
+    </message>
+    <message>
+        <source>弱光聚焦</source>
+        <translation>Weak Focusing</translation>
+    </message>
+    <message>
+        <source>点射</source>
+        <translation>Click to Laser</translation>
+    </message>
+    <message>
+        <source>切割</source>
+        <translation>Cut</translation>
+    </message>
+    <message>
+        <source>雕刻</source>
+        <translation>Engrave</translation>
+    </message>
+    <message>
+        <source>雕刻材料</source>
+        <translation>Material</translation>
+    </message>
+    <message>
+        <source>木头</source>
+        <translation>Wood</translation>
+    </message>
+    <message>
+        <source>皮革</source>
+        <translation>Leather</translation>
+    </message>
+    <message>
+        <source>纸张</source>
+        <translation>Paper</translation>
+    </message>
+    <message>
+        <source>重复次数</source>
+        <translation>Repetition</translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation> </translation>
+    </message>
+    <message>
+        <source>激光光强</source>
+        <translation>Laser Intensity</translation>
+    </message>
+    <message>
+        <source>100</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>像素速度</source>
+        <translation>Speed over Pixels</translation>
+    </message>
+    <message>
+        <source>400</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mm/min</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>空程速度</source>
+        <translation>Travel Speed</translation>
+    </message>
+    <message>
+        <source>2000</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>图片处理</source>
+        <translation>Pic Type</translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation>WhiteBlack</translation>
+    </message>
+    <message>
+        <source>灰度</source>
+        <translation>Gray</translation>
+    </message>
+    <message>
+        <source>移动速度</source>
+        <translation>Print Speed</translation>
+    </message>
+    <message>
+        <source>1200</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功率设置</source>
+        <translation>Laser Power</translation>
+    </message>
+    <message>
+        <source>95</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>烧刻时间</source>
+        <translation>Engraving Time</translation>
+    </message>
+    <message>
+        <source>6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation>ms</translation>
+    </message>
+    <message>
+        <source>间隔像素</source>
+        <translation>Pixel Interval</translation>
+    </message>
+    <message>
+        <source>像素</source>
+        <translation>pixel</translation>
+    </message>
+    <message>
+        <source>设置雕刻起始点</source>
+        <translation>Set Engraving Starting Point</translation>
+    </message>
+    <message>
+        <source>边框预览</source>
+        <translation>Preview Engraving Area</translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation>Stop</translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>M4 P%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BD_ViewForm</name>
     <message>
         <source>Form</source>
@@ -102,6 +315,57 @@
     </message>
 </context>
 <context>
+    <name>ControlForm</name>
+    <message>
+        <source>ControlPanel</source>
+        <translation>ControlPanel</translation>
+    </message>
+    <message>
+        <source>Y+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复位</source>
+        <translation>Home</translation>
+    </message>
+    <message>
+        <source>X+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G91</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G1 X-%1 F3000</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G1 X%1 F3000</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G1 Y%1 F3000</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G1 Y-%1 F3000</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G28 X Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FileProcessThread</name>
     <message>
         <source>svg_%1.gcode</source>
@@ -171,10 +435,142 @@
     </message>
 </context>
 <context>
+    <name>FvUpdateConfirmDialog</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Software Update</translation>
+    </message>
+    <message>
+        <source>更新地址为:</source>
+        <translation>Update url:</translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;%1&quot;&gt;%1&lt;/a&gt;</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;%1&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>下载本更新, 关闭 &quot;%1&quot;,安装后重启 &quot;%1&quot;.</source>
+        <translation>Download update,close &quot;%1&quot;,restart&quot;%1&quot; after install software.</translation>
+    </message>
+    <message>
+        <source>当您点击&quot;OK&quot;,浏览器将会自动跳转.</source>
+        <translation>Press OK, Browser will jump out auto.</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+</context>
+<context>
+    <name>FvUpdateWindow</name>
+    <message>
+        <source>Software Update</source>
+        <translation>Software Update</translation>
+    </message>
+    <message>
+        <source>检测到新版本 %1 ！ </source>
+        <translation>New version %1 checked!</translation>
+    </message>
+    <message>
+        <source>检测到新版本 %1 %2 - 您当前的版本为%3. 是否需要更新版本？</source>
+        <translation>New version %1 %2.You version is %3.Whould you like to update it?</translation>
+    </message>
+    <message>
+        <source>安装更新</source>
+        <translation>Update </translation>
+    </message>
+    <message>
+        <source>忽略</source>
+        <translation>Ignor</translation>
+    </message>
+    <message>
+        <source>稍后提醒</source>
+        <translation>Remind later</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation>Update</translation>
+    </message>
+</context>
+<context>
+    <name>FvUpdater</name>
+    <message>
+        <source>Error</source>
+        <translation>error</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>Information</translation>
+    </message>
+    <message>
+        <source>Feed download failed: %1.</source>
+        <translation>Feed download failed: %1.</translation>
+    </message>
+    <message>
+        <source>Unable to open this link in a browser. Please do it manually.</source>
+        <translation>Unable to open this link in a browser. Please do it manually.</translation>
+    </message>
+    <message>
+        <source>No updates were found.</source>
+        <translation>No updates were found.</translation>
+    </message>
+    <message>
+        <source>Feed parsing failed: %1 %2.</source>
+        <translation>Feed parsing failed: %1 %2.</translation>
+    </message>
+    <message>
+        <source>Feed error: &quot;release notes&quot; link is empty</source>
+        <translation>Feed error: &quot;release notes&quot; link is empty</translation>
+    </message>
+    <message>
+        <source>Feed error: invalid &quot;release notes&quot; link</source>
+        <translation>Feed error: invalid &quot;release notes&quot; link</translation>
+    </message>
+    <message>
+        <source>Feed error: invalid &quot;enclosure&quot; with the download link</source>
+        <translation>Feed error:invalid &quot;enclosure&quot; with the download link</translation>
+    </message>
+</context>
+<context>
     <name>GSendModel</name>
     <message>
         <source>total comands : %1</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GcodeForm</name>
+    <message>
+        <source>Form</source>
+        <translation>GcodeControl</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Load</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation>Finish</translation>
+    </message>
+    <message>
+        <source>输入</source>
+        <translation>Input</translation>
+    </message>
+    <message>
+        <source>G代码模式</source>
+        <translation>Gcode Model</translation>
+    </message>
+    <message>
+        <source>Gcode</source>
+        <translation>Gcode</translation>
+    </message>
+    <message>
+        <source>Gcode (*.gcode)</source>
+        <translation>Gcode (*.gcode)</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,219 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>BA_EasyForm</name>
+    <message>
+        <source>操作台  &gt;&gt;&gt;</source>
+        <translation>操作台</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>添加文字</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置雕刻起始点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>雕刻预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BB_EasynForm</name>
+    <message>
+        <source>操作台 &gt;&gt;&gt;</source>
+        <translation>操作台</translation>
+    </message>
+    <message>
+        <source>上一步</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>切割</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>雕刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BC_ExpertForm</name>
+    <message>
+        <source>操作台&gt;&gt;&gt;</source>
+        <translation>操作台</translation>
+    </message>
+    <message>
+        <source>弱光聚焦</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点射</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>切割</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>雕刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>雕刻材料</source>
+        <translation>切割材料</translation>
+    </message>
+    <message>
+        <source>木头</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>皮革</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>纸张</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重复次数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>次</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>激光光强</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>100</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>像素速度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>400</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>mm/min</source>
+        <translation>毫米/分钟</translation>
+    </message>
+    <message>
+        <source>空程速度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2000</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>图片处理</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>黑白</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>灰度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>移动速度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1200</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>功率设置</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>95</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>烧刻时间</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>6</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>毫秒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>间隔像素</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>像素</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置雕刻起始点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>边框预览</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>停止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暂停</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>M4 P%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BD_ViewForm</name>
     <message>
         <source>Form</source>
@@ -102,6 +315,57 @@
     </message>
 </context>
 <context>
+    <name>ControlForm</name>
+    <message>
+        <source>ControlPanel</source>
+        <translation>控制台</translation>
+    </message>
+    <message>
+        <source>Y+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>复位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G91</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G1 X-%1 F3000</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G1 X%1 F3000</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G1 Y%1 F3000</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G1 Y-%1 F3000</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G28 X Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FileProcessThread</name>
     <message>
         <source>svg_%1.gcode</source>
@@ -171,10 +435,142 @@
     </message>
 </context>
 <context>
+    <name>FvUpdateConfirmDialog</name>
+    <message>
+        <source>Software Update</source>
+        <translation>软件更新</translation>
+    </message>
+    <message>
+        <source>更新地址为:</source>
+        <translation>更新地址为：</translation>
+    </message>
+    <message>
+        <source>&lt;a href=&quot;%1&quot;&gt;%1&lt;/a&gt;</source>
+        <translation>&lt;a href=&quot;%1&quot;&gt;%1&lt;/a&gt;</translation>
+    </message>
+    <message>
+        <source>下载本更新, 关闭 &quot;%1&quot;,安装后重启 &quot;%1&quot;.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当您点击&quot;OK&quot;,浏览器将会自动跳转.</source>
+        <translation>当您点击OK，浏览器将会自动跳转.</translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FvUpdateWindow</name>
+    <message>
+        <source>Software Update</source>
+        <translation>软件更新</translation>
+    </message>
+    <message>
+        <source>检测到新版本 %1 ！ </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>检测到新版本 %1 %2 - 您当前的版本为%3. 是否需要更新版本？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>安装更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>忽略</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>稍后提醒</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FvUpdater</name>
+    <message>
+        <source>Error</source>
+        <translation>错误</translation>
+    </message>
+    <message>
+        <source>Information</source>
+        <translation>信息</translation>
+    </message>
+    <message>
+        <source>Feed download failed: %1.</source>
+        <translation>下载失败:%1.</translation>
+    </message>
+    <message>
+        <source>Unable to open this link in a browser. Please do it manually.</source>
+        <translation>无法打开浏览器，请手动打开.</translation>
+    </message>
+    <message>
+        <source>No updates were found.</source>
+        <translation>未检测到更新.</translation>
+    </message>
+    <message>
+        <source>Feed parsing failed: %1 %2.</source>
+        <translation>解析失败:%1 %2.</translation>
+    </message>
+    <message>
+        <source>Feed error: &quot;release notes&quot; link is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Feed error: invalid &quot;release notes&quot; link</source>
+        <translation>链接错误</translation>
+    </message>
+    <message>
+        <source>Feed error: invalid &quot;enclosure&quot; with the download link</source>
+        <translation>错误的链接</translation>
+    </message>
+</context>
+<context>
     <name>GSendModel</name>
     <message>
         <source>total comands : %1</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>GcodeForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Gcode模式</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>完成</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>G代码模式</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gcode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gcode (*.gcode)</source>
+        <translation>Gcode(*.gcode)</translation>
     </message>
 </context>
 <context>

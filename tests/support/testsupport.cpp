@@ -86,6 +86,18 @@ bool writeFile(const QString &path, const QByteArray &data)
     return f.write(data) == data.size();
 }
 
+void choose(QComboBox *box, int index)
+{
+    box->setFocus();
+    if (box->currentIndex() == index)
+        QTest::keyClick(box, index > 0 ? Qt::Key_Up : Qt::Key_Down);
+    while (box->currentIndex() < index)
+        QTest::keyClick(box, Qt::Key_Down);
+    while (box->currentIndex() > index)
+        QTest::keyClick(box, Qt::Key_Up);
+    QCOMPARE(box->currentIndex(), index);
+}
+
 QString sourcePath(const QString &relative)
 {
     return QString::fromLocal8Bit(qgetenv("PELLION_SOURCE_DIR")) + "/" + relative;

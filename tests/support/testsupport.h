@@ -12,6 +12,7 @@
 #include "Common/messagebox.h"
 
 #include <QByteArray>
+#include <QComboBox>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -80,6 +81,9 @@ QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &data);
 // A file of the source tree, e.g. sourcePath("tests/foo/data/x.svg").
 QString sourcePath(const QString &relative);
+
+// Picks an entry of a list with the keyboard, as a user does; each key press activates the entry.
+void choose(QComboBox *box, int index);
 
 // Runs the tests of one test object like QTest::qExec, and fails the run when Qt reported a
 // string-based connection to a signal or slot that does not exist ("No such signal",

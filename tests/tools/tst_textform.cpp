@@ -39,19 +39,6 @@ template <typename T> T *child(TextForm &form, const char *name)
     return w;
 }
 
-// Picks an entry of a list with the keyboard, as a user does; each key press activates the entry.
-void choose(QComboBox *box, int index)
-{
-    box->setFocus();
-    if (box->currentIndex() == index)
-        QTest::keyClick(box, index > 0 ? Qt::Key_Up : Qt::Key_Down);
-    while (box->currentIndex() < index)
-        QTest::keyClick(box, Qt::Key_Down);
-    while (box->currentIndex() > index)
-        QTest::keyClick(box, Qt::Key_Up);
-    QCOMPARE(box->currentIndex(), index);
-}
-
 void storeFont(const QVariant &family, const QVariant &size)
 {
     if (family.isValid())

@@ -1,0 +1,72 @@
+#include "bb_easynform.h"
+#include "ui_bb_easynform.h"
+
+#include "UICompment/jobkind.h"
+
+#include <QIcon>
+
+BB_EasynForm::BB_EasynForm(QWidget *parent) : QWidget(parent), ui(new Ui::BB_EasynForm), startMode(true)
+{
+    ui->setupUi(this);
+    JobKind::mark(ui->btnSlice, ui->btnDraw);
+}
+
+BB_EasynForm::~BB_EasynForm()
+{
+    delete ui;
+}
+
+void BB_EasynForm::setButtonIcon(bool start)
+{
+    startMode = start;
+    ui->btnStart->setIcon(QIcon(start ? ":/Source/icon/print_begin.png" : ":/Source/icon/print_stop.png"));
+    ui->btnStart->setText(start ? tr("开始") : tr("暂停"));
+}
+
+void BB_EasynForm::setElementEnable(bool enable)
+{
+    ui->btnDraw->setEnabled(enable);
+    ui->btnSlice->setEnabled(enable);
+}
+
+void BB_EasynForm::languageUpdate()
+{
+    ui->retranslateUi(this);
+}
+
+void BB_EasynForm::on_btnPannel_clicked()
+{
+    emit Sig_BB("showpannel");
+}
+
+void BB_EasynForm::on_btnPre_clicked()
+{
+    emit Sig_BB("pre");
+}
+
+void BB_EasynForm::on_btnSlice_clicked()
+{
+    JobKind::mark(ui->btnSlice, ui->btnDraw);
+    emit Sig_Cutting();
+    JobKind::store(JobKind::Cut);
+}
+
+void BB_EasynForm::on_btnDraw_clicked()
+{
+    JobKind::mark(ui->btnDraw, ui->btnSlice);
+    emit Sig_Carve();
+    JobKind::store(JobKind::Carve);
+}
+
+void BB_EasynForm::on_btnStart_clicked()
+{
+    if (startMode)
+        emit Sig_Print();
+    else
+        emit Sig_Stop();
+}
+
+void BB_EasynForm::on_btnStop_clicked()
+{
+    emit Sig_Cancle();
+}

@@ -1,0 +1,108 @@
+#ifndef BC_EXPERTFORM_H
+#define BC_EXPERTFORM_H
+
+#include <QString>
+#include <QWidget>
+
+namespace Ui {
+class BC_ExpertForm;
+}
+
+class QLineEdit;
+
+// Side panel of the expert mode: the laser parameters of cutting (per material, in
+// "material.ini") and of engraving ("Config.ini" [laser]), the job kind, and the machine
+// actions (point laser, weak focusing, origin, preview, jog panel, start, pause, stop).
+class BC_ExpertForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit BC_ExpertForm(QWidget *parent = nullptr);
+    ~BC_ExpertForm() override;
+
+    // Start look (true) or pause look (false) of the Start button. The other controls are
+    // usable exactly while the start look shows, so a refused or ended job leaves them usable.
+    void setButtonIcon(bool start);
+    // The material list's display text.
+    QString getMaterialType();
+    void languageUpdate();
+    void setElementEnable(bool enable);
+
+    // The material list's current index and its material name ("Wood", "Leather", "Paper" or
+    // empty for no selection).
+    static QString materialName(int index);
+    // The index of the material whose display text is `text` in any interface language, or -1.
+    static int materialIndex(const QString &text);
+    // A cut power whose number is above 100 becomes "100", below 0 "0"; other texts stay.
+    static QString cappedPower(const QString &text);
+
+signals:
+    void Sig_Cutting();
+    void Sig_Carve();
+    void Sig_BD(QString word);
+    void Sig_Print();
+    void Sig_Stop();
+    void Sig_Cancle();
+    void Sig_Preview();
+    void Sig_LaserOn(QString line);
+
+public slots:
+    // Takes the laser parameters of the project unpacked into "ds".
+    void slotUpdateParmeter();
+
+private slots:
+    void on_btnSlicer_clicked();
+    void on_btnCarve_clicked();
+    void on_btnOpenPanel_clicked();
+    void on_btnStart_clicked();
+    void on_btnStop_clicked();
+    void on_btnPreview_clicked();
+    void on_btnSetHome_clicked();
+    void on_comboMaterial_activated(int index);
+    void on_comboBoxPicType_activated(int index);
+    void on_btnPointLaser_pressed();
+    void on_btnPointLaser_released();
+    void on_btnPower_clicked();
+
+    void on_lineEditRepeat_returnPressed();
+    void on_lineEditRepeat_editingFinished();
+    void on_lineEditPower_returnPressed();
+    void on_lineEditPower_editingFinished();
+    void on_lineEditPixSpeed_returnPressed();
+    void on_lineEditPixSpeed_editingFinished();
+    void on_lineEditSpaceSpeed_returnPressed();
+    void on_lineEditSpaceSpeed_editingFinished();
+    void on_lineEditCarvSpeed_returnPressed();
+    void on_lineEditCarvSpeed_editingFinished();
+    void on_lineEditCarvPiwer_returnPressed();
+    void on_lineEditCarvPiwer_editingFinished();
+    void on_lineEditCarvTime_returnPressed();
+    void on_lineEditCarvTime_editingFinished();
+    void on_lineEditCarvPixcel_returnPressed();
+    void on_lineEditCarvPixcel_editingFinished();
+
+    // Cut save: the cut page's values under the current material, and the material.
+    void on_btnOK1_clicked();
+    // Engrave save: the engrave page's values.
+    void on_btnOK2_clicked();
+
+private:
+    // Fills both pages from the settings. With keepMissing a missing key keeps its field's
+    // text; otherwise it empties the field.
+    void loadSettings(bool keepMissing);
+    // Fills the cut fields from "material.ini" [material name of index].
+    void loadMaterial(int index, bool keepMissing);
+    // The power field's text after the cap, written back into the field.
+    QString powerText();
+    void storeMaterialValue(const QString &key, const QString &value);
+    void storeLaserValue(const QString &key, const QVariant &value);
+    void applyCutProject();
+    void applyCarveProject();
+
+    Ui::BC_ExpertForm *ui;
+    bool startMode;
+    bool weakFocusOn;
+};
+
+#endif // BC_EXPERTFORM_H

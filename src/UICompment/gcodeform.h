@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+namespace Ui {
+class GcodeForm;
+}
+
+// The G-code window: shows a chosen G-code file, sends one typed line to the machine and streams
+// the chosen file as a job, both through the main window.
+class GcodeForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit GcodeForm(QWidget *parent = nullptr);
+    ~GcodeForm() override;
+
+    void languageUpdate();
+
+    // The file that Finish streams: the path the last Load dialog returned.
+    static QString chosenFile();
+    // The copy Finish streams in place of the application folder's own job file, which the
+    // streamer replaces before it reads its pieces.
+    static QString jobCopyName() { return QStringLiteral("gcodeform.gcode"); }
+    // Most text of one file the view shows; a longer file is still streamed whole.
+    static constexpr qint64 kMaxShownBytes = 4 * 1024 * 1024;
+
+signals:
+    void Sig_RCmds(QString);
+    void Sig_Gcode(QString);
+
+private slots:
+    void on_btnLoad_clicked();
+    void on_btnClear_clicked();
+    void on_btnInput_clicked();
+    void on_btnFinish_clicked();
+
+private:
+    Ui::GcodeForm *ui;
+};

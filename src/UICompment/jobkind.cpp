@@ -1,0 +1,20 @@
+#include "jobkind.h"
+
+#include "Common/settings.h"
+
+#include <QPushButton>
+
+namespace JobKind {
+
+void mark(QPushButton *chosen, QPushButton *other)
+{
+    chosen->setStyleSheet("QPushButton{background-color:rgb(107,106,110);}");
+    other->setStyleSheet("QPushButton{background-color:rgb(87,86,90);}");
+}
+
+void store(Kind kind)
+{
+    Settings::setValue("Config.ini", "laser", "kPrint", kind == Cut ? "Cut" : "Carve");
+}
+
+} // namespace JobKind

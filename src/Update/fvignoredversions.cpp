@@ -1,0 +1,33 @@
+#include "fvignoredversions.h"
+
+#include "fvupdater.h"
+#include "fvversioncomparator.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+namespace {
+
+const char skippedVersionKey[] = "FVLatestSkippedVersion";
+
+} // namespace
+
+bool FVIgnoredVersions::VersionIsIgnored(QString version)
+{
+    if (version == FV_APP_VERSION)
+        return true;
+    if (FvVersionComparator::CompareVersions(FV_APP_VERSION.toUtf8(), version.toUtf8()) != -1)
+        return true;
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                       QCoreApplication::applicationName());
+    return settings.value(QLatin1String(skippedVersionKey)).toString() == version;
+}
+
+void FVIgnoredVersions::IgnoreVersion(QString version)
+{
+    if (version == FV_APP_VERSION || version.isEmpty())
+        return;
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                       QCoreApplication::applicationName());
+    settings.setValue(QLatin1String(skippedVersionKey), version);
+}

@@ -1,0 +1,465 @@
+#include "fvupdater.h"
+
+#include "fvavailableupdate.h"
+#include "fvignoredversions.h"
+#include "fvplatform.h"
+#include "fvupdateconfirmdialog.h"
+#include "fvupdatewindow.h"
+#include "weblinks.h"
+
+#include "Common/messagebox.h"
+#include "Common/settings.h"
+
+#include <QApplication>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QLocale>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTranslator>
+
+QString FV_APP_VERSION = QStringLiteral("2.0");
+
+FvUpdater *FvUpdater::m_Instance = nullptr;
+
+namespace {
+
+const char defaultVersion[] = "2.0";
+
+// The update window and the confirmation dialog: built without parent, filled from the current
+// proposal and shown; closing deletes them.
+template <class Window> void showNew(QPointer<Window> &held)
+{
+    held = new Window(nullptr);
+    held->UpdateWindowWithCurrentProposedUpdate();
+    held->show();
+}
+
+template <class Window> void closeHeld(QPointer<Window> &held, const char *refusedWarning)
+{
+    if (held && !held->close())
+        qWarning() << refusedWarning;
+    held.clear();
+}
+
+} // namespace
+
+FvUpdater *FvUpdater::sharedUpdater()
+{
+    static QMutex instanceLock;
+    if (!m_Instance) {
+        QMutexLocker lock(&instanceLock);
+        if (!m_Instance)
+            m_Instance = new FvUpdater;
+    }
+    return m_Instance;
+}
+
+FvUpdater::FvUpdater() : QObject(nullptr), m_qnam(new QNetworkAccessManager(this))
+{
+    installTranslator();
+}
+
+FvUpdater::~FvUpdater() = default;
+
+void FvUpdater::installTranslator()
+{
+    auto *translator = new QTranslator(this);
+    const QString name = QStringLiteral("fervor_") + QLocale::system().name();
+    if (translator->load(name))
+        qApp->installTranslator(translator);
+}
+
+void FvUpdater::SetFeedURL(QString feedURL)
+{
+    m_feedURL = QUrl(feedURL, QUrl::TolerantMode);
+}
+
+FvAvailableUpdate *FvUpdater::GetProposedUpdate()
+{
+    return m_proposedUpdate.get();
+}
+
+void FvUpdater::updaterWindowWasClosed(QObject *window)
+{
+    if (!window || window == m_updaterWindow.data())
+        m_updaterWindow.clear();
+}
+
+void FvUpdater::updateConfirmationDialogWasClosed(QObject *dialog)
+{
+    if (!dialog || dialog == m_updateConfirmationDialog.data())
+        m_updateConfirmationDialog.clear();
+}
+
+bool FvUpdater::CheckForUpdates(bool silentAsMuchAsItCouldGet)
+{
+    FV_APP_VERSION =
+        Settings::value(QStringLiteral("Config.ini"), QStringLiteral("update"), QStringLiteral("version"))
+            .toString();
+    if (FV_APP_VERSION.isEmpty())
+        FV_APP_VERSION = QLatin1String(defaultVersion);
+
+    if (m_feedURL.isEmpty()) {
+        qCritical() << "Please set feed URL via setFeedURL() before calling CheckForUpdates().";
+        return false;
+    }
+
+    m_silentAsMuchAsItCouldGet = silentAsMuchAsItCouldGet;
+
+    if (QCoreApplication::organizationName().isEmpty()) {
+        qCritical() << "QApplication::organizationName is not set. Please do that.";
+        return false;
+    }
+    if (QCoreApplication::organizationDomain().isEmpty()) {
+        qCritical() << "QApplication::organizationDomain is not set. Please do that.";
+        return false;
+    }
+    if (QCoreApplication::applicationName().isEmpty()) {
+        const QString name = QStringLiteral("Pellion");
+        qWarning().noquote() << "QApplication::applicationName is not set, setting it to '" + name + "'";
+        QCoreApplication::setApplicationName(name);
+    }
+    if (QCoreApplication::applicationVersion().isEmpty()) {
+        qWarning().noquote() << "QApplication::applicationVersion is not set, setting it to '" +
+                                    FV_APP_VERSION + "'";
+        QCoreApplication::setApplicationVersion(FV_APP_VERSION);
+    }
+    qWarning().noquote() << "QApplication setting it to '" + FV_APP_VERSION + "'";
+
+    cancelDownloadFeed();
+    m_redirections = 0;
+    startDownloadFeed(m_feedURL);
+    return true;
+}
+
+bool FvUpdater::CheckForUpdates()
+{
+    return CheckForUpdates(true);
+}
+
+bool FvUpdater::CheckForUpdatesSilent()
+{
+    return CheckForUpdates(true);
+}
+
+bool FvUpdater::CheckForUpdatesNotSilent()
+{
+    return CheckForUpdates(false);
+}
+
+void FvUpdater::startDownloadFeed(QUrl url)
+{
+    m_xml.clear();
+    m_feedHasContent = false;
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/xml"));
+    request.setHeader(QNetworkRequest::UserAgentHeader, QCoreApplication::applicationName());
+    // Redirections are followed here, under our own rules.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+
+    m_reply = m_qnam->get(request);
+    connect(m_reply, SIGNAL(readyRead()), this, SLOT(httpFeedReadyRead()));
+    connect(m_reply, SIGNAL(downloadProgress(qint64, qint64)), this,
+            SLOT(httpFeedUpdateDataReadProgress(qint64, qint64)));
+    connect(m_reply, SIGNAL(finished()), this, SLOT(httpFeedDownloadFinished()));
+}
+
+void FvUpdater::cancelDownloadFeed()
+{
+    if (m_reply) {
+        m_httpRequestAborted = true;
+        QNetworkReply *reply = m_reply;
+        m_reply.clear();
+        reply->abort();
+        reply->deleteLater();
+        m_httpRequestAborted = false;
+    }
+}
+
+void FvUpdater::httpFeedReadyRead()
+{
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (reply && reply == m_reply.data()) {
+        const QByteArray data = reply->readAll();
+        m_feedHasContent = m_feedHasContent || !data.trimmed().isEmpty();
+        m_xml.addData(data);
+    }
+}
+
+void FvUpdater::httpFeedUpdateDataReadProgress(qint64 bytesRead, qint64 totalBytes)
+{
+    Q_UNUSED(bytesRead);
+    Q_UNUSED(totalBytes);
+}
+
+void FvUpdater::httpFeedDownloadFinished()
+{
+    auto *reply = qobject_cast<QNetworkReply *>(sender());
+    if (!reply)
+        return;
+    // A reply that is no longer the pending one (aborted, or replaced by a newer check while a
+    // box was open) is only let go.
+    if (m_httpRequestAborted || reply != m_reply.data()) {
+        reply->deleteLater();
+        return;
+    }
+    m_reply.clear();
+    reply->deleteLater();
+
+    if (reply->error() != QNetworkReply::NoError) {
+        showErrorDialog(tr("Feed download failed: %1.").arg(reply->errorString()), false);
+        return;
+    }
+
+    const bool redirected = !reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isNull();
+    if (redirected) {
+        QString refusal;
+        const QUrl next = WebLinks::followRedirection(
+            m_feedURL, reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl(), m_redirections,
+            &refusal);
+        if (next.isEmpty()) {
+            qWarning().noquote() << "Feed redirection not followed:" << refusal;
+            showErrorDialog(tr("Feed download failed: %1.").arg(refusal), false);
+            return;
+        }
+        ++m_redirections;
+        m_feedURL = next;
+        startDownloadFeed(m_feedURL);
+        return;
+    }
+
+    xmlParseFeed();
+}
+
+bool FvUpdater::xmlParseFeed()
+{
+    QString currentTag, currentQualifiedTag;
+    QString xmlTitle, xmlLink, xmlReleaseNotesLink, xmlPubDate, xmlEnclosureUrl, xmlEnclosureVersion,
+        xmlEnclosurePlatform, xmlEnclosureType;
+    quint64 xmlEnclosureLength = 0;
+
+    for (;;) {
+        if (m_xml.atEnd()) {
+            // A body that ends inside the document is a cut-off feed, not an empty one.
+            if (m_feedHasContent && m_xml.error() == QXmlStreamReader::PrematureEndOfDocumentError) {
+                showErrorDialog(tr("Feed parsing failed: %1 %2.")
+                                    .arg(QString::number(m_xml.lineNumber()), m_xml.errorString()),
+                                false);
+                return false;
+            }
+            showInformationDialog(tr("No updates were found."), false);
+            return false;
+        }
+
+        m_xml.readNext();
+
+        if (m_xml.isStartElement()) {
+            currentTag = m_xml.name().toString();
+            currentQualifiedTag = m_xml.qualifiedName().toString();
+            if (m_xml.name() == QLatin1String("item")) {
+                xmlTitle.clear();
+                xmlLink.clear();
+                xmlReleaseNotesLink.clear();
+                xmlPubDate.clear();
+                xmlEnclosureUrl.clear();
+                xmlEnclosureVersion.clear();
+                xmlEnclosurePlatform.clear();
+                xmlEnclosureLength = 0;
+                xmlEnclosureType.clear();
+            } else if (m_xml.name() == QLatin1String("enclosure")) {
+                const QXmlStreamAttributes attributes = m_xml.attributes();
+                const QString platform =
+                    attributes.value(QLatin1String("fervor:platform")).toString().trimmed();
+                if (attributes.hasAttribute(QLatin1String("fervor:platform")) &&
+                    FvPlatform::CurrentlyRunningOnPlatform(platform)) {
+                    // One enclosure is taken whole: a later match replaces every value.
+                    xmlEnclosurePlatform = platform;
+                    xmlEnclosureUrl = attributes.value(QLatin1String("url")).toString().trimmed();
+                    xmlEnclosureVersion.clear();
+                    const QString sparkleVersion =
+                        attributes.value(QLatin1String("sparkle:version")).toString().trimmed();
+                    if (!sparkleVersion.isEmpty())
+                        xmlEnclosureVersion = sparkleVersion;
+                    const QString fervorVersion =
+                        attributes.value(QLatin1String("fervor:version")).toString().trimmed();
+                    if (!fervorVersion.isEmpty())
+                        xmlEnclosureVersion = fervorVersion;
+                    xmlEnclosureLength = attributes.value(QLatin1String("length")).toString().toULongLong();
+                    xmlEnclosureType = attributes.value(QLatin1String("type")).toString().trimmed();
+                }
+            }
+        } else if (m_xml.isEndElement()) {
+            if (m_xml.name() == QLatin1String("item"))
+                return searchDownloadedFeedForUpdates(
+                    xmlTitle, xmlLink, xmlReleaseNotesLink, xmlPubDate, xmlEnclosureUrl, xmlEnclosureVersion,
+                    xmlEnclosurePlatform, xmlEnclosureLength, xmlEnclosureType);
+        } else if (m_xml.isCharacters() && !m_xml.isWhitespace()) {
+            const QString text = m_xml.text().toString().trimmed();
+            if (currentTag == QLatin1String("title"))
+                xmlTitle += text;
+            else if (currentTag == QLatin1String("link"))
+                xmlLink += text;
+            else if (currentQualifiedTag == QLatin1String("sparkle:releaseNotesLink"))
+                xmlReleaseNotesLink += text;
+            else if (currentTag == QLatin1String("pubDate"))
+                xmlPubDate += text;
+        }
+
+        if (m_xml.error() && m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
+            showErrorDialog(tr("Feed parsing failed: %1 %2.")
+                                .arg(QString::number(m_xml.lineNumber()), m_xml.errorString()),
+                            false);
+            return false;
+        }
+    }
+}
+
+bool FvUpdater::searchDownloadedFeedForUpdates(QString xmlTitle, QString xmlLink, QString xmlReleaseNotesLink,
+                                               QString xmlPubDate, QString xmlEnclosureUrl,
+                                               QString xmlEnclosureVersion, QString xmlEnclosurePlatform,
+                                               quint64 xmlEnclosureLength, QString xmlEnclosureType)
+{
+    qDebug() << "Title:" << xmlTitle;
+    qDebug() << "Link:" << xmlLink;
+    qDebug() << "Release notes link:" << xmlReleaseNotesLink;
+    qDebug() << "Pub. date:" << xmlPubDate;
+    qDebug() << "Enclosure URL:" << xmlEnclosureUrl;
+    qDebug() << "Enclosure version:" << xmlEnclosureVersion;
+    qDebug() << "Enclosure platform:" << xmlEnclosurePlatform;
+    qDebug() << "Enclosure length:" << xmlEnclosureLength;
+    qDebug() << "Enclosure type:" << xmlEnclosureType;
+
+    if (xmlReleaseNotesLink.isEmpty()) {
+        if (xmlLink.isEmpty()) {
+            showErrorDialog(tr("Feed error: \"release notes\" link is empty"), false);
+            return false;
+        }
+        xmlReleaseNotesLink = xmlLink;
+    } else {
+        xmlLink = xmlReleaseNotesLink;
+    }
+
+    if (!(xmlLink.startsWith(QLatin1String("http://")) || xmlLink.startsWith(QLatin1String("https://")))) {
+        showErrorDialog(tr("Feed error: invalid \"release notes\" link"), false);
+        return false;
+    }
+
+    // The download link goes to the browser: only a web address is taken.
+    if (xmlEnclosureUrl.isEmpty() || xmlEnclosureVersion.isEmpty() || xmlEnclosurePlatform.isEmpty() ||
+        !WebLinks::isWebUrl(QUrl(xmlEnclosureUrl, QUrl::TolerantMode))) {
+        showErrorDialog(tr("Feed error: invalid \"enclosure\" with the download link"), false);
+        return false;
+    }
+
+    if (FVIgnoredVersions::VersionIsIgnored(xmlEnclosureVersion)) {
+        qDebug().noquote() << "Version '" + xmlEnclosureVersion +
+                                  "' is ignored, too old or something like that.";
+        showInformationDialog(tr("No updates were found."), false);
+        return true;
+    }
+
+    auto proposal = std::make_unique<FvAvailableUpdate>();
+    proposal->SetTitle(xmlTitle);
+    proposal->SetReleaseNotesLink(xmlReleaseNotesLink);
+    proposal->SetPubDate(xmlPubDate);
+    proposal->SetEnclosureUrl(xmlEnclosureUrl);
+    proposal->SetEnclosureVersion(xmlEnclosureVersion);
+    proposal->SetEnclosurePlatform(xmlEnclosurePlatform);
+    proposal->SetEnclosureLength(xmlEnclosureLength);
+    proposal->SetEnclosureType(xmlEnclosureType);
+    m_proposedUpdate = std::move(proposal);
+
+    showUpdaterWindowUpdatedWithCurrentUpdateProposal();
+    // An open confirmation dialog follows the new proposal.
+    if (m_updateConfirmationDialog)
+        m_updateConfirmationDialog->UpdateWindowWithCurrentProposedUpdate();
+    return true;
+}
+
+void FvUpdater::showErrorDialog(QString message, bool showEvenInSilentMode)
+{
+    if (m_silentAsMuchAsItCouldGet && !showEvenInSilentMode)
+        return;
+    MessageBox::show(QMessageBox::Critical, QString(), tr("Error"), message);
+}
+
+void FvUpdater::showInformationDialog(QString message, bool showEvenInSilentMode)
+{
+    if (m_silentAsMuchAsItCouldGet && !showEvenInSilentMode)
+        return;
+    MessageBox::show(QMessageBox::Information, QString(), tr("Information"), message);
+}
+
+void FvUpdater::showUpdaterWindowUpdatedWithCurrentUpdateProposal()
+{
+    hideUpdaterWindow();
+    showNew(m_updaterWindow);
+}
+
+void FvUpdater::hideUpdaterWindow()
+{
+    closeHeld(m_updaterWindow, "Update window didn't close, leaking memory from now on");
+}
+
+void FvUpdater::showUpdateConfirmationDialogUpdatedWithCurrentUpdateProposal()
+{
+    hideUpdateConfirmationDialog();
+    showNew(m_updateConfirmationDialog);
+}
+
+void FvUpdater::hideUpdateConfirmationDialog()
+{
+    closeHeld(m_updateConfirmationDialog,
+              "Update confirmation dialog didn't close, leaking memory from now on");
+}
+
+void FvUpdater::InstallUpdate()
+{
+    qDebug() << "Install update";
+    showUpdateConfirmationDialogUpdatedWithCurrentUpdateProposal();
+}
+
+void FvUpdater::SkipUpdate()
+{
+    qDebug() << "Skip update";
+    if (!m_proposedUpdate) {
+        qWarning() << "Proposed update is NULL (shouldn't be at this point)";
+        return;
+    }
+    FVIgnoredVersions::IgnoreVersion(m_proposedUpdate->GetEnclosureVersion());
+    hideUpdaterWindow();
+    hideUpdateConfirmationDialog();
+}
+
+void FvUpdater::RemindMeLater()
+{
+    qDebug() << "Remind me later";
+    hideUpdaterWindow();
+    hideUpdateConfirmationDialog();
+}
+
+void FvUpdater::UpdateInstallationConfirmed()
+{
+    qDebug() << "Confirm update installation";
+    if (!m_proposedUpdate) {
+        qWarning() << "Proposed update is NULL (shouldn't be at this point)";
+        return;
+    }
+    const QUrl url = m_proposedUpdate->GetEnclosureUrl();
+    if (!WebLinks::isWebUrl(url) || !QDesktopServices::openUrl(url)) {
+        showErrorDialog(tr("Unable to open this link in a browser. Please do it manually."), true);
+        return;
+    }
+    hideUpdaterWindow();
+    hideUpdateConfirmationDialog();
+}
+
+void FvUpdater::UpdateInstallationNotConfirmed()
+{
+    qDebug() << "Do not confirm update installation";
+    hideUpdateConfirmationDialog();
+}

@@ -1,0 +1,92 @@
+#ifndef FVUPDATER_H
+#define FVUPDATER_H
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QXmlStreamReader>
+
+#include <memory>
+
+class FvAvailableUpdate;
+class FvUpdateConfirmDialog;
+class FvUpdateWindow;
+class QNetworkAccessManager;
+class QNetworkReply;
+
+// The version of the running application as the update check sees it: "2.0" until a check
+// reads "Config.ini" [update] "version".
+extern QString FV_APP_VERSION;
+
+// The process-wide update checker: downloads the appcast feed, keeps a newer version as the
+// current proposal and offers it in the update window.
+class FvUpdater : public QObject
+{
+    Q_OBJECT
+
+public:
+    static FvUpdater *sharedUpdater();
+
+    void SetFeedURL(QString feedURL);
+    FvAvailableUpdate *GetProposedUpdate();
+
+    // The window and the dialog report here whichever way they close. A closing window other
+    // than the one held (the main window's hidden one, or an older one) changes nothing.
+    void updaterWindowWasClosed(QObject *window = nullptr);
+    void updateConfirmationDialogWasClosed(QObject *dialog = nullptr);
+
+public slots:
+    // True when a download was started.
+    bool CheckForUpdates(bool silentAsMuchAsItCouldGet);
+    bool CheckForUpdates();
+    bool CheckForUpdatesSilent();
+    bool CheckForUpdatesNotSilent();
+
+protected slots:
+    void InstallUpdate();
+    void SkipUpdate();
+    void RemindMeLater();
+    void UpdateInstallationConfirmed();
+    void UpdateInstallationNotConfirmed();
+
+private slots:
+    void httpFeedReadyRead();
+    void httpFeedUpdateDataReadProgress(qint64 bytesRead, qint64 totalBytes);
+    void httpFeedDownloadFinished();
+
+private:
+    FvUpdater();
+    ~FvUpdater() override;
+
+    void startDownloadFeed(QUrl url);
+    void cancelDownloadFeed();
+    bool xmlParseFeed();
+    bool searchDownloadedFeedForUpdates(QString xmlTitle, QString xmlLink, QString xmlReleaseNotesLink,
+                                        QString xmlPubDate, QString xmlEnclosureUrl,
+                                        QString xmlEnclosureVersion, QString xmlEnclosurePlatform,
+                                        quint64 xmlEnclosureLength, QString xmlEnclosureType);
+    void showErrorDialog(QString message, bool showEvenInSilentMode);
+    void showInformationDialog(QString message, bool showEvenInSilentMode);
+    void showUpdaterWindowUpdatedWithCurrentUpdateProposal();
+    void hideUpdaterWindow();
+    void showUpdateConfirmationDialogUpdatedWithCurrentUpdateProposal();
+    void hideUpdateConfirmationDialog();
+    void installTranslator();
+
+    static FvUpdater *m_Instance;
+
+    QPointer<FvUpdateWindow> m_updaterWindow;
+    QPointer<FvUpdateConfirmDialog> m_updateConfirmationDialog;
+    std::unique_ptr<FvAvailableUpdate> m_proposedUpdate;
+    bool m_silentAsMuchAsItCouldGet = false;
+    QUrl m_feedURL;
+    QNetworkAccessManager *m_qnam;
+    QPointer<QNetworkReply> m_reply;
+    bool m_httpRequestAborted = false;
+    QXmlStreamReader m_xml;
+    bool m_feedHasContent = false;
+    int m_redirections = 0;
+};
+
+#endif // FVUPDATER_H

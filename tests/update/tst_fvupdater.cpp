@@ -1,0 +1,436 @@
+#include "Common/settings.h"
+#include "Update/fvavailableupdate.h"
+#include "Update/fvupdateconfirmdialog.h"
+#include "Update/fvupdater.h"
+#include "Update/fvupdatewindow.h"
+#include "feeds.h"
+#include "feedserver.h"
+#include "testsupport.h"
+
+#include <QApplication>
+#include <QNetworkReply>
+#include <QSettings>
+
+using TestSupport::MessageBoxSpy;
+
+class TestFvUpdater : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void noFeedAddress();
+    void firstCheckGivesTheVersion();
+    void versionFromConfig();
+    void checkWithMessages_data();
+    void checkWithMessages();
+    void silentCheck_data();
+    void silentCheck();
+    void skippedVersionIsNotOffered();
+    void downloadErrors_data();
+    void downloadErrors();
+    void redirections();
+    void redirectionLimits_data();
+    void redirectionLimits();
+    void secondCheckAbortsTheFirst();
+
+private:
+    // Starts a check of `path` and waits until its downloads have ended.
+    bool check(const QString &path, bool silent);
+    bool check(const QUrl &url, bool silent);
+    void waitIdle();
+    static QList<QWidget *> openUpdateWindows();
+    static void closeUpdateWindows();
+
+    TestSupport::TestDirs m_dirs;
+    QTemporaryDir m_userStore;
+    FeedServer m_server;
+    FvUpdater *m_updater = nullptr;
+};
+
+void TestFvUpdater::initTestCase()
+{
+    QVERIFY(m_dirs.isValid());
+    QVERIFY(m_userStore.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userStore.path());
+    QVERIFY(m_server.start());
+    m_updater = FvUpdater::sharedUpdater();
+    QCOMPARE(FvUpdater::sharedUpdater(), m_updater);
+}
+
+void TestFvUpdater::init()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Varn"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("varn.example"));
+    m_server.clearLog();
+}
+
+void TestFvUpdater::cleanup()
+{
+    waitIdle();
+    closeUpdateWindows();
+}
+
+bool TestFvUpdater::check(const QString &path, bool silent)
+{
+    return check(m_server.url(path), silent);
+}
+
+bool TestFvUpdater::check(const QUrl &url, bool silent)
+{
+    m_updater->SetFeedURL(url.toString());
+    const bool started = silent ? m_updater->CheckForUpdatesSilent() : m_updater->CheckForUpdatesNotSilent();
+    waitIdle();
+    return started;
+}
+
+void TestFvUpdater::waitIdle()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(m_updater->findChildren<QNetworkReply *>().isEmpty(), 10000);
+}
+
+QList<QWidget *> TestFvUpdater::openUpdateWindows()
+{
+    QList<QWidget *> open;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if ((qobject_cast<FvUpdateWindow *>(w) || qobject_cast<FvUpdateConfirmDialog *>(w)) && w->isVisible())
+            open << w;
+    return open;
+}
+
+void TestFvUpdater::closeUpdateWindows()
+{
+    for (QWidget *w : openUpdateWindows())
+        w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TestFvUpdater::noFeedAddress()
+{
+    MessageBoxSpy spy;
+    m_updater->SetFeedURL(QString());
+    QTest::ignoreMessage(QtCriticalMsg,
+                         "Please set feed URL via setFeedURL() before calling CheckForUpdates().");
+    QVERIFY(!m_updater->CheckForUpdatesNotSilent());
+    QTest::ignoreMessage(QtCriticalMsg,
+                         "Please set feed URL via setFeedURL() before calling CheckForUpdates().");
+    QVERIFY(!m_updater->CheckForUpdatesSilent());
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(FV_APP_VERSION, QString("2.0"));
+
+    QCoreApplication::setOrganizationDomain(QString());
+    m_updater->SetFeedURL(m_server.url("/feed").toString());
+    QTest::ignoreMessage(QtCriticalMsg, "QApplication::organizationDomain is not set. Please do that.");
+    QVERIFY(!m_updater->CheckForUpdatesNotSilent());
+    QCoreApplication::setOrganizationName(QString());
+    QTest::ignoreMessage(QtCriticalMsg, "QApplication::organizationName is not set. Please do that.");
+    QVERIFY(!m_updater->CheckForUpdatesNotSilent());
+    QCOMPARE(spy.count(), 0);
+    QVERIFY(m_server.requests().isEmpty());
+}
+
+void TestFvUpdater::firstCheckGivesTheVersion()
+{
+    // The application name falls back to the executable's, so only the version is given here.
+    QCoreApplication::setApplicationVersion(QString());
+    m_server.setBody("/old", Feeds::document(Feeds::release("1.0")));
+    MessageBoxSpy spy;
+    QTest::ignoreMessage(QtWarningMsg, "QApplication::applicationVersion is not set, setting it to '2.0'");
+    QTest::ignoreMessage(QtWarningMsg, "QApplication setting it to '2.0'");
+    QVERIFY(check("/old", false));
+    QCOMPARE(QCoreApplication::applicationVersion(), QString("2.0"));
+    QCOMPARE(m_server.userAgents(), QList<QByteArray>{QCoreApplication::applicationName().toUtf8()});
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestFvUpdater::versionFromConfig()
+{
+    Settings::setValue("Config.ini", "update", "version", "2.5");
+    m_server.setBody("/f", Feeds::document(Feeds::release("2.4")));
+    MessageBoxSpy spy;
+    check("/f", false);
+    QCOMPARE(FV_APP_VERSION, QString("2.5"));
+    // A version once given to the application stays.
+    QCOMPARE(QCoreApplication::applicationVersion(), QString("2.0"));
+    QCOMPARE(spy.boxes().value(0).informativeText, QString("No updates were found."));
+
+    Settings::setValue("Config.ini", "update", "version", "");
+    check("/f", true);
+    QCOMPARE(FV_APP_VERSION, QString("2.0"));
+    QVERIFY(QFile::remove(m_dirs.appFile("Config.ini")));
+}
+
+void TestFvUpdater::checkWithMessages_data()
+{
+    using namespace Feeds;
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("kind"); // "window", "Information" or "Error"
+    QTest::addColumn<QString>("text"); // offered version, or the box's message
+
+    const QString none = "No updates were found.";
+    QTest::newRow("newer") << document(release("2.1")) << "window"
+                           << "2.1";
+    QTest::newRow("older") << document(release("1.9")) << "Information" << none;
+    QTest::newRow("same") << document(release("2.0")) << "Information" << none;
+    QTest::newRow("no item") << document("") << "Information" << none;
+    QTest::newRow("empty body") << QByteArray() << "Information" << none;
+    QTest::newRow("only the first item")
+        << document(release("1.0") + release("3.0")) << "Information" << none;
+    QTest::newRow("fault after the first item")
+        << document(release("2.1") + "<item><title>x</titel></item>\n") << "window"
+        << "2.1";
+    QTest::newRow("malformed") << document(item("<title>x</titel>\n")) << "Error"
+                               << "Feed parsing failed: 7 Opening and ending tag mismatch..";
+    QTest::newRow("undeclared prefix")
+        << QByteArray("<rss>\n<item><foo:title>x</foo:title></item></rss>") << "Error"
+        << "Feed parsing failed: 2 Namespace prefix 'foo' not declared.";
+    QTest::newRow("cut off in the item") << document(release("2.1")).left(300) << "Error"
+                                         << "Feed parsing failed: 8 Premature end of document..";
+    QTest::newRow("cut off before the item") << document("").left(120) << "Error"
+                                             << "Feed parsing failed: 2 Premature end of document..";
+    QTest::newRow("release notes link wins")
+        << document(item(
+               "<link>ftp://x</link><sparkle:releaseNotesLink>http://n.example/</sparkle:releaseNotesLink>" +
+               enclosure("2.1")))
+        << "window"
+        << "2.1";
+    QTest::newRow("no link") << document(item("<title>t</title>" + enclosure("2.1"))) << "Error"
+                             << "Feed error: \"release notes\" link is empty";
+    QTest::newRow("ftp link") << document(item("<link>ftp://n.example/</link>" + enclosure("2.1"))) << "Error"
+                              << "Feed error: invalid \"release notes\" link";
+    QTest::newRow("capital scheme") << document(item("<link>HTTP://n.example/</link>" + enclosure("2.1")))
+                                    << "Error"
+                                    << "Feed error: invalid \"release notes\" link";
+    const QString badEnclosure = "Feed error: invalid \"enclosure\" with the download link";
+    QTest::newRow("enclosure without platform")
+        << document(item("<link>http://n.example/</link><enclosure url=\"http://d.example/p\" "
+                         "fervor:version=\"2.1\"/>"))
+        << "Error" << badEnclosure;
+    QTest::newRow("enclosure for mac")
+        << document(item("<link>http://n/</link>" + enclosure("2.1", "http://d.example/p", "Q_OS_MAC")))
+        << "Error" << badEnclosure;
+    QTest::newRow("platform with blanks")
+        << document(item("<link>http://n/</link>" + enclosure("2.1", "http://d.example/p", " linux ")))
+        << "window"
+        << "2.1";
+    QTest::newRow("javascript link") << document(item("<link>http://n/</link>" +
+                                                      enclosure("2.1", "javascript:alert(1)")))
+                                     << "Error" << badEnclosure;
+    QTest::newRow("file link") << document(
+                                      item("<link>http://n/</link>" + enclosure("2.1", "file:///etc/passwd")))
+                               << "Error" << badEnclosure;
+    QTest::newRow("no version") << document(item("<link>http://n/</link><enclosure fervor:platform=\"linux\" "
+                                                 "url=\"http://d.example/p\"/>"))
+                                << "Error" << badEnclosure;
+    QTest::newRow("fervor version wins")
+        << document(
+               item("<link>http://n/</link><enclosure fervor:platform=\"linux\" url=\"http://d.example/p\" "
+                    "sparkle:version=\"2.2\" fervor:version=\"2.3\"/>"))
+        << "window"
+        << "2.3";
+    QTest::newRow("empty fervor version")
+        << document(
+               item("<link>http://n/</link><enclosure fervor:platform=\"linux\" url=\"http://d.example/p\" "
+                    "sparkle:version=\"2.2\" fervor:version=\" \"/>"))
+        << "window"
+        << "2.2";
+    // A later enclosure is taken whole: its missing version is not borrowed from the first.
+    QTest::newRow("enclosures not merged")
+        << document(item("<link>http://n/</link>" + enclosure("2.1") +
+                         "<enclosure fervor:platform=\"linux\" url=\"http://d.example/other\"/>"))
+        << "Error" << badEnclosure;
+    QTest::newRow("later enclosure wins") << document(item("<link>http://n/</link>" + enclosure("2.1") +
+                                                           enclosure("2.4", "http://d.example/b")))
+                                          << "window"
+                                          << "2.4";
+}
+
+void TestFvUpdater::checkWithMessages()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+
+    m_server.setBody("/feed.xml", body);
+    MessageBoxSpy spy;
+    QVERIFY(check("/feed.xml", false));
+    if (kind == "window") {
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(m_updater->GetProposedUpdate());
+        QCOMPARE(m_updater->GetProposedUpdate()->GetEnclosureVersion(), text);
+        const QList<QWidget *> open = openUpdateWindows();
+        QCOMPARE(open.size(), 1);
+        QVERIFY(qobject_cast<FvUpdateWindow *>(open.first()));
+    } else {
+        QCOMPARE(spy.count(), 1);
+        const MessageBox::Shown box = spy.boxes().first();
+        QCOMPARE(box.icon, kind == "Error" ? QMessageBox::Critical : QMessageBox::Information);
+        QCOMPARE(box.text, kind);
+        QCOMPARE(box.informativeText, text);
+        QVERIFY(!box.hasParent);
+        QVERIFY(openUpdateWindows().isEmpty());
+    }
+}
+
+void TestFvUpdater::silentCheck_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("newer") << Feeds::document(Feeds::release("2.1")) << true;
+    QTest::newRow("older") << Feeds::document(Feeds::release("1.0")) << false;
+    QTest::newRow("malformed") << QByteArray("<rss><item></rss>") << false;
+    QTest::newRow("bad enclosure") << Feeds::document(Feeds::release("2.1", "file:///x")) << false;
+}
+
+void TestFvUpdater::silentCheck()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, offered);
+    m_server.setBody("/silent.xml", body);
+    MessageBoxSpy spy;
+    QVERIFY(check("/silent.xml", true));
+    QCOMPARE(m_server.requests(), QStringList{"/silent.xml"});
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(openUpdateWindows().size(), offered ? 1 : 0);
+}
+
+void TestFvUpdater::skippedVersionIsNotOffered()
+{
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Varn", QCoreApplication::applicationName())
+        .setValue("FVLatestSkippedVersion", "2.1");
+    m_server.setBody("/skip.xml", Feeds::document(Feeds::release("2.1")));
+    MessageBoxSpy spy;
+    check("/skip.xml", false);
+    QCOMPARE(spy.boxes().value(0).informativeText, QString("No updates were found."));
+    QVERIFY(openUpdateWindows().isEmpty());
+
+    m_server.setBody("/skip.xml", Feeds::document(Feeds::release("2.2")));
+    check("/skip.xml", false);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(openUpdateWindows().size(), 1);
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Varn", QCoreApplication::applicationName())
+        .clear();
+}
+
+void TestFvUpdater::downloadErrors_data()
+{
+    QTest::addColumn<QUrl>("url");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("refused port")
+        << QUrl(QString("http://127.0.0.1:%1/feed.xml").arg(FeedServer::refusedPort()))
+        << "Connection refused";
+    QTest::newRow("not found") << QUrl("/missing.xml") << "server replied: Not Found";
+    QTest::newRow("server error") << QUrl("/broken.xml") << "server replied:";
+    QTest::newRow("cut-off download") << QUrl("/short.xml") << "closed";
+}
+
+void TestFvUpdater::downloadErrors()
+{
+    QFETCH(QUrl, url);
+    QFETCH(QString, error);
+    FeedServer::Answer broken;
+    broken.status = 500;
+    broken.body = "oops";
+    m_server.set("/broken.xml", broken);
+    FeedServer::Answer cut;
+    cut.body = Feeds::document(Feeds::release("2.1"));
+    cut.cutShort = true;
+    m_server.set("/short.xml", cut);
+    if (url.isRelative())
+        url = m_server.url(url.path());
+
+    MessageBoxSpy spy;
+    check(url, false);
+    QCOMPARE(spy.count(), 1);
+    const MessageBox::Shown box = spy.boxes().first();
+    QCOMPARE(box.text, QString("Error"));
+    QVERIFY2(box.informativeText.startsWith("Feed download failed: ") && box.informativeText.endsWith(".") &&
+                 box.informativeText.contains(error, Qt::CaseInsensitive),
+             qPrintable(box.informativeText));
+    QVERIFY(openUpdateWindows().isEmpty());
+
+    spy.clear();
+    check(url, true);
+    QCOMPARE(spy.count(), 0);
+}
+
+void TestFvUpdater::redirections()
+{
+    m_server.setBody("/new/feed.xml", Feeds::document(Feeds::release("1.0")));
+    m_server.setRedirect("/old.xml", "/new/feed.xml", 301);
+    MessageBoxSpy spy;
+    check("/old.xml", false);
+    QCOMPARE(m_server.requests(), (QStringList{"/old.xml", "/new/feed.xml"}));
+    QCOMPARE(spy.boxes().value(0).informativeText, QString("No updates were found."));
+
+    // Later checks start at the new address.
+    m_server.clearLog();
+    QVERIFY(m_updater->CheckForUpdatesNotSilent());
+    waitIdle();
+    QCOMPARE(m_server.requests(), QStringList{"/new/feed.xml"});
+
+    // Ten redirections are followed.
+    m_server.clearLog();
+    for (int i = 0; i < 10; ++i)
+        m_server.setRedirect(QString("/hop%1").arg(i), QString("/hop%1").arg(i + 1).toLatin1());
+    m_server.setBody("/hop10", Feeds::document(Feeds::release("2.1")));
+    spy.clear();
+    check("/hop0", false);
+    QCOMPARE(m_server.requests().size(), 11);
+    QCOMPARE(spy.count(), 0);
+    QCOMPARE(openUpdateWindows().size(), 1);
+}
+
+void TestFvUpdater::redirectionLimits_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<int>("requests");
+    QTest::newRow("eleven hops") << "/hop0"
+                                 << "Too many redirections" << 11;
+    QTest::newRow("loop") << "/loopA"
+                          << "Too many redirections" << 11;
+    QTest::newRow("to a file") << "/tofile"
+                               << "Redirection to file:///etc/passwd refused" << 1;
+}
+
+void TestFvUpdater::redirectionLimits()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, refusal);
+    QFETCH(int, requests);
+    for (int i = 0; i < 11; ++i)
+        m_server.setRedirect(QString("/hop%1").arg(i), QString("/hop%1").arg(i + 1).toLatin1());
+    m_server.setBody("/hop11", Feeds::document(Feeds::release("2.1")));
+    m_server.setRedirect("/loopA", "/loopB");
+    m_server.setRedirect("/loopB", "/loopA");
+    m_server.setRedirect("/tofile", "file:///etc/passwd");
+
+    MessageBoxSpy spy;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Feed redirection not followed:"));
+    check(start, false);
+    QCOMPARE(m_server.requests().size(), requests);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.boxes().first().informativeText, "Feed download failed: " + refusal + ".");
+    QVERIFY(openUpdateWindows().isEmpty());
+}
+
+void TestFvUpdater::secondCheckAbortsTheFirst()
+{
+    FeedServer::Answer held;
+    held.hold = true;
+    m_server.set("/slow.xml", held);
+    m_server.setBody("/quick.xml", Feeds::document(Feeds::release("1.0")));
+    MessageBoxSpy spy;
+    m_updater->SetFeedURL(m_server.url("/slow.xml").toString());
+    QVERIFY(m_updater->CheckForUpdatesNotSilent());
+    QTRY_COMPARE(m_server.requests(), QStringList{"/slow.xml"});
+    check("/quick.xml", false);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.boxes().first().informativeText, QString("No updates were found."));
+}
+
+PELLION_TEST_MAIN(TestFvUpdater)
+#include "tst_fvupdater.moc"
