@@ -162,11 +162,19 @@ private slots:
             << QByteArray(
                    "G0 X0.0 Y0.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X100.0 Y0.0 Z1.0 \nG1 X100.0 Y200.0 Z1.0 \n"
                    "M4 P0\nG0 F2000.0 \n");
+        // one element: its subpaths last first; the closed one gets its closing line although it
+        // already ends on its start, and then the move back for its closed flag
         QTest::newRow("closed then open")
             << QByteArray("<path d='M0 0 H10 L0 0 Z M0 10 H10'/>") << false
             << QByteArray(
+                   "G0 X0.0 Y100.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X100.0 Y100.0 Z1.0 \nM4 P0\nG0 F2000.0 \n"
                    "G0 X0.0 Y0.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X100.0 Y0.0 Z1.0 \nG1 X0.0 Y0.0 Z1.0 \n"
-                   "G1 X0.0 Y0.0 Z1.0 \nM4 P0\nG0 F2000.0 \n"
+                   "G1 X0.0 Y0.0 Z1.0 \nG1 X0.0 Y0.0 Z1.0 \nM4 P0\nG0 F2000.0 \n");
+        QTest::newRow("closed then open, two elements")
+            << QByteArray("<path d='M0 0 H10 L0 0 Z'/><path d='M0 10 H10'/>") << false
+            << QByteArray(
+                   "G0 X0.0 Y0.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X100.0 Y0.0 Z1.0 \nG1 X0.0 Y0.0 Z1.0 \n"
+                   "G1 X0.0 Y0.0 Z1.0 \nG1 X0.0 Y0.0 Z1.0 \nM4 P0\nG0 F2000.0 \n"
                    "G0 X0.0 Y100.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X100.0 Y100.0 Z1.0 \nM4 P0\nG0 F2000.0 \n");
         QTest::newRow("no width: scaled by the height")
             << QByteArray("<line x1='5' x2='5' y2='10'/>") << false

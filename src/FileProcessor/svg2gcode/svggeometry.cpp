@@ -183,11 +183,13 @@ public:
                 {p.x + 2 * (q.x - p.x) / 3, p.y + 2 * (q.y - p.y) / 3}, p);
     }
     void arcTo(double rx, double ry, double rotation, bool large, bool sweep, Point p);
+    // A closed subpath always gets its closing line, even where it already ends on its start.
+    // One of a lone moveto draws nothing and is dropped.
     void close()
     {
         if (m_points.empty())
             return;
-        if (m_current.x != m_start.x || m_current.y != m_start.y)
+        if (m_points.size() >= 4)
             lineTo(m_start);
         m_closed = true;
         finish();
@@ -619,7 +621,10 @@ bool Reader::root(const QXmlStreamAttributes &attrs, Affine &transform)
 bool Reader::addShape(PathBuilder &builder, const Affine &transform)
 {
     NSVGshape shape;
-    for (auto &sub : builder.take()) {
+    // The subpaths of one element come last first.
+    auto subpaths = builder.take();
+    std::reverse(subpaths.begin(), subpaths.end());
+    for (auto &sub : subpaths) {
         NSVGpath path;
         path.npts = int(sub.first.size());
         path.closed = sub.second ? 1 : 0;

@@ -5,7 +5,9 @@
 // A path holds its start point and then three points (two control points and an end point)
 // per segment, as x, y pairs; a straight piece is a cubic whose control points lie on the line.
 // Every path has at least one segment. `closed` is set when the path data closed the outline
-// itself (Z, or a rect, circle, ellipse or polygon).
+// itself (Z, or a rect, circle, ellipse or polygon); a closed path always ends with its closing
+// line, even one of no length. The subpaths of one element come last first, the elements in
+// document order.
 //
 // Coordinates come out in the units asked for: a length in mm comes out in mm, a unitless or px
 // length is converted at the given dots per inch.
