@@ -2,6 +2,52 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>AA_LoadForm</name>
+    <message>
+        <source>Form</source>
+        <translation>InitPage</translation>
+    </message>
+    <message>
+        <source>进入使用</source>
+        <translation>Enter Pellion</translation>
+    </message>
+    <message>
+        <source>开箱设置</source>
+        <translation>Test Tarnby</translation>
+    </message>
+    <message>
+        <source>引导页</source>
+        <translation>InitPage</translation>
+    </message>
+</context>
+<context>
+    <name>AB_SerialForm</name>
+    <message>
+        <source>登陆</source>
+        <translation>Login</translation>
+    </message>
+    <message>
+        <source>使用密码</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>设置密码</source>
+        <translation>Set Password</translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation>Login</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>原始密码错误！</source>
+        <translation>Password wrong ！</translation>
+    </message>
+</context>
+<context>
     <name>BA_EasyForm</name>
     <message>
         <source>操作台  &gt;&gt;&gt;</source>
@@ -395,6 +441,14 @@
         <translation>Serial connected!</translation>
     </message>
     <message>
+        <source>The engraver rejected the line &quot;%1&quot; %2 times in a row. The job was stopped.</source>
+        <translation>The engraver rejected the line &quot;%1&quot; %2 times in a row. The job was stopped.</translation>
+    </message>
+    <message>
+        <source>The job was not started: line %1 of %2 is longer than %3 bytes, which no engraver takes.</source>
+        <translation>The job was not started: line %1 of %2 is longer than %3 bytes, which no engraver takes.</translation>
+    </message>
+    <message>
         <source>material=%2 times=%1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -571,6 +625,86 @@
     <message>
         <source>Gcode (*.gcode)</source>
         <translation>Gcode (*.gcode)</translation>
+    </message>
+</context>
+<context>
+    <name>LoadForm</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请下拉更新端口</source>
+        <translation>Select &apos;port&apos; from the drop-down list</translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation>Next Step</translation>
+    </message>
+    <message>
+        <source>开启串口提示窗口</source>
+        <translation>Open serial prompt widget</translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation>Port</translation>
+    </message>
+    <message>
+        <source>正在连接..</source>
+        <translation>Connecting..</translation>
+    </message>
+    <message>
+        <source>连接串口</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>断开连接</source>
+        <translation>Disconnect</translation>
+    </message>
+</context>
+<context>
+    <name>PasswordForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Change Password</translation>
+    </message>
+    <message>
+        <source>原始密码:</source>
+        <translation>
+Original Password:</translation>
+    </message>
+    <message>
+        <source>设置密码</source>
+        <translation>New Password:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>串口</source>
+        <translation>Password</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>原始密码错误！</source>
+        <translation>Wrong original password！</translation>
+    </message>
+    <message>
+        <source>密码未能保存！</source>
+        <translation>The password could not be saved!</translation>
+    </message>
+    <message>
+        <source>使用密码修改成功！</source>
+        <translation>
+Password has been updated！</translation>
     </message>
 </context>
 <context>

@@ -2,6 +2,52 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="zh_CN">
 <context>
+    <name>AA_LoadForm</name>
+    <message>
+        <source>Form</source>
+        <translation>引导页</translation>
+    </message>
+    <message>
+        <source>进入使用</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开箱设置</source>
+        <translation>开箱使用</translation>
+    </message>
+    <message>
+        <source>引导页</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AB_SerialForm</name>
+    <message>
+        <source>登陆</source>
+        <translation>登录</translation>
+    </message>
+    <message>
+        <source>使用密码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置密码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>登录</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始密码错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BA_EasyForm</name>
     <message>
         <source>操作台  &gt;&gt;&gt;</source>
@@ -395,6 +441,14 @@
         <translation>串口连接成功！</translation>
     </message>
     <message>
+        <source>The engraver rejected the line &quot;%1&quot; %2 times in a row. The job was stopped.</source>
+        <translation>雕刻机连续 %2 次拒绝了命令行“%1”，任务已停止。</translation>
+    </message>
+    <message>
+        <source>The job was not started: line %1 of %2 is longer than %3 bytes, which no engraver takes.</source>
+        <translation>任务未开始：%2 的第 %1 行超过 %3 字节，雕刻机无法接收。</translation>
+    </message>
+    <message>
         <source>material=%2 times=%1</source>
         <translation type="unfinished"></translation>
     </message>
@@ -571,6 +625,84 @@
     <message>
         <source>Gcode (*.gcode)</source>
         <translation>Gcode(*.gcode)</translation>
+    </message>
+</context>
+<context>
+    <name>LoadForm</name>
+    <message>
+        <source>Form</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请下拉更新端口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开启串口提示窗口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Port</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>正在连接..</source>
+        <translation>正在连接</translation>
+    </message>
+    <message>
+        <source>连接串口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>断开连接</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>PasswordForm</name>
+    <message>
+        <source>Form</source>
+        <translation>修改密码</translation>
+    </message>
+    <message>
+        <source>原始密码:</source>
+        <translation>原始密码：</translation>
+    </message>
+    <message>
+        <source>设置密码</source>
+        <translation>设置密码：</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>串口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>原始密码错误！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>密码未能保存！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>使用密码修改成功！</source>
+        <translation>登陆密码修改成功！</translation>
     </message>
 </context>
 <context>

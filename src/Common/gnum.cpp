@@ -9,6 +9,13 @@ QString g(double v)
     return QString::number(v, 'g', 6);
 }
 
+QString printfG(double v)
+{
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, v, std::chars_format::general, 6);
+    return QString::fromLatin1(text, result.ec == std::errc() ? int(result.ptr - text) : 0);
+}
+
 QString f1(double v)
 {
     char text[F1_MAX];

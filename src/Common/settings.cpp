@@ -18,13 +18,14 @@ QVariant value(const QString &file, const QString &group, const QString &key)
     return settings.value(key);
 }
 
-void setValue(const QString &file, const QString &group, const QString &key, const QVariant &value)
+bool setValue(const QString &file, const QString &group, const QString &key, const QVariant &value)
 {
     QSettings settings(path(file), QSettings::IniFormat);
     settings.beginGroup(group);
     settings.setValue(key, value);
     settings.endGroup();
     settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 } // namespace Settings

@@ -15,7 +15,8 @@ constexpr char kConfig[] = "Config.ini";
 constexpr char kMaterial[] = "material.ini";
 
 QVariant value(const QString &file, const QString &group, const QString &key);
-void setValue(const QString &file, const QString &group, const QString &key, const QVariant &value);
+// False when the file could not be written (the settings status after the sync).
+bool setValue(const QString &file, const QString &group, const QString &key, const QVariant &value);
 
 // The absolute path of a settings file in the application directory.
 QString path(const QString &file);

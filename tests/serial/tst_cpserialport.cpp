@@ -136,10 +136,11 @@ void TestCPSerialPort::forwardsOneTextPerRead()
     QCOMPARE(texts.at(1).at(0).toString(), QStringLiteral("G\n"));
     texts.clear();
 
-    // Bytes after a zero byte are dropped; invalid UTF-8 becomes replacement characters.
-    QVERIFY(rig.sim.send(QByteArray("ok\0tail\n", 8)));
+    // Zero bytes are dropped, and what follows them kept; invalid UTF-8 becomes replacement
+    // characters.
+    QVERIFY(rig.sim.send(QByteArray("oMG\n\0\0start\n", 12)));
     QTRY_COMPARE(texts.count(), 1);
-    QCOMPARE(texts.takeFirst().at(0).toString(), QStringLiteral("ok"));
+    QCOMPARE(texts.takeFirst().at(0).toString(), QStringLiteral("oMG\nstart\n"));
     QVERIFY(rig.sim.send("a\xff\n"));
     QTRY_COMPARE(texts.count(), 1);
     QCOMPARE(texts.takeFirst().at(0).toString(), QString::fromUtf8("a\xef\xbf\xbd\n"));

@@ -12,6 +12,8 @@
 //   --no-banner         never send the start banner
 //   --banner-delay MS   wait MS milliseconds after the open before the banner (default 20)
 //   --garbage-every N   answer every N-th line with a garbage line instead of the acknowledgement
+//   --garbage-burst K   make that answer K garbage lines in one write (default 1)
+//   --reject LINE       answer every received LINE with "error: 20" instead of the acknowledgement
 //   --split-every N     write the acknowledgement of every N-th line in two writes ("oM", "G\n")
 //   --merge-every N     hold the acknowledgement of every N-th line and send it in one write
 //                       with the next one ("oMG\noMG\n"); a held one goes out after 20 ms alone
@@ -22,7 +24,8 @@
 //   send TEXT           write TEXT (escapes \n \r \t \\ \0) in one write
 //   silent 0|1          stop or resume answering
 //   x open|TRIGGERED    the X end stop in the next reports; "y ..." likewise
-//   garbage N, split N, merge N, vanish-after N   as the options (0 switches off)
+//   garbage N, burst K, split N, merge N, vanish-after N   as the options (0 switches off)
+//   reject LINE         as the option; "reject" alone switches it off
 //   vanish              close the pseudo-terminal and exit
 // End of standard input ends the simulator.
 
@@ -47,6 +50,8 @@ struct Options {
     bool banner = true;
     int bannerDelayMs = 20;
     long garbageEvery = 0;
+    long garbageBurst = 1;
+    std::string reject;
     long splitEvery = 0;
     long mergeEvery = 0;
     long vanishAfter = 0;
@@ -215,8 +220,15 @@ private:
             writePort("Reporting endstop status\nx_min:\n" + m_x + "\ny_min: " + m_y + "\n");
             return;
         }
+        if (!m_opt.reject.empty() && line == m_opt.reject) {
+            flushHeld("error: 20\n");
+            return;
+        }
         if (m_opt.garbageEvery > 0 && m_count % m_opt.garbageEvery == 0) {
-            flushHeld(kGarbage);
+            std::string burst;
+            for (long i = 0; i < m_opt.garbageBurst; ++i)
+                burst += kGarbage;
+            flushHeld(burst);
             return;
         }
         if (m_opt.mergeEvery > 0 && m_count % m_opt.mergeEvery == 0 && m_heldAcks == 0) {
@@ -313,6 +325,10 @@ private:
             m_y = arg;
         else if (word == "garbage")
             m_opt.garbageEvery = num;
+        else if (word == "burst")
+            m_opt.garbageBurst = num;
+        else if (word == "reject")
+            m_opt.reject = arg;
         else if (word == "split")
             m_opt.splitEvery = num;
         else if (word == "merge")
@@ -353,6 +369,10 @@ int main(int argc, char *argv[])
             opt.bannerDelayMs = std::atoi(next());
         else if (a == "--garbage-every")
             opt.garbageEvery = std::atol(next());
+        else if (a == "--garbage-burst")
+            opt.garbageBurst = std::atol(next());
+        else if (a == "--reject")
+            opt.reject = next();
         else if (a == "--split-every")
             opt.splitEvery = std::atol(next());
         else if (a == "--merge-every")

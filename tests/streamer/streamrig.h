@@ -10,6 +10,12 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+// Runs the event loop while the job file is being joined.
+inline bool waitForStart(const FrontEnd &fe, int timeoutMs = 20000)
+{
+    return SimulatorClient::runUntil([&fe]() { return fe.state() != FrontEnd::State::Combining; }, timeoutMs);
+}
+
 // What every job sends before its lines, and a small job of three moves.
 const QByteArray kStart = "G90\nG0 X0 Y0\n";
 const QByteArray kThreeMoves = "G1 X1\nG1 X2\nG1 X3\n";
@@ -64,6 +70,7 @@ struct StreamRig {
         TestSupport::writeFile(piece, content);
         Settings::setValue("Config.ini", "laser", "kPrint", kind);
         fe.slotCombineFile({piece});
+        waitForStart(fe);
     }
 
     // Runs the event loop until the streamer reports the end of the job.

@@ -115,6 +115,7 @@ void TestCombiner::joinsPieces()
     if (!before.isEmpty()) {
         Settings::setValue("Config.ini", "laser", "kPrint", before);
         fe.slotCombineFile({"nothing.gcode"});
+        QTRY_VERIFY(fe.state() != FrontEnd::State::Combining);
     }
     if (kind.isEmpty())
         Settings::setValue("Config.ini", "laser", "kPrint", QVariant());
@@ -124,6 +125,7 @@ void TestCombiner::joinsPieces()
     for (const QString &piece : pieces)
         list << resolve(dirs, piece);
     fe.slotCombineFile(list);
+    QTRY_VERIFY(fe.state() != FrontEnd::State::Combining);
 
     QCOMPARE(TestSupport::readFile(dirs.appFile("show.gcode")), job);
     for (auto it = kPieces.begin(); it != kPieces.end(); ++it)
@@ -144,7 +146,11 @@ void TestCombiner::jobFileThatCannotBeCreated()
     // The job file's place is taken by a folder.
     QVERIFY(QDir(dirs.app()).mkpath("show.gcode/inside"));
 
+    QSignalSpy refused(&fe, SIGNAL(Sig_Refused(QString, bool)));
     fe.slotCombineFile({"printsvg_0.gcode"});
+    QTRY_VERIFY(fe.state() != FrontEnd::State::Combining);
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.at(0), (QList<QVariant>{"start", false}));
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.boxes().at(0).title, QStringLiteral("Notice"));
     QCOMPARE(boxes.boxes().at(0).text, QStringLiteral("Can not show!"));

@@ -23,6 +23,8 @@ private slots:
     void bannerDuringJobEndsIt();
     void closingPortReportsDisconnected();
     void disconnectDetachesUntilShown();
+    void everyExitLeavesTheLaserOff_data();
+    void everyExitLeavesTheLaserOff();
 };
 
 void TestFrontEnd::wire_data()
@@ -298,6 +300,52 @@ void TestFrontEnd::disconnectDetachesUntilShown()
     rig.fe.slotUIWrite("disconnect");
     rig.fe.slotSerialConnect(rig.sim.portPath());
     QCOMPARE(rig.connection.last().at(0).toBool(), false);
+}
+
+void TestFrontEnd::everyExitLeavesTheLaserOff_data()
+{
+    QTest::addColumn<QString>("exit");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("end") << "end" << QStringList{};
+    QTest::newRow("cancel") << "cancel" << QStringList{};
+    QTest::newRow("pause") << "pause" << QStringList{};
+    QTest::newRow("restart banner") << "banner" << QStringList{};
+    QTest::newRow("rejected line") << "rejected" << QStringList{"--reject", "G1 X777 Y1"};
+}
+
+void TestFrontEnd::everyExitLeavesTheLaserOff()
+{
+    QFETCH(QString, exit);
+    QFETCH(QStringList, options);
+    StreamRig rig;
+    QVERIFY(rig.connect(options));
+    // Power lines all through the job, so that its end can come at any line.
+    QByteArray job;
+    for (int i = 1; i <= 2000; ++i)
+        job += "M4 P" + QByteArray::number(100 + i % 140) + "\nG1 X" + QByteArray::number(i) + " Y1\n";
+    const int lines = rig.sim.receivedLines().size();
+    rig.startJob(job);
+    if (exit != "end" && exit != "rejected") {
+        // Act while the job streams.
+        QVERIFY(rig.sim.waitFor([lines](const QByteArray &got) { return got.count('\n') > lines + 400; }));
+        if (exit == "cancel")
+            rig.fe.slotCancle();
+        else if (exit == "pause")
+            rig.fe.slotStop();
+        else
+            QVERIFY(rig.sim.send("start\n"));
+    }
+    if (exit != "pause" && exit != "cancel")
+        QVERIFY(rig.waitForJobEnd(20000));
+    SimulatorClient::settle(100);
+    QByteArray lastPower;
+    for (const QByteArray &line : rig.sim.receivedLines())
+        if (line.startsWith("M4 P"))
+            lastPower = line;
+    QCOMPARE(lastPower.trimmed(), QByteArray("M4 P0"));
+    QCOMPARE(rig.fe.state(), exit == "pause" ? FrontEnd::State::Paused : FrontEnd::State::Idle);
+    if (exit == "rejected")
+        QVERIFY(rig.sim.receivedLines().contains("G1 X777 Y1"));
 }
 
 PELLION_TEST_MAIN(TestFrontEnd)

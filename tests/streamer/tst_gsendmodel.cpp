@@ -39,10 +39,23 @@ void TestGSendModel::handsOutLines_data()
         << QList<quint64>{1, 1, 1};
     QTest::newRow("cut at the last semicolon")
         << QByteArray("G1;a;b\n;end\n") << QStringList{"G1;a\n", "end"} << QList<quint64>{1, 1};
-    QTest::newRow("spaces then comment")
-        << QByteArray("  ;c\n;end\n") << QStringList{"  \n", "end"} << QList<quint64>{1, 1};
-    QTest::newRow("spaces only") << QByteArray("   \n;end\n") << QStringList{"   \n", "end"}
-                                 << QList<quint64>{1, 1};
+    QTest::newRow("spaces then comment are skipped")
+        << QByteArray("  ;c\n;end\n") << QStringList{"end"} << QList<quint64>{1};
+    QTest::newRow("blank lines are skipped")
+        << QByteArray("G1 X1\n   \n\t \n \f\v\n  ; note\nG1 X2\n;end\n")
+        << QStringList{"G1 X1\n", "G1 X2\n", "end"} << QList<quint64>{34, 67, 1};
+    QTest::newRow("blanks before the end")
+        << QByteArray("G1 X1\n  \n;end\n") << QStringList{"G1 X1\n", "end"} << QList<quint64>{51, 1};
+    QTest::newRow("UTF-8 byte order mark")
+        << QByteArray("\xEF\xBB\xBFG1 X1\nG1 X2\n;end\n") << QStringList{"G1 X1\n", "G1 X2\n", "end"}
+        << QList<quint64>{34, 67, 1};
+    QTest::newRow("long comment lines are read past")
+        << ";" + QByteArray(300000, 'c') + "\nG1 X1 ;" + QByteArray(300000, 'c') + "\n" +
+               QByteArray(9000, ' ') + ";" + QByteArray(9000, 'c') + "\nG1 X2\n;end\n"
+        << QStringList{"G1 X1 \n", "G1 X2\n", "end"} << QList<quint64>{1, 34, 1};
+    QTest::newRow("a line too long to send ends the file")
+        << "G1 X1\nG1 X" + QByteArray(5000, '1') + "\nG1 X2\n;end\n"
+        << QStringList{"G1 X1\n", "end"} << QList<quint64>{26, 1};
     QTest::newRow("comment and empty lines skipped")
         << QByteArray(";head\n\n\nG0 X1\n;mid\n\nG0 X2\n;end\n") << QStringList{"G0 X1\n", "G0 X2\n", "end"}
         << QList<quint64>{34, 67, 1};

@@ -54,19 +54,24 @@ void TestLongJob::arrivesComplete_data()
 {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("garbageEvery");
+    QTest::addColumn<int>("burst");
 
-    QTest::newRow("plain acknowledgements") << QStringList{} << 0;
+    QTest::newRow("plain acknowledgements") << QStringList{} << 0 << 0;
     QTest::newRow("split and merged acknowledgements")
-        << QStringList{"--split-every", "211", "--merge-every", "7"} << 0;
-    QTest::newRow("garbage replies") << QStringList{"--garbage-every", "997"} << 997;
+        << QStringList{"--split-every", "211", "--merge-every", "7"} << 0 << 0;
+    QTest::newRow("garbage replies") << QStringList{"--garbage-every", "997"} << 997 << 1;
     QTest::newRow("garbage merged with acknowledgements")
-        << QStringList{"--garbage-every", "997", "--merge-every", "7"} << 997;
+        << QStringList{"--garbage-every", "997", "--merge-every", "7"} << 997 << 1;
+    // One short of the rejections that stop a job.
+    QTest::newRow("garbage bursts") << QStringList{"--garbage-every", "997", "--garbage-burst", "9"} << 997
+                                    << 9;
 }
 
 void TestLongJob::arrivesComplete()
 {
     QFETCH(QStringList, options);
     QFETCH(int, garbageEvery);
+    QFETCH(int, burst);
     StreamRig rig;
     QVERIFY(rig.connect(options));
     QElapsedTimer timer;
@@ -92,8 +97,8 @@ void TestLongJob::arrivesComplete()
     if (garbageEvery == 0) {
         QCOMPARE(repeats, 0);
     } else {
-        const int garbage = (got.size() + repeats) / garbageEvery;
-        QVERIFY2(repeats <= garbage && repeats >= garbage - 2,
+        const int garbage = (got.size() + repeats) / garbageEvery * burst;
+        QVERIFY2(repeats <= garbage && repeats >= garbage - 2 * burst,
                  qPrintable(QString("%1 repeats for %2 garbage replies").arg(repeats).arg(garbage)));
     }
 }

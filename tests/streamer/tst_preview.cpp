@@ -21,7 +21,7 @@ private slots:
     void tracesRectangle();
     void notEngagedSendsLaserOffOnly();
     void secondRequestAppends();
-    void previewDuringJob();
+    void previewDuringJobIsRefused();
     void pauseAndResumePreview();
     void cancelEndsPreview();
     void bannerEndsPreview();
@@ -38,6 +38,8 @@ void TestPreview::tracesRectangle_data()
     QTest::newRow("empty rectangle") << QRectF() << previewLines("0", "0", "0", "0");
     QTest::newRow("six significant digits")
         << QRectF(1234.5678, 1, 12345678, 0.001) << previewLines("123.457", "0.1", "1.23469e+06", "0.1001");
+    QTest::newRow("ties round like printf")
+        << QRectF(1000.625, 0.00125, 0, 1e7) << previewLines("100.062", "0.000125", "100.062", "1e+06");
 }
 
 void TestPreview::tracesRectangle()
@@ -79,23 +81,24 @@ void TestPreview::secondRequestAppends()
     QVERIFY(rig.wireIs("M4 P0\nG90 \n\nM4 P0\n" + lines.mid(6) + lines));
 }
 
-void TestPreview::previewDuringJob()
+void TestPreview::previewDuringJobIsRefused()
 {
     StreamRig rig;
     QVERIFY(rig.connect({"--silent"}));
+    QSignalSpy refused(&rig.fe, SIGNAL(Sig_Refused(QString, bool)));
     rig.startJob("M4 P40\n" + kThreeMoves);
     QVERIFY(rig.reply("oMG\noMG\n"));
+    // No preview line goes out between the job's, and a resume sends the job's own lines.
     rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
-    const QByteArray lines = previewLines("0", "0", "10", "10");
-    const QByteArray before = kStart + "M4 P40\n\nG1 X1\n\nM4 P0\n";
-    QVERIFY(rig.wireIs(before));
-    // The queue takes over the acknowledgements; the one that finds it empty stops.
-    QVERIFY(rig.reply(QByteArray("oMG\n").repeated(20)));
-    QVERIFY(rig.wireIs(before + lines));
-    // Resume: the job's laser power, the last preview line again, then the job goes on.
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.at(0), (QList<QVariant>{"preview", true}));
+    rig.fe.slotStop();
+    rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
+    QCOMPARE(refused.count(), 2);
     rig.fe.slotRecov();
-    QVERIFY(rig.reply("oMG\n"));
-    QVERIFY(rig.wireIs(before + lines + "M4 P40\n\nG1 F2000 X0 Y0 \n\nG1 X2\n\n"));
+    QVERIFY(rig.reply(QByteArray("oMG\n").repeated(4)));
+    QVERIFY(rig.wireIs(kStart + "M4 P40\n\nG1 X1\n\nM4 P0\nM4 P40\n\nG1 X1\n\nG1 X2\n\nG1 X3\n\n" +
+                       "G1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \nend\n"));
 }
 
 void TestPreview::pauseAndResumePreview()

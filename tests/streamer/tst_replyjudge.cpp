@@ -27,7 +27,11 @@ void TestReplyJudge::judge_data()
     QTest::newRow("banner") << "start\n" << Kind::Banner << "";
     QTest::newRow("banner before an ack") << "start\noMG\n" << Kind::Banner << "";
     QTest::newRow("banner line after an ack") << "oMG\nstart\n" << Kind::Acknowledgement << "AB";
-    QTest::newRow("banner line after noise") << "\xff\nstart v2\n" << Kind::Other << "OB";
+    QTest::newRow("banner after a line of noise") << "\xff\nstart v2\n" << Kind::Banner << "";
+    QTest::newRow("banner after noise bytes") << "\x01\x7fstart\n" << Kind::Banner << "";
+    QTest::newRow("banner after noise in the second line") << "oMG\n\x1b\xffstart\n"
+                                                           << Kind::Acknowledgement << "AB";
+    QTest::newRow("printable bytes before start are no noise") << "xstart\n" << Kind::Other << "O";
     QTest::newRow("banner only at the front of a line") << "oMG\nrestart\n" << Kind::Acknowledgement << "AO";
     QTest::newRow("end-stop report") << "x_min:\nopen\ny_min: TRIGGERED\n" << Kind::EndStopReport << "";
     QTest::newRow("report beginning with oMG is no ack") << "oMG\ny_min: open\n" << Kind::EndStopReport << "";

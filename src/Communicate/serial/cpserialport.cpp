@@ -135,10 +135,10 @@ void CPSerialPort::portError(QSerialPort::SerialPortError error)
 
 void CPSerialPort::Slot_ResponseUart()
 {
+    // A zero byte is noise, such as a board sends while it resets; what follows it, a start
+    // banner or an acknowledgement, still counts.
     QByteArray bytes = m_port->readAll();
-    const int zero = bytes.indexOf('\0');
-    if (zero >= 0)
-        bytes.truncate(zero);
+    bytes.replace('\0', QByteArray());
     emit Sig_GetMessage(QString::fromUtf8(bytes));
 }
 

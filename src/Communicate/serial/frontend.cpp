@@ -9,17 +9,30 @@
 #include "Common/settingnumber.h"
 #include "Common/settings.h"
 #include "FileProcessor/gcoder/gsendmodel.h"
+#include "FileProcessor/gcoder/jobfile.h"
 
 #include <QDebug>
-#include <QFile>
-#include <QRegularExpression>
-#include <QTextStream>
+#include <QLoggingCategory>
+
+#include <atomic>
+
+// One line per line sent or judged: off unless asked for ("pellion.stream.lines.debug=true").
+Q_LOGGING_CATEGORY(lcLines, "pellion.stream.lines", QtInfoMsg)
 
 namespace {
 const QString kEnd = QStringLiteral("end");
 const QString kLaserOff = QStringLiteral("M4 P0");
 const QString kPark = QStringLiteral("G1 F2000 X0 Y0 ");
 } // namespace
+
+// A job file being joined on the helper thread.
+struct FrontEnd::Combine {
+    QString jobPath;
+    QStringList pieces;
+    int passes = 1;
+    std::atomic<bool> cancel{false};
+    JobFile::Scan scan;
+};
 
 FrontEnd::FrontEnd(QObject *parent, CPSerialPort *serialPort)
     : QThread(parent), m_serial(serialPort), m_reader(new GSendModel)
@@ -31,6 +44,9 @@ FrontEnd::FrontEnd(QObject *parent, CPSerialPort *serialPort)
 
 FrontEnd::~FrontEnd()
 {
+    if (m_combine)
+        m_combine->cancel = true;
+    reapCombiner();
     quit();
     wait();
     delete m_reader;
@@ -41,22 +57,29 @@ void FrontEnd::run()
     exec();
 }
 
+bool FrontEnd::stopped() const
+{
+    return m_state != State::Starting && m_state != State::Streaming && m_state != State::Previewing;
+}
+
+bool FrontEnd::jobActive() const
+{
+    return m_state == State::Starting || m_state == State::Streaming || m_state == State::Paused;
+}
+
+bool FrontEnd::previewActive() const
+{
+    return m_state == State::Previewing || m_state == State::PreviewPaused;
+}
+
 void FrontEnd::send(const QString &line)
 {
     emit Sig_ToArduino(line);
 }
 
-void FrontEnd::setCurrent(const QString &line)
-{
-    m_current = line;
-    m_currentIsFirst = false;
-}
-
 void FrontEnd::sendCurrent()
 {
-    if (m_currentIsFirst)
-        m_firstPending = false;
-    if (!m_bounding && m_jobActive && m_current.startsWith(QLatin1String("M4 P")))
+    if (jobActive() && m_current.startsWith(QLatin1String("M4 P")))
         m_lastPower = m_current;
     send(m_current);
 }
@@ -64,15 +87,19 @@ void FrontEnd::sendCurrent()
 void FrontEnd::readArduino(QString cmd)
 {
     // The banner begins what a restarted board says: bytes held from before it never end.
-    if (cmd.startsWith(QLatin1String("start")) && !m_pendingReply.isEmpty()) {
+    if (ReplyJudge::isBanner(cmd) && !m_pendingReply.isEmpty()) {
         qDebug() << "dropped before the banner" << m_pendingReply;
         m_pendingReply.clear();
     }
     m_pendingReply += cmd;
-    if (!m_pendingReply.endsWith(QLatin1Char('\n')) && m_pendingReply.size() < ReplyJudge::kMaxPendingReply)
+    // Every complete line is judged now; an unfinished one waits for its end, up to a limit.
+    int cut = m_pendingReply.lastIndexOf(QLatin1Char('\n')) + 1;
+    if (m_pendingReply.size() - cut >= ReplyJudge::kMaxPendingReply)
+        cut = m_pendingReply.size();
+    if (cut == 0)
         return;
-    const QString text = m_pendingReply;
-    m_pendingReply.clear();
+    const QString text = m_pendingReply.left(cut);
+    m_pendingReply.remove(0, cut);
     judge(text);
 }
 
@@ -86,7 +113,7 @@ void FrontEnd::judge(const QString &text)
         return;
     case ReplyJudge::Kind::EndStopReport:
         for (const QString &line : text.split(QLatin1Char('\n'))) {
-            qDebug() << "One line" << line;
+            qCDebug(lcLines) << "One line" << line;
             const int state = ReplyJudge::endStopState(line);
             if (state >= 0)
                 emit Sig_EndStopState(state);
@@ -100,8 +127,8 @@ void FrontEnd::judge(const QString &text)
                 banner();
             else if (answer == ReplyJudge::Kind::Acknowledgement)
                 acknowledge();
-            else if (!m_stopped)
-                sendCurrent();
+            else
+                reject();
         }
         return;
     }
@@ -110,7 +137,7 @@ void FrontEnd::judge(const QString &text)
 void FrontEnd::banner()
 {
     // The board restarted: a job or preview in flight cannot go on.
-    if (m_jobActive || m_bounding || !m_stopped)
+    if (jobActive() || previewActive())
         endRestartedJob();
     emit Sig_ConnectFaile(true);
     emit Sig_ConnectFirstFaile(true);
@@ -120,39 +147,66 @@ void FrontEnd::banner()
 
 void FrontEnd::acknowledge()
 {
-    if (m_stopped)
-        return;
-    if (m_bounding) {
+    m_rejections = 0;
+    switch (m_state) {
+    case State::Previewing:
         if (m_boundQueue.isEmpty()) {
-            m_bounding = false;
-            m_stopped = true;
+            m_state = State::Idle;
             return;
         }
-        setCurrent(m_boundQueue.dequeue());
+        m_current = m_boundQueue.dequeue();
+        sendCurrent();
+        return;
+    case State::Starting:
+        // The first line, held back at the start.
+        m_state = State::Streaming;
+        sendCurrent();
+        return;
+    case State::Streaming:
+        addToSender();
+        sendCurrent();
+        return;
+    default:
+        return;
+    }
+}
+
+void FrontEnd::reject()
+{
+    if (stopped())
+        return;
+    if (++m_rejections < kMaxRejections) {
+        if (m_state == State::Starting)
+            m_state = State::Streaming;
         sendCurrent();
         return;
     }
-    if (m_firstPending) {
-        setCurrent(m_firstLine);
-        m_currentIsFirst = true;
-        sendCurrent();
-        return;
-    }
-    addToSender();
-    sendCurrent();
+    // The firmware will not take the line: sending it on would keep the laser on where it is.
+    const QString line = m_current.trimmed();
+    qWarning() << "line rejected" << kMaxRejections << "times in a row, the job stops:" << line;
+    endJob();
+    m_current.clear();
+    send(kLaserOff);
+    send(kPark);
+    emit Sig_ProcessBar(false, 0);
+    MessageBox::information(
+        nullptr, tr("Notice"),
+        tr("The engraver rejected the line \"%1\" %2 times in a row. The job was stopped.")
+            .arg(line)
+            .arg(kMaxRejections));
 }
 
 void FrontEnd::addToSender()
 {
-    qDebug() << "tosend" << m_current;
+    qCDebug(lcLines) << "tosend" << m_current;
     do {
-        setCurrent(m_reader->readOneLine());
+        m_current = m_reader->readOneLine();
     } while (m_current.startsWith(QLatin1Char(';')));
     if (m_current == kEnd) {
         send(kPark);
-        m_stopped = true;
-        m_jobActive = false;
-        m_firstPending = false;
+        m_state = State::Idle;
+        // A resume after the end has nothing to send again.
+        m_lastPower.clear();
         m_reader->reset();
         emit Sig_ProcessBar(false, 0);
     }
@@ -161,73 +215,135 @@ void FrontEnd::addToSender()
     emit Sig_FinishPersent(uint(m_reader->getPersent()));
 }
 
+bool FrontEnd::refuseStart()
+{
+    if (m_state == State::Idle)
+        return false;
+    qWarning() << "job start refused: the streamer is" << m_state;
+    emit Sig_Refused(QStringLiteral("start"), true);
+    return true;
+}
+
+bool FrontEnd::refuseOverlong(const QString &file, quint64 line)
+{
+    if (line == 0)
+        return false;
+    qWarning() << "job refused: line" << line << "of" << file << "is longer than" << JobFile::kMaxLineBytes
+               << "bytes";
+    m_reader->reset();
+    MessageBox::information(nullptr, tr("Notice"),
+                            tr("The job was not started: line %1 of %2 is longer than %3 bytes, which no "
+                               "engraver takes.")
+                                .arg(line)
+                                .arg(file)
+                                .arg(JobFile::kMaxLineBytes));
+    emit Sig_Refused(QStringLiteral("start"), false);
+    return true;
+}
+
 void FrontEnd::startStreaming()
 {
-    m_stopped = false;
-    m_jobActive = true;
+    m_state = State::Starting;
     m_lastPower.clear();
+    m_rejections = 0;
+    // The first command line becomes the current line; the first acknowledgement sends it.
     addToSender();
     // A file without command lines has already reported its end.
-    if (m_current == kEnd)
+    if (m_state == State::Idle)
         return;
-    m_firstLine = m_current;
-    m_firstPending = true;
-    m_currentIsFirst = true;
     send(QStringLiteral("G90"));
     send(QStringLiteral("G0 X0 Y0"));
 }
 
 void FrontEnd::slotPrint()
 {
+    if (refuseStart())
+        return;
     m_reader->reset();
-    m_reader->SetTargetFile(AppDir::file(QStringLiteral("show.gcode")));
+    const QString path = AppDir::file(QStringLiteral("show.gcode"));
+    m_reader->SetTargetFile(path);
+    if (refuseOverlong(path, m_reader->overlongLine()))
+        return;
     startStreaming();
-    if (m_jobActive)
+    if (jobActive())
         emit Sig_ProcessBar(true, m_reader->getPersent());
 }
 
 void FrontEnd::gcodeMode(QString path)
 {
+    if (refuseStart())
+        return;
     m_reader->SetTargetFile(path);
+    if (refuseOverlong(path, m_reader->overlongLine()))
+        return;
     startStreaming();
-    if (m_jobActive && !path.isEmpty())
+    if (jobActive() && !path.isEmpty())
         emit Sig_ProcessBar(true, m_reader->getPersent());
 }
 
 void FrontEnd::endJob()
 {
-    m_stopped = true;
-    m_jobActive = false;
-    m_firstPending = false;
+    if (m_state == State::Combining && m_combine)
+        m_combine->cancel = true;
+    m_state = State::Idle;
+    m_rejections = 0;
     m_lastPower.clear();
     m_reader->reset();
-    resetBounding();
+    m_boundQueue.clear();
 }
 
 void FrontEnd::endRestartedJob()
 {
     qWarning() << "start banner while a job runs: the job ends";
     endJob();
+    m_current.clear();
     emit Sig_ProcessBar(false, 0);
 }
 
 void FrontEnd::slotStop()
 {
-    m_stopped = true;
+    if (m_state == State::Starting || m_state == State::Streaming)
+        m_state = State::Paused;
+    else if (m_state == State::Previewing)
+        m_state = State::PreviewPaused;
     send(kLaserOff);
 }
 
 void FrontEnd::slotRecov()
 {
-    m_stopped = false;
+    switch (m_state) {
+    case State::Combining:
+        return;
+    case State::Previewing:
+    case State::PreviewPaused:
+        m_state = State::Previewing;
+        m_rejections = 0;
+        sendCurrent();
+        return;
+    case State::Idle:
+        // After a cancel the current job line goes out again and the next acknowledgement ends
+        // the job; after the end of a job, or before any, there is nothing to send.
+        if (m_current.isEmpty() || m_current == kEnd) {
+            qDebug() << "resume: no job to resume";
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    m_state = State::Streaming;
+    m_rejections = 0;
     // The pause switched the laser off: a job resumes with its own power.
-    if (!m_bounding && !m_lastPower.isEmpty() && m_lastPower != m_current)
+    if (!m_lastPower.isEmpty() && m_lastPower != m_current)
         send(m_lastPower);
     sendCurrent();
 }
 
 void FrontEnd::slotCancle()
 {
+    // A preview leaves nothing to resume; a job its current line.
+    if (previewActive())
+        m_current.clear();
     endJob();
     send(kLaserOff);
     send(kPark);
@@ -235,9 +351,8 @@ void FrontEnd::slotCancle()
 
 void FrontEnd::attach()
 {
-    if (!m_detached)
+    if (m_link != Link::Detached)
         return;
-    m_detached = false;
     connect(m_serial, SIGNAL(Sig_GetMessage(QString)), this, SLOT(readArduino(QString)),
             Qt::UniqueConnection);
     connect(m_serial, SIGNAL(Sig_Disconnect()), this, SLOT(serialDisconnect()), Qt::UniqueConnection);
@@ -250,8 +365,7 @@ void FrontEnd::slotUIWrite(QString line)
         return;
     }
     QObject::disconnect(m_serial, nullptr, nullptr, nullptr);
-    m_detached = true;
-    m_engaged = false;
+    m_link = Link::Detached;
     m_pendingReply.clear();
 }
 
@@ -260,7 +374,7 @@ void FrontEnd::slotConnectPort(QString m)
     if (m != QLatin1String("show"))
         return;
     attach();
-    m_engaged = true;
+    m_link = Link::Engaged;
     m_serial->show();
 }
 
@@ -268,7 +382,7 @@ void FrontEnd::slotSerialConnect(QString m)
 {
     attach();
     m_serial->ConnectPort(m);
-    m_engaged = true;
+    m_link = Link::Engaged;
     qDebug() << "Now in the serial connect slot";
 }
 
@@ -280,15 +394,9 @@ void FrontEnd::serialDisconnect()
 
 void FrontEnd::slotCombineFile(QStringList fileList)
 {
-    m_reader->reset();
-    QFile job(AppDir::file(QStringLiteral("show.gcode")));
-    job.remove();
-    if (!job.open(QIODevice::ReadWrite | QIODevice::Text)) {
-        // Nothing is started and the pieces stay, so the job can be tried again.
-        MessageBox::information(nullptr, QStringLiteral("Notice"), QStringLiteral("Can not show!"));
+    if (refuseStart())
         return;
-    }
-
+    m_reader->reset();
     const QString material =
         Settings::value(QStringLiteral("Config.ini"), QStringLiteral("laser"), QStringLiteral("material"))
             .toString();
@@ -298,58 +406,88 @@ void FrontEnd::slotCombineFile(QStringList fileList)
     const QString kind =
         Settings::value(QStringLiteral("Config.ini"), QStringLiteral("laser"), QStringLiteral("kPrint"))
             .toString();
-
     const QString selfTest = QStringLiteral("%1%2").arg(AppDir::path(), QStringLiteral("/firsttest.gcode"));
-    for (const QString &piece : fileList) {
-        if (piece == selfTest)
-            m_times = 1;
-        else if (kind == QLatin1String("Cut"))
-            m_times = times;
-        else if (kind == QLatin1String("Carve"))
-            m_times = 1;
-    }
+    m_times = JobFile::passCount(fileList, selfTest, kind, times, m_times);
 
-    QTextStream out(&job);
-    for (int pass = 0; pass < m_times; ++pass) {
-        for (const QString &piece : fileList) {
-            QFile in(piece);
-            if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
-                continue;
-            QTextStream lines(&in);
-            while (!lines.atEnd())
-                out << lines.readLine() << '\n';
-        }
-    }
-    out << ";end" << '\n';
-    out.flush();
+    // An earlier join that was cancelled stops within one block.
+    reapCombiner();
+    auto combine = std::make_shared<Combine>();
+    combine->jobPath = AppDir::file(QStringLiteral("show.gcode"));
+    combine->pieces = fileList;
+    combine->passes = m_times;
+    m_combine = combine;
+    m_state = State::Combining;
+    m_combiner = QThread::create([combine]() {
+        combine->scan = JobFile::join(combine->jobPath, combine->pieces, combine->passes, &combine->cancel);
+        if (combine->scan.ok)
+            JobFile::removeMadePieces(combine->pieces);
+    });
+    connect(m_combiner, &QThread::finished, this, [this, combine]() { combineFinished(combine); });
+    m_combiner->start();
+}
 
-    static const QRegularExpression madePiece(QStringLiteral("^print(svg|pic)_[0-9]+\\.gcode$"));
-    for (const QString &piece : fileList)
-        if (madePiece.match(piece).hasMatch())
-            QFile::remove(piece);
-    job.close();
-    slotPrint();
+void FrontEnd::reapCombiner()
+{
+    if (!m_combiner)
+        return;
+    m_combiner->wait();
+    delete m_combiner;
+    m_combiner = nullptr;
+    m_combine.reset();
+}
+
+void FrontEnd::combineFinished(const std::shared_ptr<Combine> &combine)
+{
+    if (combine != m_combine)
+        return;
+    reapCombiner();
+    if (m_state != State::Combining)
+        return; // cancelled
+    m_state = State::Idle;
+    if (refuseOverlong(combine->scan.overlongFile, combine->scan.overlongLine))
+        return;
+    if (!combine->scan.ok) {
+        // Nothing is started and the pieces stay, so the job can be tried again.
+        MessageBox::information(nullptr, QStringLiteral("Notice"), QStringLiteral("Can not show!"));
+        emit Sig_Refused(QStringLiteral("start"), false);
+        return;
+    }
+    m_reader->reset();
+    m_reader->SetTargetFile(combine->jobPath, combine->scan.gLines);
+    startStreaming();
+    if (jobActive())
+        emit Sig_ProcessBar(true, m_reader->getPersent());
 }
 
 void FrontEnd::slotDrawBounding(QRectF rect)
 {
     qDebug() << "Here we get the bounding command";
-    if (m_engaged) {
+    if (jobActive() || m_state == State::Combining) {
+        // Its lines would go out between the job's, with the weak beam on.
+        qWarning() << "preview refused: a job runs";
+        emit Sig_Refused(QStringLiteral("preview"), true);
+        return;
+    }
+    if (engaged()) {
         genBounding(rect);
-        m_stopped = false;
+        m_state = State::Previewing;
+        m_rejections = 0;
     }
     send(kLaserOff);
 }
 
 void FrontEnd::genBounding(QRectF rect)
 {
-    m_bounding = true;
+    if (jobActive() || m_state == State::Combining)
+        return;
+    if (m_state == State::Idle)
+        m_state = State::PreviewPaused;
     const double x0 = rect.x() * 0.1;
     const double y0 = rect.y() * 0.1;
     const double x1 = x0 + rect.width() * 0.1;
     const double y1 = y0 + rect.height() * 0.1;
     const auto point = [](const QString &pattern, double x, double y) {
-        return pattern.arg(GNum::g(x), GNum::g(y));
+        return pattern.arg(GNum::printfG(x), GNum::printfG(y));
     };
     m_boundQueue.enqueue(tr("G90 \n"));
     m_boundQueue.enqueue(tr("M4 P0 \n"));
@@ -358,7 +496,7 @@ void FrontEnd::genBounding(QRectF rect)
                                 point(tr("G1 X%1 Y%2 F3000 \n"), x1, y0), point(tr("G1 X%1 Y%2 \n"), x1, y1),
                                 point(tr("G1 X%1 Y%2 \n"), x0, y1),       point(tr("G1 X%1 Y%2 \n"), x0, y0)};
         for (const QString &line : lines) {
-            qDebug() << line;
+            qCDebug(lcLines) << line;
             m_boundQueue.enqueue(line);
         }
     }
@@ -368,12 +506,18 @@ void FrontEnd::genBounding(QRectF rect)
 
 void FrontEnd::setBounding(QQueue<QString> a, bool bounddraws)
 {
+    if (jobActive() || m_state == State::Combining)
+        return;
     m_boundQueue = a;
-    m_bounding = bounddraws;
+    if (bounddraws && m_state == State::Idle)
+        m_state = State::PreviewPaused;
+    else if (!bounddraws)
+        m_state = State::Idle;
 }
 
 void FrontEnd::resetBounding()
 {
-    m_bounding = false;
     m_boundQueue.clear();
+    if (previewActive())
+        m_state = State::Idle;
 }

@@ -6,19 +6,37 @@
 #include <QStringList>
 #include <QThread>
 
+#include <memory>
+
 class CPSerialPort;
 class GSendModel;
 
 // The streamer between the windows and the engraver. Every line to the machine goes through
 // it; job and preview lines are paced by the firmware's acknowledgements, one line per
 // acknowledgement, and any other reply while they run sends the current line again.
-// The object lives on the GUI thread; its own thread only runs an idle event loop.
+// The object lives on the GUI thread; its own thread only runs an idle event loop, and a job
+// file is joined on a helper thread so that Start never holds up the windows.
 class FrontEnd : public QThread
 {
     Q_OBJECT
 public:
+    // What the streamer does. A job is joined (Combining), started with its first line held
+    // back (Starting), streamed or paused; a preview is traced or paused. Replies release
+    // lines only while Starting, Streaming or Previewing.
+    enum class State { Idle, Combining, Starting, Streaming, Paused, Previewing, PreviewPaused };
+    Q_ENUM(State)
+
+    // So many replies in a row that are not acknowledgements stop a job or a preview.
+    static constexpr int kMaxRejections = 10;
+
     FrontEnd(QObject *parent, CPSerialPort *serialPort);
     ~FrontEnd() override;
+
+    State state() const { return m_state; }
+    // No reply releases or repeats anything.
+    bool stopped() const;
+    // The serial-port window was shown or a port connected by name, and not detached since.
+    bool engaged() const { return m_link == Link::Engaged; }
 
 protected:
     void run() override;
@@ -30,6 +48,10 @@ signals:
     void Sig_ConnectFaile(bool b);
     void Sig_ConnectFirstFaile(bool);
     void Sig_EndStopState(int);
+    // A request ("start" for a job, "preview" for the bounding-box preview) that was refused
+    // without sending anything. busy: a job or preview runs or is paused, and the caller gives
+    // the notice; otherwise the job file could not be made and the streamer gave its own.
+    void Sig_Refused(QString request, bool busy);
 
 public slots:
     void readArduino(QString cmd);
@@ -50,36 +72,41 @@ public slots:
     void resetBounding();
 
 private:
+    struct Combine;
+    enum class Link { Loose, Engaged, Detached };
+
+    bool jobActive() const;
+    bool previewActive() const;
+    bool refuseStart();
+    bool refuseOverlong(const QString &file, quint64 line);
+    void combineFinished(const std::shared_ptr<Combine> &combine);
+    void reapCombiner();
     void judge(const QString &text);
     void banner();
     void acknowledge();
+    void reject();
     void startStreaming();
     // Stops and forgets the job and the preview.
     void endJob();
     void endRestartedJob();
     void send(const QString &line);
     void sendCurrent();
-    void setCurrent(const QString &line);
     void attach();
 
     CPSerialPort *m_serial;
     GSendModel *m_reader;
+    State m_state = State::Idle;
+    Link m_link = Link::Loose;
     QString m_current;
-    bool m_stopped = true;
-    bool m_engaged = false;
-    bool m_bounding = false;
     int m_times = 1;
     QQueue<QString> m_boundQueue;
-
+    // Replies in a row that were not acknowledgements.
+    int m_rejections = 0;
     // Reply bytes that do not end a line yet.
     QString m_pendingReply;
-    // The job's first line, handed out at the start and sent on the first acknowledgement.
-    QString m_firstLine;
-    bool m_firstPending = false;
-    bool m_currentIsFirst = false;
-    // From job start to its end or cancel, paused or not.
-    bool m_jobActive = false;
     // The last laser-power line the running job sent, sent again on resume.
     QString m_lastPower;
-    bool m_detached = false;
+    // The job file being joined, and the thread that joins it.
+    std::shared_ptr<Combine> m_combine;
+    QThread *m_combiner = nullptr;
 };

@@ -7,11 +7,19 @@ const QString kAck = QStringLiteral("oMG");
 const QString kBanner = QStringLiteral("start");
 } // namespace
 
+bool isBanner(QStringView line)
+{
+    int i = 0;
+    while (i < line.size() && (line.at(i).unicode() < 0x20 || line.at(i).unicode() > 0x7e))
+        ++i;
+    return line.mid(i).startsWith(kBanner);
+}
+
 Kind judge(const QString &text)
 {
     if (text.isEmpty())
         return Kind::Empty;
-    if (text.startsWith(kBanner))
+    if (isBanner(text))
         return Kind::Banner;
     if (text.contains(QLatin1String("y_min:")))
         return Kind::EndStopReport;
@@ -31,7 +39,7 @@ QVector<Kind> answers(const QString &text)
     for (const QStringRef &line : qAsConst(lines)) {
         if (line.trimmed().isEmpty())
             continue;
-        if (line.startsWith(kBanner))
+        if (isBanner(QStringView(line.unicode(), line.size())))
             result << Kind::Banner;
         else
             result << (line.startsWith(kAck) ? Kind::Acknowledgement : Kind::Other);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 #include <QVector>
 
 // The rules by which a reply text of the firmware is judged, apart from any port or window.
@@ -16,6 +17,10 @@ enum class Kind {
 
 // The kind of one reply text; the rules are tried in the order of the enum.
 Kind judge(const QString &text);
+
+// True for the start banner: "start" at the front of the line, after any noise bytes (below
+// 0x20 or above 0x7e) that a board sends while it resets.
+bool isBanner(QStringView line);
 
 // The answers that an acknowledgement or other reply text holds, in order: Acknowledgement,
 // Other, or Banner for a line that begins with "start". A text of one line is one answer; in a

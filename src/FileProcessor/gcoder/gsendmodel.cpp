@@ -1,40 +1,89 @@
 #include "gsendmodel.h"
 
+#include "jobfile.h"
+
 #include <QDebug>
+#include <QTextCodec>
 
 namespace {
 const QString kEnd = QStringLiteral("end");
-}
+constexpr int kBlock = 1 << 16;
+// What is kept of a line: one byte more than a firmware takes, enough to tell a line too long.
+constexpr int kKept = JobFile::kMaxLineBytes + 1;
+
+} // namespace
 
 GSendModel::GSendModel(QObject *parent) : QObject(parent), m_file(QStringLiteral("test.gcode"))
 {
-    m_stream.setDevice(&m_file);
+}
+
+void GSendModel::open(const QString &path)
+{
+    m_commandTotal = 1;
+    m_handed = 0;
+    m_overlong = 0;
+    m_file.close();
+    m_block.clear();
+    m_blockPos = 0;
+    m_fileName = path;
+    m_file.setFileName(path);
+    m_codec = QTextCodec::codecForLocale();
+    if (!m_file.open(QIODevice::ReadOnly)) {
+        qDebug() << "Can't open the g-code file!" << path;
+        return;
+    }
+    // A text stream reads a file with a UTF-8 byte order mark as UTF-8, without the mark.
+    if (m_file.peek(3) == QByteArray("\xEF\xBB\xBF")) {
+        m_file.read(3);
+        m_codec = QTextCodec::codecForName("UTF-8");
+    }
 }
 
 void GSendModel::SetTargetFile(QString path)
 {
-    m_commandTotal = 1;
-    m_handed = 0;
-    m_file.close();
-    m_fileName = path;
-    m_file.setFileName(path);
-    m_stream.setDevice(&m_file);
-    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        qDebug() << "Can't open the g-code file!" << path;
-        return;
-    }
-    while (!m_stream.atEnd()) {
-        const QString line = m_stream.readLine();
-        if (line.startsWith(QLatin1Char('G')))
-            ++m_commandTotal;
-    }
-    m_stream.seek(0);
+    const JobFile::Scan scan = JobFile::scanFile(path);
+    open(path);
+    m_commandTotal = 1 + scan.gLines;
+    m_overlong = scan.overlongLine;
     qDebug() << tr("total comands : %1").arg(m_commandTotal);
 }
 
-QString GSendModel::nextCandidate()
+void GSendModel::SetTargetFile(QString path, quint64 gLines)
 {
-    return m_stream.readLine() + QLatin1Char('\n');
+    open(path);
+    m_commandTotal = 1 + gLines;
+    qDebug() << tr("total comands : %1").arg(m_commandTotal);
+}
+
+bool GSendModel::atEnd()
+{
+    return m_blockPos >= m_block.size() && m_file.atEnd();
+}
+
+// Reads the next line, without its line end and carriage returns; of a longer line only the
+// bytes that could be sent are kept.
+void GSendModel::nextLine()
+{
+    m_line.clear();
+    m_facts = JobFile::LineFacts();
+    for (;;) {
+        if (m_blockPos >= m_block.size()) {
+            if (!m_file.isOpen() || m_file.atEnd())
+                return;
+            m_block = m_file.read(kBlock);
+            m_blockPos = 0;
+            if (m_block.isEmpty())
+                return;
+        }
+        const char c = m_block.at(m_blockPos++);
+        if (c == '\n')
+            return;
+        if (c == '\r')
+            continue;
+        m_facts.add(c);
+        if (m_line.size() < kKept)
+            m_line.append(c);
+    }
 }
 
 QString GSendModel::endOfFile()
@@ -48,25 +97,24 @@ QString GSendModel::readOneLine()
 {
     if (!m_file.isOpen())
         return endOfFile();
-    QString candidate = nextCandidate();
     for (;;) {
+        nextLine();
         // The file's last line is never handed out; also not when only comments, empty lines
         // or "M109" lines stood between it and the previous command.
-        if (m_stream.atEnd())
+        if (atEnd())
             return endOfFile();
-        if (candidate.startsWith(QLatin1Char(';')) || candidate == QLatin1String("\n") ||
-            candidate.startsWith(QLatin1String("M109"))) {
-            candidate = nextCandidate();
+        // Comments, "M109" lines, and lines of blanks, which the firmware would not answer.
+        if (m_facts.skipped())
             continue;
+        if (m_facts.overlong()) {
+            // No firmware takes it; the job was checked before it started, so the file changed.
+            qWarning() << "job line too long, the job ends:" << m_fileName;
+            m_file.close();
+            return endOfFile();
         }
-        const int comment = candidate.lastIndexOf(QLatin1Char(';'));
-        if (comment >= 0) {
-            m_lastLine = candidate.left(comment) + QLatin1Char('\n');
-            return m_lastLine;
-        }
-        if (candidate.startsWith(QLatin1Char('G')))
+        m_lastLine = m_codec->toUnicode(m_line.left(int(m_facts.sentLength()))) + QLatin1Char('\n');
+        if (m_facts.lastSemicolon < 0 && m_facts.beginsWithG())
             ++m_handed;
-        m_lastLine = candidate;
         return m_lastLine;
     }
 }
@@ -82,4 +130,6 @@ void GSendModel::reset()
     m_handed = 0;
     m_commandTotal = 1;
     m_file.close();
+    m_block.clear();
+    m_blockPos = 0;
 }

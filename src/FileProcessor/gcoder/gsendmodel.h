@@ -1,13 +1,18 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFile>
 #include <QObject>
 #include <QString>
-#include <QTextStream>
+
+#include "jobfile.h"
+
+class QTextCodec;
 
 // Reads a G-code job file for the streamer: one command line per call, cleaned of comments,
-// with empty lines, comment lines and "M109" lines skipped, and "end" after the file's last
-// line (which is never handed out). Holds no more than one line in memory.
+// with empty, blank, comment and "M109" lines skipped, and "end" after the file's last line
+// (which is never handed out). Holds no more than one line in memory, and of a line never
+// more than the longest line a firmware takes.
 class GSendModel : public QObject
 {
     Q_OBJECT
@@ -16,6 +21,8 @@ public:
 
     // Opens the file, counts its lines that begin with "G" and rewinds.
     void SetTargetFile(QString path);
+    // The same for a file whose lines that begin with "G" are already counted.
+    void SetTargetFile(QString path, quint64 gLines);
     // The next command line with "\n" appended, or "end".
     QString readOneLine();
     // Progress in percent, from 1 to 100.
@@ -23,14 +30,26 @@ public:
     // Forgets the file: the next readOneLine() returns "end".
     void reset();
 
+    // The first line of the file given last that is too long to be sent (counted from 1), 0
+    // for none; only SetTargetFile(path) looks for one.
+    quint64 overlongLine() const { return m_overlong; }
+
 private:
-    QString nextCandidate();
+    void open(const QString &path);
+    bool atEnd();
+    void nextLine();
     QString endOfFile();
 
     QFile m_file;
-    QTextStream m_stream;
     QString m_fileName;
+    QTextCodec *m_codec = nullptr;
+    QByteArray m_block;
+    int m_blockPos = 0;
+    // The line last read: its first bytes (as many as can be sent, and one more) and its facts.
+    QByteArray m_line;
+    JobFile::LineFacts m_facts;
     quint64 m_commandTotal = 1;
     quint64 m_handed = 0;
+    quint64 m_overlong = 0;
     QString m_lastLine;
 };

@@ -1,0 +1,189 @@
+#include "jobfile.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSaveFile>
+
+#include <cstring>
+#include <vector>
+
+namespace JobFile {
+
+namespace {
+constexpr qint64 kBlock = 1 << 20;
+const char kBom[] = "\xEF\xBB\xBF";
+
+// Reads a G-code file by blocks as text: without a leading UTF-8 byte order mark and without
+// carriage returns. Calls take(data, size) for every block; returns false when it cannot be
+// opened or take asks to stop. nonEmpty tells whether the file held any byte at all.
+template <typename Take> bool readText(const QString &path, bool &nonEmpty, Take take)
+{
+    nonEmpty = false;
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    std::vector<char> buffer(static_cast<size_t>(kBlock));
+    bool first = true;
+    for (;;) {
+        const qint64 got = in.read(buffer.data(), kBlock);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        nonEmpty = true;
+        char *begin = buffer.data();
+        char *end = begin + got;
+        if (first) {
+            first = false;
+            // A mark split over two reads is not worth caring for: a block is a megabyte.
+            if (got >= 3 && std::memcmp(begin, kBom, 3) == 0)
+                begin += 3;
+        }
+        char *out = begin;
+        for (char *p = begin; p < end; ++p)
+            if (*p != '\r')
+                *out++ = *p;
+        if (out > begin && !take(begin, qint64(out - begin)))
+            return false;
+    }
+}
+} // namespace
+
+bool LineFacts::skipped() const
+{
+    if (length > 0 && head[0] == ';')
+        return true;
+    if (length >= 4 && std::memcmp(head, "M109", 4) == 0)
+        return true;
+    return firstNonBlank < 0 || (lastSemicolon >= 0 && firstNonBlank >= lastSemicolon);
+}
+
+void LineScan::feed(const char *data, qint64 size)
+{
+    for (qint64 i = 0; i < size; ++i) {
+        if (data[i] == '\n')
+            endLine();
+        else
+            m_facts.add(data[i]);
+    }
+}
+
+void LineScan::finish()
+{
+    if (m_facts.length > 0)
+        endLine();
+}
+
+void LineScan::endLine()
+{
+    ++m_line;
+    if (m_facts.beginsWithG())
+        ++m_gLines;
+    if (m_overlong == 0 && m_facts.overlong())
+        m_overlong = m_line;
+    m_facts = LineFacts();
+}
+
+Scan scanFile(const QString &path)
+{
+    Scan scan;
+    LineScan lines;
+    bool nonEmpty = false;
+    scan.ok = readText(path, nonEmpty, [&lines](const char *data, qint64 size) {
+        lines.feed(data, size);
+        return true;
+    });
+    lines.finish();
+    scan.gLines = lines.gLines();
+    if (lines.overlongLine() > 0) {
+        scan.overlongFile = path;
+        scan.overlongLine = lines.overlongLine();
+    }
+    return scan;
+}
+
+int passCount(const QStringList &pieces, const QString &selfTest, const QString &kind, int times,
+              int previous)
+{
+    int passes = previous;
+    for (const QString &piece : pieces) {
+        if (piece == selfTest)
+            passes = 1;
+        else if (kind == QLatin1String("Cut"))
+            passes = times;
+        else if (kind == QLatin1String("Carve"))
+            passes = 1;
+    }
+    return passes;
+}
+
+Scan join(const QString &jobPath, const QStringList &pieces, int passes, const std::atomic<bool> *cancel)
+{
+    Scan scan;
+    QFile::remove(jobPath);
+    QSaveFile job(jobPath);
+    if (!job.open(QIODevice::WriteOnly)) {
+        qWarning() << "job file cannot be created:" << jobPath << job.errorString();
+        return scan;
+    }
+    const auto cancelled = [cancel]() { return cancel && cancel->load(); };
+    bool written = true;
+    for (int pass = 0; pass < passes && written; ++pass) {
+        for (const QString &piece : pieces) {
+            LineScan lines;
+            char last = '\n';
+            bool nonEmpty = false;
+            bool text = false;
+            const bool read = readText(piece, nonEmpty, [&](const char *data, qint64 size) {
+                text = true;
+                lines.feed(data, size);
+                last = data[size - 1];
+                if (job.write(data, size) != size)
+                    written = false;
+                return written && !cancelled() && lines.overlongLine() == 0;
+            });
+            if (!read && !nonEmpty)
+                continue; // a piece that cannot be opened adds nothing
+            // A last line without its line end gets one; a piece that holds bytes but no text
+            // (carriage returns only) is one empty line.
+            if (written && nonEmpty && (!text || last != '\n'))
+                written = job.write("\n", 1) == 1;
+            lines.finish();
+            if (lines.overlongLine() > 0) {
+                scan.overlongFile = piece;
+                scan.overlongLine = lines.overlongLine();
+                job.cancelWriting();
+                return scan;
+            }
+            if (!written || cancelled()) {
+                job.cancelWriting();
+                return scan;
+            }
+            scan.gLines += lines.gLines();
+        }
+    }
+    if (written)
+        written = job.write(";end\n", 5) == 5;
+    if (!written || !job.commit()) {
+        qWarning() << "job file cannot be written:" << jobPath << job.errorString();
+        return scan;
+    }
+    scan.ok = true;
+    return scan;
+}
+
+bool isMadePiece(const QString &path)
+{
+    static const QRegularExpression madePiece(QStringLiteral("^print(svg|pic)_[0-9]+\\.gcode$"));
+    return madePiece.match(path).hasMatch();
+}
+
+void removeMadePieces(const QStringList &pieces)
+{
+    for (const QString &piece : pieces)
+        if (isMadePiece(piece))
+            QFile::remove(piece);
+}
+
+} // namespace JobFile

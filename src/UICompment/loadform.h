@@ -1,0 +1,53 @@
+#ifndef LOADFORM_H
+#define LOADFORM_H
+
+#include <QStringList>
+#include <QWidget>
+
+class QTimer;
+namespace Ui {
+class LoadForm;
+}
+
+// The connection page: the user picks a serial port and asks the machine link to open it.
+// After the login (normal mode) a connection closes the page; as a wizard step (wizard mode)
+// the page stays and its next button moves on.
+class LoadForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit LoadForm(QWidget *parent = nullptr);
+    ~LoadForm() override;
+
+    void setInitState(bool);
+    void hideCheckBox();
+    void languageUpdate();
+
+signals:
+    void Sig_SerialConnect(QString);
+    void Sig_ShowLoad();
+    void Sig_LoadNext();
+
+public slots:
+    void on_checkBox_toggled(bool checked);
+    void slotConnectFaile(bool m);
+    void slotTimeOut();
+
+private slots:
+    void on_btnUpdate_clicked();
+    void on_btnConnect_clicked();
+    void on_btnNext_clicked();
+
+private:
+    Ui::LoadForm *ui;
+    QStringList m_portList;
+    QTimer *m_connectTimer;
+    bool m_connectPressed = false;
+    bool m_initState = false;
+    // The port the connecting press named; the releasing press closes that one, whatever the
+    // list shows by then.
+    QString m_pressedPort;
+};
+
+#endif // LOADFORM_H

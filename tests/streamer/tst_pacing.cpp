@@ -1,0 +1,308 @@
+// The pacing rules of the streamer, in-process: replies go in as the serial-port window hands
+// them on, and the lines that would reach the port are taken from Sig_ToArduino.
+#include "streamrig.h"
+
+namespace {
+const QByteArray kEndOfJob = "G1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \nend\n";
+const QByteArray kCancel = "M4 P0\nG1 F2000 X0 Y0 \n";
+
+// What the preview of (0, 0, 100, 100) sends, each line with its second line end.
+QByteArray preview10()
+{
+    const QByteArray circuit =
+        "G0 X0 Y0 F3000\n\nM4 P30 \n\nG1 X10 Y0 F3000 \n\nG1 X10 Y10 \n\nG1 X0 Y10 \n\n"
+        "G1 X0 Y0 \n\n";
+    return "G90 \n\nM4 P0 \n\n" + circuit + circuit + "M4 P0 \n\nG1 F2000 X0 Y0 \n\n";
+}
+
+QStringList repeated(const QString &action, int times)
+{
+    QStringList list;
+    for (int i = 0; i < times; ++i)
+        list << action;
+    return list;
+}
+
+// The streamer on a serial-port window without a port; like the main window, it cancels when
+// the streamer reports the end of a job.
+struct PacingRig {
+    TestSupport::TestDirs dirs;
+    TestSupport::MessageBoxSpy boxes;
+    CPSerialPort window;
+    FrontEnd fe{nullptr, &window};
+    QSignalSpy refused{&fe, SIGNAL(Sig_Refused(QString, bool))};
+    QByteArray wire;
+
+    PacingRig()
+    {
+        QObject::disconnect(&fe, SIGNAL(Sig_ToArduino(QString)), &window, SLOT(WritePort(QString)));
+        QObject::connect(&fe, &FrontEnd::Sig_ToArduino, &fe,
+                         [this](const QString &line) { wire += line.toLatin1() + '\n'; });
+        QObject::connect(&fe, &FrontEnd::Sig_ProcessBar, &fe, [this](bool running, quint64 percent) {
+            if (!running && percent == 0)
+                fe.slotCancle();
+        });
+        // Engaged, as after connecting a port from the connection page.
+        fe.slotSerialConnect(QString());
+    }
+
+    bool run(const QByteArray &job, const QStringList &actions)
+    {
+        for (const QString &action : actions) {
+            if (action.startsWith('<')) {
+                emit window.Sig_GetMessage(action.mid(1));
+            } else if (action == "job") {
+                const QString piece = dirs.workFile("piece.gcode");
+                TestSupport::writeFile(piece, job);
+                Settings::setValue("Config.ini", "laser", "kPrint", "Carve");
+                fe.slotCombineFile({piece});
+                if (!waitForStart(fe))
+                    return false;
+            } else if (action == "stop") {
+                fe.slotStop();
+            } else if (action == "recov") {
+                fe.slotRecov();
+            } else if (action == "cancel") {
+                fe.slotCancle();
+            } else if (action == "preview") {
+                fe.slotDrawBounding(QRectF(0, 0, 100, 100));
+            } else if (action.startsWith("cmd ")) {
+                fe.slotUIWrite(action.mid(4));
+            }
+        }
+        return true;
+    }
+
+    QStringList refusals() const
+    {
+        QStringList words;
+        for (const QList<QVariant> &args : refused)
+            words << args.at(0).toString();
+        return words;
+    }
+};
+} // namespace
+
+class TestPacing : public QObject
+{
+    Q_OBJECT
+private slots:
+    void pacing_data();
+    void pacing();
+    void rejectedLineStopsTheJob_data();
+    void rejectedLineStopsTheJob();
+    void overlongLineRefusesTheJob_data();
+    void overlongLineRefusesTheJob();
+    void stateOfAJob();
+};
+
+void TestPacing::pacing_data()
+{
+    QTest::addColumn<QByteArray>("job");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QStringList>("refused");
+
+    const QStringList ack4 = repeated("<oMG\n", 4);
+    QTest::newRow("blank lines are skipped like comments")
+        << QByteArray("M4 P240\nG1 X1\n   \n\t\n  ; note\nG1 X2\n") << QStringList{"job"} + ack4
+        << kStart + "M4 P240\n\nG1 X1\n\nG1 X2\n\n" + kEndOfJob << QStringList{};
+    QTest::newRow("nine rejections in a row still pass")
+        << kThreeMoves << QStringList{"job", "<oMG\n"} + repeated("<error\n", 9) + QStringList{"<oMG\n"}
+        << kStart + "G1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(9) + "G1 X2\n\n"
+        << QStringList{};
+    QTest::newRow("an acknowledgement starts the count again")
+        << kThreeMoves
+        << QStringList{"job", "<oMG\n"} + repeated("<error\n", 9) + QStringList{"<oMG\n"} +
+               repeated("<error\n", 9)
+        << kStart + "G1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(9) + "G1 X2\n\n" +
+               QByteArray("G1 X2\n\n").repeated(9)
+        << QStringList{};
+    QTest::newRow("a burst of nine garbage lines in one read passes")
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<" + QString("?? noise\n").repeated(9), "<oMG\n"}
+        << kStart + "G1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(9) + "G1 X2\n\n"
+        << QStringList{};
+    QTest::newRow("preview while a job runs is refused")
+        << kThreeMoves << QStringList{"job", "<oMG\n", "preview", "<oMG\n"} << kStart + "G1 X1\n\nG1 X2\n\n"
+        << QStringList{"preview"};
+    QTest::newRow("preview while a job is paused is refused")
+        << QByteArray("M4 P40\n") + kThreeMoves
+        << QStringList{"job", "<oMG\n", "<oMG\n", "stop", "preview", "<oMG\n", "recov", "<oMG\n"}
+        << kStart + "M4 P40\n\nG1 X1\n\nM4 P0\nM4 P40\n\nG1 X1\n\nG1 X2\n\n"
+        << QStringList{"preview"};
+    QTest::newRow("start while a preview runs is refused")
+        << kThreeMoves << QStringList{"preview", "<oMG\n", "job"} + repeated("<oMG\n", 16)
+        << "M4 P0\n" + preview10() << QStringList{"start"};
+    QTest::newRow("start while a preview is paused is refused")
+        << kThreeMoves << QStringList{"preview", "<oMG\n", "stop", "job", "<oMG\n", "recov", "<oMG\n"}
+        << QByteArray("M4 P0\nG90 \n\nM4 P0\nG90 \n\nM4 P0 \n\n") << QStringList{"start"};
+    QTest::newRow("a job after the preview has ended starts")
+        << kThreeMoves << QStringList{"preview"} + repeated("<oMG\n", 17) + QStringList{"job", "<oMG\n"}
+        << "M4 P0\n" + preview10() + kStart + "G1 X1\n\n"
+        << QStringList{};
+    QTest::newRow("banner after noise bytes ends the job")
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<\x01start\n", "<oMG\n", "recov"}
+        << kStart + "G1 X1\n\n" + kCancel << QStringList{};
+    QTest::newRow("banner after noise above 0x7e ends the job")
+        << kThreeMoves << QStringList{"job", "<oMG\n", QString("<\u00ff\ufffdstart\n"), "<oMG\n"}
+        << kStart + "G1 X1\n\n" + kCancel << QStringList{};
+    QTest::newRow("banner after noise in the second line of a read")
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n\x02start\n", "<oMG\n"}
+        << kStart + "G1 X1\n\nG1 X2\n\n" + kCancel << QStringList{};
+    QTest::newRow("the end forgets the last power line")
+        << QByteArray("M4 P50\nG1 X1\n")
+        << QStringList{"job"} + repeated("<oMG\n", 3) + QStringList{"recov", "<oMG\n"}
+        << kStart + "M4 P50\n\nG1 X1\n\n" + kEndOfJob << QStringList{};
+    QTest::newRow("complete lines are judged before an unfinished one")
+        << kThreeMoves << QStringList{"job", "<oMG\noM"} << kStart + "G1 X1\n\n"
+        << QStringList{};
+    QTest::newRow("the unfinished line counts once it ends")
+        << kThreeMoves << QStringList{"job", "<oMG\noM", "<G\n"} << kStart + "G1 X1\n\nG1 X2\n\n"
+        << QStringList{};
+    QTest::newRow("an unfinished rejection waits for its end")
+        << kThreeMoves << QStringList{"job", "<oMG\noMG\nerr"} << kStart + "G1 X1\n\nG1 X2\n\n"
+        << QStringList{};
+    QTest::newRow("resume before any job sends nothing")
+        << kThreeMoves << QStringList{"recov", "<oMG\n"} << QByteArray() << QStringList{};
+    QTest::newRow("resume after a cancelled preview sends nothing")
+        << kThreeMoves << QStringList{"preview", "<oMG\n", "<oMG\n", "cancel", "recov", "<oMG\n"}
+        << "M4 P0\nG90 \n\nM4 P0 \n\n" + kCancel << QStringList{};
+}
+
+void TestPacing::pacing()
+{
+    QFETCH(QByteArray, job);
+    QFETCH(QStringList, actions);
+    QFETCH(QByteArray, wire);
+    QFETCH(QStringList, refused);
+    PacingRig rig;
+    QVERIFY(rig.run(job, actions));
+    QCOMPARE(rig.wire, wire);
+    QCOMPARE(rig.refusals(), refused);
+    for (const QList<QVariant> &args : rig.refused)
+        QVERIFY(args.at(1).toBool());
+}
+
+void TestPacing::rejectedLineStopsTheJob_data()
+{
+    QTest::addColumn<QByteArray>("job");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QByteArray>("wire");
+    QTest::addColumn<QString>("line");
+
+    // The tenth rejection sends nothing again: laser off, park, end report (the main window
+    // cancels), and no acknowledgement releases anything afterwards.
+    const QByteArray stop = kCancel + kCancel;
+    QTest::newRow("the same line rejected ten times")
+        << QByteArray("M4 P240\n") + kThreeMoves
+        << QStringList{"job", "<oMG\n", "<oMG\n"} + repeated("<error: bad\n", 10) +
+               QStringList{"<oMG\n", "recov", "<oMG\n"}
+        << kStart + "M4 P240\n\nG1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(9) + stop << "G1 X1";
+    QTest::newRow("ten rejections in one read")
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<" + QString("error\n").repeated(10), "<oMG\n"}
+        << kStart + "G1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(9) + stop << "G1 X1";
+    QTest::newRow("the held first line") << kThreeMoves << QStringList{"job"} + repeated("<error\n", 10)
+                                         << kStart + QByteArray("G1 X1\n\n").repeated(9) + stop << "G1 X1";
+    QTest::newRow("a preview line") << QByteArray()
+                                    << QStringList{"preview", "<oMG\n"} + repeated("<error\n", 10) +
+                                           QStringList{"<oMG\n"}
+                                    << "M4 P0\nG90 \n\n" + QByteArray("G90 \n\n").repeated(9) + stop << "G90";
+}
+
+void TestPacing::rejectedLineStopsTheJob()
+{
+    QFETCH(QByteArray, job);
+    QFETCH(QStringList, actions);
+    QFETCH(QByteArray, wire);
+    QFETCH(QString, line);
+    PacingRig rig;
+    QSignalSpy progress(&rig.fe, SIGNAL(Sig_ProcessBar(bool, quint64)));
+    QVERIFY(rig.run(job, actions));
+    QCOMPARE(rig.wire, wire);
+    QCOMPARE(progress.last(), (QList<QVariant>{false, quint64(0)}));
+    QCOMPARE(rig.fe.state(), FrontEnd::State::Idle);
+    QCOMPARE(rig.boxes.count(), 1);
+    QCOMPARE(rig.boxes.boxes().at(0).title, QStringLiteral("Notice"));
+    QVERIFY2(rig.boxes.boxes().at(0).text.contains("\"" + line + "\""),
+             qPrintable(rig.boxes.boxes().at(0).text));
+}
+
+void TestPacing::overlongLineRefusesTheJob_data()
+{
+    QTest::addColumn<QByteArray>("job");
+    QTest::addColumn<bool>("refused");
+
+    const QByteArray x4092(4092, '1');
+    QTest::newRow("4096 bytes are taken") << "G1 X1\nG1 X" + x4092 + "\nG1 X2\n" << false;
+    QTest::newRow("4097 bytes are not") << "G1 X1\nG1 X" + x4092 + "1\nG1 X2\n" << true;
+    QTest::newRow("a long comment line is never sent") << "G1 X1\n;" + QByteArray(100000, 'c') + "\nG1 X2\n"
+                                                       << false;
+    QTest::newRow("a long trailing comment is cut off") << "G1 X1 ;" + QByteArray(100000, 'c') + "\nG1 X2\n"
+                                                        << false;
+    QTest::newRow("the cut is at the last semicolon") << "G1 X1 ;" + QByteArray(5000, 'c') + ";\nG1 X2\n"
+                                                      << true;
+    QTest::newRow("a long M109 line is never sent") << "M109 " + QByteArray(5000, '1') + "\nG1 X2\n" << false;
+    QTest::newRow("a long blank line is never sent") << QByteArray(5000, ' ') + "\nG1 X2\n" << false;
+    QTest::newRow("the last line counts too") << "G1 X1\nG1 X" + QByteArray(5000, '1') << true;
+}
+
+void TestPacing::overlongLineRefusesTheJob()
+{
+    QFETCH(QByteArray, job);
+    QFETCH(bool, refused);
+    PacingRig rig;
+    TestSupport::writeFile(rig.dirs.workFile("printpic_0.gcode"), job);
+    Settings::setValue("Config.ini", "laser", "kPrint", "Carve");
+    rig.fe.slotCombineFile({"printpic_0.gcode"});
+    QVERIFY(waitForStart(rig.fe));
+    if (!refused) {
+        QCOMPARE(rig.wire, kStart);
+        QCOMPARE(rig.boxes.count(), 0);
+        return;
+    }
+    // Nothing went out, the piece is kept and no job file is left.
+    QCOMPARE(rig.wire, QByteArray());
+    QCOMPARE(rig.fe.state(), FrontEnd::State::Idle);
+    QCOMPARE(rig.refused.count(), 1);
+    QCOMPARE(rig.refused.at(0), (QList<QVariant>{"start", false}));
+    QCOMPARE(rig.boxes.count(), 1);
+    QVERIFY(rig.boxes.boxes().at(0).text.contains("printpic_0.gcode"));
+    QVERIFY(rig.boxes.boxes().at(0).text.contains("4096"));
+    QVERIFY(QFile::exists(rig.dirs.workFile("printpic_0.gcode")));
+    QVERIFY(!QFile::exists(rig.dirs.appFile("show.gcode")));
+    emit rig.window.Sig_GetMessage("oMG\n");
+    QCOMPARE(rig.wire, QByteArray());
+
+    // The same file streamed directly is refused as well.
+    rig.fe.gcodeMode(rig.dirs.workFile("printpic_0.gcode"));
+    QCOMPARE(rig.refused.count(), 2);
+    QCOMPARE(rig.wire, QByteArray());
+}
+
+void TestPacing::stateOfAJob()
+{
+    PacingRig rig;
+    using S = FrontEnd::State;
+    QCOMPARE(rig.fe.state(), S::Idle);
+    QVERIFY(rig.fe.stopped());
+    QVERIFY(rig.fe.engaged());
+    QVERIFY(rig.run(kThreeMoves, {"job"}));
+    QCOMPARE(rig.fe.state(), S::Starting);
+    QVERIFY(!rig.fe.stopped());
+    QVERIFY(rig.run(kThreeMoves, {"<oMG\n"}));
+    QCOMPARE(rig.fe.state(), S::Streaming);
+    QVERIFY(rig.run(kThreeMoves, {"stop"}));
+    QCOMPARE(rig.fe.state(), S::Paused);
+    QVERIFY(rig.fe.stopped());
+    QVERIFY(rig.run(kThreeMoves, {"recov"}));
+    QCOMPARE(rig.fe.state(), S::Streaming);
+    QVERIFY(rig.run(kThreeMoves, {"cancel", "preview"}));
+    QCOMPARE(rig.fe.state(), S::Previewing);
+    QVERIFY(rig.run(kThreeMoves, {"stop"}));
+    QCOMPARE(rig.fe.state(), S::PreviewPaused);
+    QVERIFY(rig.run(kThreeMoves, {"cmd disconnect"}));
+    QVERIFY(!rig.fe.engaged());
+}
+
+PELLION_TEST_MAIN(TestPacing)
+#include "tst_pacing.moc"
