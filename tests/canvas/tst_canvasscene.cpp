@@ -112,7 +112,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("svg");
         QTest::newRow("svg") << "a.svg" << true;
-        QTest::newRow("SVG is a picture") << "a.SVG" << false;
+        QTest::newRow("SVG in capitals") << "a.SVG" << true;
         QTest::newRow("png") << "a.png" << false;
         QTest::newRow("no suffix") << "a" << false;
     }

@@ -46,7 +46,7 @@ class TestViewForm : public QObject
     {
         QVERIFY(writePicture(dirs.appFile("24bit.jpg"), 200, 100, Qt::red));
         QVERIFY(writePicture(dirs.appFile("font1.jpg"), 200, 100, Qt::green));
-        QVERIFY(writePicture(dirs.appFile("d.SVG"), 200, 100, Qt::blue, "PNG"));
+        QVERIFY(writeSvg(dirs.appFile("d.SVG"), 200, 100));
         QVERIFY(writeSvg(dirs.appFile("d.svg"), 200, 100));
     }
 
@@ -98,7 +98,7 @@ private slots:
         QTest::newRow("add to empty") << QStringList{"add:font1.jpg"} << 1 << 0 << 1 << "font1.jpg";
         QTest::newRow("two adds beside a picture")
             << QStringList{"open:24bit.jpg", "add:font1.jpg", "add:font1.jpg"} << 1 << 0 << 3 << "font1.jpg";
-        QTest::newRow("SVG in capitals is a picture") << QStringList{"open:d.SVG"} << 1 << 0 << 1 << "d.SVG";
+        QTest::newRow("SVG in capitals") << QStringList{"open:d.SVG"} << 0 << 1 << 0 << "d.SVG";
     }
 
     void openAndAdd()

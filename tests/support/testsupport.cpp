@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QtEndian>
 #include <csignal>
@@ -68,6 +69,17 @@ FileDialogAnswers::FileDialogAnswers()
 FileDialogAnswers::~FileDialogAnswers()
 {
     FileDialog::setHook(FileDialog::Hook());
+}
+
+QStringList tree(const QString &dir)
+{
+    QStringList all;
+    QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        all << QDir(dir).relativeFilePath(it.next());
+    all.sort();
+    return all;
 }
 
 QByteArray readFile(const QString &path)

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -77,6 +78,8 @@ private:
     QList<FileDialog::Asked> m_asked;
 };
 
+// Every file, folder and link below dir, as sorted relative paths; links are not followed.
+QStringList tree(const QString &dir);
 QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &data);
 // A file of the source tree, e.g. sourcePath("tests/foo/data/x.svg").

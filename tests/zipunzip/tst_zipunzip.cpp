@@ -18,18 +18,6 @@ class TestZipUnzip : public QObject
     Q_OBJECT
 
 private:
-    // Every file, folder and link below dir, as relative paths.
-    static QStringList tree(const QString &dir)
-    {
-        QStringList all;
-        QDirIterator it(dir, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        while (it.hasNext())
-            all << QDir(dir).relativeFilePath(it.next());
-        all.sort();
-        return all;
-    }
-
     static bool hostile(const QString &kind, const QString &archive, const QString &outside)
     {
         const int rc =

@@ -134,7 +134,7 @@ void BD_ViewForm::slotOpen(QString file)
     m_currentFile = file;
     if (m_contentKind != -1)
         return;
-    m_contentKind = QFileInfo(file).suffix() == "svg" ? 0 : 1;
+    m_contentKind = QFileInfo(file).suffix().compare("svg", Qt::CaseInsensitive) == 0 ? 0 : 1;
     m_pScene->loadImage(file, false);
 }
 

@@ -115,8 +115,7 @@ QString PGraphicsScene::ownCopy(const QString &path)
 
 void PGraphicsScene::loadImage(QString path, bool isFont)
 {
-    const QString suffix = QFileInfo(path).suffix();
-    if (suffix != "svg") {
+    if (QFileInfo(path).suffix().compare("svg", Qt::CaseInsensitive) != 0) {
         // Every added picture keeps a file of its own: the next text picture or upload
         // overwrites the shared name.
         if (isFont)

@@ -1,0 +1,298 @@
+#include "openroads.h"
+
+#include "Common/appdir.h"
+#include "Common/picturelimits.h"
+#include "Common/sceneunits.h"
+#include "FileProcessor/dxf2svg/dxf2bmg.h"
+#include "UICompment/projectfiles.h"
+#include "Zipunzip/zipunzip.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSettings>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+namespace OpenRoads {
+
+namespace {
+
+const int kRulerOrigin = int(SceneUnits::kOrigin);
+// Larger project coordinates are no place on any canvas.
+const double kMaxProjectUnits = 1e6;
+
+Opening failed(Road road, Failure failure, const QString &why)
+{
+    Opening opening;
+    opening.road = road;
+    opening.failure = failure;
+    opening.why = why;
+    return opening;
+}
+
+// Sizes and decodes a picture file; a refusal says why.
+Failure loadPicture(const QString &path, QImage *image, QString *why)
+{
+    QSize size;
+    if (!PictureLimits::checkFile(path, &size, why))
+        return size.isValid() && !size.isEmpty() ? Failure::TooLarge : Failure::Unreadable;
+    *image = PictureLimits::load(path, why);
+    return image->isNull() ? Failure::Unreadable : Failure::None;
+}
+
+// The placement size of an opened picture: capped above 8 bits per pixel, the pixel size
+// otherwise; never larger than the canvas.
+QSize openedSize(const QImage &image)
+{
+    if (image.depth() > 8)
+        return fitCanvas(cappedSize(image.size()));
+    qDebug() << "Your image is invalid!";
+    return fitCanvas(image.size());
+}
+
+// 32-bit RGB with every transparent part laid over white.
+QImage ontoWhite(const QImage &image)
+{
+    QImage opaque(image.size(), QImage::Format_RGB32);
+    opaque.fill(Qt::white);
+    QPainter painter(&opaque);
+    painter.drawImage(0, 0, image);
+    painter.end();
+    if (image.hasAlphaChannel())
+        qDebug() << "The image has alpha channel!";
+    return opaque;
+}
+
+Opening openPicture(Road road, const QString &path)
+{
+    QImage image;
+    QString why;
+    const Failure failure = loadPicture(path, &image, &why);
+    if (failure != Failure::None)
+        return failed(road, failure, why);
+    Opening opening;
+    opening.road = road;
+    opening.working = ontoWhite(image);
+    opening.items << Placement{QRect(QPoint(0, 0), openedSize(image)), AppDir::file("24bit.jpg"), false};
+    opening.rasterOk = 1;
+    opening.imageType = "24bit";
+    return opening;
+}
+
+Opening openSvg(const QString &path)
+{
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid())
+        return failed(Road::Svg, Failure::Unreadable, path + " is not a readable SVG drawing");
+    Opening opening;
+    opening.road = Road::Svg;
+    opening.items << Placement{QRect(QPoint(kRulerOrigin, kRulerOrigin), cappedSize(renderer.defaultSize())),
+                               path, false};
+    opening.rasterOk = 0;
+    return opening;
+}
+
+Opening openDxf(const QString &path)
+{
+    const QString drawn = QDir::current().absoluteFilePath("saveDXF.bmp");
+    QFile::remove(drawn);
+    Dxf2Bmg rasteriser;
+    rasteriser.setFile(path.toUtf8().toStdString());
+    Opening opening = openPicture(Road::Dxf, drawn);
+    if (!opening.ok())
+        opening.why = path + " could not be drawn: " + opening.why;
+    return opening;
+}
+
+bool isBareName(const QString &name)
+{
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\\') &&
+           QFileInfo(name).fileName() == name;
+}
+
+bool projectNumber(const QVariant &value, int *out)
+{
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    if (!ok || !std::isfinite(v) || std::fabs(v) > kMaxProjectUnits)
+        return false;
+    *out = int(v);
+    return true;
+}
+
+Opening openProject(const QString &path)
+{
+    const QString staged = AppDir::file("ds.unpacked");
+    ProjectFiles::removeDirWithContent(staged);
+    QDir().rmdir(staged);
+    if (!ZipUnzip().unzip(path, staged) || !QFileInfo(staged + "/config.ini").isFile()) {
+        ProjectFiles::removeDirWithContent(staged);
+        QDir().rmdir(staged);
+        return failed(Road::Project, Failure::Unreadable, path + " is not a readable project");
+    }
+
+    Opening opening;
+    opening.road = Road::Project;
+    opening.staged = staged;
+    opening.imageType = "vkp";
+    opening.readParameters = true;
+    bool svgSent = false, picSent = false;
+    QSettings config(staged + "/config.ini", QSettings::IniFormat);
+    for (const QString &group : config.childGroups()) {
+        if (group == "laser")
+            continue;
+        config.beginGroup(group);
+        const QString name = config.value("name").toString();
+        const int bfont = config.value("bfont").toInt();
+        int x = 0, y = 0, width = 0, height = 0;
+        const bool numbers = projectNumber(config.value("x"), &x) && projectNumber(config.value("y"), &y) &&
+                             projectNumber(config.value("width"), &width) &&
+                             projectNumber(config.value("height"), &height);
+        config.endGroup();
+        if (!isBareName(name)) {
+            qWarning() << "project item skipped, its name is no file of the project:" << group << name;
+            continue;
+        }
+        if (!numbers) {
+            qWarning() << "project item skipped, its place is no number:" << group << name;
+            continue;
+        }
+        if (bfont != 0 && bfont != 1)
+            continue;
+        const QString file = AppDir::file("ds/" + name);
+        qDebug() << "Get the file:" << file;
+        const bool svg = QFileInfo(name).suffix().compare("svg", Qt::CaseInsensitive) == 0;
+        const int shift = svg ? kRulerOrigin : -kRulerOrigin;
+        const QSize size = fitCanvas(QSize(width, height));
+        opening.items << Placement{QRect(x + shift, y + shift, size.width(), size.height()), file,
+                                   bfont == 1};
+        (svg ? svgSent : picSent) = true;
+    }
+    opening.rasterOk = svgSent ? 0 : picSent ? 1 : -1;
+    return opening;
+}
+
+} // namespace
+
+Road roadOf(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == "svg")
+        return Road::Svg;
+    if (suffix == "dxf")
+        return Road::Dxf;
+    if (suffix == "vkp")
+        return Road::Project;
+    if (suffix == "png")
+        return Road::Png;
+    return Road::Picture;
+}
+
+QSize cappedSize(const QSize &size)
+{
+    const int w = size.width(), h = size.height();
+    if (w <= 999 && h <= 999)
+        return size;
+    const double r = double(w) / double(h);
+    if (r > 1)
+        return QSize(1000, int(1000 / r));
+    return QSize(int(r * 1000), 1000);
+}
+
+QSize fitCanvas(const QSize &size)
+{
+    const int limit = PictureLimits::kCanvasUnits;
+    const int longer = qMax(size.width(), size.height());
+    if (longer <= limit)
+        return size;
+    const double scale = double(limit) / longer;
+    return QSize(qMax(1, int(size.width() * scale)), qMax(1, int(size.height() * scale)));
+}
+
+Opening prepare(const QString &path)
+{
+    switch (roadOf(path)) {
+    case Road::Svg:
+        return openSvg(path);
+    case Road::Dxf:
+        return openDxf(path);
+    case Road::Project:
+        return openProject(path);
+    case Road::Png:
+        return openPicture(Road::Png, path);
+    case Road::Picture:
+        break;
+    }
+    return openPicture(Road::Picture, path);
+}
+
+bool commit(Opening &opening)
+{
+    if (!opening.working.isNull()) {
+        QSaveFile out(AppDir::file("24bit.jpg"));
+        if (!out.open(QIODevice::WriteOnly) || !opening.working.save(&out, "JPG") || !out.commit()) {
+            opening.why = "the working image cannot be written: " + out.fileName();
+            return false;
+        }
+    }
+    if (!opening.staged.isEmpty()) {
+        const QString ds = AppDir::file("ds");
+        QDir().mkpath(ds);
+        ProjectFiles::removeDirWithContent(ds);
+        bool moved = true;
+        const QDir from(opening.staged);
+        for (const QString &name :
+             from.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            moved = QDir().rename(from.filePath(name), ds + "/" + name) && moved;
+        discard(opening);
+        if (!moved) {
+            opening.why = "the project cannot be moved into " + ds;
+            return false;
+        }
+    }
+    return true;
+}
+
+void discard(Opening &opening)
+{
+    if (opening.staged.isEmpty())
+        return;
+    ProjectFiles::removeDirWithContent(opening.staged);
+    QDir().rmdir(opening.staged);
+    opening.staged.clear();
+}
+
+Addition prepareAdd(const QString &path)
+{
+    Addition addition;
+    if (QFileInfo(path).suffix().compare("svg", Qt::CaseInsensitive) == 0) {
+        QSvgRenderer renderer(path);
+        if (!renderer.isValid()) {
+            addition.failure = Failure::Unreadable;
+            addition.why = path + " is not a readable SVG drawing";
+            return addition;
+        }
+        addition.rect = QRect(QPoint(0, 0), cappedSize(renderer.defaultSize()));
+        return addition;
+    }
+    QImage image;
+    addition.failure = loadPicture(path, &image, &addition.why);
+    if (!addition.ok())
+        return addition;
+    if (image.depth() <= 8) {
+        const QString copy = AppDir::file("24bit.png");
+        QFile::remove(copy);
+        if (!image.convertToFormat(QImage::Format_ARGB32_Premultiplied).save(copy))
+            qWarning() << "the 32-bit copy cannot be written:" << copy;
+    }
+    addition.rect = QRect(QPoint(0, 0), fitCanvas(cappedSize(image.size())));
+    return addition;
+}
+
+} // namespace OpenRoads

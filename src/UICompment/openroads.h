@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+// The roads by which the main window puts files on the canvas: each works out the placement
+// rectangles and the working image first, so that a file that cannot be opened leaves the canvas
+// and its files as they were.
+namespace OpenRoads {
+
+enum class Road { Svg, Dxf, Project, Png, Picture };
+// By the file's suffix, in any case: "svg", "dxf", "vkp", "png", anything else a picture.
+Road roadOf(const QString &path);
+
+// Either side above 999: the longer side becomes 1000, the other follows the aspect, cut toward zero.
+QSize cappedSize(const QSize &size);
+// Scaled down, aspect kept, so that neither side is longer than the ruled canvas.
+QSize fitCanvas(const QSize &size);
+
+enum class Failure { None, Unreadable, TooLarge };
+
+struct Placement {
+    QRect rect;
+    QString file;
+    bool added = false; // beside the content (Sig_MAddFont), else as the opened item (Sig_BD_Open)
+};
+
+struct Opening {
+    Road road = Road::Picture;
+    Failure failure = Failure::None;
+    QString why; // what went wrong, for the log
+    QList<Placement> items;
+    int rasterOk = -1;           // what the content allows after placing: 0, 1, or -1 unchanged
+    QString imageType;           // the image type word, empty for none
+    bool readParameters = false; // a project: the expert panel takes over its "laser" group
+    QImage working;              // written as "24bit.jpg" by commit
+    QString staged;              // the unpacked project, moved into "ds" by commit
+
+    bool ok() const { return failure == Failure::None; }
+};
+
+// Reads, converts or unpacks the file without touching the canvas or the working files.
+Opening prepare(const QString &path);
+// Writes the working image or moves the unpacked project into "ds" (emptied first).
+bool commit(Opening &opening);
+// Drops what prepare staged, for an opening that is not committed.
+void discard(Opening &opening);
+
+struct Addition {
+    Failure failure = Failure::None;
+    QString why;
+    QRect rect;
+    bool ok() const { return failure == Failure::None; }
+};
+// Sizes a picture (or SVG drawing) added beside the canvas content; a picture of 8 bits per pixel
+// or fewer also gets its 32-bit copy "24bit.png".
+Addition prepareAdd(const QString &path);
+
+} // namespace OpenRoads

@@ -1,0 +1,336 @@
+#include "UICompment/openroads.h"
+
+#include "Common/appdir.h"
+#include "Zipunzip/zipunzip.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QSettings>
+
+using namespace TestSupport;
+using OpenRoads::Failure;
+using OpenRoads::Road;
+
+Q_DECLARE_METATYPE(OpenRoads::Road)
+Q_DECLARE_METATYPE(OpenRoads::Failure)
+
+namespace {
+
+QString dxfLine()
+{
+    auto group = [](int code, const QString &value) { return QString("%1\n%2\n").arg(code).arg(value); };
+    return group(0, "SECTION") + group(2, "ENTITIES") + group(0, "LINE") + group(8, "0") + group(10, "0") +
+           group(20, "0") + group(30, "0") + group(11, "300") + group(21, "200") + group(31, "0") +
+           group(0, "ENDSEC") + group(0, "EOF");
+}
+
+bool savePicture(const QString &path, QSize size, QImage::Format format, const char *type = nullptr)
+{
+    QImage image(size, format);
+    image.fill(Qt::black);
+    return image.save(path, type);
+}
+
+// A project archive from item groups and files.
+QString project(const TestDirs &dirs, const QString &name, const QMap<QString, QVariantMap> &groups,
+                const QStringList &files)
+{
+    const QString folder = dirs.workFile(name + ".src");
+    QDir().mkpath(folder);
+    {
+        QSettings config(folder + "/config.ini", QSettings::IniFormat);
+        config.setValue("laser/type", 1);
+        for (auto g = groups.begin(); g != groups.end(); ++g)
+            for (auto k = g.value().begin(); k != g.value().end(); ++k)
+                config.setValue(g.key() + "/" + k.key(), k.value());
+    }
+    for (const QString &file : files)
+        savePicture(folder + "/" + file, QSize(64, 48), QImage::Format_RGB32, "PNG");
+    const QString archive = dirs.workFile(name + ".vkp");
+    ZipUnzip().zip(folder, archive);
+    return archive;
+}
+
+QVariantMap item(const QString &name, int bfont, double x, double y, double w, double h)
+{
+    return {{"name", name}, {"bfont", bfont}, {"x", x}, {"y", y}, {"width", w}, {"height", h}};
+}
+
+} // namespace
+
+class TestOpenRoads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void roads_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<Road>("road");
+        QTest::newRow("svg") << "/a/b.svg" << Road::Svg;
+        QTest::newRow("SVG") << "/a/b.SVG" << Road::Svg;
+        QTest::newRow("dxf") << "b.Dxf" << Road::Dxf;
+        QTest::newRow("vkp") << "b.VKP" << Road::Project;
+        QTest::newRow("PNG in capitals") << "b.PNG" << Road::Png;
+        QTest::newRow("jpeg") << "b.jpeg" << Road::Picture;
+        QTest::newRow("no suffix") << "/a.d/b" << Road::Picture;
+    }
+    void roads()
+    {
+        QFETCH(QString, path);
+        QFETCH(Road, road);
+        QCOMPARE(OpenRoads::roadOf(path), road);
+    }
+
+    void sizes_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("capped");
+        QTest::addColumn<QSize>("fitted");
+        QTest::newRow("1200 x 800") << QSize(1200, 800) << QSize(1000, 666) << QSize(1200, 800);
+        QTest::newRow("800 x 1200") << QSize(800, 1200) << QSize(666, 1000) << QSize(800, 1200);
+        QTest::newRow("1000 x 999") << QSize(1000, 999) << QSize(1000, 998) << QSize(1000, 999);
+        QTest::newRow("999 x 999") << QSize(999, 999) << QSize(999, 999) << QSize(999, 999);
+        QTest::newRow("200 x 30000") << QSize(200, 30000) << QSize(6, 1000) << QSize(26, 4000);
+        QTest::newRow("4000 x 4000") << QSize(4000, 4000) << QSize(1000, 1000) << QSize(4000, 4000);
+        QTest::newRow("90000 x 1") << QSize(90000, 1) << QSize(1000, 0) << QSize(4000, 1);
+    }
+    void sizes()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QSize, capped);
+        QFETCH(QSize, fitted);
+        QCOMPARE(OpenRoads::cappedSize(size), capped);
+        QCOMPARE(OpenRoads::fitCanvas(size), fitted);
+    }
+
+    // Each picture road sizes the picture; nothing is written before commit.
+    void pictures_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QRect>("rect");
+        QTest::newRow("colour JPEG") << "a.jpg" << QSize(1200, 800) << int(QImage::Format_RGB32)
+                                     << QRect(0, 0, 1000, 666);
+        QTest::newRow("indexed PNG keeps its pixels")
+            << "a.png" << QSize(2000, 1500) << int(QImage::Format_Indexed8) << QRect(0, 0, 2000, 1500);
+        QTest::newRow("tall black-and-white BMP fits the canvas")
+            << "a.bmp" << QSize(200, 30000) << int(QImage::Format_Mono) << QRect(0, 0, 26, 4000);
+        QTest::newRow("PNG in capitals")
+            << "a.PNG" << QSize(300, 200) << int(QImage::Format_ARGB32) << QRect(0, 0, 300, 200);
+    }
+    void pictures()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(int, format);
+        QFETCH(QRect, rect);
+        TestDirs dirs;
+        QImage image(size, QImage::Format(format));
+        if (image.format() == QImage::Format_Indexed8) {
+            image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+            image.fill(0);
+        } else {
+            image.fill(Qt::black);
+        }
+        QVERIFY(
+            image.save(dirs.workFile(name), QFileInfo(name).suffix().toUpper() == "JPG" ? "JPG" : nullptr));
+        QVERIFY(writeFile(dirs.appFile("24bit.jpg"), "old"));
+
+        OpenRoads::Opening opening = OpenRoads::prepare(dirs.workFile(name));
+        QVERIFY2(opening.ok(), qPrintable(opening.why));
+        QCOMPARE(opening.items.size(), 1);
+        QCOMPARE(opening.items[0].rect, rect);
+        QCOMPARE(opening.items[0].file, dirs.appFile("24bit.jpg"));
+        QVERIFY(!opening.items[0].added);
+        QCOMPARE(opening.rasterOk, 1);
+        QCOMPARE(opening.imageType, QString("24bit"));
+        QCOMPARE(readFile(dirs.appFile("24bit.jpg")), QByteArray("old"));
+        QVERIFY(OpenRoads::commit(opening));
+        QCOMPARE(QImage(dirs.appFile("24bit.jpg")).size(), size);
+    }
+
+    void transparentBecomesWhite()
+    {
+        TestDirs dirs;
+        QImage image(40, 20, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter(&image).fillRect(0, 0, 20, 20, Qt::black);
+        QVERIFY(image.save(dirs.workFile("t.png")));
+        OpenRoads::Opening opening = OpenRoads::prepare(dirs.workFile("t.png"));
+        QVERIFY(OpenRoads::commit(opening));
+        const QImage working(dirs.appFile("24bit.jpg"));
+        QVERIFY(!working.hasAlphaChannel());
+        QVERIFY(qGray(working.pixel(35, 10)) > 245);
+        QVERIFY(qGray(working.pixel(5, 10)) < 10);
+    }
+
+    // A file that cannot be opened leaves the working files as they were.
+    void refused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<Failure>("failure");
+        QTest::newRow("broken JPEG") << "a.jpg" << QByteArray("\xff\xd8 not really") << Failure::Unreadable;
+        QTest::newRow("broken PNG") << "a.png" << QByteArray("\x89PNG\r\n\x1a\n") << Failure::Unreadable;
+        QTest::newRow("broken SVG") << "a.svg" << QByteArray("<svg><g>") << Failure::Unreadable;
+        QTest::newRow("broken DXF") << "a.dxf" << QByteArray("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n")
+                                    << Failure::Unreadable;
+        QTest::newRow("no project") << "a.vkp" << QByteArray("PK but no zip") << Failure::Unreadable;
+        QTest::newRow("project without config.ini") << "b.vkp" << QByteArray() << Failure::Unreadable;
+        QTest::newRow("too large") << "big.png" << QByteArray() << Failure::TooLarge;
+    }
+    void refused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(Failure, failure);
+        TestDirs dirs;
+        const QString path = dirs.workFile(name);
+        if (name == "b.vkp") {
+            QDir().mkpath(dirs.workFile("empty"));
+            QVERIFY(ZipUnzip().zip(dirs.workFile("empty"), path));
+        } else if (name == "big.png") {
+            QVERIFY(savePicture(path, QSize(5000, 4000), QImage::Format_Mono));
+        } else {
+            QVERIFY(writeFile(path, content));
+        }
+        QVERIFY(writeFile(dirs.appFile("24bit.jpg"), "old"));
+        QDir().mkpath(dirs.appFile("ds"));
+        QVERIFY(writeFile(dirs.appFile("ds/pic0.jpg"), "open project"));
+
+        OpenRoads::Opening opening = OpenRoads::prepare(path);
+        QCOMPARE(opening.failure, failure);
+        QVERIFY(!opening.why.isEmpty());
+        QCOMPARE(readFile(dirs.appFile("24bit.jpg")), QByteArray("old"));
+        QCOMPARE(readFile(dirs.appFile("ds/pic0.jpg")), QByteArray("open project"));
+        QVERIFY(!QFile::exists(dirs.appFile("ds.unpacked")));
+    }
+
+    void svg()
+    {
+        TestDirs dirs;
+        const QString path = dirs.workFile("d.svg");
+        QVERIFY(writeFile(path, "<svg xmlns='http://www.w3.org/2000/svg' width='500' height='300'>"
+                                "<rect width='10' height='10'/></svg>"));
+        OpenRoads::Opening opening = OpenRoads::prepare(path);
+        QVERIFY(opening.ok());
+        QCOMPARE(opening.items.size(), 1);
+        QCOMPARE(opening.items[0].rect, QRect(30, 30, 500, 300));
+        QCOMPARE(opening.items[0].file, path);
+        QCOMPARE(opening.rasterOk, 0);
+        QVERIFY(opening.imageType.isEmpty());
+        QVERIFY(OpenRoads::commit(opening));
+        QVERIFY(!QFile::exists(dirs.appFile("24bit.jpg")));
+    }
+
+    void dxf()
+    {
+        TestDirs dirs;
+        const QString path = dirs.workFile("d.dxf");
+        QVERIFY(writeFile(path, dxfLine().toUtf8()));
+        QVERIFY(writeFile(dirs.workFile("saveDXF.bmp"), "stale"));
+        OpenRoads::Opening opening = OpenRoads::prepare(path);
+        QVERIFY2(opening.ok(), qPrintable(opening.why));
+        const QImage drawn(dirs.workFile("saveDXF.bmp"));
+        QVERIFY(!drawn.isNull());
+        QCOMPARE(opening.items[0].rect, QRect(QPoint(0, 0), OpenRoads::cappedSize(drawn.size())));
+        QCOMPARE(opening.items[0].file, dirs.appFile("24bit.jpg"));
+        QCOMPARE(opening.rasterOk, 1);
+        QCOMPARE(opening.imageType, QString("24bit"));
+        QVERIFY(OpenRoads::commit(opening));
+        QCOMPARE(QImage(dirs.appFile("24bit.jpg")).size(), drawn.size());
+    }
+
+    // Item groups become placements in name order; a group whose name leaves "ds", whose
+    // "bfont" is neither 0 nor 1 or whose place is no number is skipped.
+    void pictureProject()
+    {
+        TestDirs dirs;
+        const QString archive = project(dirs, "p",
+                                        {{"pic0", item("pic0.png", 0, 130.5, 30, 640, 480)},
+                                         {"pic1", item("pic1.png", 1, 42.5, 37, 200, 100)},
+                                         {"pic2", item("pic1.png", 2, 30, 30, 10, 10)},
+                                         {"pic3", item("../evil.png", 1, 30, 30, 10, 10)},
+                                         {"pic4", item("/etc/passwd", 1, 30, 30, 10, 10)},
+                                         {"pic5", item("sub/pic1.png", 1, 30, 30, 10, 10)},
+                                         {"pic6", item("pic1.png", 1, qInf(), 30, 10, 10)},
+                                         {"pic7", item("pic1.png", 1, 30, 30, 90000, 45000)}},
+                                        {"pic0.png", "pic1.png"});
+        QDir().mkpath(dirs.appFile("ds"));
+        QVERIFY(writeFile(dirs.appFile("ds/old.jpg"), "earlier project"));
+
+        OpenRoads::Opening opening = OpenRoads::prepare(archive);
+        QVERIFY2(opening.ok(), qPrintable(opening.why));
+        QCOMPARE(opening.items.size(), 3);
+        QCOMPARE(opening.items[0].rect, QRect(100, 0, 640, 480));
+        QCOMPARE(opening.items[0].file, dirs.appFile("ds/pic0.png"));
+        QVERIFY(!opening.items[0].added);
+        QCOMPARE(opening.items[1].rect, QRect(12, 7, 200, 100));
+        QVERIFY(opening.items[1].added);
+        QCOMPARE(opening.items[2].rect, QRect(0, 0, 4000, 2000));
+        QCOMPARE(opening.rasterOk, 1);
+        QCOMPARE(opening.imageType, QString("vkp"));
+        QVERIFY(opening.readParameters);
+        QCOMPARE(readFile(dirs.appFile("ds/old.jpg")), QByteArray("earlier project"));
+
+        QVERIFY(OpenRoads::commit(opening));
+        QStringList ds = QDir(dirs.appFile("ds")).entryList(QDir::Files);
+        ds.sort();
+        QCOMPARE(ds, (QStringList{"config.ini", "pic0.png", "pic1.png"}));
+        QVERIFY(!QFile::exists(dirs.appFile("ds.unpacked")));
+    }
+
+    void svgProject()
+    {
+        TestDirs dirs;
+        const QString folder = dirs.workFile("s");
+        QDir().mkpath(folder);
+        QVERIFY(writeFile(folder + "/svg0.svg",
+                          "<svg xmlns='http://www.w3.org/2000/svg' width='5' height='3'/>"));
+        {
+            QSettings config(folder + "/config.ini", QSettings::IniFormat);
+            config.setValue("laser/type", 0);
+            const QVariantMap svg = item("svg0.svg", 0, 0, 0, 500, 300);
+            for (auto k = svg.begin(); k != svg.end(); ++k)
+                config.setValue("svg0/" + k.key(), k.value());
+        }
+        QVERIFY(ZipUnzip().zip(folder, dirs.workFile("s.vkp")));
+        OpenRoads::Opening opening = OpenRoads::prepare(dirs.workFile("s.vkp"));
+        QCOMPARE(opening.items.size(), 1);
+        QCOMPARE(opening.items[0].rect, QRect(30, 30, 500, 300));
+        QCOMPARE(opening.rasterOk, 0);
+        OpenRoads::discard(opening);
+        QVERIFY(!QFile::exists(dirs.appFile("ds.unpacked")));
+    }
+
+    void addedPictures()
+    {
+        TestDirs dirs;
+        QImage grey(1500, 500, QImage::Format_Grayscale8);
+        grey.fill(128);
+        QVERIFY(grey.save(dirs.workFile("g.jpg")));
+        OpenRoads::Addition added = OpenRoads::prepareAdd(dirs.workFile("g.jpg"));
+        QVERIFY(added.ok());
+        QCOMPARE(added.rect, QRect(0, 0, 1000, 333));
+        const QImage copy(dirs.appFile("24bit.png"));
+        QCOMPARE(copy.size(), QSize(1500, 500));
+        QVERIFY(copy.depth() == 32);
+
+        QFile::remove(dirs.appFile("24bit.png"));
+        QVERIFY(savePicture(dirs.workFile("c.png"), QSize(300, 200), QImage::Format_RGB32));
+        QCOMPARE(OpenRoads::prepareAdd(dirs.workFile("c.png")).rect, QRect(0, 0, 300, 200));
+        QVERIFY(!QFile::exists(dirs.appFile("24bit.png")));
+
+        QVERIFY(savePicture(dirs.workFile("huge.png"), QSize(5000, 4000), QImage::Format_Mono));
+        QCOMPARE(OpenRoads::prepareAdd(dirs.workFile("huge.png")).failure, Failure::TooLarge);
+        QVERIFY(writeFile(dirs.workFile("bad.jpg"), "nothing"));
+        QCOMPARE(OpenRoads::prepareAdd(dirs.workFile("bad.jpg")).failure, Failure::Unreadable);
+    }
+};
+
+PELLION_TEST_MAIN(TestOpenRoads)
+#include "tst_openroads.moc"
