@@ -97,8 +97,7 @@ void FvUpdater::updateConfirmationDialogWasClosed(QObject *dialog)
 bool FvUpdater::CheckForUpdates(bool silentAsMuchAsItCouldGet)
 {
     FV_APP_VERSION =
-        Settings::value(QStringLiteral("Config.ini"), QStringLiteral("update"), QStringLiteral("version"))
-            .toString();
+        Settings::value(Settings::kConfig, QStringLiteral("update"), QStringLiteral("version")).toString();
     if (FV_APP_VERSION.isEmpty())
         FV_APP_VERSION = QLatin1String(defaultVersion);
 

@@ -54,16 +54,14 @@ QUrl FvUpdateWindow::downloadPage(const QString &language)
 {
     const QString key =
         language == QLatin1String("zh") ? QStringLiteral("page_zh") : QStringLiteral("page_en");
-    const QString page =
-        Settings::value(QStringLiteral("Config.ini"), QStringLiteral("update"), key).toString();
+    const QString page = Settings::value(Settings::kConfig, QStringLiteral("update"), key).toString();
     return page.isEmpty() ? QUrl() : QUrl(page, QUrl::TolerantMode);
 }
 
 bool FvUpdateWindow::UpdateWindowWithCurrentProposedUpdate()
 {
     const QString language =
-        Settings::value(QStringLiteral("Pellion.ini"), QStringLiteral("mode"), QStringLiteral("language"))
-            .toString();
+        Settings::value(Settings::kPellion, QStringLiteral("mode"), QStringLiteral("language")).toString();
 
     FvAvailableUpdate *proposal = FvUpdater::sharedUpdater()->GetProposedUpdate();
     if (!proposal)

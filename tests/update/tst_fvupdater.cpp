@@ -6,9 +6,9 @@
 #include "feeds.h"
 #include "feedserver.h"
 #include "testsupport.h"
+#include "updatetest.h"
 
 #include <QApplication>
-#include <QNetworkReply>
 #include <QSettings>
 
 using TestSupport::MessageBoxSpy;
@@ -40,12 +40,10 @@ private:
     // Starts a check of `path` and waits until its downloads have ended.
     bool check(const QString &path, bool silent);
     bool check(const QUrl &url, bool silent);
-    void waitIdle();
-    static QList<QWidget *> openUpdateWindows();
-    static void closeUpdateWindows();
+    void waitIdle() { QVERIFY(UpdateTest::waitIdle(m_updater)); }
 
     TestSupport::TestDirs m_dirs;
-    QTemporaryDir m_userStore;
+    UpdateTest::UserStore m_userStore;
     FeedServer m_server;
     FvUpdater *m_updater = nullptr;
 };
@@ -54,7 +52,6 @@ void TestFvUpdater::initTestCase()
 {
     QVERIFY(m_dirs.isValid());
     QVERIFY(m_userStore.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userStore.path());
     QVERIFY(m_server.start());
     m_updater = FvUpdater::sharedUpdater();
     QCOMPARE(FvUpdater::sharedUpdater(), m_updater);
@@ -62,15 +59,14 @@ void TestFvUpdater::initTestCase()
 
 void TestFvUpdater::init()
 {
-    QCoreApplication::setOrganizationName(QStringLiteral("Varn"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("varn.example"));
+    UpdateTest::setOrganization();
     m_server.clearLog();
 }
 
 void TestFvUpdater::cleanup()
 {
     waitIdle();
-    closeUpdateWindows();
+    UpdateTest::closeUpdateWindows();
 }
 
 bool TestFvUpdater::check(const QString &path, bool silent)
@@ -84,27 +80,6 @@ bool TestFvUpdater::check(const QUrl &url, bool silent)
     const bool started = silent ? m_updater->CheckForUpdatesSilent() : m_updater->CheckForUpdatesNotSilent();
     waitIdle();
     return started;
-}
-
-void TestFvUpdater::waitIdle()
-{
-    QTRY_VERIFY_WITH_TIMEOUT(m_updater->findChildren<QNetworkReply *>().isEmpty(), 10000);
-}
-
-QList<QWidget *> TestFvUpdater::openUpdateWindows()
-{
-    QList<QWidget *> open;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if ((qobject_cast<FvUpdateWindow *>(w) || qobject_cast<FvUpdateConfirmDialog *>(w)) && w->isVisible())
-            open << w;
-    return open;
-}
-
-void TestFvUpdater::closeUpdateWindows()
-{
-    for (QWidget *w : openUpdateWindows())
-        w->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TestFvUpdater::noFeedAddress()
@@ -260,7 +235,7 @@ void TestFvUpdater::checkWithMessages()
         QCOMPARE(spy.count(), 0);
         QVERIFY(m_updater->GetProposedUpdate());
         QCOMPARE(m_updater->GetProposedUpdate()->GetEnclosureVersion(), text);
-        const QList<QWidget *> open = openUpdateWindows();
+        const QList<QWidget *> open = UpdateTest::openUpdateWindows();
         QCOMPARE(open.size(), 1);
         QVERIFY(qobject_cast<FvUpdateWindow *>(open.first()));
     } else {
@@ -270,7 +245,7 @@ void TestFvUpdater::checkWithMessages()
         QCOMPARE(box.text, kind);
         QCOMPARE(box.informativeText, text);
         QVERIFY(!box.hasParent);
-        QVERIFY(openUpdateWindows().isEmpty());
+        QVERIFY(UpdateTest::openUpdateWindows().isEmpty());
     }
 }
 
@@ -293,7 +268,7 @@ void TestFvUpdater::silentCheck()
     QVERIFY(check("/silent.xml", true));
     QCOMPARE(m_server.requests(), QStringList{"/silent.xml"});
     QCOMPARE(spy.count(), 0);
-    QCOMPARE(openUpdateWindows().size(), offered ? 1 : 0);
+    QCOMPARE(UpdateTest::openUpdateWindows().size(), offered ? 1 : 0);
 }
 
 void TestFvUpdater::skippedVersionIsNotOffered()
@@ -304,12 +279,12 @@ void TestFvUpdater::skippedVersionIsNotOffered()
     MessageBoxSpy spy;
     check("/skip.xml", false);
     QCOMPARE(spy.boxes().value(0).informativeText, QString("No updates were found."));
-    QVERIFY(openUpdateWindows().isEmpty());
+    QVERIFY(UpdateTest::openUpdateWindows().isEmpty());
 
     m_server.setBody("/skip.xml", Feeds::document(Feeds::release("2.2")));
     check("/skip.xml", false);
     QCOMPARE(spy.count(), 1);
-    QCOMPARE(openUpdateWindows().size(), 1);
+    QCOMPARE(UpdateTest::openUpdateWindows().size(), 1);
     QSettings(QSettings::NativeFormat, QSettings::UserScope, "Varn", QCoreApplication::applicationName())
         .clear();
 }
@@ -349,7 +324,7 @@ void TestFvUpdater::downloadErrors()
     QVERIFY2(box.informativeText.startsWith("Feed download failed: ") && box.informativeText.endsWith(".") &&
                  box.informativeText.contains(error, Qt::CaseInsensitive),
              qPrintable(box.informativeText));
-    QVERIFY(openUpdateWindows().isEmpty());
+    QVERIFY(UpdateTest::openUpdateWindows().isEmpty());
 
     spy.clear();
     check(url, true);
@@ -380,7 +355,7 @@ void TestFvUpdater::redirections()
     check("/hop0", false);
     QCOMPARE(m_server.requests().size(), 11);
     QCOMPARE(spy.count(), 0);
-    QCOMPARE(openUpdateWindows().size(), 1);
+    QCOMPARE(UpdateTest::openUpdateWindows().size(), 1);
 }
 
 void TestFvUpdater::redirectionLimits_data()
@@ -414,7 +389,7 @@ void TestFvUpdater::redirectionLimits()
     QCOMPARE(m_server.requests().size(), requests);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.boxes().first().informativeText, "Feed download failed: " + refusal + ".");
-    QVERIFY(openUpdateWindows().isEmpty());
+    QVERIFY(UpdateTest::openUpdateWindows().isEmpty());
 }
 
 void TestFvUpdater::secondCheckAbortsTheFirst()

@@ -4,6 +4,7 @@
 #include "Update/fvversioncomparator.h"
 #include "Update/weblinks.h"
 #include "testsupport.h"
+#include "updatetest.h"
 
 #include <QSettings>
 
@@ -28,14 +29,12 @@ private slots:
     void redirection();
 
 private:
-    QString storedSkip() const;
-    QTemporaryDir m_userStore;
+    UpdateTest::UserStore m_userStore;
 };
 
 void TestVersions::initTestCase()
 {
     QVERIFY(m_userStore.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_userStore.path());
     QCoreApplication::setOrganizationName(QStringLiteral("Varn"));
     QCoreApplication::setApplicationName(QStringLiteral("Pellion"));
 }
@@ -43,13 +42,7 @@ void TestVersions::initTestCase()
 void TestVersions::init()
 {
     FV_APP_VERSION = QStringLiteral("2.0");
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, "Varn", "Pellion").clear();
-}
-
-QString TestVersions::storedSkip() const
-{
-    QSettings store(m_userStore.path() + "/Varn/Pellion.conf", QSettings::IniFormat);
-    return store.value("FVLatestSkippedVersion").toString();
+    m_userStore.clear();
 }
 
 void TestVersions::compare_data()
@@ -151,14 +144,14 @@ void TestVersions::ignored()
 void TestVersions::skipKeepsTheLastOne()
 {
     FVIgnoredVersions::IgnoreVersion("2.1");
-    QCOMPARE(storedSkip(), QString("2.1"));
+    QCOMPARE(m_userStore.skipped(), QString("2.1"));
     FVIgnoredVersions::IgnoreVersion("2.2");
-    QCOMPARE(storedSkip(), QString("2.2"));
+    QCOMPARE(m_userStore.skipped(), QString("2.2"));
     QVERIFY(!FVIgnoredVersions::VersionIsIgnored("2.1"));
     QVERIFY(FVIgnoredVersions::VersionIsIgnored("2.2"));
     // No comparison when storing: an older version is stored as well.
     FVIgnoredVersions::IgnoreVersion("1.0");
-    QCOMPARE(storedSkip(), QString("1.0"));
+    QCOMPARE(m_userStore.skipped(), QString("1.0"));
 }
 
 void TestVersions::skipStoresNothingForRunningOrEmpty()
@@ -166,7 +159,7 @@ void TestVersions::skipStoresNothingForRunningOrEmpty()
     FVIgnoredVersions::IgnoreVersion("2.3");
     FVIgnoredVersions::IgnoreVersion("");
     FVIgnoredVersions::IgnoreVersion("2.0");
-    QCOMPARE(storedSkip(), QString("2.3"));
+    QCOMPARE(m_userStore.skipped(), QString("2.3"));
 }
 
 void TestVersions::platform_data()
