@@ -1,7 +1,6 @@
 #include "bc_expertform.h"
 #include "ui_bc_expertform.h"
 
-#include "Common/settingnumber.h"
 #include "Common/settings.h"
 #include "UICompment/jobkind.h"
 
@@ -9,12 +8,11 @@
 #include <QIcon>
 #include <QListView>
 
+#include <cmath>
 #include <iterator>
 
 namespace {
 
-const char *const kConfig = "Config.ini";
-const char *const kMaterials = "material.ini";
 const char *const kLaser = "laser";
 // The unpacked project's settings, in the application directory.
 const char *const kProject = "ds/config.ini";
@@ -37,7 +35,7 @@ void fill(QLineEdit *field, const QVariant &value, bool keepMissing)
 
 QVariant laserValue(const char *key)
 {
-    return Settings::value(kConfig, kLaser, key);
+    return Settings::value(Settings::kConfig, kLaser, key);
 }
 
 } // namespace
@@ -79,11 +77,16 @@ int BC_ExpertForm::materialIndex(const QString &text)
 
 QString BC_ExpertForm::cappedPower(const QString &text)
 {
-    const int power = SettingNumber::whole(text);
-    if (power > 100)
-        return "100";
-    if (power < 0)
-        return "0";
+    // Read as the cutting writers read it: with its fraction, a text that is no finite number
+    // counting as 0.
+    bool ok = false;
+    const double power = text.toDouble(&ok);
+    if (ok && std::isfinite(power)) {
+        if (power > 100)
+            return "100";
+        if (power < 0)
+            return "0";
+    }
     return text;
 }
 
@@ -129,10 +132,11 @@ void BC_ExpertForm::loadSettings(bool keepMissing)
 void BC_ExpertForm::loadMaterial(int index, bool keepMissing)
 {
     const QString group = materialName(index);
-    fill(ui->lineEditPixSpeed, Settings::value(kMaterials, group, "laserSpeed"), keepMissing);
-    fill(ui->lineEditSpaceSpeed, Settings::value(kMaterials, group, "laserTravelSpeed"), keepMissing);
-    fill(ui->lineEditPower, Settings::value(kMaterials, group, "laserPowerHigh"), keepMissing);
-    fill(ui->lineEditRepeat, Settings::value(kMaterials, group, "times"), keepMissing);
+    fill(ui->lineEditPixSpeed, Settings::value(Settings::kMaterial, group, "laserSpeed"), keepMissing);
+    fill(ui->lineEditSpaceSpeed, Settings::value(Settings::kMaterial, group, "laserTravelSpeed"),
+         keepMissing);
+    fill(ui->lineEditPower, Settings::value(Settings::kMaterial, group, "laserPowerHigh"), keepMissing);
+    fill(ui->lineEditRepeat, Settings::value(Settings::kMaterial, group, "times"), keepMissing);
 }
 
 QString BC_ExpertForm::powerText()
@@ -145,12 +149,12 @@ QString BC_ExpertForm::powerText()
 
 void BC_ExpertForm::storeMaterialValue(const QString &key, const QString &value)
 {
-    Settings::setValue(kMaterials, materialName(ui->comboMaterial->currentIndex()), key, value);
+    Settings::setValue(Settings::kMaterial, materialName(ui->comboMaterial->currentIndex()), key, value);
 }
 
 void BC_ExpertForm::storeLaserValue(const QString &key, const QVariant &value)
 {
-    Settings::setValue(kConfig, kLaser, key, value);
+    Settings::setValue(Settings::kConfig, kLaser, key, value);
 }
 
 void BC_ExpertForm::on_btnOK1_clicked()
@@ -253,6 +257,7 @@ void BC_ExpertForm::on_btnPointLaser_released()
 {
     emit Sig_LaserOn("M4 P0");
 }
+
 
 void BC_ExpertForm::on_btnPower_clicked()
 {

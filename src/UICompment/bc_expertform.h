@@ -34,7 +34,7 @@ public:
     static QString materialName(int index);
     // The index of the material whose display text is `text` in any interface language, or -1.
     static int materialIndex(const QString &text);
-    // A cut power whose number is above 100 becomes "100", below 0 "0"; other texts stay.
+    // A cut power above 100 becomes "100", one below 0 "0"; other texts stay as typed.
     static QString cappedPower(const QString &text);
 
 signals:

@@ -188,6 +188,22 @@ private slots:
                                         << "150.5"
                                         << "material.ini"
                                         << "Wood" << QStringList{"laserPowerHigh"} << "100";
+        QTest::newRow("power fraction above") << "lineEditPower"
+                                              << "100.5"
+                                              << "material.ini"
+                                              << "Wood" << QStringList{"laserPowerHigh"} << "100";
+        QTest::newRow("power fraction below") << "lineEditPower"
+                                              << "99.5"
+                                              << "material.ini"
+                                              << "Wood" << QStringList{"laserPowerHigh"} << "99.5";
+        QTest::newRow("power exponent") << "lineEditPower"
+                                        << "1e3"
+                                        << "material.ini"
+                                        << "Wood" << QStringList{"laserPowerHigh"} << "100";
+        QTest::newRow("power negative fraction") << "lineEditPower"
+                                                 << "-0.5"
+                                                 << "material.ini"
+                                                 << "Wood" << QStringList{"laserPowerHigh"} << "0";
         QTest::newRow("power negative") << "lineEditPower"
                                         << "-5"
                                         << "material.ini"
@@ -375,6 +391,93 @@ private slots:
                 QTest::mouseClick(button, Qt::LeftButton);
         }
         QCOMPARE(log.emissions(), emitted);
+    }
+
+    // The beam follows the button's pressed look: it goes off when the pointer leaves the held
+    // button and on again when it comes back.
+    void pointLaserFollowsThePointer()
+    {
+        TestDirs dirs;
+        BC_ExpertForm form;
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        child<QLineEdit>(&form, "lineEditPower")->setText("80");
+        auto *button = child<QPushButton>(&form, "btnPointLaser");
+        QSignalSpy lines(&form, SIGNAL(Sig_LaserOn(QString)));
+        // moves with the left button held
+        auto drag = [button](const QPoint &pos) {
+            QMouseEvent move(QEvent::MouseMove, pos, button->mapToGlobal(pos), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(button, &move);
+        };
+        QTest::mousePress(button, Qt::LeftButton);
+        drag(QPoint(-20, -20));
+        drag(button->rect().center());
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QStringList sent;
+        for (const QList<QVariant> &args : lines)
+            sent << args.first().toString();
+        QCOMPARE(sent, QStringList({"M4 P80", "M4 P0", "M4 P80", "M4 P0"}));
+    }
+
+    // A held button that loses its press without a release by the pointer (the focus goes to
+    // another window or widget, the controls are locked) still switches the beam off, once.
+    void pointLaserOffWhenTheButtonLosesItsPress_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("focus to a field") << "focus";
+        QTest::newRow("window deactivated") << "deactivate";
+        QTest::newRow("controls locked") << "lock";
+    }
+    void pointLaserOffWhenTheButtonLosesItsPress()
+    {
+        QFETCH(QString, how);
+        TestDirs dirs;
+        BC_ExpertForm form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        child<QLineEdit>(&form, "lineEditPower")->setText("80");
+        auto *button = child<QPushButton>(&form, "btnPointLaser");
+        QSignalSpy lines(&form, SIGNAL(Sig_LaserOn(QString)));
+        QTest::mousePress(button, Qt::LeftButton);
+        QTRY_VERIFY(button->hasFocus());
+        QWidget other;
+        if (how == "focus") {
+            child(&form, "lineEditRepeat")->setFocus();
+        } else if (how == "deactivate") {
+            other.show();
+            QApplication::setActiveWindow(&other);
+        } else {
+            form.setButtonIcon(false);
+        }
+        QTRY_COMPARE(lines.count(), 2);
+        QTest::mouseRelease(button, Qt::LeftButton);
+        QStringList sent;
+        for (const QList<QVariant> &args : lines)
+            sent << args.first().toString();
+        QCOMPARE(sent, QStringList({"M4 P80", "M4 P0"}));
+    }
+
+    // A power typed above 100 is capped when the field loses the focus to the point laser,
+    // before the beam goes on.
+    void pointLaserAfterTypingAPower()
+    {
+        TestDirs dirs;
+        BC_ExpertForm form;
+        form.show();
+        QApplication::setActiveWindow(&form);
+        QVERIFY(QTest::qWaitForWindowActive(&form));
+        auto *power = child<QLineEdit>(&form, "lineEditPower");
+        QTest::mouseClick(power, Qt::LeftButton);
+        QTRY_VERIFY(power->hasFocus());
+        type(&form, "lineEditPower", "150", false);
+        QSignalSpy lines(&form, SIGNAL(Sig_LaserOn(QString)));
+        QTest::mousePress(child(&form, "btnPointLaser"), Qt::LeftButton);
+        QCOMPARE(lines.count(), 1);
+        QCOMPARE(lines.first().first().toString(), QString("M4 P100"));
+        QCOMPARE(material("Wood", "laserPowerHigh"), QString("100"));
+        QTest::mouseRelease(child(&form, "btnPointLaser"), Qt::LeftButton);
     }
 
     // The controls are usable exactly while the Start button shows its start look: a refused
