@@ -40,10 +40,13 @@ template <typename Take> bool readText(const QString &path, bool &nonEmpty, Take
             if (got >= 3 && std::memcmp(begin, kBom, 3) == 0)
                 begin += 3;
         }
-        char *out = begin;
-        for (char *p = begin; p < end; ++p)
-            if (*p != '\r')
-                *out++ = *p;
+        char *out = end;
+        if (std::memchr(begin, '\r', size_t(end - begin))) {
+            out = begin;
+            for (char *p = begin; p < end; ++p)
+                if (*p != '\r')
+                    *out++ = *p;
+        }
         if (out > begin && !take(begin, qint64(out - begin)))
             return false;
     }
@@ -59,13 +62,31 @@ bool LineFacts::skipped() const
     return firstNonBlank < 0 || (lastSemicolon >= 0 && firstNonBlank >= lastSemicolon);
 }
 
+void LineFacts::add(const char *data, qint64 size)
+{
+    if (size <= 0)
+        return;
+    for (qint64 i = 0; i < size && length + i < 4; ++i)
+        head[length + i] = data[i];
+    if (const void *semicolon = memrchr(data, ';', size_t(size)))
+        lastSemicolon = length + (static_cast<const char *>(semicolon) - data);
+    for (qint64 i = 0; firstNonBlank < 0 && i < size; ++i)
+        if (!isBlank(data[i]))
+            firstNonBlank = length + i;
+    length += size;
+}
+
 void LineScan::feed(const char *data, qint64 size)
 {
-    for (qint64 i = 0; i < size; ++i) {
-        if (data[i] == '\n')
-            endLine();
-        else
-            m_facts.add(data[i]);
+    const char *p = data;
+    const char *end = data + size;
+    while (p < end) {
+        const char *lineEnd = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p)));
+        m_facts.add(p, (lineEnd ? lineEnd : end) - p);
+        if (!lineEnd)
+            return;
+        endLine();
+        p = lineEnd + 1;
     }
 }
 

@@ -36,6 +36,8 @@ struct LineFacts {
             firstNonBlank = length;
         ++length;
     }
+    // A run of such bytes.
+    void add(const char *data, qint64 size);
     bool beginsWithG() const { return length > 0 && head[0] == 'G'; }
     // A comment line, an "M109" line, or a line of blanks before its comment: never sent.
     bool skipped() const;

@@ -1,0 +1,157 @@
+// From Start to the first job line on the pseudo-terminal: the canvas view is asked for the
+// engrave files of one picture, its worker makes the piece, the streamer joins the job file and
+// starts, and the engraver simulator receives "G90", "G0 X0 Y0" and then the job's first line.
+// A 5 ms timer on the GUI thread records the longest gap between its ticks meanwhile.
+// Run: QT_QPA_PLATFORM=offscreen ./bench/bench_start
+#include "Common/appdir.h"
+#include "Common/messagebox.h"
+#include "Common/settings.h"
+#include "Communicate/serial/cpserialport.h"
+#include "Communicate/serial/frontend.h"
+#include "FileProcessor/gcoder/jobfile.h"
+#include "UICompment/renderarea/bd_viewform.h"
+#include "simulatorclient.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+
+namespace {
+
+// A photo-like picture: smooth shades with some grain, so that the raster rule writes a power
+// change at most pixels.
+QString photo(const QString &folder, int side)
+{
+    const QString path = folder + "/24bit.jpg";
+    QImage image(side, side, QImage::Format_RGB32);
+    quint32 grain = 12345;
+    for (int y = 0; y < side; ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            grain = grain * 1103515245u + 12345u;
+            const int v = std::clamp((x * 255 / side + y * 255 / side) / 2 + int(grain >> 28) - 8, 0, 255);
+            row[x] = qRgb(v, v, v);
+        }
+    }
+    image.save(path, "JPG", 95);
+    return path;
+}
+
+void BM_StartToFirstLine(benchmark::State &state)
+{
+    const int side = int(state.range(0));
+    QTemporaryDir dir;
+    AppDir::setOverride(dir.path());
+    QDir::setCurrent(dir.path());
+    Settings::setValue("Config.ini", "laser", "kPrint", "Carve");
+    SimulatorClient sim;
+    if (!sim.start({"--no-banner"})) {
+        state.SkipWithError("no simulator");
+        return;
+    }
+    CPSerialPort window;
+    FrontEnd fe(nullptr, &window);
+    fe.slotSerialConnect(sim.portPath());
+    BD_ViewForm view;
+    QObject::connect(&view, &BD_ViewForm::Sig_CombinePrint, &fe, &FrontEnd::slotCombineFile);
+    // A grey picture keeps its pixel size on the canvas.
+    view.slotRect(QRect(0, 0, side, side));
+    view.slotOpen(photo(dir.path(), side));
+
+    qint64 longestGap = 0;
+    double jobBytes = 0;
+    double toList = 0;
+    for (auto _ : state) {
+        const qint64 before = sim.received().size();
+        QElapsedTimer sinceStart;
+        sinceStart.start();
+        QElapsedTimer sinceTick;
+        QTimer ticker;
+        ticker.setInterval(5);
+        QObject::connect(&ticker, &QTimer::timeout,
+                         [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
+        QMetaObject::Connection listed = QObject::connect(&view, &BD_ViewForm::Sig_CombinePrint,
+                                                          [&] { toList += double(sinceStart.elapsed()); });
+        sinceTick.start();
+        ticker.start();
+        view.getCarveFile();
+        // "G90", "G0 X0 Y0", then the first job line.
+        const QByteArray start = "G90\nG0 X0 Y0\n";
+        const bool arrived = SimulatorClient::runUntil(
+            [&] {
+                const QByteArray got = sim.received().mid(before);
+                const int at = got.indexOf(start);
+                return at >= 0 && got.indexOf('\n', at + start.size()) >= 0;
+            },
+            600000);
+        longestGap = std::max(longestGap, sinceTick.elapsed());
+        ticker.stop();
+        QObject::disconnect(listed);
+        state.PauseTiming();
+        if (!arrived) {
+            state.SkipWithError("no job line arrived");
+            return;
+        }
+        fe.slotCancle();
+        // Lines still in flight reach the simulator before the next round.
+        SimulatorClient::settle(300);
+        jobBytes = double(QFileInfo(AppDir::file("show.gcode")).size());
+        QFile::remove(AppDir::file("show.gcode"));
+        state.ResumeTiming();
+    }
+    state.counters["job_MB"] = jobBytes / 1e6;
+    state.counters["gui_longest_gap_ms"] = double(longestGap);
+    // From the request to the piece list: the canvas worker's part.
+    state.counters["pieces_ms"] = toList / double(state.iterations());
+    AppDir::setOverride(QString());
+}
+BENCHMARK(BM_StartToFirstLine)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartToFirstLine)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The streamer's part alone: joining a piece into the job file and counting its lines.
+void BM_JoinPiece(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString piece = dir.path() + "/printpic_0.gcode";
+    {
+        QFile f(piece);
+        f.open(QIODevice::WriteOnly);
+        const QByteArray line = "G1 X12.5 Y33.1\nM4 P120 \n";
+        QByteArray block;
+        while (block.size() < (1 << 20))
+            block += line;
+        for (qint64 written = 0; written < state.range(0) << 20; written += block.size())
+            f.write(block);
+    }
+    for (auto _ : state) {
+        if (!JobFile::join(dir.path() + "/show.gcode", {piece}, 1).ok)
+            state.SkipWithError("join failed");
+    }
+    state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));
+}
+BENCHMARK(BM_JoinPiece)->Arg(38)->Arg(600)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules("default.debug=false\ndefault.warning=false");
+    MessageBox::setHook([](const MessageBox::Shown &) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
