@@ -48,6 +48,252 @@
     </message>
 </context>
 <context>
+    <name>AC_AutoCheckForm</name>
+    <message>
+        <source>Form</source>
+        <translation>自检</translation>
+    </message>
+    <message>
+        <source>上一步</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始机器自检</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>X</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注意:机器将自动复位，并导入测试文件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>现在你需要做以下事情:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1.检查机器滇段，接线及位置是否就绪</source>
+        <translation>1. 检查机器电源，接线(按下限位开关对应圆点变绿)及位置是否就绪</translation>
+    </message>
+    <message>
+        <source>2.检查完毕，点击&quot;开始机器自检&quot;</source>
+        <translation>2. 检查完毕，点击&quot;开始机器自检&quot;</translation>
+    </message>
+    <message>
+        <source>3.发现机器自检时不正常，请直接关闭电源。排除问题后再让机器自检。</source>
+        <translation>3. 发现机器自检不正常时，请直接关闭电源。排除问题后再让机器自检。</translation>
+    </message>
+    <message>
+        <source>确认一切就绪，请点击&quot;开始机器自检&quot;</source>
+        <translation>确认一切就绪，请点击&quot;下一步&quot;</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>串口未连接，请返回上一步连接串口！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>In the button style,value=%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AD_LaserForm</name>
+    <message>
+        <source>Form</source>
+        <translation>激光对焦</translation>
+    </message>
+    <message>
+        <source>上一步</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注:机器自动复位完成，将进入激光测试。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>现在你需要做如下几件事:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1.取出并戴上护目镜</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2.准本测试用的采莲置于激光头正下方</source>
+        <translation>2.将测试用的材料置于激光头正下方</translation>
+    </message>
+    <message>
+        <source>3.以上准备就绪，点击&quot;聚焦激光调节&quot;</source>
+        <translation>3.以上准备就绪，点击&quot;下一步&quot;</translation>
+    </message>
+    <message>
+        <source>聚焦激光调节</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AE_BeginForm</name>
+    <message>
+        <source>Form</source>
+        <translation>开始测试</translation>
+    </message>
+    <message>
+        <source>注意:此步骤为确认聚焦是否完成</source>
+        <translation>注:此步骤为确认聚焦是否完成</translation>
+    </message>
+    <message>
+        <source>1.调节聚焦旋钮，找到激光焦点</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2.焦点找到后，将激光的光斑落在测试</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>  材料右上角</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3.以上工作就绪，点击&quot;开始雕刻测试&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上一步</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>开始雕刻测试</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未找到自检文件 firsttest.gcode！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AF_BackForm</name>
+    <message>
+        <source>Form</source>
+        <translation>最终确认</translation>
+    </message>
+    <message>
+        <source>可能出现的问题</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1.限位开关未接好或损坏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>措施:检查接线或联系客服</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2.电源未打开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>措施:将电源打开，重新测试</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3.主控板上的模块未正确安装</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>措施:按照说明书重新安装各电子模块</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4.激光出光弱，激光模块可能已算坏</source>
+        <translation>4.激光出光弱，激光模块可能已损坏</translation>
+    </message>
+    <message>
+        <source>措施:请联系我们售后</source>
+        <translation>措施:请联系我们售后:support@pellion.example</translation>
+    </message>
+    <message>
+        <source>返回继续测试</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AG_LastForm</name>
+    <message>
+        <source>Form</source>
+        <translation>测试界面</translation>
+    </message>
+    <message>
+        <source>测试通过</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注意:激光雕刻测试完毕，请检查测试作品是否合格。</source>
+        <translation>注:激光雕刻测试完毕，请检查测试作品是否合格。</translation>
+    </message>
+    <message>
+        <source>合格标准:雕刻图形正确，尺寸符合要求。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>测试不通过</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>AH_HexForm</name>
+    <message>
+        <source>Form</source>
+        <translation>固件烧录</translation>
+    </message>
+    <message>
+        <source>烧录固件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注意:本步骤为烧录固件。如果固件烧录完成，请直接&quot;下一步&quot;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>1. 单击烧录固件，选择端口</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2.等待烧录完成。完成后，请务必将设备断电重启(USB和电源)一次。</source>
+        <translation>2. 等待烧录完成。完成后，请务必将设备断电重启(USB和电源)一次。</translation>
+    </message>
+    <message>
+        <source>下一步</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>BA_EasyForm</name>
     <message>
         <source>操作台  &gt;&gt;&gt;</source>
@@ -431,6 +677,37 @@
     </message>
 </context>
 <context>
+    <name>FirmSettingForm</name>
+    <message>
+        <source>Form</source>
+        <translation>硬件设置</translation>
+    </message>
+    <message>
+        <source>X限位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Y限位</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>按下限位开光，左侧的圆点变绿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说明限位开关正常</source>
+        <translation>说明开关正常</translation>
+    </message>
+    <message>
+        <source>弱光聚焦光强</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>FrontEnd</name>
     <message>
         <source>Notice</source>
@@ -625,6 +902,64 @@
     <message>
         <source>Gcode (*.gcode)</source>
         <translation>Gcode(*.gcode)</translation>
+    </message>
+</context>
+<context>
+    <name>HexLoadBase</name>
+    <message>
+        <source>-Uflash:w:%1/%2:i</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The programmer could not be started.</source>
+        <translation>无法启动烧录程序。</translation>
+    </message>
+    <message>
+        <source>The programmer did not finish in time.</source>
+        <translation>烧录程序未能按时结束。</translation>
+    </message>
+    <message>
+        <source>The programmer crashed.</source>
+        <translation>烧录程序异常退出。</translation>
+    </message>
+    <message>
+        <source>The programmer failed (exit code %1).</source>
+        <translation>烧录程序失败（退出码 %1）。</translation>
+    </message>
+</context>
+<context>
+    <name>HexLoadForm</name>
+    <message>
+        <source>Form</source>
+        <translation>固件更新</translation>
+    </message>
+    <message>
+        <source>烧录固件</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件更新</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notice</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>Serial open failed, may be occupied</source>
+        <translation>串口打开失败，可能是端口被占用</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>固件刷新完成！软件将会自动关闭，关闭后请拔出USB，重新连接一次。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firmware update failed: %1</source>
+        <translation>固件更新失败：%1</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@ packages=(
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libssl-dev
   libbenchmark-dev clang libclang-rt-14-dev
   socat xvfb xauth curl potrace fonts-wqy-microhei libgl1-mesa-dri python3
+  avrdude
 )
 
 missing=()

@@ -3,6 +3,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QRectF>
+
+#include <algorithm>
 
 namespace PictureLimits {
 
@@ -56,6 +59,37 @@ QImage load(const QString &path, QString *why)
     if (image.isNull() && why)
         *why = QString("%1 could not be decoded: %2").arg(path, reader.errorString());
     return image;
+}
+
+QImage loadCapped(const QString &path, QString *refused)
+{
+    refused->clear();
+    QImageReader reader(path);
+    QSize size;
+    QString why;
+    if (!check(reader, path, &size, &why)) {
+        if (size.isValid() && !size.isEmpty())
+            *refused = why;
+        return QImage();
+    }
+    return reader.read();
+}
+
+bool onCanvas(const QRectF &placed, QString *why)
+{
+    // A side below 0 is no work at all. Written so that a corner that is not a number fails the
+    // comparisons and is refused.
+    const double left = placed.x(), top = placed.y();
+    const double right = left + std::max(0.0, placed.width()), bottom = top + std::max(0.0, placed.height());
+    const bool inside = left >= 0 && top >= 0 && right <= kCanvasUnits && bottom <= kCanvasUnits;
+    if (!inside && why)
+        *why = QString("the work at (%1, %2) of %3 x %4 units leaves the canvas of %5 x %5 units")
+                   .arg(left)
+                   .arg(top)
+                   .arg(placed.width())
+                   .arg(placed.height())
+                   .arg(kCanvasUnits);
+    return inside;
 }
 
 } // namespace PictureLimits

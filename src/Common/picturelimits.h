@@ -4,6 +4,7 @@
 #include <QString>
 
 class QImage;
+class QRectF;
 
 // Pictures are sized from their header before they are decoded: a small file can claim a huge
 // picture. The ruled canvas is 400 mm on a side, which at 0.1 mm per pixel is 4000 pixels.
@@ -21,5 +22,14 @@ bool checkFile(const QString &path, QSize *size = nullptr, QString *why = nullpt
 bool checkData(const QByteArray &data, QSize *size = nullptr, QString *why = nullptr);
 // Decodes the picture only when checkFile allows it; a null image otherwise.
 QImage load(const QString &path, QString *why = nullptr);
+
+// Like load, but tells a picture refused for its size (*refused holds the reason) from one that
+// is not readable at all (a null image with *refused empty).
+QImage loadCapped(const QString &path, QString *refused);
+
+// True when work placed at this rectangle (scene units relative to the ruler origin) lies on the
+// ruled canvas, kCanvasUnits on a side from the origin. False with a reason otherwise, also for
+// a rectangle that is not finite.
+bool onCanvas(const QRectF &placed, QString *why = nullptr);
 
 } // namespace PictureLimits

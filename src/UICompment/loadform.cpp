@@ -21,8 +21,8 @@ LoadForm::LoadForm(QWidget *parent) : QWidget(parent), ui(new Ui::LoadForm), m_c
     TitleBar::frame(this, ui->frameLoad);
     setWindowIcon(QIcon(QStringLiteral(":/Source/icon/logo.png")));
 
-    const QString stored = Settings::value("Pellion.ini", "mode", "serial").toString();
-    const bool showSerial = Settings::value("Pellion.ini", "mode", "showserial").toBool();
+    const QString stored = Settings::value(Settings::kPellion, "mode", "serial").toString();
+    const bool showSerial = Settings::value(Settings::kPellion, "mode", "showserial").toBool();
     m_portList.append(stored);
     ui->comboBoxSerial->addItems(m_portList);
     ui->comboBoxSerial->setStyleSheet(
@@ -61,7 +61,7 @@ void LoadForm::languageUpdate()
 
 void LoadForm::on_checkBox_toggled(bool checked)
 {
-    Settings::setValue("Pellion.ini", "mode", "showserial", checked);
+    Settings::setValue(Settings::kPellion, "mode", "showserial", checked);
 }
 
 void LoadForm::on_btnUpdate_clicked()

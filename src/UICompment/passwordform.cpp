@@ -10,7 +10,6 @@
 #include <QIcon>
 
 namespace {
-const QString kConfig = QStringLiteral("Config.ini");
 const QString kGroup = QStringLiteral("laser");
 } // namespace
 
@@ -34,7 +33,7 @@ void PasswordForm::languageUpdate()
 
 bool PasswordForm::checkPassword(const QString &text)
 {
-    const QString pass = Settings::value(kConfig, kGroup, QStringLiteral("pass")).toString();
+    const QString pass = Settings::value(Settings::kConfig, kGroup, QStringLiteral("pass")).toString();
     if (pass.isEmpty()) {
         if (text.isEmpty())
             return true;
@@ -43,7 +42,8 @@ bool PasswordForm::checkPassword(const QString &text)
             qWarning() << "login password: the plain stored form could not be replaced";
         return true;
     }
-    const QString recovery = Settings::value(kConfig, kGroup, QStringLiteral("recovery_pass")).toString();
+    const QString recovery =
+        Settings::value(Settings::kConfig, kGroup, QStringLiteral("recovery_pass")).toString();
     return !recovery.isEmpty() && PasswordStore::matches(text, recovery);
 }
 
@@ -57,8 +57,8 @@ bool PasswordForm::savePassword(const QString &password)
             return false;
         }
     }
-    if (!Settings::setValue(kConfig, kGroup, QStringLiteral("pass"), value)) {
-        qWarning() << "login password: cannot write" << Settings::path(kConfig);
+    if (!Settings::setValue(Settings::kConfig, kGroup, QStringLiteral("pass"), value)) {
+        qWarning() << "login password: cannot write" << Settings::path(Settings::kConfig);
         return false;
     }
     return true;

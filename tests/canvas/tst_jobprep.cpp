@@ -193,6 +193,7 @@ private slots:
         tracer.OutPutSvg("open.svg");
         writer.SvgToGcode("open.svg", "pic_9.gcode");
         GModel model;
+        model.SetCornerMarks(true);
         model.filterGcode("pic_9.gcode", QPointF(0, 0), QPointF(120, 60), "open_piece.gcode");
         int open = 0;
         extent(m_dirs->workFile("open_piece.gcode"), &open);
@@ -208,6 +209,36 @@ private slots:
         const QStringList list = prepare(view, true);
         QCOMPARE(list.first(), QString("printsvg_0.gcode"));
         QVERIFY(!QFile::exists(m_dirs->workFile("printsvg_0.gcode")));
+    }
+
+    // A picture too large to decode and work beyond the canvas give no piece; the view page hears
+    // which and why, and the list still names every piece.
+    void refusedPiecesAreReported_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("cut") << true;
+        QTest::newRow("engrave") << false;
+    }
+    void refusedPiecesAreReported()
+    {
+        QFETCH(bool, cut);
+        BD_ViewForm view;
+        fillCanvas(view, *m_dirs);
+        const QString opened = view.scene()->picPaths().first();
+        QVERIFY(TestSupport::writeFile(opened, TestSupport::claimedPng(20000, 20000)));
+        view.scene()->picItems().last()->setPos(3950, 230); // the text picture leaves the canvas
+        QSignalSpy refused(&view, SIGNAL(Sig_PieceRefused(QString, QString)));
+        const QStringList list = prepare(view, cut);
+        QCOMPARE(list.size(), cut ? 3 : 2);
+        QCOMPARE(refused.count(), 2);
+        QCOMPARE(refused[0][0].toString(), QString("printpic_0.gcode"));
+        QVERIFY2(refused[0][1].toString().contains("too large"), qPrintable(refused[0][1].toString()));
+        QCOMPARE(refused[1][0].toString(), QString("printpic_1.gcode"));
+        QVERIFY2(refused[1][1].toString().contains("leaves the canvas"),
+                 qPrintable(refused[1][1].toString()));
+        QVERIFY(!QFile::exists(m_dirs->workFile("printpic_0.gcode")));
+        QVERIFY(!QFile::exists(m_dirs->workFile("printpic_1.gcode")));
+        QCOMPARE(QFile::exists(m_dirs->workFile("printsvg_0.gcode")), cut);
     }
 
     void emptyCanvasGivesAnEmptyList()

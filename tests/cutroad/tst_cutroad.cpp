@@ -123,6 +123,7 @@ public:
             m_tracer.OutPutSvg("out.svg");
             m_writer.SetCloseLine(isFont);
             m_writer.SvgToGcode("out.svg", "pic_0.gcode");
+            m_filter.SetCornerMarks(true);
             m_filter.filterGcode("pic_0.gcode", position, size, "printpic_0.gcode");
         });
         return readPiece("printpic_0.gcode");

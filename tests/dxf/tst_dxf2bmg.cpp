@@ -368,8 +368,12 @@ private slots:
     {
         TestDirs dirs;
         Dxf2Bmg rasteriser;
+        // the reason reaches the log, where the main window can take it
+        QTest::ignoreMessage(QtWarningMsg, "missing.dxf could not be opened.");
+        QTest::ignoreMessage(QtWarningMsg, "missing.dxf holds nothing to draw.");
         rasteriser.setFile("missing.dxf");
         QVERIFY(!QFile::exists("saveDXF.bmp"));
+        QCOMPARE(rasteriser.refusal(), QString("missing.dxf could not be opened."));
         // The extent is back to 0, so the next drawing is not widened by anything of this one.
         const QImage image = drawDxf(dxf(line(10, 10, 110, 60)));
         QCOMPARE(image.size(), QSize(132, 72));

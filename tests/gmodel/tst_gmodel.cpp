@@ -3,6 +3,8 @@
 #include "Common/settings.h"
 #include "FileProcessor/gcoder/gmodel.h"
 
+#include <QRegularExpression>
+
 using namespace TestSupport;
 
 namespace {
@@ -22,6 +24,7 @@ QByteArray place(GModel &model, const QByteArray &input, const QString &name = "
                  QPointF position = QPointF(0, 0), QPointF size = QPointF(1000, 1000))
 {
     writeFile(name, input);
+    QFile::remove("print.gcode");
     model.filterGcode(name, position, size, "print.gcode");
     return readFile("print.gcode");
 }
@@ -137,54 +140,55 @@ private slots:
 
     void corners_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("marks");
         QTest::addColumn<QVariant>("scale");
         QTest::addColumn<QString>("written");
-        QTest::newRow("picture") << "pic_0.gcode" << QVariant(1) << "99.7,0.3 0.3,99.7 0.5,0.5 99.5,99.5";
-        QTest::newRow("picture, tolerance follows the scale")
-            << "pic_12.gcode" << QVariant(2) << "99.7,0.3 0.3,99.7";
+        QTest::newRow("picture") << true << QVariant(1) << "99.7,0.3 0.3,99.7 0.5,0.5 99.5,99.5";
+        QTest::newRow("picture, tolerance follows the scale") << true << QVariant(2) << "99.7,0.3 0.3,99.7";
         QTest::newRow("picture, no scale stored")
-            << "pic_3.gcode" << QVariant() << "0.3,0.3 99.7,99.7 99.7,0.3 0.3,99.7 0.5,0.5 99.5,99.5";
+            << true << QVariant() << "0.3,0.3 99.7,99.7 99.7,0.3 0.3,99.7 0.5,0.5 99.5,99.5";
+        // the rule is the caller's: a file named like a traced picture's keeps its corners
         QTest::newRow("svg drawing keeps its corners")
-            << "svg_0.gcode" << QVariant(1)
-            << "0,0 0.3,0.3 99.7,99.7 99.7,0.3 0.3,99.7 0.5,0.5 99.5,99.5 100,100";
+            << false << QVariant(1) << "0,0 0.3,0.3 99.7,99.7 99.7,0.3 0.3,99.7 0.5,0.5 99.5,99.5 100,100";
     }
     void corners()
     {
-        QFETCH(QString, name);
+        QFETCH(bool, marks);
         QFETCH(QVariant, scale);
         QFETCH(QString, written);
         TestDirs dirs;
         setMaterial(50, scale);
         GModel model;
+        model.SetCornerMarks(marks);
         const QByteArray moves =
             "G1 X0.0 Y0.0 Z1.0 \nG1 X0.3 Y0.3 Z1.0 \nG1 X99.7 Y99.7 Z1.0 \nG1 X99.7 Y0.3 Z1.0 \n"
             "G1 X0.3 Y99.7 Z1.0 \nG1 X0.5 Y0.5 Z1.0 \nG1 X99.5 Y99.5 Z1.0 \n";
         for (int call = 0; call < 2; ++call)
-            QCOMPARE(cuts(place(model, drawing(moves), name)).join(' '), written);
+            QCOMPARE(cuts(place(model, drawing(moves), "pic_0.gcode")).join(' '), written);
     }
 
     void cornerMarksAreNotBurnt_data()
     {
-        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("marks");
         QTest::addColumn<int>("runs");
-        QTest::newRow("picture: only the outline") << "pic_0.gcode" << 1;
-        QTest::newRow("svg drawing: every run") << "svg_0.gcode" << 3;
+        QTest::newRow("picture: only the outline") << true << 1;
+        QTest::newRow("svg drawing: every run") << false << 3;
     }
     void cornerMarksAreNotBurnt()
     {
-        QFETCH(QString, name);
+        QFETCH(bool, marks);
         QFETCH(int, runs);
         TestDirs dirs;
         setMaterial(50);
         GModel model;
+        model.SetCornerMarks(marks);
         const QByteArray input = "G0 X0.0 Y0.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X0.0 Y0.0 Z1.0 \n"
                                  "G1 X0.3 Y0.3 Z1.0 \nM4 P0\nG0 F2000.0 \n"
                                  "G0 X10.0 Y10.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X50.0 Y10.0 Z1.0 \n"
                                  "G1 X50.0 Y50.0 Z1.0 \nM4 P0\nG0 F2000.0 \n"
                                  "G0 X99.8 Y99.8 Z1.0\nM4 P240\nG1 F500.0 \nG1 X99.8 Y99.8 Z1.0 \n"
                                  "G1 X100.0 Y100.0 Z1.0 \nM4 P0\nG0 F2000.0 \nG0 X0 Y0\nM4 P0\n";
-        const QByteArray piece = place(model, input, name);
+        const QByteArray piece = place(model, input);
         // every time the laser goes on, a cut follows before it goes off again
         int burning = 0, dots = 0;
         bool on = false, cutSinceOn = false;
@@ -281,6 +285,77 @@ private slots:
         QCOMPARE(model.points().at(2), QVector3D(50, -12.5, 0));
         model.resetData();
         QVERIFY(model.islands().isEmpty());
+    }
+
+    // Every scaled point in single precision: (24.5 - 0) * (113.1 / 100) rounded as a float
+    // lands on 107.91 at this position; the same product in double precision on 107.909.
+    void placementInSinglePrecision()
+    {
+        TestDirs dirs;
+        setMaterial();
+        GModel model;
+        const QByteArray piece =
+            place(model, "G0 X24.5 Y0.0 Z1.0\nG1 X24.5 Y0.0 Z1.0 \nG1 X100.0 Y100.0 Z1.0 \nG0 X0 Y0\n",
+                  "svg_0.gcode", QPointF(802, 0), QPointF(1131, 1131));
+        QVERIFY2(piece.contains("G0 X107.91 Y0 \n"), piece.constData());
+        QVERIFY2(piece.contains("G1 X107.91 Y0 \n"), piece.constData());
+    }
+
+    // A step of 0.2 in single precision is short, however it is reached.
+    void stepOfExactlyTwoTenthsIsShort()
+    {
+        TestDirs dirs;
+        setMaterial(50);
+        GModel model;
+        const QByteArray piece = place(
+            model,
+            drawing("G1 X10.0 Y0.0 Z1.0 \nG1 X10.2 Y0.0 Z1.0 \nG1 X0.0 Y0.2 Z1.0 \nG1 X0.0 Y0.4 Z1.0 \n"),
+            "svg_0.gcode", QPointF(0, 0), QPointF(1000, 1000));
+        QVERIFY2(piece.contains("G1 X10 Y0 \nG1 F500\nM4 P120\nG1 X10.2 Y0 \n"), piece.constData());
+        QVERIFY2(piece.contains("G1 X0 Y0.2 \nG1 F500\nM4 P120\nG1 X0 Y0.4 \n"), piece.constData());
+    }
+
+    void workBeyondTheCanvasIsRefused_data()
+    {
+        QTest::addColumn<QPointF>("position");
+        QTest::addColumn<QPointF>("size");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("fits") << QPointF(3000, 3000) << QPointF(1000, 1000) << true;
+        QTest::newRow("too wide") << QPointF(3001, 0) << QPointF(1000, 1000) << false;
+        QTest::newRow("a 3 m strip") << QPointF(0, 0) << QPointF(200, 30000) << false;
+        QTest::newRow("left of the origin") << QPointF(-10, 0) << QPointF(100, 100) << false;
+        QTest::newRow("huge size") << QPointF(0, 0) << QPointF(1e300, 1e300) << false;
+    }
+    void workBeyondTheCanvasIsRefused()
+    {
+        QFETCH(QPointF, position);
+        QFETCH(QPointF, size);
+        QFETCH(bool, written);
+        TestDirs dirs;
+        setMaterial();
+        GModel model;
+        QVERIFY(writeFile("print.gcode", "older piece"));
+        writeFile("svg_0.gcode", drawing("G1 X10.0 Y0.0 Z1.0 \n"));
+        if (!written)
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("no piece print.gcode written: .*leaves the canvas"));
+        model.filterGcode("svg_0.gcode", position, size, "print.gcode");
+        QCOMPARE(model.refusal().isEmpty(), written);
+        // the worker removes an older piece first; the filter never writes part of one
+        QCOMPARE(readFile("print.gcode") == "older piece", !written);
+    }
+
+    // Coordinates that do not fit a float are no number: they never reach a piece as "nan" or "inf".
+    void nonFiniteCoordinates()
+    {
+        TestDirs dirs;
+        setMaterial();
+        GModel model;
+        const QByteArray piece = place(
+            model,
+            "G0 X1e300 Y5.0 Z1.0\nG1 X1e300 Y1e300 Z1.0 \nG1 X100.0 Y-1e39 Z1.0 \nG1 X100.0 Y100.0 Z1.0 \n");
+        QVERIFY2(!piece.isEmpty(), piece.constData());
+        QVERIFY2(!piece.contains("nan") && !piece.contains("inf"), piece.constData());
     }
 };
 

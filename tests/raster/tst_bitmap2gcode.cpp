@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <thread>
@@ -423,6 +424,62 @@ private slots:
                 QCOMPARE(out.pixel(x, y), expected);
             }
         QVERIFY(QFile::exists(dirs.appFile("hi.png")));
+    }
+
+    // Sized from the header: a 20000 x 20000 picture in a file of a few bytes is never decoded.
+    void pictureBombIsRefused()
+    {
+        TestDirs dirs;
+        setLaser(0, 100, 5, 1, 1);
+        QVERIFY(writeFile("bomb.png", claimedPng(20000, 20000)));
+        QVERIFY(writeFile("printpic_0.gcode", "older piece"));
+        Bitmap2Gcode generator(nullptr);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("picture refused: bomb.png is too large"));
+        generator.LoadImageW("bomb.png");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no piece printpic_1.gcode written"));
+        generator.ExportGcode(QPointF(0, 0), QPointF(100, 100), "printpic_1.gcode");
+        QVERIFY(!QFile::exists("printpic_1.gcode"));
+        QVERIFY(generator.refusal().contains("20000 x 20000"));
+        // the next picture is taken again
+        picture(examplePicture).save("source.png");
+        generator.LoadImageW("source.png");
+        generator.ExportGcode(QPointF(100, 50), QPointF(3, 2), "printpic_1.gcode");
+        QCOMPARE(readFile("printpic_1.gcode"), example);
+        QVERIFY(generator.refusal().isEmpty());
+    }
+
+    void workBeyondTheCanvasIsRefused_data()
+    {
+        QTest::addColumn<QPointF>("position");
+        QTest::addColumn<QPointF>("size");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("a damaged strip 3 m long") << QPointF(0, 0) << QPointF(200, 30000) << false;
+        QTest::newRow("up to the far corner") << QPointF(3800, 3700) << QPointF(200, 300) << true;
+        QTest::newRow("one unit beyond the right") << QPointF(3801, 0) << QPointF(200, 30) << false;
+        QTest::newRow("one unit beyond the bottom") << QPointF(0, 3971) << QPointF(200, 30) << false;
+        QTest::newRow("left of the ruler origin") << QPointF(-1, 0) << QPointF(200, 30) << false;
+        QTest::newRow("not finite") << QPointF(1e300 * 1e10, 0) << QPointF(200, 30) << false;
+        QTest::newRow("not a number") << QPointF(qQNaN(), 0) << QPointF(200, 30) << false;
+    }
+    void workBeyondTheCanvasIsRefused()
+    {
+        QFETCH(QPointF, position);
+        QFETCH(QPointF, size);
+        QFETCH(bool, written);
+        TestDirs dirs;
+        setLaser(0, 100, 5, 1, 1);
+        // a 1 KB BMP that decodes as 200 x 30000 dark pixels
+        QVERIFY(writeFile("strip.bmp", claimedBmp(200, 30000)));
+        Bitmap2Gcode generator(nullptr);
+        generator.LoadImageW("strip.bmp");
+        if (!written)
+            QTest::ignoreMessage(
+                QtWarningMsg, QRegularExpression("no piece printpic_0.gcode written: .*leaves the canvas"));
+        generator.ExportGcode(position, size, "printpic_0.gcode");
+        QCOMPARE(QFile::exists("printpic_0.gcode"), written);
+        QCOMPARE(generator.refusal().isEmpty(), written);
+        if (written)
+            QVERIFY(!readFile("printpic_0.gcode").contains("nan"));
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QtEndian>
 #include <csignal>
 #include <cstdio>
 
@@ -153,6 +154,60 @@ int runTests(QObject *testObject, int argc, char *argv[])
     if (failed != 0)
         return failed;
     return broken != 0 ? 1 : 0;
+}
+
+namespace {
+
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char ch : bytes) {
+        crc ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray length(4, '\0'), crc(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), length.data());
+    const QByteArray body = QByteArray(type) + data;
+    qToBigEndian<quint32>(crc32(body), crc.data());
+    return length + body + crc;
+}
+
+} // namespace
+
+QByteArray claimedPng(quint32 width, quint32 height)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(width, header.data());
+    qToBigEndian<quint32>(height, header.data() + 4);
+    header[8] = 1; // bit depth; colour type 0 (grey), compression, filter and interlace 0
+    // A first row of pixel data, so that the header reads like any PNG's; qCompress puts a length
+    // before the zlib stream.
+    const QByteArray row = qCompress(QByteArray(64, '\0')).mid(4);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", header) + pngChunk("IDAT", row) +
+           pngChunk("IEND", QByteArray());
+}
+
+QByteArray claimedBmp(qint32 width, qint32 height)
+{
+    QByteArray b(54, '\0');
+    auto put32 = [&b](int at, quint32 v) { qToLittleEndian<quint32>(v, b.data() + at); };
+    auto put16 = [&b](int at, quint16 v) { qToLittleEndian<quint16>(v, b.data() + at); };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, 54 + 1000);
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, quint32(width));
+    put32(22, quint32(height));
+    put16(26, 1);
+    put16(28, 24);
+    return b + QByteArray(1000, '\0');
 }
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)

@@ -93,6 +93,11 @@ void choose(QComboBox *box, int index);
 // "No such slot", "Parentheses expected").
 int runTests(QObject *testObject, int argc, char *argv[]);
 
+// Small picture files whose header claims width x height pixels, with next to no pixel data: what
+// a hostile or damaged file looks like. The PNG is 1-bit grey, the BMP 24-bit.
+QByteArray claimedPng(quint32 width, quint32 height);
+QByteArray claimedBmp(qint32 width, qint32 height);
+
 // While it lives, every file this process writes is limited to the given number of bytes: a
 // write beyond it fails as on a full disk (EFBIG instead of the SIGXFSZ signal).
 class FileSizeLimit

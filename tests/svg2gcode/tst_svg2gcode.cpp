@@ -6,6 +6,7 @@
 #include "FileProcessor/svg2gcode/svggeometry.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -161,11 +162,19 @@ private slots:
             << QByteArray(
                    "G0 X0.0 Y0.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X100.0 Y0.0 Z1.0 \nG1 X100.0 Y200.0 Z1.0 \n"
                    "M4 P0\nG0 F2000.0 \n");
+        // one element: its subpaths last first; the closed one gets its closing line although it
+        // already ends on its start, and then the move back for its closed flag
         QTest::newRow("closed then open")
             << QByteArray("<path d='M0 0 H10 L0 0 Z M0 10 H10'/>") << false
             << QByteArray(
+                   "G0 X0.0 Y100.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X100.0 Y100.0 Z1.0 \nM4 P0\nG0 F2000.0 \n"
                    "G0 X0.0 Y0.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X100.0 Y0.0 Z1.0 \nG1 X0.0 Y0.0 Z1.0 \n"
-                   "G1 X0.0 Y0.0 Z1.0 \nM4 P0\nG0 F2000.0 \n"
+                   "G1 X0.0 Y0.0 Z1.0 \nG1 X0.0 Y0.0 Z1.0 \nM4 P0\nG0 F2000.0 \n");
+        QTest::newRow("closed then open, two elements")
+            << QByteArray("<path d='M0 0 H10 L0 0 Z'/><path d='M0 10 H10'/>") << false
+            << QByteArray(
+                   "G0 X0.0 Y0.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X100.0 Y0.0 Z1.0 \nG1 X0.0 Y0.0 Z1.0 \n"
+                   "G1 X0.0 Y0.0 Z1.0 \nG1 X0.0 Y0.0 Z1.0 \nM4 P0\nG0 F2000.0 \n"
                    "G0 X0.0 Y100.0 Z1.0\nM4 P240\nG1 F500.0 \nG1 X100.0 Y100.0 Z1.0 \nM4 P0\nG0 F2000.0 \n");
         QTest::newRow("no width: scaled by the height")
             << QByteArray("<line x1='5' x2='5' y2='10'/>") << false
@@ -347,6 +356,37 @@ private slots:
                  "G0 X0.0 Y0.0 Z1.0\nM4 P1\nG1 F500.0 \nG1 X0.0 Y0.0 Z1.0 \nG1 X33.3 Y0.0 Z1.0 \n"
                  "G1 X66.7 Y0.0 Z1.0 \nM4 P0\nG0 F2000.0 \n" +
                      kEnd);
+    }
+
+    // A drawing that is refused says why, through the logger.
+    void refusalsAreLogged_data()
+    {
+        QTest::addColumn<QByteArray>("document");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << QByteArray() << "the drawing in.svg cannot be read: .*";
+        QTest::newRow("truncated") << QByteArray("<svg><path d='M0 0 L") << "cannot be read: .* at line 1";
+        QTest::newRow("not a drawing")
+            << QByteArray("<html/>") << "the <html> element at line 1 cannot be read";
+        QTest::newRow("bad path data") << QByteArray("<svg>\n<path d='M0 0 L x'/></svg>")
+                                       << "the <path> element at line 2 cannot be read";
+    }
+    void refusalsAreLogged()
+    {
+        QFETCH(QByteArray, document);
+        QFETCH(QString, reason);
+        TestDirs dirs;
+        setMaterial(100);
+        if (!document.isEmpty())
+            writeFile("in.svg", document);
+        Svg2GcodeP writer;
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(reason));
+        writer.SvgToGcode("in.svg", "out.gcode");
+        QVERIFY(QRegularExpression(reason).match(writer.refusal()).hasMatch());
+        QVERIFY(!QFile::exists("out.gcode"));
+        // a drawing that converts clears the reason
+        writeFile("in.svg", svg("<line x2='1'/>"));
+        writer.SvgToGcode("in.svg", "out.gcode");
+        QVERIFY(writer.refusal().isEmpty());
     }
 
     void failures()

@@ -66,20 +66,23 @@ private slots:
             << QByteArray("<path d='M10 20 L30 20 H40 V50 Z'/>") << "10,20 30,20 40,20 40,50 10,20 Z";
         QTest::newRow("path relative m l h v z")
             << QByteArray("<path d='m10 20 l20 0 h10 v30 z'/>") << "10,20 30,20 40,20 40,50 10,20 Z";
-        QTest::newRow("close on the start adds no piece")
-            << QByteArray("<path d='M0 0 L10 0 L10 10 L0 0 Z'/>") << "0,0 10,0 10,10 0,0 Z";
+        QTest::newRow("close on the start still adds the closing line")
+            << QByteArray("<path d='M0 0 L10 0 L10 10 L0 0 Z'/>") << "0,0 10,0 10,10 0,0 0,0 Z";
         QTest::newRow("pairs after M are line pieces")
             << QByteArray("<path d='M0 0 10 0 10 10'/>") << "0,0 10,0 10,10";
         QTest::newRow("pairs after m are relative pieces")
             << QByteArray("<path d='m5 5 10 0 0 10'/>") << "5,5 15,5 15,15";
         QTest::newRow("repeated command")
             << QByteArray("<path d='M0 0 L1 0 2 0 h1 1 v1'/>") << "0,0 1,0 2,0 3,0 4,0 4,1";
+        // the subpaths of one element come last first
         QTest::newRow("second moveto starts a path")
-            << QByteArray("<path d='M0 0 L10 0 M20 20 l10 0'/>") << "0,0 10,0; 20,20 30,20";
+            << QByteArray("<path d='M0 0 L10 0 M20 20 l10 0'/>") << "20,20 30,20; 0,0 10,0";
+        QTest::newRow("three subpaths")
+            << QByteArray("<path d='M0 0 L1 0 M2 0 L3 0 M4 0 L5 0'/>") << "4,0 5,0; 2,0 3,0; 0,0 1,0";
         QTest::newRow("command after close starts at the start")
-            << QByteArray("<path d='M0 0 L10 0 L10 10 Z l5 5'/>") << "0,0 10,0 10,10 0,0 Z; 0,0 5,5";
+            << QByteArray("<path d='M0 0 L10 0 L10 10 Z l5 5'/>") << "0,0 5,5; 0,0 10,0 10,10 0,0 Z";
         QTest::newRow("relative moveto after close")
-            << QByteArray("<path d='M10 10 h5 v5 z m1 1 h1'/>") << "10,10 15,10 15,15 10,10 Z; 11,11 12,11";
+            << QByteArray("<path d='M10 10 h5 v5 z m1 1 h1'/>") << "11,11 12,11; 10,10 15,10 15,15 10,10 Z";
         QTest::newRow("compact numbers")
             << QByteArray("<path d='M.5.5L1e1-2l-.5e1,+3'/>") << "0.5,0.5 10,-2 5,1";
         QTest::newRow("lone moveto gives no path") << QByteArray("<path d='M5 5'/><path d='M1 1 Z'/>") << "";
@@ -87,15 +90,15 @@ private slots:
         QTest::newRow("rect") << QByteArray("<rect x='10' y='20' width='30' height='40'/>")
                               << "10,20 40,20 40,60 10,60 10,20 Z";
         QTest::newRow("rounded rect") << QByteArray("<rect x='10' y='20' width='30' height='40' rx='5'/>")
-                                      << "15,20 35,20 40,25 40,55 35,60 15,60 10,55 10,25 15,20 Z";
-        QTest::newRow("rounded rect ry only, clamped")
-            << QByteArray("<rect width='10' height='40' ry='8'/>") << "5,0 10,8 10,32 5,40 0,32 0,8 5,0 Z";
+                                      << "15,20 35,20 40,25 40,55 35,60 15,60 10,55 10,25 15,20 15,20 Z";
+        QTest::newRow("rounded rect ry only, clamped") << QByteArray("<rect width='10' height='40' ry='8'/>")
+                                                       << "5,0 10,8 10,32 5,40 0,32 0,8 5,0 5,0 Z";
         QTest::newRow("rect without area")
             << QByteArray("<rect width='0' height='10'/><rect width='5'/>") << "";
         QTest::newRow("circle") << QByteArray("<circle cx='50' cy='50' r='10'/>")
-                                << "60,50 50,60 40,50 50,40 60,50 Z";
+                                << "60,50 50,60 40,50 50,40 60,50 60,50 Z";
         QTest::newRow("ellipse") << QByteArray("<ellipse cx='50' cy='50' rx='20' ry='10'/>")
-                                 << "70,50 50,60 30,50 50,40 70,50 Z";
+                                 << "70,50 50,60 30,50 50,40 70,50 70,50 Z";
         QTest::newRow("zero radius") << QByteArray("<circle r='0'/><ellipse rx='1'/>") << "";
         QTest::newRow("line") << QByteArray("<line x1='1' y1='2' x2='3' y2='4'/>") << "1,2 3,4";
         QTest::newRow("polyline is open")
@@ -307,7 +310,8 @@ private slots:
         QVERIFY(image);
         // 200 units across 200 px at 72 dpi: 70.5556 mm
         const double k = 70.5556 / 200;
-        QCOMPARE(describe(image), QString("0,0 %1,0 %1,%2; %3,%4 %5,%4 %5,%6")
+        // one path element of two subpaths: last first
+        QCOMPARE(describe(image), QString("%3,%4 %5,%4 %5,%6; 0,0 %1,0 %1,%2")
                                       .arg(num(100 * k), num(50 * k), num(500 * k), num(600 * k),
                                            num(1000 * k), num(400 * k)));
         nsvgDelete(image);

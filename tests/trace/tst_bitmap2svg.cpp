@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 
@@ -339,6 +340,26 @@ private slots:
         path.curve.tag = tags.data();
         path.curve.c = reinterpret_cast<potrace_dpoint_t(*)[3]>(c.data());
         QCOMPARE(QxPotrace::polygonFromPath(&path, 4), expected);
+    }
+
+    // Sized from the header: the bomb is not decoded, and leaves no outlines of its own or of
+    // the picture before it.
+    void pictureBombIsRefused()
+    {
+        TestDirs dirs;
+        QImage dark(20, 20, QImage::Format_RGB32);
+        dark.fill(Qt::black);
+        QVERIFY(dark.save("dark.png"));
+        QVERIFY(writeFile("bomb.png", claimedPng(20000, 20000)));
+        Bitmap2Svg tracer(nullptr);
+        tracer.SetBintmap("dark.png");
+        QVERIFY(tracer.refusal().isEmpty());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("picture refused: bomb.png is too large"));
+        tracer.SetBintmap("bomb.png");
+        QVERIFY(tracer.refusal().contains("too large"));
+        tracer.OutPutSvg("out.svg");
+        QVERIFY(QFile::exists("out.svg"));
+        QCOMPARE(subpaths("out.svg").size(), 0);
     }
 };
 

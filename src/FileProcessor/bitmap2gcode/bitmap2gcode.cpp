@@ -3,7 +3,9 @@
 #include "rasterpiece.h"
 
 #include "Common/appdir.h"
+#include "Common/image32.h"
 #include "Common/messagebox.h"
+#include "Common/picturelimits.h"
 #include "Common/piecefile.h"
 #include "Common/sceneunits.h"
 #include "Common/settingnumber.h"
@@ -12,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QPainter>
+#include <QRectF>
 
 #include <climits>
 
@@ -36,17 +39,14 @@ Bitmap2Gcode::Bitmap2Gcode(QWidget *parent) : QWidget(parent)
 
 void Bitmap2Gcode::LoadImageW(QString picture)
 {
-    m_picture = QImage(picture);
+    // Sized from its header first: a small file can claim a picture far too large to decode.
+    // An unreadable file is a null picture; one too large is refused.
+    m_picture = PictureLimits::loadCapped(picture, &m_loadRefusal);
+    if (!m_loadRefusal.isEmpty())
+        qWarning().noquote() << "picture refused:" << m_loadRefusal;
     // Transparent parts show the white canvas, so they engrave as white, not as the
     // colour (often black) stored under them.
-    if (m_picture.hasAlphaChannel()) {
-        QImage opaque(m_picture.size(), QImage::Format_RGB32);
-        opaque.fill(Qt::white);
-        QPainter painter(&opaque);
-        painter.drawImage(0, 0, m_picture);
-        painter.end();
-        m_picture = opaque;
-    }
+    m_picture = Image32::onWhite(m_picture);
 }
 
 void Bitmap2Gcode::LoadImageW(QString picture, int grayscale)
@@ -59,6 +59,14 @@ void Bitmap2Gcode::ExportGcode(QPointF position, QPointF size, QString savepath)
 {
     m_position = position;
     m_size = size;
+    m_refusal = m_loadRefusal;
+    QString why;
+    if (m_refusal.isEmpty() && !PictureLimits::onCanvas(QRectF(position, QSizeF(size.x(), size.y())), &why))
+        m_refusal = why;
+    if (!m_refusal.isEmpty()) {
+        qWarning().noquote() << "no piece" << savepath << "written:" << m_refusal;
+        return;
+    }
     const int carveType = laserSetting("carv_type");
     if (carveType == 0)
         ExportGrayPix(m_picture.copy(), savepath);

@@ -23,10 +23,17 @@ public slots:
     QImage GrayScalePicture(QImage src, int grayscale);
     void ExportGcode(QPointF position, QPointF size, QString savepath);
 
+public:
+    // Why the last picture or piece was refused (too large, or placed beyond the canvas);
+    // empty when it was not. A refused piece is not written.
+    QString refusal() const { return m_refusal; }
+
 private:
     QImage m_picture;
     QPointF m_position;
     QPointF m_size;
     int m_grayscale = 0;
     bool m_laserOn = false;
+    QString m_loadRefusal;
+    QString m_refusal;
 };

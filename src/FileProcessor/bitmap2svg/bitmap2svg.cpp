@@ -2,6 +2,7 @@
 
 #include "Common/appdir.h"
 #include "Common/image32.h"
+#include "Common/picturelimits.h"
 
 #include <QDebug>
 #include <QPainter>
@@ -31,7 +32,10 @@ Bitmap2Svg::Bitmap2Svg(QWidget *parent) : QWidget(parent)
 
 void Bitmap2Svg::SetBintmap(QString path)
 {
-    QImage image(path);
+    // Sized from its header first: a small file can claim a picture far too large to decode.
+    QImage image = PictureLimits::loadCapped(path, &m_refusal);
+    if (!m_refusal.isEmpty())
+        qWarning().noquote() << "picture refused:" << m_refusal;
     qDebug() << QString("format = %1").arg(int(image.format()));
     qDebug() << "w:" << image.width();
     qDebug() << "h:" << image.height();

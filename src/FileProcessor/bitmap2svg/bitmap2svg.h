@@ -21,10 +21,15 @@ public:
     void OutPutSvg(QString fileName);
     void PaintSvg(QPainter &painter);
 
+    // Why the last picture was refused (too large to decode); empty when it was not. A refused
+    // picture leaves no outlines.
+    QString refusal() const { return m_refusal; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QImage m_picture;
     QxPotrace m_potrace;
+    QString m_refusal;
 };

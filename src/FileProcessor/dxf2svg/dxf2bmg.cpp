@@ -4,6 +4,8 @@
 
 #include <dl_dxf.h>
 
+#include <QDebug>
+
 #include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
@@ -154,11 +156,14 @@ bool Dxf2Bmg::rasterise(const std::string &path, Test_CreationClass *creation)
     const double columns = std::floor(width * 1.2);
     const double rows = std::floor(height * 1.2);
     if (columns < 1 || rows < 1) {
-        std::fprintf(stderr, "%s holds nothing to draw.\n", path.c_str());
+        refuse(QString("%1 holds nothing to draw.").arg(QString::fromStdString(path)));
         return false;
     }
     if (columns > maxSide || rows > maxSide || columns * rows > double(maxPixels)) {
-        std::fprintf(stderr, "%s is too large to draw (%.0f x %.0f pixels).\n", path.c_str(), columns, rows);
+        refuse(QString("%1 is too large to draw (%2 x %3 pixels).")
+                   .arg(QString::fromStdString(path))
+                   .arg(columns, 0, 'f', 0)
+                   .arg(rows, 0, 'f', 0));
         return false;
     }
     m_xOffset = int(width * 0.1 - m_minX);
@@ -167,11 +172,24 @@ bool Dxf2Bmg::rasterise(const std::string &path, Test_CreationClass *creation)
     cv::Mat image(int(rows), int(columns), CV_8UC3, cv::Scalar(0, 0, 0));
     drawdxfimg(&image, creation);
     cv::bitwise_xor(image, cv::Scalar(255, 255, 255, 255), image);
-    return cv::imwrite(outputFile, image);
+    if (!cv::imwrite(outputFile, image)) {
+        refuse(QString("%1 could not be written.").arg(outputFile));
+        return false;
+    }
+    return true;
+}
+
+void Dxf2Bmg::refuse(const QString &reason)
+{
+    std::fprintf(stderr, "%s\n", reason.toUtf8().constData());
+    qWarning().noquote() << reason;
+    if (m_refusal.isEmpty())
+        m_refusal = reason;
 }
 
 void Dxf2Bmg::setFile(std::string path)
 {
+    m_refusal.clear();
     auto creation = std::make_unique<Test_CreationClass>();
     auto dxf = std::make_unique<DL_Dxf>();
     bool written = false;
@@ -181,11 +199,12 @@ void Dxf2Bmg::setFile(std::string path)
             std::istringstream drawable(DxfFilter::keepDrawable(text));
             dxf->in(drawable, creation.get());
         } else {
-            std::fprintf(stderr, "%s could not be opened.\n", path.c_str());
+            refuse(QString("%1 could not be opened.").arg(QString::fromStdString(path)));
         }
         written = rasterise(path, creation.get());
     } catch (const std::exception &e) {
-        std::fprintf(stderr, "%s could not be drawn: %s\n", path.c_str(), e.what());
+        refuse(QString("%1 could not be drawn: %2")
+                   .arg(QString::fromStdString(path), QString::fromUtf8(e.what())));
     }
     // Leave nothing that could pass for this drawing.
     if (!written)

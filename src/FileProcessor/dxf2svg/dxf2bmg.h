@@ -2,6 +2,10 @@
 
 #include "test_creationclass.h"
 
+#include "Common/picturelimits.h"
+
+#include <QString>
+
 #include <opencv2/core.hpp>
 
 #include <string>
@@ -15,7 +19,7 @@ class Dxf2Bmg
 {
 public:
     static constexpr int maxSide = 8192;
-    static constexpr long long maxPixels = 1LL << 24;
+    static constexpr long long maxPixels = PictureLimits::kMaxPixels;
 
     Dxf2Bmg();
 
@@ -25,8 +29,13 @@ public:
     cv::Point setWorldCoordinate(int rows, std::vector<BlockObj>::iterator block, CvPoint2D32f point);
     void getWorldCoordinateborder(std::vector<BlockObj>::iterator block, CvPoint2D32f point);
 
+    // Why the last drawing wrote no picture; empty when it wrote one.
+    QString refusal() const { return m_refusal; }
+
 private:
     bool rasterise(const std::string &path, Test_CreationClass *creation);
+    // The reason on the standard error stream and in the log.
+    void refuse(const QString &reason);
 
     int m_scale = 1;
     int m_xOffset = 0;
@@ -35,4 +44,5 @@ private:
     int m_maxX = 0;
     int m_minY = 0;
     int m_maxY = 0;
+    QString m_refusal;
 };

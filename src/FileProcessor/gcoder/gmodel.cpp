@@ -2,6 +2,7 @@
 
 #include "Common/gnum.h"
 #include "Common/materiallaser.h"
+#include "Common/picturelimits.h"
 #include "Common/piecefile.h"
 #include "Common/sceneunits.h"
 #include "Common/settingnumber.h"
@@ -9,8 +10,7 @@
 
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
-#include <QLineF>
+#include <QRectF>
 #include <QRegExp>
 #include <QTextStream>
 
@@ -21,93 +21,143 @@ namespace {
 
 const QString kCutPattern = "G1 [wds]* *X([0-9]*.[0-9]*) *Y([0-9]*.[0-9]*)";
 const QString kTravelPattern = "G0 [wds]* *X([0-9]*.[0-9]*) *Y([0-9]*.[0-9]*)";
-constexpr double kShortStep = 0.2;
+// Steps up to this length (mm) are cut with the low power; compared in single precision, so a
+// step of 0.2 is short.
+constexpr float kShortStep = 0.2f;
 
-// Traced pictures carry corner marks that must not be burnt; their path G-code is "pic_<n>.gcode".
-bool isTracedPicture(const QString &gcodeIn)
+// A capture that is no number, or none that fits a float, is 0.
+float number(const QString &text)
 {
-    static const QRegExp name("pic_[0-9]+\\.gcode");
-    return name.exactMatch(QFileInfo(gcodeIn).fileName());
+    const float v = text.toFloat();
+    return std::isfinite(v) ? v : 0.0f;
 }
 
-QPointF captured(const QRegExp &re)
+struct Move {
+    float x, y;
+};
+
+Move captured(const QRegExp &re)
 {
-    return QPointF(re.cap(1).toFloat(), re.cap(2).toFloat());
+    return {number(re.cap(1)), number(re.cap(2))};
 }
 
 } // namespace
+
+// What one call places: the drawing's extent, its scale, the item's corner in millimetres, the
+// corner tolerance and the three lines that switch power.
+struct GModel::Placement {
+    Extent extent;
+    float scale = 0;
+    QPointF position;
+    float cornerMinX = 0, cornerMinY = 0, cornerMaxX = 0, cornerMaxY = 0;
+    QString highLine, lowLine, feedLine;
+
+    // In single precision, as every scaled point.
+    QPointF scaled(const Move &m) const
+    {
+        const float x = (m.x - extent.minX) * scale;
+        const float y = (m.y - extent.minY) * scale;
+        return QPointF(x, y);
+    }
+};
 
 GModel::GModel() : m_factor(0), m_previous(0, 0), boundvalue(0.4f), m_powerState(0)
 {
 }
 
-void GModel::filterGcode(QString gcodeIn, QPointF position, QPointF size, QString gcodeOut)
+GModel::Extent GModel::readExtent(QTextStream &in)
 {
-    QFile in(gcodeIn);
-    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
-    PieceFile out(gcodeOut);
-    if (!out.open())
-        return;
-
     QRegExp cut(kCutPattern);
     QRegExp travel(kTravelPattern);
-
-    // the extent of every move
-    float minX = 99999, minY = 99999, maxX = -99999, maxY = -99999;
-    QTextStream reader(&in);
-    while (!reader.atEnd()) {
-        const QString line = reader.readLine();
-        QPointF p;
+    Extent e;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        Move m;
         if (cut.indexIn(line) >= 0) {
-            p = captured(cut);
+            m = captured(cut);
         } else if (travel.indexIn(line) >= 0) {
             qDebug() << travel.cap(1);
-            p = captured(travel);
+            m = captured(travel);
         } else {
             continue;
         }
-        minX = std::min(minX, float(p.x()));
-        minY = std::min(minY, float(p.y()));
-        maxX = std::max(maxX, float(p.x()));
-        maxY = std::max(maxY, float(p.y()));
+        e.minX = std::min(e.minX, m.x);
+        e.minY = std::min(e.minY, m.y);
+        e.maxX = std::max(e.maxX, m.x);
+        e.maxY = std::max(e.maxY, m.y);
     }
-    const float bw = maxX - minX;
-    const float bh = maxY - minY;
+    return e;
+}
+
+void GModel::filterGcode(QString gcodeIn, QPointF position, QPointF size, QString gcodeOut)
+{
+    m_refusal.clear();
+    QFile in(gcodeIn);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream reader(&in);
+
+    Placement p;
+    p.extent = readExtent(reader);
+    const float bw = p.extent.width();
+    const float bh = p.extent.height();
     qDebug() << QString("_bound x=%1 y=%2").arg(bw).arg(bh);
 
     const MaterialLaser laser = MaterialLaser::current();
-    const QString &material = laser.material;
     const float b = boundvalue * Settings::value(Settings::kConfig, "laser", "scale").toFloat();
     const int high = SettingNumber::whole(laser.powerHigh);
     int low = SettingNumber::whole(laser.powerLow);
-    const int speed = laser.speed;
-    const int travelSpeed = laser.travelSpeed;
     // Nothing writes a low power: without one, short steps keep the high power instead of
     // cutting with the laser off.
     if (low <= 0)
         low = high;
-    const QString highLine = QString("M4 P%1\n").arg(int(high * 2.4));
-    const QString lowLine = QString("M4 P%1\n").arg(int(low * 2.4));
-    const QString feedLine = QString("G1 F%1\n").arg(speed);
-    qDebug() << "Mark--type:" << material << "HighPower:" << int(high * 2.4) << "LowPower:" << int(low * 2.4);
-
-    QTextStream writer(out.device());
-    writer << QString("G0 F%1 \n").arg(travelSpeed);
+    p.highLine = QString("M4 P%1\n").arg(int(high * 2.4));
+    p.lowLine = QString("M4 P%1\n").arg(int(low * 2.4));
+    p.feedLine = QString("G1 F%1\n").arg(laser.speed);
+    qDebug() << "Mark--type:" << laser.material << "HighPower:" << int(high * 2.4)
+             << "LowPower:" << int(low * 2.4);
 
     // A drawing without extent (all on one point) is placed at the item's corner.
-    const double extent = std::max(bw, bh);
-    const double s =
-        extent > 0
-            ? std::max(SceneUnits::toMillimetres(size.x()), SceneUnits::toMillimetres(size.y())) / extent
-            : 0;
-    const QPointF pos = SceneUnits::toMillimetres(position);
-    const bool dropCorners = isTracedPicture(gcodeIn);
-    const float cornerMinX = float(minX * s) + b, cornerMinY = float(minY * s) + b;
-    const float cornerMaxX = float(maxX * s) - b, cornerMaxY = float(maxY * s) - b;
-    auto scaled = [&](const QPointF &p) {
-        return QPointF(float((p.x() - minX) * s), float((p.y() - minY) * s));
-    };
+    const float extent = std::max(bw, bh);
+    const double itemSide =
+        std::max(SceneUnits::toMillimetres(size.x()), SceneUnits::toMillimetres(size.y()));
+    p.scale = extent > 0 ? float(itemSide / extent) : 0.0f;
+    p.position = SceneUnits::toMillimetres(position);
+    p.cornerMinX = p.extent.minX * p.scale + b;
+    p.cornerMinY = p.extent.minY * p.scale + b;
+    p.cornerMaxX = p.extent.maxX * p.scale - b;
+    p.cornerMaxY = p.extent.maxY * p.scale - b;
+
+    // The drawing as placed, in scene units: work beyond the canvas is refused whole.
+    const QRectF placed(position,
+                        QSizeF(double(bw * p.scale), double(bh * p.scale)) * SceneUnits::kPerMillimetre);
+    if (!PictureLimits::onCanvas(placed, &m_refusal) || !std::isfinite(p.scale)) {
+        if (m_refusal.isEmpty())
+            m_refusal = "the drawing has no finite scale";
+        qWarning().noquote() << "no piece" << gcodeOut << "written:" << m_refusal;
+        return;
+    }
+
+    PieceFile out(gcodeOut);
+    if (!out.open())
+        return;
+    QTextStream writer(out.device());
+    writer << QString("G0 F%1 \n").arg(laser.travelSpeed);
+    reader.seek(0);
+    placeLines(reader, writer, p);
+    // A piece cut short can end with the laser on: leave none rather than that one.
+    writer.flush();
+    if (writer.status() != QTextStream::Ok || !out.commit()) {
+        qWarning() << "cannot write" << gcodeOut << out.errorString();
+        out.discard();
+    }
+}
+
+void GModel::placeLines(QTextStream &reader, QTextStream &writer, const Placement &p)
+{
+    QRegExp cut(kCutPattern);
+    QRegExp travel(kTravelPattern);
+    const bool dropCorners = m_dropCorners;
 
     // A traced picture's corner marks are runs whose every cut is dropped: such a run's laser
     // lines are held back and dropped with it, so the laser never fires on the spot there.
@@ -130,7 +180,6 @@ void GModel::filterGcode(QString gcodeIn, QPointF position, QPointF size, QStrin
             writer << text;
     };
 
-    reader.seek(0);
     while (!reader.atEnd()) {
         const QString line = reader.readLine();
         qDebug() << "current_str:" << line;
@@ -140,7 +189,7 @@ void GModel::filterGcode(QString gcodeIn, QPointF position, QPointF size, QStrin
             write(line + "\n");
         } else if (travel.indexIn(line) >= 0) {
             endRun();
-            const QPointF c = scaled(captured(travel)) + pos;
+            const QPointF c = p.scaled(captured(travel)) + p.position;
             writer << "G0 X" << GNum::g(c.x()) << " Y" << GNum::g(c.y()) << " \n ";
             if (dropCorners) {
                 holding = true;
@@ -148,35 +197,32 @@ void GModel::filterGcode(QString gcodeIn, QPointF position, QPointF size, QStrin
                 runPowerState = m_powerState;
             }
         } else if (cut.indexIn(line) >= 0) {
-            const QPointF c = scaled(captured(cut));
-            const double d = QLineF(m_previous, c).length();
+            const QPointF c = p.scaled(captured(cut));
+            const float dx = float(c.x() - m_previous.x());
+            const float dy = float(c.y() - m_previous.y());
+            const float d = std::sqrt(dx * dx + dy * dy);
             m_previous = c;
             if (d > kShortStep && m_powerState == 1) {
-                write(feedLine + highLine);
+                write(p.feedLine + p.highLine);
                 m_powerState = 0;
             } else if (d <= kShortStep && m_powerState == 0) {
-                write(feedLine + lowLine);
+                write(p.feedLine + p.lowLine);
                 m_powerState = 1;
             }
-            if (dropCorners && c.x() <= cornerMinX && c.y() <= cornerMinY) {
+            if (dropCorners && c.x() <= p.cornerMinX && c.y() <= p.cornerMinY) {
                 qDebug() << "Ignore Gcode 1";
-            } else if (dropCorners && c.x() >= cornerMaxX && c.y() >= cornerMaxY) {
+            } else if (dropCorners && c.x() >= p.cornerMaxX && c.y() >= p.cornerMaxY) {
                 qDebug() << "Ignore Gcode 2";
             } else {
                 runCuts = true;
-                write("G1 X" + GNum::g(pos.x() + c.x()) + " Y" + GNum::g(pos.y() + c.y()) + " \n");
+                write("G1 X" + GNum::g(p.position.x() + c.x()) + " Y" + GNum::g(p.position.y() + c.y()) +
+                      " \n");
             }
         } else {
             write(line + "\n");
         }
     }
     endRun();
-    // A piece cut short can end with the laser on: leave none rather than that one.
-    writer.flush();
-    if (writer.status() != QTextStream::Ok || !out.commit()) {
-        qWarning() << "cannot write" << gcodeOut << out.errorString();
-        out.discard();
-    }
 }
 
 void GModel::loadFile(QString path)

@@ -5,6 +5,8 @@
 #include <QVector3D>
 #include <QVector>
 
+class QTextStream;
+
 typedef QVector<QVector3D> partIsland;
 
 // Places normalised path G-code on the work area: scales it to an item's size, moves it to the
@@ -16,8 +18,16 @@ public:
     GModel();
 
     // position: the item's top-left corner, size: its width and height, both in scene units
-    // (0.1 mm) relative to the ruler origin.
+    // (0.1 mm) relative to the ruler origin. A drawing that would be placed beyond the canvas
+    // gives no piece; refusal() says why.
     void filterGcode(QString gcodeIn, QPointF position, QPointF size, QString gcodeOut);
+
+    // Whether the cutting points at the top-left and bottom-right corners of the drawing's extent
+    // are dropped: on for a traced picture, whose corner marks must not be burnt. Off at first.
+    void SetCornerMarks(bool drop) { m_dropCorners = drop; }
+
+    // Why the last call wrote no piece although its input was read; empty when it wrote one.
+    QString refusal() const { return m_refusal; }
 
     void loadFile(QString path);
     void resetData();
@@ -27,6 +37,16 @@ public:
     QVector3D extent() const { return m_extent; }
 
 private:
+    struct Extent {
+        float minX = 99999, minY = 99999, maxX = -99999, maxY = -99999;
+        float width() const { return maxX - minX; }
+        float height() const { return maxY - minY; }
+    };
+    struct Placement;
+
+    static Extent readExtent(QTextStream &in);
+    void placeLines(QTextStream &in, QTextStream &out, const Placement &placement);
+
     QVector3D m_extent;
     float m_factor;
     QVector3D m_minimum;
@@ -35,4 +55,6 @@ private:
     QPointF m_previous;
     float boundvalue;
     int m_powerState;
+    bool m_dropCorners = false;
+    QString m_refusal;
 };

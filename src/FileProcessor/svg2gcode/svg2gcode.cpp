@@ -7,18 +7,22 @@
 #include "Common/piecefile.h"
 
 #include <QByteArray>
+#include <QDebug>
 #include <QFile>
 
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <future>
+#include <functional>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #ifdef __SSE2__
@@ -48,18 +52,23 @@ int g_width = 100;
 float feed = 500;
 float feed_travel = 2000;
 int bLine = 1;
-int doBez = 1;
 
-float minX, minY, maxX, maxY;
-int shapeCount, pathCount, pointsCount;
-
-std::vector<float> bezPoints; // x, y pairs of the segment being flattened
-int bezCount = 0;
-
-std::vector<Record> records;
-std::vector<int> firstRecord;  // per path: its first record, or -1
-std::vector<float> pathStarts; // per path: x, y of its first point
-std::vector<int> order;
+// The tables and figures of one conversion. The routines share one of them, so one conversion
+// runs at a time: svgToGcode holds runLock throughout.
+struct Run {
+    int doBez = 1;
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
+    int shapeCount = 0, pathCount = 0, pointsCount = 0;
+    std::vector<float> bezPoints; // x, y pairs of the segment being flattened
+    int bezCount = 0;
+    std::vector<Record> records;
+    std::vector<int> firstRecord;  // per path: its first record, or -1
+    std::vector<float> pathStarts; // per path: x, y of its first point
+    std::vector<int> order;
+    QString refusal; // why the last conversion wrote no file
+};
+Run run;
+std::mutex runLock;
 
 int optionPos = 1; // position inside the current option cluster
 
@@ -154,6 +163,66 @@ void drawTrials(Drand48Stream &random, int n, long count, std::vector<Trial> &ou
     }
 }
 
+// One thread, made once and kept for the life of the process, that draws the next block of
+// trials while the current one is judged. Without a thread to be had, the caller draws itself.
+class DrawAhead
+{
+public:
+    static DrawAhead *instance()
+    {
+        static DrawAhead *helper = make();
+        return helper;
+    }
+
+    void start(std::function<void()> job)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_job = std::move(job);
+        m_busy = true;
+        m_wake.notify_one();
+    }
+
+    void wait()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_done.wait(lock, [this] { return !m_busy; });
+    }
+
+private:
+    static DrawAhead *make()
+    {
+        auto *helper = new DrawAhead;
+        try {
+            helper->m_thread = std::thread([helper] { helper->loop(); });
+        } catch (const std::system_error &) {
+            delete helper;
+            return nullptr;
+        }
+        helper->m_thread.detach();
+        return helper;
+    }
+
+    void loop()
+    {
+        for (;;) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_busy; });
+            std::function<void()> job = std::move(m_job);
+            lock.unlock();
+            job();
+            lock.lock();
+            m_busy = false;
+            m_done.notify_one();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    std::function<void()> m_job;
+    bool m_busy = false;
+    std::thread m_thread;
+};
+
 void copyBounded(char *to, const char *from, int max)
 {
     std::strncpy(to, from ? from : "", size_t(max));
@@ -201,24 +270,29 @@ void appendFeed(ByteWriter &out, const char *head, float value)
 
 void addBezPoint(float x, float y)
 {
-    bezPoints.resize(size_t(bezCount + 1) * 2);
-    bezPoints[size_t(bezCount) * 2] = x;
-    bezPoints[size_t(bezCount) * 2 + 1] = y;
-    ++bezCount;
+    run.bezPoints.resize(size_t(run.bezCount + 1) * 2);
+    run.bezPoints[size_t(run.bezCount) * 2] = x;
+    run.bezPoints[size_t(run.bezCount) * 2 + 1] = y;
+    ++run.bezCount;
 }
 
 void releaseTables()
 {
-    records.clear();
-    records.shrink_to_fit();
-    firstRecord.clear();
-    pathStarts.clear();
-    order.clear();
-    bezPoints.clear();
-    bezPoints.shrink_to_fit();
+    run.records.clear();
+    run.records.shrink_to_fit();
+    run.firstRecord.clear();
+    run.pathStarts.clear();
+    run.order.clear();
+    run.bezPoints.clear();
+    run.bezPoints.shrink_to_fit();
 }
 
 } // namespace
+
+QString lastRefusal()
+{
+    return run.refusal;
+}
 
 void setPrintLaster(const char *text)
 {
@@ -252,64 +326,64 @@ void setCloseLines(int closeLines)
 
 void calcBounds(const NSVGimage *image)
 {
-    minX = minY = FLT_MAX;
-    maxX = maxY = -FLT_MAX;
-    shapeCount = pathCount = pointsCount = 0;
+    run.minX = run.minY = FLT_MAX;
+    run.maxX = run.maxY = -FLT_MAX;
+    run.shapeCount = run.pathCount = run.pointsCount = 0;
     for (const NSVGshape &shape : image->shapes) {
         for (const NSVGpath &path : shape.paths) {
-            ++pathCount;
+            ++run.pathCount;
             if (path.npts < 2)
                 continue;
             for (int i = 0; i < path.npts; ++i) {
                 const float x = path.pts[size_t(i) * 2];
                 const float y = path.pts[size_t(i) * 2 + 1];
-                minX = std::min(minX, x);
-                minY = std::min(minY, y);
-                maxX = std::max(maxX, x);
-                maxY = std::max(maxY, y);
+                run.minX = std::min(run.minX, x);
+                run.minY = std::min(run.minY, y);
+                run.maxX = std::max(run.maxX, x);
+                run.maxY = std::max(run.maxY, y);
             }
-            pointsCount += path.npts - 1;
+            run.pointsCount += path.npts - 1;
         }
-        ++shapeCount;
+        ++run.shapeCount;
     }
 }
 
 void calcPaths(const NSVGimage *image)
 {
-    records.clear();
-    firstRecord.assign(size_t(pathCount), -1);
-    pathStarts.assign(size_t(pathCount) * 2, 0.0f);
-    order.resize(size_t(pathCount));
+    run.records.clear();
+    run.firstRecord.assign(size_t(run.pathCount), -1);
+    run.pathStarts.assign(size_t(run.pathCount) * 2, 0.0f);
+    run.order.resize(size_t(run.pathCount));
     int number = 0;
     for (const NSVGshape &shape : image->shapes) {
         for (const NSVGpath &path : shape.paths) {
             const float *p = path.pts.data();
             if (path.npts > 0) {
-                pathStarts[size_t(number) * 2] = p[0];
-                pathStarts[size_t(number) * 2 + 1] = p[1];
+                run.pathStarts[size_t(number) * 2] = p[0];
+                run.pathStarts[size_t(number) * 2 + 1] = p[1];
             }
             if (path.npts >= 2) {
-                const size_t first = records.size();
-                const int step = doBez ? 3 : 1;
+                const size_t first = run.records.size();
+                const int step = run.doBez ? 3 : 1;
                 for (int j = 0; j < path.npts - 1; j += step) {
                     const float *q = p + size_t(j) * 2;
                     Record r{q[0], q[1], 0, 0, 0, 0, 0, 0, number, path.closed};
-                    if (doBez && j + 3 < path.npts) {
+                    if (run.doBez && j + 3 < path.npts) {
                         r.x2 = q[2];
                         r.y2 = q[3];
                         r.x3 = q[4];
                         r.y3 = q[5];
                         r.x4 = q[6];
                         r.y4 = q[7];
-                    } else if (doBez) {
+                    } else if (run.doBez) {
                         continue; // a chain that does not end on a segment end
                     }
-                    records.push_back(r);
+                    run.records.push_back(r);
                 }
-                if (records.size() > first)
-                    firstRecord[size_t(number)] = int(first);
+                if (run.records.size() > first)
+                    run.firstRecord[size_t(number)] = int(first);
             }
-            order[size_t(number)] = number;
+            run.order[size_t(number)] = number;
             ++number;
         }
     }
@@ -317,15 +391,15 @@ void calcPaths(const NSVGimage *image)
 
 void reorder()
 {
-    const int n = pathCount;
+    const int n = run.pathCount;
     if (n <= 0)
         return;
     // The start points in order position, reversed together with the order, and the squared
     // distance from each to the next.
     std::vector<Point> at(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k)
-        at[size_t(k)] = {pathStarts[size_t(order[size_t(k)]) * 2],
-                         pathStarts[size_t(order[size_t(k)]) * 2 + 1]};
+        at[size_t(k)] = {run.pathStarts[size_t(run.order[size_t(k)]) * 2],
+                         run.pathStarts[size_t(run.order[size_t(k)]) * 2 + 1]};
     std::vector<float> edge(static_cast<size_t>(n));
     for (int k = 0; k + 1 < n; ++k)
         edge[size_t(k)] = dist2(at[size_t(k)], at[size_t(k) + 1]);
@@ -333,16 +407,16 @@ void reorder()
     const long trials = 800L * n;
     std::vector<Trial> current, next;
     drawTrials(random, n, std::min(kTrialBlock, trials), current);
+    DrawAhead *helper = DrawAhead::instance();
     for (long done = 0; done < trials;) {
         // The draws do not depend on the order: the next block is drawn while this one is judged.
         const long ahead = std::min(kTrialBlock, trials - done - long(current.size()));
-        std::future<void> drawing;
         if (ahead > 0) {
-            try {
-                drawing = std::async(std::launch::async, [&] { drawTrials(random, n, ahead, next); });
-            } catch (const std::system_error &) {
-                drawTrials(random, n, ahead, next);
-            }
+            auto draw = [&random, n, ahead, &next] { drawTrials(random, n, ahead, next); };
+            if (helper)
+                helper->start(draw);
+            else
+                draw();
         }
         for (const Trial &t : current) {
             if (t.lo < 0)
@@ -350,7 +424,7 @@ void reorder()
             const size_t lo = size_t(t.lo), hi = size_t(t.hi);
             // |A - B|^2 + |C - D|^2 > |A - C|^2 + |B - D|^2
             if (edge[lo] + edge[hi] > across(&at[lo], &at[hi])) {
-                std::reverse(order.begin() + t.lo + 1, order.begin() + t.hi + 1);
+                std::reverse(run.order.begin() + t.lo + 1, run.order.begin() + t.hi + 1);
                 std::reverse(at.begin() + t.lo + 1, at.begin() + t.hi + 1);
                 std::reverse(edge.begin() + t.lo + 1, edge.begin() + t.hi);
                 edge[lo] = dist2(at[lo], at[lo + 1]);
@@ -358,8 +432,8 @@ void reorder()
             }
         }
         done += long(current.size());
-        if (drawing.valid())
-            drawing.get();
+        if (ahead > 0 && helper)
+            helper->wait();
         std::swap(current, next);
     }
 }
@@ -387,38 +461,46 @@ void cubicBez(float x1, float y1, float x2, float y2, float x3, float y3, float 
 
 int pathOrder(int position)
 {
-    return order.at(size_t(position));
+    return run.order.at(size_t(position));
 }
 
 int svgToGcode(const char *input, const char *output, int bez)
 {
-    doBez = bez;
-    NSVGimage *image = nsvgParseFromFile(input, "mm", 0.1f);
+    std::lock_guard<std::mutex> lock(runLock);
+    run.doBez = bez;
+    run.refusal.clear();
+    QString why;
+    NSVGimage *image = nsvgParseFromFile(input, "mm", 0.1f, &why);
     if (!image) {
         std::printf("error: Can't open input %s\n", input);
+        run.refusal = QString("the drawing %1 cannot be read: %2").arg(QFile::decodeName(input), why);
+        qWarning().noquote() << run.refusal;
         return -1;
     }
     calcBounds(image);
-    std::printf("shapes %d\n", shapeCount);
+    std::printf("shapes %d\n", run.shapeCount);
 
-    const float width = std::fabs(minX - maxX);
-    const float height = std::fabs(minY - maxY);
+    const float width = std::fabs(run.minX - run.maxX);
+    const float height = std::fabs(run.minY - run.maxY);
     // A drawing without width (or too narrow for a finite scale) is scaled by its height; one
     // without any extent, or whose scaled extent is no finite number, writes no paths.
     float scale = g_width / width;
     if (width == 0 || !std::isfinite(scale))
         scale = height > 0 ? g_width / height : 0;
-    std::printf("ccbounds 0=%s 1=%s 2=%s 3=%s scale=%s\n", fixed6(minX).constData(), fixed6(minY).constData(),
-                fixed6(maxX).constData(), fixed6(maxY).constData(), fixed6(scale).constData());
+    std::printf("ccbounds 0=%s 1=%s 2=%s 3=%s scale=%s\n", fixed6(run.minX).constData(),
+                fixed6(run.minY).constData(), fixed6(run.maxX).constData(), fixed6(run.maxY).constData(),
+                fixed6(scale).constData());
 
     PieceFile file(QFile::decodeName(output));
     if (!file.open()) {
+        run.refusal = QString("%1 cannot be written: %2").arg(file.path(), file.errorString());
+        qWarning().noquote() << run.refusal;
         nsvgDelete(image);
         return -1;
     }
-    std::printf("paths %d points %d\n", pathCount, pointsCount);
+    std::printf("paths %d points %d\n", run.pathCount, run.pointsCount);
     calcPaths(image);
-    std::printf("total paths %d, total points %d\n", pathCount, int(records.size()));
+    std::printf("total paths %d, total points %d\n", run.pathCount, int(run.records.size()));
 
     std::printf("reorder ");
     for (int pass = 0; pass < kReorderPasses; ++pass) {
@@ -432,35 +514,35 @@ int svgToGcode(const char *input, const char *output, int bez)
     appendText(text, pheader);
     const bool writePaths =
         (width > 0 || height > 0) && std::isfinite(scale) && std::isfinite(std::max(width, height) * scale);
-    for (int k = 0; writePaths && k < pathCount; ++k) {
-        const int path = order[size_t(k)];
-        int r = firstRecord[size_t(path)];
-        if (r < 0 || records[size_t(r)].path != path)
+    for (int k = 0; writePaths && k < run.pathCount; ++k) {
+        const int path = run.order[size_t(k)];
+        int r = run.firstRecord[size_t(path)];
+        if (r < 0 || run.records[size_t(r)].path != path)
             continue;
-        const float sx = (records[size_t(r)].x1 - minX) * scale;
-        const float sy = (records[size_t(r)].y1 - minY) * scale;
-        const bool closed = records[size_t(r)].closed;
+        const float sx = (run.records[size_t(r)].x1 - run.minX) * scale;
+        const float sy = (run.records[size_t(r)].y1 - run.minY) * scale;
+        const bool closed = run.records[size_t(r)].closed;
         appendMove(text, "G0 X", sx, sy, "\n");
         appendText(text, pon);
         appendFeed(text, "G1 F", feed);
-        for (; r < int(records.size()) && records[size_t(r)].path == path; ++r) {
-            Record &rec = records[size_t(r)];
-            if (doBez) {
-                bezCount = 0;
+        for (; r < int(run.records.size()) && run.records[size_t(r)].path == path; ++r) {
+            Record &rec = run.records[size_t(r)];
+            if (run.doBez) {
+                run.bezCount = 0;
                 cubicBez(rec.x1, rec.y1, rec.x2, rec.y2, rec.x3, rec.y3, rec.x4, rec.y4, kTolerance, 0);
-                for (int i = 0; i < bezCount; ++i) {
-                    const float x = bezPoints[size_t(i) * 2];
-                    const float y = bezPoints[size_t(i) * 2 + 1];
-                    if (x > maxX || x < minX || std::isnan(x)) {
-                        std::printf("bezPoints %s %s\n", fixed6(x).constData(), fixed6(minX).constData());
-                    } else if (y > maxY) {
+                for (int i = 0; i < run.bezCount; ++i) {
+                    const float x = run.bezPoints[size_t(i) * 2];
+                    const float y = run.bezPoints[size_t(i) * 2 + 1];
+                    if (x > run.maxX || x < run.minX || std::isnan(x)) {
+                        std::printf("bezPoints %s %s\n", fixed6(x).constData(), fixed6(run.minX).constData());
+                    } else if (y > run.maxY) {
                         std::printf("bezPoints Y %d\n", i);
                     } else {
-                        appendMove(text, "G1 X", (x - minX) * scale, (y - minY) * scale, " \n");
+                        appendMove(text, "G1 X", (x - run.minX) * scale, (y - run.minY) * scale, " \n");
                     }
                 }
             } else {
-                appendMove(text, "G1 X", (rec.x1 - minX) * scale, (rec.y1 - minY) * scale, " \n");
+                appendMove(text, "G1 X", (rec.x1 - run.minX) * scale, (rec.y1 - run.minY) * scale, " \n");
             }
             rec.path = -1;
         }
@@ -472,8 +554,11 @@ int svgToGcode(const char *input, const char *output, int bez)
     text.appendLiteral("G0 X0 Y0\nM4 P0\n");
     // A file cut short can end with the laser on: leave none rather than that one.
     const bool written = text.flush() && file.commit();
-    if (!written)
+    if (!written) {
+        run.refusal = QString("%1 cannot be written: %2").arg(file.path(), file.errorString());
+        qWarning().noquote() << run.refusal;
         file.discard();
+    }
     releaseTables();
     nsvgDelete(image);
     return written ? 0 : -1;

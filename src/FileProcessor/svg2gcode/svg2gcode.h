@@ -7,6 +7,8 @@
 // The routines keep their settings in process-wide state, so only one conversion may run at a
 // time. Progress and errors go to standard output.
 
+#include <QString>
+
 struct NSVGimage;
 
 namespace svg2gcode {
@@ -15,6 +17,10 @@ namespace svg2gcode {
 // or written in full (an output cut short is removed).
 // doBez 1 flattens the curves; 0 writes every point of the paths but the last as it stands.
 int svgToGcode(const char *input, const char *output, int doBez);
+
+// Why the last conversion wrote no file (the drawing cannot be read or parsed, or the output
+// cannot be written); empty after a conversion that wrote its file.
+QString lastRefusal();
 
 // Replace the laser-on text (at most 39 characters kept) and the header text (at most 59).
 void setPrintLaster(const char *text);

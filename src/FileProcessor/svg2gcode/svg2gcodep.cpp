@@ -21,6 +21,11 @@ void Svg2GcodeP::SvgToGcode(QString inputfile, QString outfile)
                           1);
 }
 
+QString Svg2GcodeP::refusal() const
+{
+    return svg2gcode::lastRefusal();
+}
+
 void Svg2GcodeP::SetGcoderHeader(QString str)
 {
     svg2gcode::setPrintHead(str.toLatin1().constData());

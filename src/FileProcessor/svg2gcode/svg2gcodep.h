@@ -18,4 +18,8 @@ public slots:
     void SetgGcodeWidth(int w);
     void SetSpeed(float feed, float travelFeed);
     void SetCloseLine(bool a);
+
+public:
+    // Why the last conversion wrote no file; empty when it wrote one.
+    QString refusal() const;
 };

@@ -183,11 +183,13 @@ public:
                 {p.x + 2 * (q.x - p.x) / 3, p.y + 2 * (q.y - p.y) / 3}, p);
     }
     void arcTo(double rx, double ry, double rotation, bool large, bool sweep, Point p);
+    // A closed subpath always gets its closing line, even where it already ends on its start.
+    // One of a lone moveto draws nothing and is dropped.
     void close()
     {
         if (m_points.empty())
             return;
-        if (m_current.x != m_start.x || m_current.y != m_start.y)
+        if (m_points.size() >= 4)
             lineTo(m_start);
         m_closed = true;
         finish();
@@ -508,7 +510,7 @@ public:
         m_pxToOutput = perUnit > 0 ? 1 / perUnit : 1;
     }
 
-    NSVGimage *read(const QByteArray &document);
+    NSVGimage *read(const QByteArray &document, QString *why);
 
 private:
     struct Level {
@@ -619,7 +621,10 @@ bool Reader::root(const QXmlStreamAttributes &attrs, Affine &transform)
 bool Reader::addShape(PathBuilder &builder, const Affine &transform)
 {
     NSVGshape shape;
-    for (auto &sub : builder.take()) {
+    // The subpaths of one element come last first.
+    auto subpaths = builder.take();
+    std::reverse(subpaths.begin(), subpaths.end());
+    for (auto &sub : subpaths) {
         NSVGpath path;
         path.npts = int(sub.first.size());
         path.closed = sub.second ? 1 : 0;
@@ -757,7 +762,7 @@ bool Reader::element(QXmlStreamReader &xml)
     return shape(name, attrs, level.transform);
 }
 
-NSVGimage *Reader::read(const QByteArray &document)
+NSVGimage *Reader::read(const QByteArray &document, QString *why)
 {
     m_image.reset(new NSVGimage);
     m_levels.assign(1, Level());
@@ -766,8 +771,15 @@ NSVGimage *Reader::read(const QByteArray &document)
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (!element(xml))
+            if (!element(xml)) {
+                if (why)
+                    *why = xml.hasError()
+                               ? QString("%1 at line %2").arg(xml.errorString()).arg(xml.lineNumber())
+                               : QString("the <%1> element at line %2 cannot be read")
+                                     .arg(xml.name().toString())
+                                     .arg(xml.lineNumber());
                 return nullptr;
+            }
             break;
         case QXmlStreamReader::EndElement:
             if (m_levels.size() > 1)
@@ -777,25 +789,32 @@ NSVGimage *Reader::read(const QByteArray &document)
             break;
         }
     }
-    if (xml.hasError() || !m_seenRoot)
+    if (xml.hasError() || !m_seenRoot) {
+        if (why)
+            *why = xml.hasError() ? QString("%1 at line %2").arg(xml.errorString()).arg(xml.lineNumber())
+                                  : QString("no <svg> root element");
         return nullptr;
+    }
     return m_image.release();
 }
 
 } // namespace
 
-NSVGimage *nsvgParse(const QByteArray &document, const char *units, float dpi)
+NSVGimage *nsvgParse(const QByteArray &document, const char *units, float dpi, QString *why)
 {
     Reader reader(units, dpi);
-    return reader.read(document);
+    return reader.read(document, why);
 }
 
-NSVGimage *nsvgParseFromFile(const char *filename, const char *units, float dpi)
+NSVGimage *nsvgParseFromFile(const char *filename, const char *units, float dpi, QString *why)
 {
     QFile file(QFile::decodeName(filename));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (why)
+            *why = file.errorString();
         return nullptr;
-    return nsvgParse(file.readAll(), units, dpi);
+    }
+    return nsvgParse(file.readAll(), units, dpi, why);
 }
 
 void nsvgDelete(NSVGimage *image)

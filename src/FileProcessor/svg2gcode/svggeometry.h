@@ -5,12 +5,15 @@
 // A path holds its start point and then three points (two control points and an end point)
 // per segment, as x, y pairs; a straight piece is a cubic whose control points lie on the line.
 // Every path has at least one segment. `closed` is set when the path data closed the outline
-// itself (Z, or a rect, circle, ellipse or polygon).
+// itself (Z, or a rect, circle, ellipse or polygon); a closed path always ends with its closing
+// line, even one of no length. The subpaths of one element come last first, the elements in
+// document order.
 //
 // Coordinates come out in the units asked for: a length in mm comes out in mm, a unitless or px
 // length is converted at the given dots per inch.
 
 #include <QByteArray>
+#include <QString>
 
 #include <vector>
 
@@ -32,7 +35,7 @@ struct NSVGimage {
 };
 
 // Units: "px", "pt", "pc", "mm", "cm" or "in". Returns nullptr when the file cannot be read or
-// cannot be parsed; the caller frees the result with nsvgDelete.
-NSVGimage *nsvgParseFromFile(const char *filename, const char *units, float dpi);
-NSVGimage *nsvgParse(const QByteArray &document, const char *units, float dpi);
+// cannot be parsed, with the reason in *why when given; the caller frees the result with nsvgDelete.
+NSVGimage *nsvgParseFromFile(const char *filename, const char *units, float dpi, QString *why = nullptr);
+NSVGimage *nsvgParse(const QByteArray &document, const char *units, float dpi, QString *why = nullptr);
 void nsvgDelete(NSVGimage *image);

@@ -79,6 +79,8 @@ BD_ViewForm::BD_ViewForm(QWidget *parent) : QWidget(parent), m_ui(new Ui_BD_View
     connect(this, SIGNAL(Sig_Carv(CanvasJob)), m_worker, SLOT(slotCarveFile(CanvasJob)));
     connect(this, SIGNAL(Sig_Cut(CanvasJob)), m_worker, SLOT(slotCuttingFile(CanvasJob)));
     connect(m_worker, SIGNAL(Sig_CombinePrint(QStringList)), this, SLOT(slotCombinePrint(QStringList)));
+    connect(m_worker, SIGNAL(Sig_PieceRefused(QString, QString)), this,
+            SIGNAL(Sig_PieceRefused(QString, QString)));
 
     m_pScene = new PGraphicsScene(nullptr);
     m_ui->graphicsView->useOpenGLViewport();

@@ -65,6 +65,8 @@ public slots:
 
 signals:
     void Sig_CombinePrint(QStringList);
+    // From the job preparation worker: a piece that was refused, and why.
+    void Sig_PieceRefused(QString piece, QString reason);
     void Sig_Carv(CanvasJob);
     void Sig_Cut(CanvasJob);
     void Sig_ShowPos(QRectF);

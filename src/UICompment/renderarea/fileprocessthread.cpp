@@ -44,6 +44,16 @@ void FileProcessThread::cutDrawing(const QString &svgFile, const QString &pathGc
     m_gModel->filterGcode(pathGcode, item.position(), item.size(), piece);
 }
 
+void FileProcessThread::reportRefusal(const QString &piece, std::initializer_list<QString> reasons)
+{
+    for (const QString &reason : reasons)
+        if (!reason.isEmpty()) {
+            qWarning().noquote() << "piece" << piece << "refused:" << reason;
+            emit Sig_PieceRefused(piece, reason);
+            return;
+        }
+}
+
 void FileProcessThread::slotCuttingFile(CanvasJob job)
 {
     QFile::remove(AppDir::file("show.gcode"));
@@ -56,7 +66,9 @@ void FileProcessThread::slotCuttingFile(CanvasJob job)
         logItem("m_svgItems", item, job.svgItems.size());
         fileList << piece;
         m_svg2Gcode->SetCloseLine(false);
+        m_gModel->SetCornerMarks(false);
         cutDrawing(item.file, gcode, item, piece);
+        reportRefusal(piece, {m_svg2Gcode->refusal(), m_gModel->refusal()});
         QFile::remove(gcode);
     }
     for (int i = 0; i < job.picItems.size(); ++i) {
@@ -70,7 +82,15 @@ void FileProcessThread::slotCuttingFile(CanvasJob job)
         // Traced outlines are open polygons that stop one stretch short of their start, so
         // every picture's outline is closed, opened or added.
         m_svg2Gcode->SetCloseLine(true);
-        cutDrawing("out.svg", gcode, item, piece);
+        // The tracer's corner marks set the extent and are not burnt.
+        m_gModel->SetCornerMarks(true);
+        if (m_bitmap2Svg->refusal().isEmpty()) {
+            cutDrawing("out.svg", gcode, item, piece);
+            reportRefusal(piece, {m_svg2Gcode->refusal(), m_gModel->refusal()});
+        } else {
+            QFile::remove(piece);
+            reportRefusal(piece, {m_bitmap2Svg->refusal()});
+        }
         fileList << piece;
         QFile::remove(gcode);
         QFile::remove("out.svg");
@@ -90,6 +110,7 @@ void FileProcessThread::slotCarveFile(CanvasJob job)
         QFile::remove(piece);
         m_bitmap2Gcode->LoadImageW(item.file);
         m_bitmap2Gcode->ExportGcode(item.position(), item.size(), piece);
+        reportRefusal(piece, {m_bitmap2Gcode->refusal()});
         QFile::remove(gcode);
         fileList << piece;
     }

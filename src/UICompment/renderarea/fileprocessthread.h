@@ -25,8 +25,14 @@ public slots:
 
 signals:
     void Sig_CombinePrint(QStringList);
+    // An item whose piece was refused (its picture too large to decode, its work beyond the
+    // canvas, or its drawing unreadable), with the reason; emitted before the piece list, which
+    // still names the missing piece.
+    void Sig_PieceRefused(QString piece, QString reason);
 
 private:
+    // Emits the first reason a generator gave for the item's piece, if any.
+    void reportRefusal(const QString &piece, std::initializer_list<QString> reasons);
     // Path G-code of one drawing, placed at the item's position and size.
     void cutDrawing(const QString &svgFile, const QString &pathGcode, const CanvasJobItem &item,
                     const QString &piece);

@@ -1,0 +1,43 @@
+#ifndef AE_BEGINFORM_H
+#define AE_BEGINFORM_H
+
+#include <QWidget>
+
+class QMovie;
+namespace Ui {
+class AE_BeginForm;
+}
+
+// The wizard's test job page: hands the streamer the self-test job "firsttest.gcode" of the
+// application directory.
+class AE_BeginForm : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit AE_BeginForm(QWidget *parent = nullptr);
+    ~AE_BeginForm() override;
+
+    void languageUpdate();
+    void setConnectState(bool connected);
+
+signals:
+    void Sig_AE(QString);
+    void Sig_PrintTestFile(QStringList);
+
+public slots:
+    // Job progress from the streamer: the end of the job enables the start button again.
+    void slotProcessBar(bool running, quint64 percent);
+
+private slots:
+    void on_btnPre_clicked();
+    void on_pushButton_clicked();
+    void on_pushButton_2_clicked();
+
+private:
+    Ui::AE_BeginForm *ui;
+    QMovie *m_movie;
+    bool m_connected = false;
+};
+
+#endif // AE_BEGINFORM_H

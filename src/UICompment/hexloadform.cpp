@@ -1,0 +1,143 @@
+#include "hexloadform.h"
+#include "ui_hexloadform.h"
+
+#include "Common/messagebox.h"
+#include "Common/settings.h"
+#include "UICompment/hexloadbase.h"
+#include "UICompment/titlebar.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QHideEvent>
+#include <QIcon>
+#include <QListView>
+#include <QMovie>
+#include <QSerialPort>
+#include <QSerialPortInfo>
+#include <QThread>
+
+HexLoadForm::HexLoadForm(QWidget *parent)
+    : QWidget(parent), ui(new Ui::HexLoadForm), m_movie(nullptr), m_thread(nullptr), m_worker(nullptr)
+{
+    ui->setupUi(this);
+    TitleBar::frame(this, ui->frame);
+    setWindowTitle(tr("固件更新"));
+    setWindowIcon(QIcon(QStringLiteral(":/Source/icon/logo.jpg")));
+
+    m_movie = new QMovie(QStringLiteral(":/Source/gif/wait2.gif"));
+    m_thread = new QThread;
+    m_worker = new HexLoadBase;
+
+    ui->label->setMovie(m_movie);
+    ui->label->hide();
+
+    ui->portCombo->setStyleSheet(
+        QStringLiteral("QComboBox{border:1px solid gray;}QComboBox QAbstractItemView::item{height:25px;}"));
+    ui->portCombo->setView(new QListView(ui->portCombo));
+    m_portList.append(Settings::value(Settings::kPellion, "mode", "serial").toString());
+    ui->portCombo->addItems(m_portList);
+
+    connect(ui->portCombo, SIGNAL(Sig_Popup()), this, SLOT(UpdateSerial()));
+    connect(this, SIGNAL(Sig_Process(QString, QString)), m_worker, SLOT(HexLoad(QString, QString)));
+    connect(m_worker, SIGNAL(Sig_FinishHexLoad()), this, SLOT(slotFinishHexLoad()));
+    connect(m_worker, SIGNAL(Sig_FailedHexLoad(QString)), this, SLOT(slotFailedHexLoad(QString)));
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), SIGNAL(aboutToQuit()), this, SLOT(slotAboutToQuit()));
+    m_worker->moveToThread(m_thread);
+    m_thread->start(QThread::InheritPriority);
+}
+
+HexLoadForm::~HexLoadForm()
+{
+    m_thread->quit();
+    m_thread->wait();
+    delete m_worker;
+    delete m_thread;
+    delete m_movie;
+    delete ui;
+}
+
+void HexLoadForm::languageUpdate()
+{
+    ui->retranslateUi(this);
+}
+
+void HexLoadForm::UpdateSerial()
+{
+    m_portList.clear();
+    ui->portCombo->clear();
+    const auto ports = QSerialPortInfo::availablePorts();
+    for (const QSerialPortInfo &info : ports) {
+        qDebug() << info.portName() << info.description() << info.manufacturer();
+        m_portList.append(info.portName());
+        QSerialPort trial;
+        trial.setPort(info);
+        if (trial.open(QIODevice::ReadWrite))
+            trial.close();
+    }
+    ui->portCombo->addItems(m_portList);
+    ui->label->hide();
+}
+
+void HexLoadForm::setFlashing(bool flashing)
+{
+    m_flashing = flashing;
+    ui->btnLoad->setEnabled(!flashing);
+    ui->portCombo->setEnabled(!flashing);
+    ui->label->setVisible(flashing);
+    if (flashing)
+        m_movie->start();
+    else
+        m_movie->stop();
+}
+
+void HexLoadForm::on_btnLoad_clicked()
+{
+    if (m_flashing)
+        return;
+    m_hexFile = QStringLiteral("Pellion.hex");
+    const QString port = ui->portCombo->currentText();
+    QSerialPort trial;
+    trial.setPortName(port);
+    if (port.isEmpty() || !trial.open(QIODevice::ReadWrite)) {
+        qDebug() << port << "Serial open failed, may be occupied";
+        MessageBox::information(this, tr("Notice"), tr("Serial open failed, may be occupied"));
+        return;
+    }
+    trial.close();
+    m_flashPort = port;
+    setFlashing(true);
+    emit Sig_Process(m_hexFile, port);
+}
+
+void HexLoadForm::slotFinishHexLoad()
+{
+    Settings::setValue(Settings::kPellion, "mode", "serial", m_flashPort);
+    MessageBox::information(this, tr("提示"),
+                            tr("固件刷新完成！软件将会自动关闭，关闭后请拔出USB，重新连接一次。"));
+    ui->label->hide();
+    m_flashing = false;
+    QCoreApplication::quit();
+}
+
+void HexLoadForm::slotFailedHexLoad(QString reason)
+{
+    setFlashing(false);
+    MessageBox::information(this, tr("Notice"), tr("Firmware update failed: %1").arg(reason));
+    // Closed while it ran: the machine link gets its port back now.
+    if (isHidden())
+        emit Sig_Serial_Connect(QString());
+}
+
+void HexLoadForm::slotAboutToQuit()
+{
+    m_thread->quit();
+    m_thread->wait();
+}
+
+void HexLoadForm::hideEvent(QHideEvent *event)
+{
+    if (!event->spontaneous() && !m_flashing)
+        emit Sig_Serial_Connect(QString());
+    QWidget::hideEvent(event);
+}

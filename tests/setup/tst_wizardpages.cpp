@@ -1,0 +1,248 @@
+#include "testsupport.h"
+
+#include "UICompment/ac_autocheckform.h"
+#include "UICompment/ad_laserform.h"
+#include "UICompment/ae_beginform.h"
+#include "UICompment/af_backform.h"
+#include "UICompment/ag_lastform.h"
+#include "UICompment/firmsettingform.h"
+#include "UICompment/titlebar.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMovie>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using namespace TestSupport;
+
+namespace {
+
+template <typename T> T *child(QWidget &w, const char *name)
+{
+    return w.findChild<T *>(name);
+}
+
+void click(QWidget &w, const char *name)
+{
+    auto *button = child<QPushButton>(w, name);
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+QStringList words(const QSignalSpy &spy)
+{
+    QStringList out;
+    for (const auto &args : spy)
+        out << args.at(0).toString();
+    return out;
+}
+
+} // namespace
+
+class TestWizardPages : public QObject
+{
+    Q_OBJECT
+private slots:
+    void everyPageIsAFramedWindow()
+    {
+        TestDirs dirs;
+        AC_AutoCheckForm ac;
+        AD_LaserForm ad;
+        AE_BeginForm ae;
+        AF_BackForm af;
+        AG_LastForm ag;
+        FirmSettingForm fs;
+        QCOMPARE(af.windowTitle(), QString(" "));
+        QCOMPARE(ag.windowTitle(), QString(" "));
+        for (QWidget *w : QList<QWidget *>{&ac, &ad, &ae, &af, &ag, &fs}) {
+            QVERIFY(w->windowFlags() & Qt::FramelessWindowHint);
+            QVERIFY(w->findChild<TitleBar *>());
+            QVERIFY(!w->windowIcon().isNull());
+        }
+        ac.languageUpdate();
+        ag.languageUpdate();
+        QCOMPARE(ac.windowTitle(), QString("Form"));
+        QCOMPARE(ag.windowTitle(), QString("Form"));
+        QCOMPARE(fs.windowTitle(), QString("Form"));
+    }
+
+    void endStopPollRunsOnlyWhileConnectedAndShown()
+    {
+        TestDirs dirs;
+        MessageBoxSpy boxes;
+        AC_AutoCheckForm page;
+        QSignalSpy lines(&page, SIGNAL(Sig_ToLaser(QString)));
+        QSignalSpy nav(&page, SIGNAL(Sig_AC(QString)));
+        page.show();
+
+        // Not connected: one notice, no poll.
+        page.timeStart();
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.shown("提示", "串口未连接，请返回上一步连接串口！"));
+        QVERIFY(!boxes.boxes().first().hasParent);
+        QTest::qWait(700);
+        QCOMPARE(lines.count(), 0);
+        // A connection reported on the page does not start the poll by itself.
+        page.setConnectState(true);
+        QTest::qWait(700);
+        QCOMPARE(lines.count(), 0);
+
+        // Connected: the first query 500 ms after the start, then one every 500 ms.
+        QElapsedTimer clock;
+        clock.start();
+        page.timeStart();
+        QTRY_COMPARE_WITH_TIMEOUT(lines.count(), 1, 2000);
+        QVERIFY(clock.elapsed() >= 450);
+        QTRY_COMPARE_WITH_TIMEOUT(lines.count(), 3, 3000);
+        QVERIFY(clock.elapsed() >= 1450);
+        QCOMPARE(words(lines), (QStringList{"M119", "M119", "M119"}));
+
+        // Auto-home sends its line while the poll goes on.
+        click(page, "btnAutoHome");
+        QCOMPARE(lines.last().at(0).toString(), QString("G28 X Y"));
+
+        // Next stops the poll.
+        click(page, "btnAutoCheck");
+        QCOMPARE(words(nav), QStringList{"next"});
+        int sent = lines.count();
+        QTest::qWait(800);
+        QCOMPARE(lines.count(), sent);
+
+        // Back in, then closed through the title bar: the poll stops as well.
+        page.timeStart();
+        QTRY_VERIFY_WITH_TIMEOUT(lines.count() > sent, 2000);
+        page.close();
+        sent = lines.count();
+        QTest::qWait(800);
+        QCOMPARE(lines.count(), sent);
+
+        // A loss while polling stops it.
+        page.show();
+        page.timeStart();
+        QTRY_VERIFY_WITH_TIMEOUT(lines.count() > sent, 2000);
+        page.setConnectState(false);
+        sent = lines.count();
+        QTest::qWait(800);
+        QCOMPARE(lines.count(), sent);
+        click(page, "btnPre");
+        QCOMPARE(words(nav), (QStringList{"next", "pre"}));
+        QCOMPARE(boxes.count(), 1);
+    }
+
+    void endStopStatesColourTheIndicators()
+    {
+        AC_AutoCheckForm page;
+        page.show();
+        auto *x = child<QPushButton>(page, "btnX");
+        auto *y = child<QPushButton>(page, "btnY");
+        const QString green = "background-color:rgb(111, 158, 77);";
+        QCOMPARE(x->styleSheet(), QString());
+        page.setButtonStyle(0);
+        page.setButtonStyle(3);
+        QCOMPARE(x->styleSheet(), "QPushButton#btnX{" + green + "}");
+        QCOMPARE(y->styleSheet(), QString("QPushButton#btnY{background-color:rgb(190, 97, 97);}"));
+        page.setButtonStyle(1);
+        page.setButtonStyle(2);
+        QCOMPARE(x->styleSheet(), QString("QPushButton#btnX{background-color:rgb(197, 97, 97);}"));
+        QCOMPARE(y->styleSheet(), "QPushButton#btnY{" + green + "}");
+        page.setButtonStyle(4);
+        page.setButtonStyle(-1);
+        QCOMPARE(x->styleSheet(), QString("QPushButton#btnX{background-color:rgb(197, 97, 97);}"));
+        QCOMPARE(y->styleSheet(), "QPushButton#btnY{" + green + "}");
+        // The look is kept when the page is left and entered again.
+        page.hide();
+        page.show();
+        QCOMPARE(y->styleSheet(), "QPushButton#btnY{" + green + "}");
+    }
+
+    void laserToggleKeepsItsStateBetweenVisits()
+    {
+        AD_LaserForm page;
+        page.show();
+        QSignalSpy lines(&page, SIGNAL(Sig_ToLaser(QString)));
+        QSignalSpy nav(&page, SIGNAL(Sig_AD(QString)));
+        const QString text = child<QPushButton>(page, "btnLaser")->text();
+        click(page, "btnLaser");
+        click(page, "btnLaser");
+        click(page, "btnLaser");
+        QCOMPARE(words(lines), (QStringList{"M4 P25", "M4 P0", "M4 P25"}));
+        QCOMPARE(child<QPushButton>(page, "btnLaser")->text(), text);
+        click(page, "btnNext");
+        page.hide();
+        page.show();
+        click(page, "btnPre");
+        QCOMPARE(words(nav), (QStringList{"next", "pre"}));
+        QCOMPARE(lines.count(), 3);
+        click(page, "btnLaser");
+        QCOMPARE(lines.last().at(0).toString(), QString("M4 P0"));
+    }
+
+    void testJobPageHandsOverTheSelfTestFile()
+    {
+        TestDirs dirs;
+        MessageBoxSpy boxes;
+        AE_BeginForm page;
+        page.show();
+        auto *movie = child<QLabel>(page, "labelMovie")->movie();
+        QVERIFY(movie);
+        QCOMPARE(movie->state(), QMovie::Running);
+        QSignalSpy lists(&page, SIGNAL(Sig_PrintTestFile(QStringList)));
+        QSignalSpy nav(&page, SIGNAL(Sig_AE(QString)));
+        auto *start = child<QPushButton>(page, "pushButton_2");
+
+        // Missing: reported, nothing handed over.
+        click(page, "pushButton_2");
+        QCOMPARE(lists.count(), 0);
+        QVERIFY(boxes.shown("提示", "未找到自检文件 firsttest.gcode！"));
+
+        QVERIFY(writeFile(dirs.appFile("firsttest.gcode"), "G1 X1\n"));
+        // Without a connection the list goes out and Start stays usable.
+        click(page, "pushButton_2");
+        QCOMPARE(lists.count(), 1);
+        QCOMPARE(lists.at(0).at(0).toStringList(), QStringList{dirs.app() + "/firsttest.gcode"});
+        QVERIFY(start->isEnabled());
+
+        // Connected: Start waits for the end of the job, or for the loss of the machine.
+        page.setConnectState(true);
+        click(page, "pushButton_2");
+        QCOMPARE(lists.count(), 2);
+        QVERIFY(!start->isEnabled());
+        page.slotProcessBar(true, 50);
+        QVERIFY(!start->isEnabled());
+        page.slotProcessBar(false, 0);
+        QVERIFY(start->isEnabled());
+        click(page, "pushButton_2");
+        QVERIFY(!start->isEnabled());
+        page.setConnectState(false);
+        QVERIFY(start->isEnabled());
+
+        click(page, "pushButton");
+        click(page, "btnPre");
+        QCOMPARE(words(nav), (QStringList{"next", "pre"}));
+        QCOMPARE(boxes.count(), 1);
+    }
+
+    void resultAndFailurePagesOnlyChooseTheNextPage()
+    {
+        TestDirs dirs;
+        AG_LastForm result;
+        AF_BackForm help;
+        result.show();
+        help.show();
+        QSignalSpy pass(&result, SIGNAL(Sig_LastSuccessful()));
+        QSignalSpy fail(&result, SIGNAL(Sig_LastFailed()));
+        QSignalSpy back(&help, SIGNAL(Sig_AF(QString)));
+        click(result, "btnPass");
+        click(result, "btnFailed");
+        click(help, "pushButton");
+        QCOMPARE(pass.count(), 1);
+        QCOMPARE(fail.count(), 1);
+        QCOMPARE(words(back), QStringList{"back"});
+        QCOMPARE(QDir(dirs.app()).entryList(QDir::Files), QStringList());
+    }
+};
+
+PELLION_TEST_MAIN(TestWizardPages)
+#include "tst_wizardpages.moc"
