@@ -5,4 +5,6 @@ cd "$(dirname "$0")/.."
 ./scripts/setup.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
-exec ./build/src/main/Pellion "$@"
+# Pellion runs from its own folder, where the build put "etc/webapp.ini" and the web files.
+cd build/src/main
+exec ./Pellion "$@"

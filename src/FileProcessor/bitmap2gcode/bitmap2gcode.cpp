@@ -3,6 +3,7 @@
 #include "rasterpiece.h"
 
 #include "Common/appdir.h"
+#include "Common/image32.h"
 #include "Common/messagebox.h"
 #include "Common/picturelimits.h"
 #include "Common/piecefile.h"
@@ -45,14 +46,7 @@ void Bitmap2Gcode::LoadImageW(QString picture)
         qWarning().noquote() << "picture refused:" << m_loadRefusal;
     // Transparent parts show the white canvas, so they engrave as white, not as the
     // colour (often black) stored under them.
-    if (m_picture.hasAlphaChannel()) {
-        QImage opaque(m_picture.size(), QImage::Format_RGB32);
-        opaque.fill(Qt::white);
-        QPainter painter(&opaque);
-        painter.drawImage(0, 0, m_picture);
-        painter.end();
-        m_picture = opaque;
-    }
+    m_picture = Image32::onWhite(m_picture);
 }
 
 void Bitmap2Gcode::LoadImageW(QString picture, int grayscale)

@@ -1,0 +1,165 @@
+#include "httpconnectionhandler.h"
+
+#include "httprequesthandler.h"
+#include "httpresponse.h"
+#include "httpsocket.h"
+
+#include <QSslSocket>
+#include <QTcpSocket>
+
+HttpConnectionHandler::HttpConnectionHandler(const HttpSettings &settings, HttpRequestHandler *requestHandler,
+                                             const QSslConfiguration *ssl)
+    : m_settings(settings), m_requestHandler(requestHandler), m_ssl(ssl), m_readTimer(new QTimer(this))
+{
+    m_readTimer->setSingleShot(true);
+    connect(m_readTimer, &QTimer::timeout, this, &HttpConnectionHandler::readTimeout);
+    m_thread.setObjectName("HttpConnectionHandler");
+    moveToThread(&m_thread);
+    m_thread.start();
+}
+
+HttpConnectionHandler::~HttpConnectionHandler()
+{
+    if (m_thread.isRunning()) {
+        QThread *home = QThread::currentThread();
+        QMetaObject::invokeMethod(
+            this, [this, home] { stopInThread(home); }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+}
+
+void HttpConnectionHandler::stopInThread(QThread *home)
+{
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->abort();
+        delete m_socket;
+        m_socket = nullptr;
+    }
+    delete m_request;
+    m_request = nullptr;
+    m_readTimer->stop();
+    moveToThread(home);
+}
+
+void HttpConnectionHandler::handleConnection(qintptr socketDescriptor)
+{
+    if (QThread::currentThread() != &m_thread) {
+        QMetaObject::invokeMethod(
+            this, [this, socketDescriptor] { handleConnection(socketDescriptor); }, Qt::QueuedConnection);
+        return;
+    }
+    m_socket = m_ssl ? new QSslSocket(this) : new QTcpSocket(this);
+    if (!m_socket->setSocketDescriptor(socketDescriptor)) {
+        qCritical("HttpConnectionHandler: cannot take the connection: %s",
+                  qPrintable(m_socket->errorString()));
+        delete m_socket;
+        m_socket = nullptr;
+        m_busy = false;
+        return;
+    }
+    connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnectionHandler::read);
+    connect(m_socket, &QTcpSocket::disconnected, this, &HttpConnectionHandler::finishConnection);
+    if (m_ssl) {
+        auto *ssl = static_cast<QSslSocket *>(m_socket);
+        ssl->setSslConfiguration(*m_ssl);
+        connect(ssl, QOverload<const QList<QSslError> &>::of(&QSslSocket::sslErrors), ssl,
+                [ssl](const QList<QSslError> &) { ssl->ignoreSslErrors(); });
+        ssl->startServerEncryption();
+    }
+    m_readTimer->start(m_settings.readTimeout);
+    m_sentContinue = false;
+}
+
+void HttpConnectionHandler::read()
+{
+    while (m_socket && m_socket->bytesAvailable() > 0) {
+        const QByteArray data = m_socket->read(64 * 1024);
+        qint64 offset = 0;
+        while (m_socket && m_socket->state() == QAbstractSocket::ConnectedState && offset < data.size()) {
+            if (!m_request) {
+                HttpRequest::Limits limits;
+                limits.maxRequestSize = m_settings.maxRequestSize;
+                limits.maxMultiPartSize = m_settings.maxMultiPartSize;
+                m_request = new HttpRequest(limits);
+                m_request->setPeerAddress(m_socket->peerAddress());
+                m_sentContinue = false;
+            }
+            offset += m_request->addData(data.constData() + offset, data.size() - offset);
+            switch (m_request->getStatus()) {
+            case HttpRequest::waitForBody:
+                // Every piece of a body gives the next one the full time.
+                m_readTimer->start(m_settings.readTimeout);
+                if (!m_sentContinue && m_request->expectsContinue()) {
+                    m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+                    m_sentContinue = true;
+                }
+                break;
+            case HttpRequest::abort_size:
+            case HttpRequest::abort_broken:
+                m_readTimer->stop();
+                delete m_request;
+                m_request = nullptr;
+                disconnect(m_socket, &QTcpSocket::readyRead, this, &HttpConnectionHandler::read);
+                HttpSocket::refuse(m_socket, HttpSocket::kEntityTooLarge);
+                return;
+            case HttpRequest::complete:
+                m_readTimer->stop();
+                serve();
+                break;
+            default:
+                break;
+            }
+        }
+    }
+}
+
+void HttpConnectionHandler::serve()
+{
+    HttpRequest *request = m_request;
+    HttpResponse response(m_socket, m_settings.readTimeout);
+    const bool closeAsked =
+        request->getHeader("Connection").toLower() == "close" || request->getVersion() == "HTTP/1.0";
+    if (closeAsked)
+        response.setHeader("Connection", "close");
+
+    m_requestHandler->service(*request, response);
+    if (!response.hasSentLastPart())
+        response.write(QByteArray(), true);
+
+    m_request = nullptr;
+    delete request;
+    if (!m_socket)
+        return;
+    const bool framed = !response.header("Content-Length").isEmpty() ||
+                        response.header("Transfer-Encoding").toLower() == "chunked";
+    if (closeAsked || response.header("Connection").toLower() == "close" || !framed ||
+        !response.isConnected()) {
+        disconnect(m_socket, &QTcpSocket::readyRead, this, &HttpConnectionHandler::read);
+        m_socket->disconnectFromHost();
+        return;
+    }
+    m_readTimer->start(m_settings.readTimeout);
+}
+
+void HttpConnectionHandler::readTimeout()
+{
+    qDebug("HttpConnectionHandler: read timeout, closing the connection");
+    if (m_socket)
+        m_socket->abort();
+    finishConnection();
+}
+
+void HttpConnectionHandler::finishConnection()
+{
+    m_readTimer->stop();
+    delete m_request;
+    m_request = nullptr;
+    if (m_socket) {
+        m_socket->disconnect(this);
+        m_socket->deleteLater();
+        m_socket = nullptr;
+    }
+    m_busy = false;
+}

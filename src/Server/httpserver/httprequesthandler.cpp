@@ -1,0 +1,18 @@
+#include "httprequesthandler.h"
+
+#include "httprequest.h"
+#include "httpresponse.h"
+
+HttpRequestHandler::HttpRequestHandler(QObject *parent) : QObject(parent)
+{
+}
+
+HttpRequestHandler::~HttpRequestHandler() = default;
+
+void HttpRequestHandler::service(HttpRequest &request, HttpResponse &response)
+{
+    qCritical("HttpRequestHandler: no handler for %s %s", request.getMethod().constData(),
+              request.getPath().constData());
+    response.setStatus(501, "not implemented");
+    response.write("501 not implemented", true);
+}

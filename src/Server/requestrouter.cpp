@@ -1,0 +1,34 @@
+#include "requestrouter.h"
+
+#include "Server/httpserver/httprequest.h"
+#include "Server/httpserver/httpresponse.h"
+#include "Server/httpserver/staticfilecontroller.h"
+#include "Server/qwebservercontrol.h"
+
+StaticFileController *RequestRouter::staticFileControler = nullptr;
+HttpSessionStore *RequestRouter::sessionStore = nullptr;
+
+RequestRouter::RequestRouter(QObject *parent) : HttpRequestHandler(parent), m_upload(new QWebServerControl)
+{
+    connect(m_upload, SIGNAL(Sig_ServerLoad(QString)), this, SLOT(slotServerLoad(QString)));
+}
+
+void RequestRouter::service(HttpRequest &request, HttpResponse &response)
+{
+    const QByteArray path = request.getPath();
+    qDebug("RequestMapper: path=%s", path.constData());
+    if (path == "/dd") {
+        m_upload->service(request, response);
+    } else if (path.startsWith("/files") && staticFileControler) {
+        staticFileControler->service(request, response);
+    } else {
+        response.setStatus(404, "Not found");
+        response.write("The URL is wrong, no such document.", true);
+    }
+    qDebug("RequestMapper: finished request");
+}
+
+void RequestRouter::slotServerLoad(QString path)
+{
+    emit Sig_ServerLoad(path);
+}

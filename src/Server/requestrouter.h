@@ -1,0 +1,37 @@
+#ifndef REQUESTROUTER_H
+#define REQUESTROUTER_H
+
+#include "Server/httpserver/httprequesthandler.h"
+
+#include <QString>
+
+class HttpSessionStore;
+class QWebServerControl;
+class StaticFileController;
+
+// Top request handler of the web server: "/dd" to the upload handler, paths under "/files" to
+// the static files, anything else 404. Relays the upload handler's stored picture to the thread
+// the router lives on.
+class RequestRouter : public HttpRequestHandler
+{
+    Q_OBJECT
+
+public:
+    explicit RequestRouter(QObject *parent = nullptr);
+
+    void service(HttpRequest &request, HttpResponse &response) override;
+
+    static StaticFileController *staticFileControler;
+    static HttpSessionStore *sessionStore;
+
+signals:
+    void Sig_ServerLoad(QString path);
+
+public slots:
+    void slotServerLoad(QString path);
+
+private:
+    QWebServerControl *m_upload;
+};
+
+#endif // REQUESTROUTER_H

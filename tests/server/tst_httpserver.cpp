@@ -1,0 +1,450 @@
+// The web server against real clients on 127.0.0.1: curl for the routes, static files and
+// limits, a raw socket for what curl cannot do (a slow client, a broken request line).
+
+#include "webfixture.h"
+
+#include "Server/httpserver/httplistener.h"
+#include "Server/httpserver/httprequest.h"
+#include "Server/httpserver/httprequesthandler.h"
+#include "Server/httpserver/httpresponse.h"
+#include "Server/httpserver/httpsessionstore.h"
+#include "Server/httpserver/httpsocket.h"
+#include "Server/requestrouter.h"
+#include "Server/uploadtoken.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTcpSocket>
+
+using namespace WebFixture;
+using TestSupport::writeFile;
+using Keys = QMap<QString, QString>;
+Q_DECLARE_METATYPE(Keys)
+
+namespace {
+
+void writeDocs()
+{
+    QDir().mkpath("etc/files/sub");
+    writeFile("etc/files/hello.txt", "hello phone\n");
+    writeFile("etc/files/index.html", "<html>index</html>");
+    writeFile("etc/files/sub/page.htm", "<p>sub</p>");
+    writeFile("etc/files/style.css", "body{}");
+    writeFile("etc/files/data.bin", "xyz");
+    writeFile("etc/secret.txt", "secret");
+    writeFile("etc/webapp.secret", "secret");
+}
+
+// Connects a raw socket to the server while the event loop runs.
+bool connectRaw(QTcpSocket &socket, quint16 port)
+{
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    QSignalSpy connected(&socket, &QTcpSocket::connected);
+    return socket.state() == QAbstractSocket::ConnectedState || connected.wait(5000);
+}
+
+// Waits until the peer closes; the bytes received before that.
+QByteArray readUntilClosed(QTcpSocket &socket, int timeoutMs, bool *closed = nullptr)
+{
+    QByteArray data;
+    QElapsedTimer timer;
+    timer.start();
+    while (socket.state() == QAbstractSocket::ConnectedState && timer.elapsed() < timeoutMs) {
+        QSignalSpy gone(&socket, &QTcpSocket::disconnected);
+        socket.waitForReadyRead(50);
+        QCoreApplication::processEvents();
+        data += socket.readAll();
+    }
+    data += socket.readAll();
+    if (closed)
+        *closed = socket.state() != QAbstractSocket::ConnectedState;
+    return data;
+}
+
+// Uses the session store: counts the requests of one session.
+class SessionHandler : public HttpRequestHandler
+{
+public:
+    explicit SessionHandler(HttpSessionStore *store) : m_store(store) {}
+    void service(HttpRequest &request, HttpResponse &response) override
+    {
+        HttpSession session = m_store->getSession(request, response);
+        const int count = session.get("count").toInt() + 1;
+        session.set("count", count);
+        response.write(QByteArray::number(count), true);
+    }
+
+private:
+    HttpSessionStore *m_store;
+};
+
+} // namespace
+
+class TestHttpServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void routes_data();
+    void routes();
+    void staticFileHeadersAndCache();
+    void largeFileChunkedOrUntilClose();
+    void keepAliveServesSeveralRequests();
+    void multipartLimit_data();
+    void multipartLimit();
+    void requestLimitAndBrokenLine_data();
+    void requestLimitAndBrokenLine();
+    void fullPoolAnswers503();
+    void slowClientTimedOut_data();
+    void slowClientTimedOut();
+    void bindLoggedAndFailureLogged();
+    void sessionsByCookie();
+};
+
+void TestHttpServer::routes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("statusLine");
+    QTest::addColumn<QByteArray>("body");
+
+    const QByteArray router404 = "The URL is wrong, no such document.";
+    QTest::newRow("static") << "/files/hello.txt" << QByteArray("HTTP/1.1 200 OK")
+                            << QByteArray("hello phone\n");
+    QTest::newRow("query ignored") << "/files/hello.txt?x=1" << QByteArray("HTTP/1.1 200 OK")
+                                   << QByteArray("hello phone\n");
+    QTest::newRow("folder gives index")
+        << "/files" << QByteArray("HTTP/1.1 200 OK") << QByteArray("<html>index</html>");
+    QTest::newRow("encoded name") << "/files/sub/p%61ge.htm" << QByteArray("HTTP/1.1 200 OK")
+                                  << QByteArray("<p>sub</p>");
+    QTest::newRow("unknown route") << "/nothing" << QByteArray("HTTP/1.1 404 Not found") << router404;
+    QTest::newRow("root") << "/" << QByteArray("HTTP/1.1 404 Not found") << router404;
+    QTest::newRow("dd capitals") << "/DD" << QByteArray("HTTP/1.1 404 Not found") << router404;
+    QTest::newRow("dd trailing slash") << "/dd/" << QByteArray("HTTP/1.1 404 Not found") << router404;
+    QTest::newRow("files case") << "/Files/hello.txt" << QByteArray("HTTP/1.1 404 Not found") << router404;
+    QTest::newRow("missing file") << "/files/missing.html" << QByteArray("HTTP/1.1 404 not found")
+                                  << QByteArray("404 not found");
+    QTest::newRow("longer first segment")
+        << "/filesX/hello.txt" << QByteArray("HTTP/1.1 404 not found") << QByteArray("404 not found");
+    QTest::newRow("dot dot") << "/files/../secret.txt" << QByteArray("HTTP/1.1 403 forbidden")
+                             << QByteArray("403 forbidden");
+    QTest::newRow("dot dot encoded") << "/files/%2e%2e/secret.txt" << QByteArray("HTTP/1.1 403 forbidden")
+                                     << QByteArray("403 forbidden");
+    QTest::newRow("dot dot capitals encoded")
+        << "/files/%2E%2E%2Fsecret.txt" << QByteArray("HTTP/1.1 403 forbidden")
+        << QByteArray("403 forbidden");
+    QTest::newRow("slash encoded") << "/files/..%2fwebapp.secret" << QByteArray("HTTP/1.1 403 forbidden")
+                                   << QByteArray("403 forbidden");
+    QTest::newRow("all encoded") << "/files%2f%2e%2e%2fsecret.txt" << QByteArray("HTTP/1.1 403 forbidden")
+                                 << QByteArray("403 forbidden");
+    QTest::newRow("nul byte") << "/files/hello.txt%00.png" << QByteArray("HTTP/1.1 403 forbidden")
+                              << QByteArray("403 forbidden");
+    QTest::newRow("dd without token")
+        << "/dd" << QByteArray("HTTP/1.1 403 forbidden") << QByteArray("403 forbidden");
+    QTest::newRow("dd with token, no picture") << "/dd?t=" + QString::fromLatin1(UploadToken::value())
+                                               << QByteArray("HTTP/1.1 200 OK") << QByteArray();
+}
+
+void TestHttpServer::routes()
+{
+    QFETCH(QString, path);
+    QFETCH(QByteArray, statusLine);
+    QFETCH(QByteArray, body);
+
+    TestSupport::TestDirs dirs;
+    writeDocs();
+    writeIni();
+    Server server;
+    QSignalSpy loaded(server.router, SIGNAL(Sig_ServerLoad(QString)));
+
+    const Reply reply = curl({"--path-as-is", server.url(path)});
+    QCOMPARE(reply.exitCode, 0);
+    QCOMPARE(reply.statusLine(), statusLine);
+    QCOMPARE(reply.body(), body);
+    QCOMPARE(reply.header("Content-Length"), QByteArray::number(body.size()));
+    QCOMPARE(loaded.count(), 0);
+}
+
+void TestHttpServer::staticFileHeadersAndCache()
+{
+    TestSupport::TestDirs dirs;
+    writeDocs();
+    writeIni({}, {}, {{"encoding", "ISO-8859-1"}, {"maxAge", "90500"}, {"cacheTime", "0"}});
+    Server server;
+
+    struct Case {
+        const char *path;
+        QByteArray type;
+    } cases[] = {{"/files/hello.txt", "text/plain; charset=ISO-8859-1"},
+                 {"/files/index.html", "text/html; charset=ISO-8859-1"},
+                 {"/files/sub/page.htm", "text/html; charset=ISO-8859-1"},
+                 {"/files/style.css", "text/css"},
+                 {"/files/data.bin", QByteArray()}};
+    for (const Case &c : cases) {
+        const Reply reply = curl({server.url(c.path)});
+        QCOMPARE(reply.status(), 200);
+        QCOMPARE(reply.header("Content-Type"), c.type);
+        QCOMPARE(reply.header("Cache-Control"), QByteArray("max-age=90"));
+    }
+
+    // cacheTime 0 keeps a cached file for ever: a change on disk is not seen.
+    writeFile("etc/files/hello.txt", "changed\n");
+    QCOMPARE(curl({server.url("/files/hello.txt")}).body(), QByteArray("hello phone\n"));
+    // A file that was never served is read from disk.
+    writeFile("etc/files/new.txt", "new\n");
+    QCOMPARE(curl({server.url("/files/new.txt")}).body(), QByteArray("new\n"));
+}
+
+void TestHttpServer::largeFileChunkedOrUntilClose()
+{
+    TestSupport::TestDirs dirs;
+    writeDocs();
+    QByteArray big;
+    for (int i = 0; i < 30000; ++i)
+        big += QByteArray::number(i) + ",";
+    writeFile("etc/files/big.txt", big);
+    writeIni();
+    Server server;
+
+    const Reply chunked = curl({server.url("/files/big.txt")});
+    QCOMPARE(chunked.status(), 200);
+    QCOMPARE(chunked.header("Transfer-Encoding"), QByteArray("chunked"));
+    QCOMPARE(chunked.body(), big);
+
+    const Reply plain = curl({"-0", server.url("/files/big.txt")});
+    QCOMPARE(plain.status(), 200);
+    QCOMPARE(plain.header("Transfer-Encoding"), QByteArray());
+    QCOMPARE(plain.header("Connection"), QByteArray("close"));
+    QCOMPARE(plain.body(), big);
+}
+
+void TestHttpServer::keepAliveServesSeveralRequests()
+{
+    TestSupport::TestDirs dirs;
+    writeDocs();
+    writeIni();
+    Server server;
+
+    // Two requests in one write (pipelined), then a third on the same connection.
+    QTcpSocket socket;
+    QVERIFY(connectRaw(socket, server.port()));
+    socket.write("GET /files/hello.txt HTTP/1.1\r\nHost: x\r\n\r\nGET /nothing HTTP/1.1\r\nHost: x\r\n\r\n");
+    QByteArray got;
+    QTRY_VERIFY_WITH_TIMEOUT((got += socket.readAll()).contains("no such document."), 5000);
+    QCOMPARE(got.count("HTTP/1.1 200 OK"), 1);
+    QCOMPARE(got.count("HTTP/1.1 404 Not found"), 1);
+    socket.write("GET /files/hello.txt HTTP/1.1\r\nConnection: Close\r\n\r\n");
+    bool closed = false;
+    got = readUntilClosed(socket, 5000, &closed);
+    QVERIFY(closed);
+    QVERIFY(got.startsWith("HTTP/1.1 200 OK\r\n"));
+    QVERIFY(got.contains("Connection: close\r\n"));
+    QVERIFY(got.endsWith("hello phone\n"));
+}
+
+void TestHttpServer::multipartLimit_data()
+{
+    QTest::addColumn<int>("bodySize");
+    QTest::addColumn<bool>("refused");
+    // Limit 20000; the test's part headers and boundaries add about 200 bytes.
+    QTest::newRow("well below") << 15000 << false;
+    QTest::newRow("reaches the limit") << 19900 << true;
+    QTest::newRow("far over") << 200000 << true;
+}
+
+void TestHttpServer::multipartLimit()
+{
+    QFETCH(int, bodySize);
+    QFETCH(bool, refused);
+
+    TestSupport::TestDirs dirs;
+    writeIni({{"maxMultiPartSize", "20000"}});
+    Server server;
+    QSignalSpy loaded(server.router, SIGNAL(Sig_ServerLoad(QString)));
+
+    // A real picture padded at its end (a PNG reader ignores what follows IEND).
+    QImage image(10, 10, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    image.save("pic.png");
+    QByteArray data = TestSupport::readFile("pic.png");
+    data += QByteArray(bodySize - data.size(), 'x');
+    writeFile("pic.png", data);
+
+    const Reply reply = curl({"-F", QString("t=%1").arg(QString::fromLatin1(UploadToken::value())), "-F",
+                              "imgfile=@pic.png", server.url("/dd")});
+    QCOMPARE(reply.exitCode, 0);
+    if (refused) {
+        QCOMPARE(reply.raw, HttpSocket::kEntityTooLarge);
+        QTest::qWait(200);
+        QCOMPARE(loaded.count(), 0);
+    } else {
+        QCOMPARE(reply.statusLine(), QByteArray("HTTP/1.1 200 OK"));
+        QTRY_COMPARE(loaded.count(), 1);
+    }
+}
+
+void TestHttpServer::requestLimitAndBrokenLine_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    QTest::newRow("body over maxRequestSize")
+        << QByteArray("POST /files/hello.txt HTTP/1.1\r\nContent-Length: 2000\r\n\r\n") +
+               QByteArray(2000, 'a');
+    QTest::newRow("headers over maxRequestSize")
+        << QByteArray("GET /files/hello.txt HTTP/1.1\r\nX-Long: ") + QByteArray(1100, 'a') + "\r\n\r\n";
+    QTest::newRow("two parts") << QByteArray("GET /files/hello.txt\r\n\r\n");
+    QTest::newRow("four parts") << QByteArray("GET /files/hello.txt HTTP/1.1 x\r\n\r\n");
+    QTest::newRow("no HTTP") << QByteArray("GET /files/hello.txt FTP/1.1\r\n\r\n");
+    QTest::newRow("bad length") << QByteArray("POST /files/hello.txt HTTP/1.1\r\nContent-Length: -5\r\n\r\n");
+    QTest::newRow("chunked request body")
+        << QByteArray("POST /dd HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n");
+}
+
+void TestHttpServer::requestLimitAndBrokenLine()
+{
+    QFETCH(QByteArray, request);
+
+    TestSupport::TestDirs dirs;
+    writeDocs();
+    writeIni({{"maxRequestSize", "1000"}});
+    Server server;
+
+    QTcpSocket socket;
+    QVERIFY(connectRaw(socket, server.port()));
+    socket.write(request);
+    bool closed = false;
+    const QByteArray got = readUntilClosed(socket, 5000, &closed);
+    QCOMPARE(got, HttpSocket::kEntityTooLarge);
+    QVERIFY(closed);
+}
+
+void TestHttpServer::fullPoolAnswers503()
+{
+    TestSupport::TestDirs dirs;
+    writeDocs();
+    writeIni({{"maxThreads", "1"}});
+    Server server;
+
+    // One idle connection takes the only thread.
+    QTcpSocket holder;
+    QVERIFY(connectRaw(holder, server.port()));
+    QTest::qWait(300);
+
+    const Reply refused = curl({server.url("/files/hello.txt")});
+    QCOMPARE(refused.exitCode, 0);
+    QCOMPARE(refused.raw, HttpSocket::kTooManyConnections);
+
+    // Once the first client goes, its thread serves the next.
+    holder.disconnectFromHost();
+    QTRY_VERIFY_WITH_TIMEOUT(curl({server.url("/files/hello.txt")}).status() == 200, 5000);
+}
+
+void TestHttpServer::slowClientTimedOut_data()
+{
+    QTest::addColumn<Keys>("topLevel");
+    QTest::addColumn<Keys>("listener");
+    QTest::addColumn<QByteArray>("firstBytes");
+    QTest::addColumn<bool>("trickle");
+    QTest::addColumn<int>("closedWithinMs");
+
+    const QMap<QString, QString> fast{{"readTimeout", "400"}};
+    QTest::newRow("silent") << fast << QMap<QString, QString>() << QByteArray() << false << 3000;
+    QTest::newRow("unfinished headers")
+        << fast << QMap<QString, QString>() << QByteArray("GET /files/hello.txt HTTP/1.1\r\nHost:") << false
+        << 3000;
+    // Headers get readTimeout in all, however slowly they trickle in.
+    QTest::newRow("trickling headers")
+        << fast << QMap<QString, QString>() << QByteArray("GET /files/") << true << 3000;
+    // Inside "listener" the key has no effect: the default of 10 s holds.
+    QTest::newRow("key in listener group")
+        << QMap<QString, QString>() << QMap<QString, QString>{{"readTimeout", "400"}} << QByteArray("GET /")
+        << false << -1;
+}
+
+void TestHttpServer::slowClientTimedOut()
+{
+    QFETCH(Keys, topLevel);
+    QFETCH(Keys, listener);
+    QFETCH(QByteArray, firstBytes);
+    QFETCH(bool, trickle);
+    QFETCH(int, closedWithinMs);
+
+    TestSupport::TestDirs dirs;
+    writeDocs();
+    writeIni(topLevel, listener);
+    Server server;
+
+    QTcpSocket socket;
+    QVERIFY(connectRaw(socket, server.port()));
+    QElapsedTimer timer;
+    timer.start();
+    socket.write(firstBytes);
+    QByteArray got;
+    while (socket.state() == QAbstractSocket::ConnectedState && timer.elapsed() < 2500) {
+        if (trickle) {
+            socket.write("a");
+            socket.flush();
+        }
+        QTest::qWait(100);
+        got += socket.readAll();
+    }
+    got += socket.readAll();
+    const bool closed = socket.state() != QAbstractSocket::ConnectedState;
+    QCOMPARE(got, QByteArray());
+    if (closedWithinMs < 0) {
+        QVERIFY(!closed);
+    } else {
+        QVERIFY(closed);
+        QVERIFY2(timer.elapsed() >= 300, qPrintable(QString::number(timer.elapsed())));
+        QVERIFY(timer.elapsed() < closedWithinMs);
+    }
+}
+
+void TestHttpServer::bindLoggedAndFailureLogged()
+{
+    TestSupport::TestDirs dirs;
+    writeIni();
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^HttpListener: Listening on port [1-9][0-9]*$"));
+    Server first;
+    const quint16 port = first.port();
+    QVERIFY(port > 0);
+
+    writeIni({}, {{"port", QString::number(port)}});
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("StaticFileController|HttpSessionStore"));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("StaticFileController"));
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("HttpSessionStore"));
+    QTest::ignoreMessage(QtCriticalMsg,
+                         QRegularExpression(QString("^HttpListener: Cannot bind on port %1: .+").arg(port)));
+    Server second;
+    QVERIFY(!second.listener->isListening());
+    // The first goes on serving.
+    QCOMPARE(curl({first.url("/x")}).status(), 404);
+}
+
+void TestHttpServer::sessionsByCookie()
+{
+    TestSupport::TestDirs dirs;
+    writeIni();
+    QSettings settings("etc/webapp.ini", QSettings::IniFormat);
+    settings.beginGroup("sessions");
+    settings.setValue("cookieName", "pellion");
+    settings.sync();
+    HttpSessionStore store(&settings);
+    settings.endGroup();
+    SessionHandler handler(&store);
+    settings.beginGroup("listener");
+    HttpListener listener(&settings, &handler);
+    settings.endGroup();
+    const QString url = QString("http://127.0.0.1:%1/").arg(listener.serverPort());
+
+    const Reply first = curl({"-c", "jar.txt", url});
+    QCOMPARE(first.body(), QByteArray("1"));
+    QVERIFY(first.header("Set-Cookie").startsWith("pellion="));
+    QCOMPARE(curl({"-b", "jar.txt", url}).body(), QByteArray("2"));
+    QCOMPARE(curl({url}).body(), QByteArray("1"));
+}
+
+PELLION_TEST_MAIN(TestHttpServer)
+#include "tst_httpserver.moc"

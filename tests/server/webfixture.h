@@ -1,0 +1,53 @@
+#pragma once
+
+// Shared by the web server tests: builds the server from an "etc/webapp.ini" that the test
+// writes into its working directory (as start-up does), and runs curl against it.
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class HttpListener;
+class HttpSessionStore;
+class QSettings;
+class RequestRouter;
+class StaticFileController;
+
+namespace WebFixture {
+
+// The server objects as start-up builds them, from "etc/webapp.ini" of the working directory.
+struct Server {
+    Server();
+    ~Server();
+    QSettings *settings = nullptr;
+    StaticFileController *files = nullptr;
+    HttpSessionStore *sessions = nullptr;
+    RequestRouter *router = nullptr;
+    HttpListener *listener = nullptr;
+    quint16 port() const;
+    QString url(const QString &path) const;
+};
+
+// Writes "etc/webapp.ini" below the working directory: top-level keys first, then the groups.
+// The listener listens on 127.0.0.1 and a port the system picks unless listener sets others.
+void writeIni(const QMap<QString, QString> &topLevel = {}, const QMap<QString, QString> &listener = {},
+              const QMap<QString, QString> &files = {});
+
+struct Reply {
+    int exitCode = -1;
+    QByteArray raw; // status line, headers and body as curl -i shows them
+    int status() const;
+    QByteArray statusLine() const;
+    QByteArray header(const QByteArray &name) const;
+    QByteArray body() const;
+};
+
+// Runs curl (silent, -i, a time limit) with the arguments, keeping the event loop running.
+Reply curl(const QStringList &args, int timeoutMs = 20000);
+
+// A free TCP port on 127.0.0.1 at the moment of the call.
+quint16 freePort();
+
+} // namespace WebFixture
