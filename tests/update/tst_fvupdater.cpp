@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QSettings>
+#include <QTranslator>
 
 using TestSupport::MessageBoxSpy;
 
@@ -35,6 +36,9 @@ private slots:
     void redirectionLimits_data();
     void redirectionLimits();
     void secondCheckAbortsTheFirst();
+    void translatedBoxes_data();
+    void translatedBoxes();
+    void translatedDownloadError();
 
 private:
     // Starts a check of `path` and waits until its downloads have ended.
@@ -405,6 +409,63 @@ void TestFvUpdater::secondCheckAbortsTheFirst()
     check("/quick.xml", false);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.boxes().first().informativeText, QString("No updates were found."));
+}
+
+void TestFvUpdater::translatedBoxes_data()
+{
+    QTest::addColumn<QString>("qm");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+    const QByteArray older = Feeds::document(Feeds::release("1.0"));
+    const QByteArray badLink =
+        Feeds::document(Feeds::item("<link>ftp://n/</link>" + Feeds::enclosure("2.1")));
+    const QByteArray noLink = Feeds::document(Feeds::item(Feeds::enclosure("2.1")));
+    const QByteArray badEnclosure = Feeds::document(Feeds::item("<link>http://n/</link>"));
+    QTest::newRow("en none") << "c_en" << older << "Information"
+                             << "No updates were found.";
+    QTest::newRow("en enclosure") << "c_en" << badEnclosure << "error"
+                                  << "Feed error:invalid \"enclosure\" with the download link";
+    QTest::newRow("zh none") << "c_zh" << older << "信息"
+                             << "未检测到更新.";
+    QTest::newRow("zh parse") << "c_zh" << QByteArray("<rss><item></rss>") << "错误"
+                              << "解析失败:1 Opening and ending tag mismatch..";
+    QTest::newRow("zh link") << "c_zh" << badLink << "错误"
+                             << "链接错误";
+    QTest::newRow("zh no link") << "c_zh" << noLink << "错误"
+                                << "Feed error: \"release notes\" link is empty";
+    QTest::newRow("zh enclosure") << "c_zh" << badEnclosure << "错误"
+                                  << "错误的链接";
+}
+
+void TestFvUpdater::translatedBoxes()
+{
+    QFETCH(QString, qm);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QTranslator translator;
+    QVERIFY(translator.load(":/Language/" + qm + ".qm"));
+    QCoreApplication::installTranslator(&translator);
+    m_server.setBody("/t.xml", body);
+    MessageBoxSpy spy;
+    check("/t.xml", false);
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.boxes().first().text, text);
+    QCOMPARE(spy.boxes().first().informativeText, message);
+}
+
+void TestFvUpdater::translatedDownloadError()
+{
+    QTranslator chinese;
+    QVERIFY(chinese.load(":/Language/c_zh.qm"));
+    QCoreApplication::installTranslator(&chinese);
+    MessageBoxSpy spy;
+    check(QUrl(QString("http://127.0.0.1:%1/feed.xml").arg(FeedServer::refusedPort())), false);
+    QCoreApplication::removeTranslator(&chinese);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.boxes().first().informativeText, QString("下载失败:Connection refused."));
 }
 
 PELLION_TEST_MAIN(TestFvUpdater)
