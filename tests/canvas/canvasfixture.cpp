@@ -1,5 +1,10 @@
 #include "canvasfixture.h"
 
+#include "UICompment/renderarea/bd_viewform.h"
+
+#include <QSignalSpy>
+#include <QStringList>
+
 #include <QFile>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
@@ -91,6 +96,18 @@ QList<QPair<QPointF, QString>> texts(QGraphicsScene *scene)
             result.append({text->pos(), text->toPlainText()});
     }
     return result;
+}
+
+QStringList prepare(BD_ViewForm &view, bool cut)
+{
+    QSignalSpy pieces(&view, SIGNAL(Sig_CombinePrint(QStringList)));
+    if (cut)
+        view.getCuttingFile();
+    else
+        view.getCarveFile();
+    if (!pieces.wait(30000))
+        return {"timeout"};
+    return pieces.first().first().toStringList();
 }
 
 } // namespace CanvasFixture

@@ -7,7 +7,9 @@
 #include <QPointF>
 #include <QString>
 
+class BD_ViewForm;
 class QGraphicsScene;
+class QStringList;
 
 // Small helpers for the canvas tests: pictures and drawings on disk, pointer events sent
 // straight to an item, and the ruler items of a scene.
@@ -34,5 +36,9 @@ struct Tick {
 QList<Tick> ticks(QGraphicsScene *scene, bool horizontal);
 // Text items of the scene with their positions, excluding hidden ones.
 QList<QPair<QPointF, QString>> texts(QGraphicsScene *scene);
+
+// Asks the view page for the cut (true) or engrave pieces and waits for the list it hands on;
+// {"timeout"} when none comes.
+QStringList prepare(BD_ViewForm &view, bool cut);
 
 } // namespace CanvasFixture

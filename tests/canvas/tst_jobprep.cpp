@@ -87,18 +87,6 @@ class TestJobPrep : public QObject
         view.scene()->loadImage(dirs.appFile("drawing.svg"), false);
     }
 
-    QStringList prepare(BD_ViewForm &view, bool cut)
-    {
-        QSignalSpy pieces(&view, SIGNAL(Sig_CombinePrint(QStringList)));
-        if (cut)
-            view.getCuttingFile();
-        else
-            view.getCarveFile();
-        if (!pieces.wait(30000))
-            return {"timeout"};
-        return pieces.first().first().toStringList();
-    }
-
 private slots:
     void init()
     {

@@ -156,6 +156,23 @@ private slots:
         QVERIFY(!Settings::value("material.ini", "Wood", "times").isValid());
     }
 
+    // A stored index outside its list leaves the list without a selection; the cut save then
+    // stores under no material name.
+    void storedIndexOutsideTheList()
+    {
+        TestDirs dirs;
+        Settings::setValue("Config.ini", "laser", "m_value", 7);
+        Settings::setValue("Config.ini", "laser", "carv_type", -3);
+        BC_ExpertForm form;
+        QCOMPARE(child<QComboBox>(&form, "comboMaterial")->currentIndex(), -1);
+        QCOMPARE(child<QComboBox>(&form, "comboBoxPicType")->currentIndex(), -1);
+        QCOMPARE(form.getMaterialType(), QString());
+        click(&form, "btnStart");
+        QCOMPARE(config("material"), QString());
+        QCOMPARE(config("m_value"), QString("-1"));
+        QCOMPARE(Settings::value("material.ini", "", "times").toString(), QString("1"));
+    }
+
     void returnStoresTheField_data()
     {
         QTest::addColumn<QString>("name");

@@ -137,7 +137,7 @@ void TestFrontEnd::progressOfJob()
     QSignalSpy finished(&rig.fe, SIGNAL(Sig_FinishPersent(uint)));
     rig.startJob("G1 X1\nM4 P10\nG1 X2\nG0 X3\nG1 X4\n");
     QTRY_COMPARE_WITH_TIMEOUT(rig.progress.count(), 5, 3000);
-    QVERIFY(rig.wireIs(kStart + "G1 X1\n\nM4 P10\n\nG1 X2\n\nG0 X3\n\nG1 X4\n\n" + kEndOfJob));
+    QVERIFY(rig.wireIs(kStart + "G1 X1\n\nM4 P10\n\nG1 X2\n\nG0 X3\n\nG1 X4\n\nM4 P0\n" + kEndOfJob));
     QStringList got;
     for (const QList<QVariant> &args : rig.progress)
         got << QString("%1 %2").arg(args.at(0).toBool()).arg(args.at(1).toULongLong());
@@ -338,11 +338,15 @@ void TestFrontEnd::everyExitLeavesTheLaserOff()
     if (exit != "pause" && exit != "cancel")
         QVERIFY(rig.waitForJobEnd(20000));
     SimulatorClient::settle(100);
+    // The head never parks with the laser on, and the laser is off at the end.
     QByteArray lastPower;
-    for (const QByteArray &line : rig.sim.receivedLines())
+    for (const QByteArray &line : rig.sim.receivedLines()) {
         if (line.startsWith("M4 P"))
-            lastPower = line;
-    QCOMPARE(lastPower.trimmed(), QByteArray("M4 P0"));
+            lastPower = line.trimmed();
+        if (line == "G1 F2000 X0 Y0 ")
+            QCOMPARE(lastPower, QByteArray("M4 P0"));
+    }
+    QCOMPARE(lastPower, QByteArray("M4 P0"));
     QCOMPARE(rig.fe.state(), exit == "pause" ? FrontEnd::State::Paused : FrontEnd::State::Idle);
     if (exit == "rejected")
         QVERIFY(rig.sim.receivedLines().contains("G1 X777 Y1"));

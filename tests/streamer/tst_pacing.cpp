@@ -106,7 +106,7 @@ void TestPacing::pacing_data()
     const QStringList ack4 = repeated("<oMG\n", 4);
     QTest::newRow("blank lines are skipped like comments")
         << QByteArray("M4 P240\nG1 X1\n   \n\t\n  ; note\nG1 X2\n") << QStringList{"job"} + ack4
-        << kStart + "M4 P240\n\nG1 X1\n\nG1 X2\n\n" + kEndOfJob << QStringList{};
+        << kStart + "M4 P240\n\nG1 X1\n\nG1 X2\n\nM4 P0\n" + kEndOfJob << QStringList{};
     QTest::newRow("nine rejections in a row still pass")
         << kThreeMoves << QStringList{"job", "<oMG\n"} + repeated("<error\n", 9) + QStringList{"<oMG\n"}
         << kStart + "G1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(9) + "G1 X2\n\n"
@@ -149,10 +149,17 @@ void TestPacing::pacing_data()
     QTest::newRow("banner after noise in the second line of a read")
         << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n\x02start\n", "<oMG\n"}
         << kStart + "G1 X1\n\nG1 X2\n\n" + kCancel << QStringList{};
-    QTest::newRow("the end forgets the last power line")
+    // The laser goes off before the park, and a resume after the end sends nothing.
+    QTest::newRow("the end switches the laser off and forgets the power line")
         << QByteArray("M4 P50\nG1 X1\n")
         << QStringList{"job"} + repeated("<oMG\n", 3) + QStringList{"recov", "<oMG\n"}
-        << kStart + "M4 P50\n\nG1 X1\n\n" + kEndOfJob << QStringList{};
+        << kStart + "M4 P50\n\nG1 X1\n\nM4 P0\n" + kEndOfJob << QStringList{};
+    QTest::newRow("a job that ends with the laser off parks at once")
+        << QByteArray("M4 P50\nG1 X1\nM4 P0 \n") << QStringList{"job"} + repeated("<oMG\n", 4)
+        << kStart + "M4 P50\n\nG1 X1\n\nM4 P0 \n\n" + kEndOfJob << QStringList{};
+    QTest::newRow("a power of 0.5 is on")
+        << QByteArray("M4 P0.5\nG1 X1\n") << QStringList{"job"} + repeated("<oMG\n", 3)
+        << kStart + "M4 P0.5\n\nG1 X1\n\nM4 P0\n" + kEndOfJob << QStringList{};
     QTest::newRow("complete lines are judged before an unfinished one")
         << kThreeMoves << QStringList{"job", "<oMG\noM"} << kStart + "G1 X1\n\n"
         << QStringList{};

@@ -292,9 +292,19 @@ private slots:
     }
 
     // The ordering pass against its plain form: drand48 drawn twice per trial, 800 trials per path.
+    // The later passes of a larger drawing accept so few trials that they are judged ahead on
+    // every core.
+    void orderingPassAsWritten_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("passes");
+        QTest::newRow("300 paths, 3 passes") << 300 << 3;
+        QTest::newRow("2000 paths, 12 passes") << 2000 << 12;
+    }
     void orderingPassAsWritten()
     {
-        const int n = 300;
+        QFETCH(int, n);
+        QFETCH(int, passes);
         NSVGimage image;
         std::vector<float> starts;
         quint32 state = 12345;
@@ -312,7 +322,7 @@ private slots:
         svg2gcode::calcBounds(&image);
         svg2gcode::calcPaths(&image);
         srand48(11);
-        for (int pass = 0; pass < 3; ++pass)
+        for (int pass = 0; pass < passes; ++pass)
             svg2gcode::reorder();
         const double after = drand48();
 
@@ -327,7 +337,7 @@ private slots:
         };
         srand48(11);
         int reversals = 0;
-        for (long trial = 0; trial < 3L * 800 * n; ++trial) {
+        for (long trial = 0; trial < long(passes) * 800 * n; ++trial) {
             const double u1 = drand48();
             const double u2 = drand48();
             const int c = int(u1 * (n - 2)), b = int(u2 * (n - 2));

@@ -23,6 +23,18 @@ namespace {
 const QString kEnd = QStringLiteral("end");
 const QString kLaserOff = QStringLiteral("M4 P0");
 const QString kPark = QStringLiteral("G1 F2000 X0 Y0 ");
+// True for no power line at all, or one that sets the power to 0.
+bool laserOff(const QString &powerLine)
+{
+    if (powerLine.isEmpty())
+        return true;
+    bool number = false;
+    const double power = powerLine.mid(4)
+                             .section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty)
+                             .trimmed()
+                             .toDouble(&number);
+    return number && power == 0;
+}
 } // namespace
 
 // A job file being joined on the helper thread.
@@ -203,6 +215,9 @@ void FrontEnd::addToSender()
         m_current = m_reader->readOneLine();
     } while (m_current.startsWith(QLatin1Char(';')));
     if (m_current == kEnd) {
+        // The park is a move: it must not burn a line to the origin.
+        if (!laserOff(m_lastPower))
+            send(kLaserOff);
         send(kPark);
         m_state = State::Idle;
         // A resume after the end has nothing to send again.

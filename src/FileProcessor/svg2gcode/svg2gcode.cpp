@@ -11,6 +11,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
 #include <condition_variable>
@@ -72,7 +73,13 @@ std::mutex runLock;
 
 int optionPos = 1; // position inside the current option cluster
 
-constexpr long kTrialBlock = 1L << 17;
+// Trials are drawn and judged a block at a time.
+constexpr long kTrialBlock = 1L << 20;
+// Judging ahead starts once this many trials in a row were rejected, with stretches of these
+// lengths for each part.
+constexpr long kQuietRun = 1L << 15;
+constexpr long kMinStretch = 1L << 13;
+constexpr long kMaxStretch = 1L << 17;
 
 struct Point {
     float x, y;
@@ -99,9 +106,10 @@ inline float across(const Point *p, const Point *q)
 #endif
 }
 
-// The process-wide drand48 sequence, stepped here: drand48's own generator
-// (x = 0x5DEECE66D x + 0xB mod 2^48, value x / 2^48), so the numbers drawn and the state left
-// behind are those of calling drand48 for every draw, without a library call per number.
+// drand48's generator: x = 0x5DEECE66D x + 0xB mod 2^48, each value x / 2^48. The state is taken
+// from the C library and handed back at the end, so the numbers drawn and the state left behind
+// are those of calling drand48 for every draw. Any stretch of the sequence can be reached in a
+// few steps (x after k steps is A_k x + C_k), so blocks of it are drawn side by side.
 class Drand48Stream
 {
 public:
@@ -120,14 +128,32 @@ public:
     Drand48Stream(const Drand48Stream &) = delete;
     Drand48Stream &operator=(const Drand48Stream &) = delete;
 
-    // The next two drand48 values times 2^48; the second is stepped from the same state
-    // (x2 = a^2 x + (a + 1) c), so the two do not wait for each other.
-    void nextPair(double &first, double &second)
+    uint64_t state() const { return m_x; }
+    // The state after the given number of draws from x.
+    static uint64_t ahead(uint64_t x, uint64_t draws)
     {
-        const uint64_t x1 = (kA * m_x + kC) & kMask;
-        m_x = (kA2 * m_x + kC2) & kMask;
+        uint64_t a = kA, c = kC; // the map of 2^bit steps
+        uint64_t ma = 1, mc = 0; // the map of the steps taken so far
+        for (; draws; draws >>= 1) {
+            if (draws & 1) {
+                ma = (ma * a) & kMask;
+                mc = (mc * a + c) & kMask;
+            }
+            c = ((a + 1) * c) & kMask;
+            a = (a * a) & kMask;
+        }
+        return (ma * x + mc) & kMask;
+    }
+    void skip(uint64_t draws) { m_x = ahead(m_x, draws); }
+
+    // The next two values times 2^48 from state x, which moves on by two; the second is stepped
+    // from the same state (x2 = a^2 x + (a + 1) c), so the two do not wait for each other.
+    static void nextPair(uint64_t &x, double &first, double &second)
+    {
+        const uint64_t x1 = (kA * x + kC) & kMask;
+        x = (kA2 * x + kC2) & kMask;
         first = double(int64_t(x1));
-        second = double(int64_t(m_x));
+        second = double(int64_t(x));
     }
 
 private:
@@ -145,82 +171,122 @@ struct Trial {
     int lo, hi;
 };
 
-void drawTrials(Drand48Stream &random, int n, long count, std::vector<Trial> &out)
+// count trials from state x into out.
+void drawTrials(uint64_t x, int n, long count, Trial *out)
 {
     // int(u * (n - 2)) with u = x / 2^48 is int(x * ((n - 2) / 2^48)): scaling by 2^-48 is exact.
     const double range = double(n - 2) / 281474976710656.0;
-    out.resize(size_t(count));
-    for (Trial &t : out) {
+    for (long i = 0; i < count; ++i) {
         double u1, u2;
-        random.nextPair(u1, u2);
+        Drand48Stream::nextPair(x, u1, u2);
         const int c = int(u1 * range);
         const int b = int(u2 * range);
         // lo = min(b, c), hi = max(b, c) without a branch: the order of b and c is a coin toss
         const int diff = b - c;
         const int negative = diff & (diff >> 31);
-        t.lo = diff > -2 && diff < 2 ? -1 : c + negative;
-        t.hi = b - negative;
+        out[i].lo = diff > -2 && diff < 2 ? -1 : c + negative;
+        out[i].hi = b - negative;
     }
 }
 
-// One thread, made once and kept for the life of the process, that draws the next block of
-// trials while the current one is judged. Without a thread to be had, the caller draws itself.
-class DrawAhead
+// A fixed set of threads, made once and kept for the life of the process, that share the work
+// of the path ordering with the caller. Between two calls of run() they wait a moment spinning,
+// so that the many short rounds of the ordering cost no wake-up, and then sleep.
+class TrialPool
 {
 public:
-    static DrawAhead *instance()
+    // Nullptr when the machine has one core or no thread can be had.
+    static TrialPool *instance()
     {
-        static DrawAhead *helper = make();
-        return helper;
+        static TrialPool *pool = make();
+        return pool;
     }
 
-    void start(std::function<void()> job)
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_job = std::move(job);
-        m_busy = true;
-        m_wake.notify_one();
-    }
+    // Parts the work can be cut into: the helpers and the caller.
+    int parts() const { return int(m_threads.size()) + 1; }
 
-    void wait()
+    // Runs job(0) ... job(count - 1) on the helpers and the calling thread; returns when all are done.
+    void run(int count, const std::function<void(int)> &job)
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_done.wait(lock, [this] { return !m_busy; });
+        m_job = &job;
+        m_count = count;
+        m_next.store(0, std::memory_order_relaxed);
+        m_pending.store(count, std::memory_order_relaxed);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_generation.fetch_add(1, std::memory_order_release);
+        }
+        m_wake.notify_all();
+        work();
+        while (m_pending.load(std::memory_order_acquire) != 0)
+            pause();
     }
 
 private:
-    static DrawAhead *make()
+    static TrialPool *make()
     {
-        auto *helper = new DrawAhead;
-        try {
-            helper->m_thread = std::thread([helper] { helper->loop(); });
-        } catch (const std::system_error &) {
-            delete helper;
+        const unsigned cores = std::thread::hardware_concurrency();
+        const int helpers = int(std::min(cores, 8u)) - 1;
+        if (helpers < 1)
             return nullptr;
+        auto *pool = new TrialPool;
+        try {
+            for (int i = 0; i < helpers; ++i)
+                pool->m_threads.emplace_back([pool] { pool->loop(); });
+        } catch (const std::system_error &) {
+            if (pool->m_threads.empty()) {
+                delete pool;
+                return nullptr;
+            }
         }
-        helper->m_thread.detach();
-        return helper;
+        for (std::thread &t : pool->m_threads)
+            t.detach();
+        return pool;
+    }
+
+    static void pause()
+    {
+#ifdef __SSE2__
+        _mm_pause();
+#else
+        std::this_thread::yield();
+#endif
+    }
+
+    void work()
+    {
+        for (;;) {
+            const int i = m_next.fetch_add(1, std::memory_order_relaxed);
+            if (i >= m_count)
+                return;
+            (*m_job)(i);
+            m_pending.fetch_sub(1, std::memory_order_release);
+        }
     }
 
     void loop()
     {
+        unsigned seen = m_generation.load(std::memory_order_acquire);
         for (;;) {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            m_wake.wait(lock, [this] { return m_busy; });
-            std::function<void()> job = std::move(m_job);
-            lock.unlock();
-            job();
-            lock.lock();
-            m_busy = false;
-            m_done.notify_one();
+            for (int spin = 0; spin < 4000 && m_generation.load(std::memory_order_acquire) == seen; ++spin)
+                pause();
+            if (m_generation.load(std::memory_order_acquire) == seen) {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [&] { return m_generation.load(std::memory_order_acquire) != seen; });
+            }
+            seen = m_generation.load(std::memory_order_acquire);
+            work();
         }
     }
 
+    std::vector<std::thread> m_threads;
     std::mutex m_mutex;
-    std::condition_variable m_wake, m_done;
-    std::function<void()> m_job;
-    bool m_busy = false;
-    std::thread m_thread;
+    std::condition_variable m_wake;
+    std::atomic<unsigned> m_generation{0};
+    std::atomic<int> m_next{0};
+    std::atomic<int> m_pending{0};
+    const std::function<void(int)> *m_job = nullptr;
+    int m_count = 0;
 };
 
 void copyBounded(char *to, const char *from, int max)
@@ -403,38 +469,91 @@ void reorder()
     std::vector<float> edge(static_cast<size_t>(n));
     for (int k = 0; k + 1 < n; ++k)
         edge[size_t(k)] = dist2(at[size_t(k)], at[size_t(k) + 1]);
+
+    // |A - B|^2 + |C - D|^2 > |A - C|^2 + |B - D|^2: the first such trial of [from, to), or to.
+    auto firstAccepted = [&at, &edge](const Trial *trials, long from, long to) {
+        for (long i = from; i < to; ++i) {
+            const Trial &t = trials[i];
+            if (t.lo >= 0 &&
+                edge[size_t(t.lo)] + edge[size_t(t.hi)] > across(&at[size_t(t.lo)], &at[size_t(t.hi)]))
+                return i;
+        }
+        return to;
+    };
+    auto accept = [&at, &edge](const Trial &t) {
+        const size_t lo = size_t(t.lo), hi = size_t(t.hi);
+        std::reverse(run.order.begin() + t.lo + 1, run.order.begin() + t.hi + 1);
+        std::reverse(at.begin() + t.lo + 1, at.begin() + t.hi + 1);
+        std::reverse(edge.begin() + t.lo + 1, edge.begin() + t.hi);
+        edge[lo] = dist2(at[lo], at[lo + 1]);
+        edge[hi] = dist2(at[hi], at[hi + 1]);
+    };
+
+    TrialPool *pool = TrialPool::instance();
+    const int parts = pool ? pool->parts() : 1;
     Drand48Stream random;
     const long trials = 800L * n;
-    std::vector<Trial> current, next;
-    drawTrials(random, n, std::min(kTrialBlock, trials), current);
-    DrawAhead *helper = DrawAhead::instance();
+    std::vector<Trial> block(size_t(std::min(kTrialBlock, trials)));
+    std::vector<long> found(static_cast<size_t>(parts));
+    // Judging ahead: where accepted trials are rare, the parts look for the first accepted trial
+    // in consecutive stretches, all on the same state. The trials before the first one found
+    // are rejected as they would be one by one, so only that one is taken and the search goes
+    // on after it. Where accepted trials come often, the caller judges one by one.
+    long stretch = kMinStretch;
+    long quiet = 0; // trials judged one by one since the last accepted one
     for (long done = 0; done < trials;) {
-        // The draws do not depend on the order: the next block is drawn while this one is judged.
-        const long ahead = std::min(kTrialBlock, trials - done - long(current.size()));
-        if (ahead > 0) {
-            auto draw = [&random, n, ahead, &next] { drawTrials(random, n, ahead, next); };
-            if (helper)
-                helper->start(draw);
-            else
-                draw();
+        const long count = std::min(kTrialBlock, trials - done);
+        Trial *out = block.data();
+        const uint64_t x = random.state();
+        if (pool) {
+            const long share = (count + parts - 1) / parts;
+            pool->run(parts, [&](int j) {
+                const long from = std::min(count, share * j), to = std::min(count, from + share);
+                drawTrials(Drand48Stream::ahead(x, uint64_t(from) * 2), n, to - from, out + from);
+            });
+        } else {
+            drawTrials(x, n, count, out);
         }
-        for (const Trial &t : current) {
-            if (t.lo < 0)
-                continue;
-            const size_t lo = size_t(t.lo), hi = size_t(t.hi);
-            // |A - B|^2 + |C - D|^2 > |A - C|^2 + |B - D|^2
-            if (edge[lo] + edge[hi] > across(&at[lo], &at[hi])) {
-                std::reverse(run.order.begin() + t.lo + 1, run.order.begin() + t.hi + 1);
-                std::reverse(at.begin() + t.lo + 1, at.begin() + t.hi + 1);
-                std::reverse(edge.begin() + t.lo + 1, edge.begin() + t.hi);
-                edge[lo] = dist2(at[lo], at[lo + 1]);
-                edge[hi] = dist2(at[hi], at[hi + 1]);
+        random.skip(uint64_t(count) * 2);
+
+        for (long i = 0; i < count;) {
+            long next = count;
+            if (pool && quiet >= kQuietRun && count - i >= stretch * parts) {
+                pool->run(parts, [&](int j) {
+                    const long from = i + stretch * j, to = from + stretch;
+                    const long first = firstAccepted(out, from, to);
+                    found[size_t(j)] = first < to ? first : -1;
+                });
+                int part = 0;
+                while (part < parts && found[size_t(part)] < 0)
+                    ++part;
+                if (part == parts) {
+                    i += stretch * parts;
+                    stretch = std::min(stretch * 2, kMaxStretch);
+                    continue;
+                }
+                next = found[size_t(part)];
+                // found early: accepted trials come too often to judge ahead
+                if (part == 0) {
+                    quiet = 0;
+                    stretch = kMinStretch;
+                } else {
+                    stretch = std::max(stretch / 2, kMinStretch);
+                }
+            } else {
+                const long to = pool ? std::min(count, i + kQuietRun) : count;
+                next = firstAccepted(out, i, to);
+                if (next == to) {
+                    quiet += to - i;
+                    i = to;
+                    continue;
+                }
+                quiet = 0;
             }
+            accept(out[next]);
+            i = next + 1;
         }
-        done += long(current.size());
-        if (ahead > 0 && helper)
-            helper->wait();
-        std::swap(current, next);
+        done += count;
     }
 }
 
