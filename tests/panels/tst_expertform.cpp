@@ -671,6 +671,34 @@ private slots:
             QCOMPARE(material("Wood", "times"), QString("2"));
     }
 
+    // The language-independent material key wins over the display text; an unknown key leaves
+    // the display text to decide.
+    void projectMaterialKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("projectMaterial");
+        QTest::addColumn<int>("index");
+        QTest::newRow("key of another language's text") << "Paper"
+                                                        << "Papier" << 2;
+        QTest::newRow("key beside the text") << "Leather"
+                                             << "木头" << 1;
+        QTest::newRow("unknown key") << "Cork"
+                                     << "木头" << 0;
+    }
+    void projectMaterialKey()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, projectMaterial);
+        QFETCH(int, index);
+        TestDirs dirs;
+        BC_ExpertForm form;
+        writeProject(dirs,
+                     {{"type", 0}, {"material", projectMaterial}, {"materialKey", key}, {"times", "3"}});
+        form.slotUpdateParmeter();
+        QCOMPARE(child<QComboBox>(&form, "comboMaterial")->currentIndex(), index);
+        QCOMPARE(material(BC_ExpertForm::materialName(index), "times"), QString("3"));
+    }
+
     void openedEngraveProject()
     {
         TestDirs dirs;
