@@ -6,6 +6,9 @@
 #include "UICompment/bb_easynform.h"
 #include "UICompment/bc_expertform.h"
 #include "UICompment/controlform.h"
+#include "UICompment/gcodeform.h"
+#include "UICompment/hexloadform.h"
+#include "UICompment/qrencodeform.h"
 #include "UICompment/renderarea/bd_viewform.h"
 #include "UICompment/renderarea/postionform.h"
 #include "UICompment/renderarea/textform.h"
@@ -64,6 +67,9 @@ QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
 
     m_textForm = new TextForm(nullptr);
     m_controlForm = new ControlForm(nullptr);
+    m_qrencodeForm = new QrencodeForm(nullptr);
+    m_gcodeForm = new GcodeForm(nullptr);
+    m_hexLoadForm = new HexLoadForm(nullptr);
     m_postionForm = new PostionForm(nullptr);
     m_updateWindow = new FvUpdateWindow(nullptr);
     m_confirmDialog = new FvUpdateConfirmDialog(nullptr);
@@ -108,6 +114,7 @@ QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
     connect(this, SIGNAL(Sig_MAddFont(QString)), m_view, SLOT(slotMAddFont(QString)));
     connect(this, SIGNAL(Sig_BD_Open(QString)), m_view, SLOT(slotOpen(QString)));
     connect(this, SIGNAL(Sig_BD_Rect(QRect)), m_view, SLOT(slotRect(QRect)));
+    connect(this, SIGNAL(Sig_Rencode()), m_qrencodeForm, SLOT(rencodeShow()));
     connect(this, SIGNAL(Sig_uintUpdate()), m_view, SLOT(uintUpdate()));
     connect(m_easy, SIGNAL(Sig_Preview()), this, SLOT(slotPreview()));
     for (QWidget *panel : {static_cast<QWidget *>(m_easyn), static_cast<QWidget *>(m_expert)}) {
@@ -121,6 +128,8 @@ QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
     connect(m_expert, SIGNAL(Sig_Preview()), this, SLOT(slotPreview()));
     connect(m_controlForm, SIGNAL(Sig_ToLaser(QString)), this, SLOT(slotToLaser(QString)));
     connect(this, SIGNAL(Sig_LoadImageType(QString)), m_view, SLOT(slotLoadImageType(QString)));
+    connect(m_gcodeForm, SIGNAL(Sig_RCmds(QString)), this, SLOT(slotToLaser(QString)));
+    connect(m_gcodeForm, SIGNAL(Sig_Gcode(QString)), this, SLOT(slotPrintGcode(QString)));
 
     // The rotation menu of the canvas goes through the interlock; every way out of the
     // application switches the laser off first.
@@ -267,6 +276,9 @@ void QCPTitle::switchLanguage(const QString &language)
     m_expert->languageUpdate();
     m_textForm->languageUpdate();
     m_controlForm->languageUpdate();
+    m_gcodeForm->languageUpdate();
+    m_qrencodeForm->languageUpdate();
+    m_hexLoadForm->languageUpdate();
     m_view->languageUpdate();
     m_postionForm->languageUpdate();
     if (m_updateWindow)
@@ -323,11 +335,14 @@ void QCPTitle::restoreUnitChecks()
 
 void QCPTitle::slotGcodeMode()
 {
+    m_gcodeForm->show();
 }
 
 void QCPTitle::slotHexLoad()
 {
     emit Sig_ToLaser(QStringLiteral("disconnect"));
+    m_hexLoadForm->show();
+    m_hexLoadForm->activateWindow();
 }
 
 void QCPTitle::on_btnText_clicked()
@@ -339,6 +354,13 @@ void QCPTitle::on_btnText_clicked()
 void QCPTitle::on_btnSerial_clicked()
 {
     emit Sig_SerialPort(QStringLiteral("show"));
+}
+
+void QCPTitle::on_btnQrcode_clicked()
+{
+    emit Sig_Rencode();
+    m_qrencodeForm->show();
+    m_qrencodeForm->activateWindow();
 }
 
 void QCPTitle::closeEvent(QCloseEvent *event)

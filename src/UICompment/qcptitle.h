@@ -16,6 +16,9 @@ class BD_ViewForm;
 class ControlForm;
 class FvUpdateConfirmDialog;
 class FvUpdateWindow;
+class GcodeForm;
+class HexLoadForm;
+class QrencodeForm;
 class PostionForm;
 class QActionGroup;
 class QHBoxLayout;
@@ -102,6 +105,7 @@ private slots:
     void slotHexLoad();
     void on_btnText_clicked();
     void on_btnSerial_clicked();
+    void on_btnQrcode_clicked();
 
     void slotPrint();
     void slotStop();
@@ -141,6 +145,9 @@ private:
 
     TextForm *m_textForm;
     ControlForm *m_controlForm;
+    QrencodeForm *m_qrencodeForm;
+    GcodeForm *m_gcodeForm;
+    HexLoadForm *m_hexLoadForm;
     PostionForm *m_postionForm;
     // Built once and never shown here; each deletes itself if it is ever closed.
     QPointer<FvUpdateWindow> m_updateWindow;

@@ -1,11 +1,22 @@
 #include "uimanager.h"
 
 #include "Common/settings.h"
+#include "UICompment/aa_loadform.h"
+#include "UICompment/ab_serialform.h"
+#include "UICompment/ac_autocheckform.h"
+#include "UICompment/ad_laserform.h"
+#include "UICompment/ae_beginform.h"
+#include "UICompment/af_backform.h"
+#include "UICompment/ag_lastform.h"
+#include "UICompment/ah_hexform.h"
+#include "UICompment/loadform.h"
 #include "UICompment/qcptitle.h"
 #include "UICompment/renderarea/bd_viewform.h"
 
 #include <QApplication>
 #include <QDebug>
+#include <QEvent>
+#include <QTimer>
 #include <QTranslator>
 
 namespace {
@@ -19,10 +30,35 @@ QVariant modeValue(const char *key)
 
 UIManager::UIManager(QObject *parent) : QObject(parent)
 {
+    m_guide = new AA_LoadForm(nullptr);
+    m_login = new AB_SerialForm(nullptr);
+    m_autoCheck = new AC_AutoCheckForm(nullptr);
+    m_laser = new AD_LaserForm(nullptr);
+    m_begin = new AE_BeginForm(nullptr);
+    m_back = new AF_BackForm(nullptr);
+    m_last = new AG_LastForm(nullptr);
+    m_hex = new AH_HexForm(nullptr);
     m_mainWindow = new QCPTitle(nullptr);
+    m_connection = new LoadForm(nullptr);
     m_viewForm = new BD_ViewForm(nullptr);
 
     m_showSerial = modeValue("showserial").toBool();
+
+    connect(m_guide, SIGNAL(Sig_AA(QString)), this, SLOT(slotAA(QString)));
+    connect(m_login, SIGNAL(Sig_LoadSuccessful()), this, SLOT(slotLoadIn()));
+    connect(m_autoCheck, SIGNAL(Sig_AC(QString)), this, SLOT(slotAC(QString)));
+    connect(m_autoCheck, SIGNAL(Sig_ToLaser(QString)), this, SLOT(slotToLaser(QString)));
+    connect(m_laser, SIGNAL(Sig_AD(QString)), this, SLOT(slotAD(QString)));
+    connect(m_laser, SIGNAL(Sig_ToLaser(QString)), this, SLOT(slotToLaser(QString)));
+    connect(m_begin, SIGNAL(Sig_AE(QString)), this, SLOT(slotAE(QString)));
+    connect(m_begin, SIGNAL(Sig_PrintTestFile(QStringList)), this, SLOT(slotCombinrFile(QStringList)));
+    connect(m_back, SIGNAL(Sig_AF(QString)), this, SLOT(slotAF(QString)));
+    connect(m_last, SIGNAL(Sig_LastSuccessful()), this, SLOT(slotAGSuccessful()));
+    connect(m_last, SIGNAL(Sig_LastFailed()), this, SLOT(slotAGFailed()));
+    connect(m_hex, SIGNAL(Sig_AHNextStep()), this, SLOT(slotAHNextStep()));
+    connect(m_connection, SIGNAL(Sig_SerialConnect(QString)), this, SLOT(slotSerialConnect(QString)));
+    connect(m_connection, SIGNAL(Sig_ShowLoad()), this, SLOT(slotShowLoad()));
+    connect(m_connection, SIGNAL(Sig_LoadNext()), this, SLOT(slotLoadNext()));
 
     connect(m_mainWindow, SIGNAL(Sig_MWin(QString)), this, SLOT(slotMWin(QString)));
     connect(m_mainWindow, SIGNAL(Sig_BDCombineFile(QStringList)), this, SLOT(slotCombinrFile(QStringList)));
@@ -38,6 +74,9 @@ UIManager::UIManager(QObject *parent) : QObject(parent)
     connect(m_mainWindow, SIGNAL(Sig_GCODE(QString)), this, SIGNAL(Sig_GCODE_ui(QString)));
     connect(this, SIGNAL(Sig_ProcessBar(bool, quint64)), m_mainWindow, SLOT(slotProcessBar(bool, quint64)));
     connect(this, SIGNAL(Sig_ConnectFaile(bool)), m_mainWindow, SLOT(slotConnectFaile(bool)));
+    connect(this, SIGNAL(Sig_ConnectFirstFaile(bool)), m_connection, SLOT(slotConnectFaile(bool)));
+    // The test job page follows its job's progress.
+    connect(this, SIGNAL(Sig_ProcessBar(bool, quint64)), m_begin, SLOT(slotProcessBar(bool, quint64)));
 
     const QString language = modeValue("language").toString();
     QString file;
@@ -53,23 +92,140 @@ UIManager::UIManager(QObject *parent) : QObject(parent)
         qWarning() << "translation not loaded:" << file;
     QApplication::installTranslator(translator);
 
+    m_guide->languageUpdate();
+    m_login->languageUpdate();
+    m_autoCheck->languageUpdate();
+    m_laser->languageUpdate();
+    m_begin->languageUpdate();
+    m_back->languageUpdate();
+    m_connection->languageUpdate();
+    m_last->languageUpdate();
+    m_hex->languageUpdate();
     m_viewForm->languageUpdate();
 
-    // The login and guide pages are not part of this build yet: start in the main window.
-    qInfo() << "no login or guide page yet: showing the main window";
-    showMainWindow();
+    // Page switches close one page and show the next: only the user closing the last visible
+    // page, the main window or the end of a firmware flash end the application.
+    QApplication::setQuitOnLastWindowClosed(false);
+    for (QWidget *page :
+         {static_cast<QWidget *>(m_guide), static_cast<QWidget *>(m_login),
+          static_cast<QWidget *>(m_autoCheck), static_cast<QWidget *>(m_laser),
+          static_cast<QWidget *>(m_begin), static_cast<QWidget *>(m_back), static_cast<QWidget *>(m_last),
+          static_cast<QWidget *>(m_hex), static_cast<QWidget *>(m_connection)})
+        page->installEventFilter(this);
+
+    m_login->show();
 }
 
-void UIManager::showMainWindow()
+bool UIManager::eventFilter(QObject *watched, QEvent *event)
 {
-    m_mainWindow->setMode(modeValue("mode").toString());
-    m_mainWindow->showMaximized();
+    if (event->type() == QEvent::Close)
+        QTimer::singleShot(0, this, SLOT(slotQuitWhenNoWindow()));
+    return QObject::eventFilter(watched, event);
+}
+
+void UIManager::slotQuitWhenNoWindow()
+{
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible())
+            return;
+    qDebug() << "last window closed";
+    QCoreApplication::quit();
+}
+
+void UIManager::switchTo(QWidget *last, QWidget *next)
+{
+    next->show();
+    last->hide();
+}
+
+void UIManager::slotLoadIn()
+{
+    QWidget *next = m_showSerial ? static_cast<QWidget *>(m_connection) : static_cast<QWidget *>(m_guide);
+    next->show();
+    m_login->close();
+}
+
+void UIManager::slotAA(QString cmd)
+{
+    if (cmd == QLatin1String("next")) {
+        switchTo(m_guide, m_hex);
+    } else if (cmd == QLatin1String("show")) {
+        m_mainWindow->setMode(modeValue("mode").toString());
+        m_mainWindow->showMaximized();
+        m_guide->hide();
+    }
+}
+
+void UIManager::slotAHNextStep()
+{
+    m_connection->setInitState(true);
+    m_connection->hideCheckBox();
+    switchTo(m_hex, m_connection);
+}
+
+void UIManager::slotLoadNext()
+{
+    m_connection->hideCheckBox();
+    switchTo(m_connection, m_autoCheck);
+    m_autoCheck->timeStart();
+}
+
+void UIManager::slotShowLoad()
+{
+    if (m_mainWindow->isHidden())
+        m_guide->show();
+}
+
+void UIManager::slotAC(QString cmd)
+{
+    if (cmd == QLatin1String("pre")) {
+        m_connection->setInitState(true);
+        m_connection->hideCheckBox();
+        switchTo(m_autoCheck, m_connection);
+    } else if (cmd == QLatin1String("next")) {
+        switchTo(m_autoCheck, m_laser);
+    }
+}
+
+void UIManager::slotAD(QString cmd)
+{
+    if (cmd == QLatin1String("pre")) {
+        switchTo(m_laser, m_autoCheck);
+        m_autoCheck->timeStart();
+    } else if (cmd == QLatin1String("next")) {
+        switchTo(m_laser, m_begin);
+    }
+}
+
+void UIManager::slotAE(QString cmd)
+{
+    if (cmd == QLatin1String("pre"))
+        switchTo(m_begin, m_laser);
+    else if (cmd == QLatin1String("next"))
+        switchTo(m_begin, m_last);
+}
+
+void UIManager::slotAGSuccessful()
+{
+    switchTo(m_last, m_guide);
+}
+
+void UIManager::slotAGFailed()
+{
+    switchTo(m_last, m_back);
+}
+
+void UIManager::slotAF(QString cmd)
+{
+    if (cmd == QLatin1String("back"))
+        switchTo(m_back, m_guide);
 }
 
 void UIManager::slotMWin(QString cmd)
 {
     if (cmd != QLatin1String("backhome"))
         return;
+    switchTo(m_mainWindow, m_guide);
     qDebug() << "backhome here";
 }
 
@@ -142,6 +298,8 @@ void UIManager::slotFinishPersent(uint percent)
 void UIManager::slotConnectFaile(bool connected)
 {
     emit Sig_ConnectFaile(connected);
+    m_autoCheck->setConnectState(connected);
+    m_begin->setConnectState(connected);
 }
 
 void UIManager::slotConnectFirstFaile(bool connected)
@@ -151,7 +309,7 @@ void UIManager::slotConnectFirstFaile(bool connected)
 
 void UIManager::slotEndStopState(int state)
 {
-    Q_UNUSED(state)
+    m_autoCheck->setButtonStyle(state);
 }
 
 void UIManager::slotServerLoad(QString cmd)

@@ -5,7 +5,16 @@
 #include <QString>
 #include <QStringList>
 
+class AA_LoadForm;
+class AB_SerialForm;
+class AC_AutoCheckForm;
+class AD_LaserForm;
+class AE_BeginForm;
+class AF_BackForm;
+class AG_LastForm;
+class AH_HexForm;
 class BD_ViewForm;
+class LoadForm;
 class QCPTitle;
 
 // The window manager: builds the pages and the main window, applies the stored language,
@@ -18,6 +27,9 @@ public:
     explicit UIManager(QObject *parent = nullptr);
 
     QCPTitle *mainWindow() const { return m_mainWindow; }
+    AB_SerialForm *loginPage() const { return m_login; }
+    AA_LoadForm *guidePage() const { return m_guide; }
+    LoadForm *connectionPage() const { return m_connection; }
     BD_ViewForm *hiddenView() const { return m_viewForm; }
 
 signals:
@@ -38,6 +50,17 @@ signals:
     void Sig_ConnectFirstFaile(bool);
 
 public slots:
+    void slotAA(QString cmd);
+    void slotLoadIn();
+    void slotAC(QString cmd);
+    void slotAD(QString cmd);
+    void slotAE(QString cmd);
+    void slotAF(QString cmd);
+    void slotAGSuccessful();
+    void slotAGFailed();
+    void slotAHNextStep();
+    void slotLoadNext();
+    void slotShowLoad();
     void slotMWin(QString cmd);
 
     void slotToLaser(QString line);
@@ -58,10 +81,27 @@ public slots:
     void slotEndStopState(int state);
     void slotServerLoad(QString cmd);
 
-private:
-    void showMainWindow();
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
+private slots:
+    // Ends the application when the user closed the last visible window.
+    void slotQuitWhenNoWindow();
+
+private:
+    // Shows `next`, then hides `last`: a window is always visible during a switch.
+    static void switchTo(QWidget *last, QWidget *next);
+
+    AA_LoadForm *m_guide;
+    AB_SerialForm *m_login;
+    AC_AutoCheckForm *m_autoCheck;
+    AD_LaserForm *m_laser;
+    AE_BeginForm *m_begin;
+    AF_BackForm *m_back;
+    AG_LastForm *m_last;
+    AH_HexForm *m_hex;
     QCPTitle *m_mainWindow;
+    LoadForm *m_connection;
     BD_ViewForm *m_viewForm;
     bool m_showSerial = false;
 };

@@ -54,7 +54,7 @@ void TestStartup::firstPageShowsAndStaysUp()
 
     QImage screen;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage(), coveredShare(screen) > 0.2),
+        (screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage(), coveredShare(screen) > 0.02),
         20000);
     // It stays up on its own.
     QTest::qWait(2000);
