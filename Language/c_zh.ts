@@ -530,15 +530,15 @@
     </message>
     <message>
         <source>90</source>
-        <translation type="unfinished">初号 {90?}</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>180</source>
-        <translation type="unfinished">初号 {180?}</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>270</source>
-        <translation type="unfinished">初号 {270?}</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>current persent %1</source>
@@ -1048,7 +1048,7 @@
     </message>
     <message>
         <source>0</source>
-        <translation type="unfinished">初号 {0?}</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Width</source>
@@ -1150,31 +1150,31 @@
     </message>
     <message>
         <source>48</source>
-        <translation type="unfinished">初号 {48?}</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>56</source>
-        <translation type="unfinished">初号 {56?}</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>72</source>
-        <translation type="unfinished">初号 {72?}</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>96</source>
-        <translation type="unfinished">初号 {96?}</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>120</source>
-        <translation type="unfinished">初号 {120?}</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>150</source>
-        <translation type="unfinished">初号 {150?}</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>180</source>
-        <translation type="unfinished">初号 {180?}</translation>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>确认</source>
@@ -1206,6 +1206,17 @@
     <message>
         <source>Maximize</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QrencodeForm</name>
+    <message>
+        <source>Form</source>
+        <translation>二维码</translation>
+    </message>
+    <message>
+        <source>二维码</source>
+        <translation>二维码</translation>
     </message>
 </context>
 </TS>

@@ -258,7 +258,6 @@ void BC_ExpertForm::on_btnPointLaser_released()
     emit Sig_LaserOn("M4 P0");
 }
 
-
 void BC_ExpertForm::on_btnPower_clicked()
 {
     emit Sig_LaserOn(weakFocusOn ? "M4 P0" : "M4 P25");
@@ -365,8 +364,10 @@ void BC_ExpertForm::slotUpdateParmeter()
 void BC_ExpertForm::applyCutProject()
 {
     auto project = [](const char *key) { return Settings::value(kProject, kLaser, key).toString(); };
+    // The material's group name, written beside the display text, does not follow the language.
+    const QString key = project("materialKey");
     const QString material = project("material");
-    const int index = materialIndex(material);
+    const int index = materialIndex(key) >= 0 ? materialIndex(key) : materialIndex(material);
     if (index < 0) {
         qWarning() << "project material unknown, cutting values not taken:" << material;
         return;

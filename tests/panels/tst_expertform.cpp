@@ -156,6 +156,23 @@ private slots:
         QVERIFY(!Settings::value("material.ini", "Wood", "times").isValid());
     }
 
+    // A stored index outside its list leaves the list without a selection; the cut save then
+    // stores under no material name.
+    void storedIndexOutsideTheList()
+    {
+        TestDirs dirs;
+        Settings::setValue("Config.ini", "laser", "m_value", 7);
+        Settings::setValue("Config.ini", "laser", "carv_type", -3);
+        BC_ExpertForm form;
+        QCOMPARE(child<QComboBox>(&form, "comboMaterial")->currentIndex(), -1);
+        QCOMPARE(child<QComboBox>(&form, "comboBoxPicType")->currentIndex(), -1);
+        QCOMPARE(form.getMaterialType(), QString());
+        click(&form, "btnStart");
+        QCOMPARE(config("material"), QString());
+        QCOMPARE(config("m_value"), QString("-1"));
+        QCOMPARE(Settings::value("material.ini", "", "times").toString(), QString("1"));
+    }
+
     void returnStoresTheField_data()
     {
         QTest::addColumn<QString>("name");
@@ -652,6 +669,34 @@ private slots:
         QCOMPARE(config("kPrint"), QString("Carve"));
         if (index != 0)
             QCOMPARE(material("Wood", "times"), QString("2"));
+    }
+
+    // The language-independent material key wins over the display text; an unknown key leaves
+    // the display text to decide.
+    void projectMaterialKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("projectMaterial");
+        QTest::addColumn<int>("index");
+        QTest::newRow("key of another language's text") << "Paper"
+                                                        << "Papier" << 2;
+        QTest::newRow("key beside the text") << "Leather"
+                                             << "木头" << 1;
+        QTest::newRow("unknown key") << "Cork"
+                                     << "木头" << 0;
+    }
+    void projectMaterialKey()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, projectMaterial);
+        QFETCH(int, index);
+        TestDirs dirs;
+        BC_ExpertForm form;
+        writeProject(dirs,
+                     {{"type", 0}, {"material", projectMaterial}, {"materialKey", key}, {"times", "3"}});
+        form.slotUpdateParmeter();
+        QCOMPARE(child<QComboBox>(&form, "comboMaterial")->currentIndex(), index);
+        QCOMPARE(material(BC_ExpertForm::materialName(index), "times"), QString("3"));
     }
 
     void openedEngraveProject()

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 
 using namespace PanelFixture;
 using namespace TestSupport;
@@ -150,6 +151,24 @@ private slots:
         if (!lang.isEmpty())
             languageUpdate(form.get());
         QCOMPARE(shown(form.get(), object), expected);
+    }
+
+    // Guesses of the translation tool ("初号 {90?}") are no translations: they would show in
+    // place of the source text.
+    void noGuessedTranslations_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("zh") << "Language/c_zh.ts";
+        QTest::newRow("en") << "Language/c_en.ts";
+    }
+    void noGuessedTranslations()
+    {
+        QFETCH(QString, file);
+        const QString ts = QString::fromUtf8(readFile(sourcePath(file)));
+        QVERIFY(!ts.isEmpty());
+        const QRegularExpression guess("<translation[^>]*>[^<]*\\{[^}<]*\\?\\}</translation>");
+        const QRegularExpressionMatch match = guess.match(ts);
+        QVERIFY2(!match.hasMatch(), qPrintable(match.captured()));
     }
 
     // The jog panel's own title stands until the first switch, and its title bar follows.
