@@ -1070,6 +1070,125 @@ Password has been updated！</translation>
     </message>
 </context>
 <context>
+    <name>QCPTitle</name>
+    <message>
+        <source>PellionV2.4</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pellion激光雕刻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>简体中文</source>
+        <translation>Simple Chinese</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>高级模式</source>
+        <translation>Expert Mode</translation>
+    </message>
+    <message>
+        <source>简单模式</source>
+        <translation>Simple Mode</translation>
+    </message>
+    <message>
+        <source>Gcode模式</source>
+        <translation>Gcode Mode</translation>
+    </message>
+    <message>
+        <source>固件更新</source>
+        <translation>Update Firmware</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>inch</source>
+        <translation>inch</translation>
+    </message>
+    <message>
+        <source>软件下载</source>
+        <translation>Check for Updates</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>文字</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>串口</source>
+        <translation>Serial </translation>
+    </message>
+    <message>
+        <source>二维码</source>
+        <translation>QR Code</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>界面选择</source>
+        <translation>Select Interface</translation>
+    </message>
+    <message>
+        <source>刻度尺单位</source>
+        <translation>Scale Unit</translation>
+    </message>
+    <message>
+        <source>注意</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>未加载文件或未连接串口！</source>
+        <translation>Did not load file or connect serial port!</translation>
+    </message>
+    <message>
+        <source>SVG矢量图无法进行灰度雕刻！</source>
+        <translation>Svg can not carving with grayscale!</translation>
+    </message>
+    <message>
+        <source>未加载文件！</source>
+        <translation>No file loaded!</translation>
+    </message>
+    <message>
+        <source>灰度打印测试</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>雕刻进行中，请先停止当前任务！</source>
+        <translation>A job is running. Stop it first!</translation>
+    </message>
+    <message>
+        <source>串口已断开，雕刻已停止！</source>
+        <translation>The serial port was lost. The job has stopped!</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Pellion</source>
@@ -1208,6 +1327,17 @@ Password has been updated！</translation>
     <message>
         <source>Maximize</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QrencodeForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Qrcode</translation>
+    </message>
+    <message>
+        <source>二维码</source>
+        <translation>Qrcode</translation>
     </message>
 </context>
 </TS>

@@ -1068,6 +1068,125 @@
     </message>
 </context>
 <context>
+    <name>QCPTitle</name>
+    <message>
+        <source>PellionV2.4</source>
+        <translation>PellionV2.4</translation>
+    </message>
+    <message>
+        <source>Pellion激光雕刻</source>
+        <translation>Pellion激光雕刻</translation>
+    </message>
+    <message>
+        <source>简体中文</source>
+        <translation>简体中文</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>English</translation>
+    </message>
+    <message>
+        <source>高级模式</source>
+        <translation>高级模式</translation>
+    </message>
+    <message>
+        <source>简单模式</source>
+        <translation>简单模式</translation>
+    </message>
+    <message>
+        <source>Gcode模式</source>
+        <translation>Gcode模式</translation>
+    </message>
+    <message>
+        <source>固件更新</source>
+        <translation>固件更新</translation>
+    </message>
+    <message>
+        <source>mm</source>
+        <translation>mm</translation>
+    </message>
+    <message>
+        <source>inch</source>
+        <translation>inch</translation>
+    </message>
+    <message>
+        <source>软件下载</source>
+        <translation>软件版本与更新</translation>
+    </message>
+    <message>
+        <source>打开</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>文字</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>删除</translation>
+    </message>
+    <message>
+        <source>串口</source>
+        <translation>串口</translation>
+    </message>
+    <message>
+        <source>二维码</source>
+        <translation>二维码</translation>
+    </message>
+    <message>
+        <source>语言</source>
+        <translation>语言</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message>
+        <source>界面选择</source>
+        <translation>界面选择</translation>
+    </message>
+    <message>
+        <source>刻度尺单位</source>
+        <translation>刻度尺单位</translation>
+    </message>
+    <message>
+        <source>注意</source>
+        <translation>注意</translation>
+    </message>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>未加载文件或未连接串口！</source>
+        <translation>未加载文件或未连接串口！</translation>
+    </message>
+    <message>
+        <source>SVG矢量图无法进行灰度雕刻！</source>
+        <translation>SVG矢量图无法进行灰度雕刻！</translation>
+    </message>
+    <message>
+        <source>未加载文件！</source>
+        <translation>未加载文件！</translation>
+    </message>
+    <message>
+        <source>灰度打印测试</source>
+        <translation>灰度打印测试</translation>
+    </message>
+    <message>
+        <source>雕刻进行中，请先停止当前任务！</source>
+        <translation>雕刻进行中，请先停止当前任务！</translation>
+    </message>
+    <message>
+        <source>串口已断开，雕刻已停止！</source>
+        <translation>串口已断开，雕刻已停止！</translation>
+    </message>
+</context>
+<context>
     <name>QObject</name>
     <message>
         <source>Pellion</source>
@@ -1206,6 +1325,17 @@
     <message>
         <source>Maximize</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>QrencodeForm</name>
+    <message>
+        <source>Form</source>
+        <translation>二维码</translation>
+    </message>
+    <message>
+        <source>二维码</source>
+        <translation>二维码</translation>
     </message>
 </context>
 </TS>

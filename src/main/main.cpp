@@ -1,17 +1,37 @@
-#include <QApplication>
-#include <QIcon>
-#include <QLabel>
+#include "startup.h"
 
-// Start-up of the application shell is still to come; until then a plain window shows that
-// the build and its resources work.
+#include "Common/appdir.h"
+#include "Common/settings.h"
+#include "Communicate/serial/cpserialport.h"
+#include "Communicate/serial/frontend.h"
+#include "UICompment/uimanager.h"
+#include "Update/fvupdater.h"
+
+#include <QApplication>
+#include <QSettings>
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QLabel window(QObject::tr("Pellion"));
-    window.setWindowTitle(QStringLiteral("Pellion"));
-    window.setWindowIcon(QIcon(QStringLiteral(":/Source/icon/logo.png")));
-    window.setAlignment(Qt::AlignCenter);
-    window.setMinimumSize(480, 320);
-    window.show();
+
+    auto *manager = new UIManager(nullptr);
+    auto *serialPort = new CPSerialPort(nullptr);
+    auto *frontEnd = new FrontEnd(nullptr, serialPort);
+
+    QCoreApplication::setOrganizationName(QStringLiteral("Varn"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("varn.cn"));
+
+    {
+        QSettings update(AppDir::file(Settings::kConfig), QSettings::IniFormat);
+        update.beginGroup(QStringLiteral("update"));
+        const QString feedUrl = update.value(QStringLiteral("url")).toString();
+        update.endGroup();
+        FvUpdater::sharedUpdater()->SetFeedURL(feedUrl);
+        FvUpdater::sharedUpdater()->CheckForUpdatesSilent();
+    }
+
+    Startup::connectMachine(manager, frontEnd, serialPort);
+    frontEnd->start();
+
     return app.exec();
 }

@@ -1,0 +1,369 @@
+#include "qcptitle.h"
+#include "ui_qcptitle.h"
+
+#include "Common/settings.h"
+#include "UICompment/ba_easyform.h"
+#include "UICompment/bb_easynform.h"
+#include "UICompment/bc_expertform.h"
+#include "UICompment/controlform.h"
+#include "UICompment/renderarea/bd_viewform.h"
+#include "UICompment/renderarea/postionform.h"
+#include "UICompment/renderarea/textform.h"
+#include "Update/fvupdateconfirmdialog.h"
+#include "Update/fvupdater.h"
+#include "Update/fvupdatewindow.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QComboBox>
+#include <QDebug>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QMenu>
+#include <QTranslator>
+#include <QVBoxLayout>
+
+namespace {
+
+using Settings::kConfig;
+using Settings::kPellion;
+
+QString modeValue(const char *key)
+{
+    return Settings::value(kPellion, QStringLiteral("mode"), QLatin1String(key)).toString();
+}
+
+// A new translator for the file, installed on top of the earlier ones.
+void installTranslator(const QString &file)
+{
+    auto *translator = new QTranslator(qApp);
+    if (!translator->load(file))
+        qWarning() << "translation not loaded:" << file;
+    QApplication::installTranslator(translator);
+}
+
+// A sub-menu of two exclusive, checkable choices.
+QMenu *choiceMenu(const QString &title, QMenu *parent, QActionGroup *group, QAction *first, QAction *second)
+{
+    auto *menu = new QMenu(title, parent);
+    group->setExclusive(true);
+    for (QAction *action : {first, second}) {
+        group->addAction(action);
+        menu->addAction(action);
+    }
+    return menu;
+}
+
+} // namespace
+
+QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
+{
+    ui->setupUi(this);
+    setWindowTitle(tr("Pellion激光雕刻"));
+
+    m_textForm = new TextForm(nullptr);
+    m_controlForm = new ControlForm(nullptr);
+    m_postionForm = new PostionForm(nullptr);
+    m_updateWindow = new FvUpdateWindow(nullptr);
+    m_confirmDialog = new FvUpdateConfirmDialog(nullptr);
+    m_view = new BD_ViewForm(nullptr);
+
+    m_easy = ui->easy;
+    m_easyn = ui->easyn;
+    m_expert = ui->expert;
+    m_panelLayout = new QHBoxLayout;
+    m_panelLayout->setContentsMargins(0, 0, 0, 0);
+    m_panelLayout->setSpacing(0);
+    m_panelLayout->addWidget(m_easy);
+    m_panelLayout->addWidget(m_easyn);
+    m_panelLayout->addWidget(m_expert);
+    m_easy->hide();
+    m_easyn->hide();
+    m_expert->hide();
+    ui->framePan->setLayout(m_panelLayout);
+    auto *viewLayout = new QHBoxLayout;
+    viewLayout->setContentsMargins(0, 0, 0, 0);
+    viewLayout->setSpacing(0);
+    viewLayout->addWidget(m_view);
+    ui->frameView->setLayout(viewLayout);
+
+    setWindowIcon(QIcon(QStringLiteral(":/Source/icon/logo.png")));
+
+    buildMenus(modeValue("mode"), modeValue("unit"), modeValue("language"));
+
+    auto *layout = new QVBoxLayout;
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ui->frameCent);
+    setLayout(layout);
+
+    connect(m_easy, SIGNAL(Sig_BA(QString)), this, SLOT(slotBA(QString)));
+    connect(m_easyn, SIGNAL(Sig_BB(QString)), this, SLOT(slotBB(QString)));
+    connect(this, SIGNAL(Sig_ReadParmeter()), m_expert, SLOT(slotUpdateParmeter()));
+    connect(m_expert, SIGNAL(Sig_BD(QString)), this, SLOT(slotBD(QString)));
+    connect(m_postionForm, SIGNAL(Sig_WH(QPointF)), m_view, SLOT(slotSetHW(QPointF)));
+    connect(m_view, SIGNAL(Sig_CombinePrint(QStringList)), this, SLOT(slotBDCombineFile(QStringList)));
+    connect(m_view, SIGNAL(Sig_ShowPos(QRectF)), this, SLOT(slotShowPos(QRectF)));
+    connect(this, SIGNAL(Sig_MAddFont(QString)), m_view, SLOT(slotMAddFont(QString)));
+    connect(this, SIGNAL(Sig_BD_Open(QString)), m_view, SLOT(slotOpen(QString)));
+    connect(this, SIGNAL(Sig_BD_Rect(QRect)), m_view, SLOT(slotRect(QRect)));
+    connect(this, SIGNAL(Sig_uintUpdate()), m_view, SLOT(uintUpdate()));
+    connect(m_easy, SIGNAL(Sig_Preview()), this, SLOT(slotPreview()));
+    for (QWidget *panel : {static_cast<QWidget *>(m_easyn), static_cast<QWidget *>(m_expert)}) {
+        connect(panel, SIGNAL(Sig_Cutting()), this, SLOT(slotCutting()));
+        connect(panel, SIGNAL(Sig_Carve()), this, SLOT(slotCarve()));
+        connect(panel, SIGNAL(Sig_Print()), this, SLOT(slotPrint()));
+        connect(panel, SIGNAL(Sig_Stop()), this, SLOT(slotStop()));
+        connect(panel, SIGNAL(Sig_Cancle()), this, SLOT(slotCancle()));
+    }
+    connect(m_expert, SIGNAL(Sig_LaserOn(QString)), this, SLOT(slotLaserOn(QString)));
+    connect(m_expert, SIGNAL(Sig_Preview()), this, SLOT(slotPreview()));
+    connect(m_controlForm, SIGNAL(Sig_ToLaser(QString)), this, SLOT(slotToLaser(QString)));
+    connect(this, SIGNAL(Sig_LoadImageType(QString)), m_view, SLOT(slotLoadImageType(QString)));
+
+    // The rotation menu of the canvas goes through the interlock; every way out of the
+    // application switches the laser off first.
+    m_view->installEventFilter(this);
+    connect(qApp, SIGNAL(aboutToQuit()), this, SLOT(slotAboutToQuit()));
+
+    const QString version =
+        Settings::value(kConfig, QStringLiteral("update"), QStringLiteral("version")).toString();
+    setWindowTitle(QStringLiteral("PellionV") + version);
+    qDebug() << "title" << windowTitle();
+}
+
+QCPTitle::~QCPTitle()
+{
+    delete ui;
+}
+
+void QCPTitle::buildMenus(const QString &mode, const QString &unit, const QString &language)
+{
+    QMenu *feature = ui->btnMenu->getMenu();
+
+    m_languageGroup = new QActionGroup(this);
+    m_languageMenu = choiceMenu(tr("语言"), feature, m_languageGroup, ui->zhAction, ui->enAction);
+    connect(ui->zhAction, SIGNAL(triggered()), this, SLOT(slotZhAction()));
+    connect(ui->enAction, SIGNAL(triggered()), this, SLOT(slotEnAction()));
+
+    QString file;
+    if (language == QLatin1String("zh")) {
+        ui->zhAction->setChecked(true);
+        file = QStringLiteral(":Language/c_zh.qm");
+    } else if (language == QLatin1String("en")) {
+        ui->enAction->setChecked(true);
+        file = QStringLiteral(":Language/c_en.qm");
+        m_languageMenu->setTitle(tr("Language"));
+    }
+    if (!file.isEmpty())
+        installTranslator(file);
+    ui->retranslateUi(this);
+    feature->addMenu(m_languageMenu);
+
+    m_modeGroup = new QActionGroup(this);
+    m_modeMenu = choiceMenu(tr("界面选择"), feature, m_modeGroup, ui->expertAction, ui->coustomAction);
+    if (mode == QLatin1String("normal"))
+        ui->coustomAction->setChecked(true);
+    else if (mode == QLatin1String("expert"))
+        ui->expertAction->setChecked(true);
+    connect(ui->expertAction, SIGNAL(triggered()), this, SLOT(slotExpert()));
+    connect(ui->coustomAction, SIGNAL(triggered()), this, SLOT(slotCoustom()));
+    feature->addMenu(m_modeMenu);
+
+    connect(ui->gcodeAction, SIGNAL(triggered()), this, SLOT(slotGcodeMode()));
+    connect(ui->firmwareAaction, SIGNAL(triggered()), this, SLOT(slotHexLoad()));
+    feature->addAction(ui->gcodeAction);
+    feature->addAction(ui->firmwareAaction);
+
+    m_unitGroup = new QActionGroup(this);
+    m_unitMenu = choiceMenu(tr("刻度尺单位"), feature, m_unitGroup, ui->mmAction, ui->inchAction);
+    if (unit == QLatin1String("inch"))
+        ui->inchAction->setChecked(true);
+    else if (unit == QLatin1String("mm"))
+        ui->mmAction->setChecked(true);
+    connect(ui->mmAction, SIGNAL(triggered()), this, SLOT(slotMMAction()));
+    connect(ui->inchAction, SIGNAL(triggered()), this, SLOT(slotInchAction()));
+    feature->addMenu(m_unitMenu);
+
+    connect(ui->downloadAction, SIGNAL(triggered()), FvUpdater::sharedUpdater(),
+            SLOT(CheckForUpdatesNotSilent()));
+    feature->addAction(ui->downloadAction);
+}
+
+void QCPTitle::setMode(QString mode)
+{
+    m_easy->hide();
+    m_easyn->hide();
+    m_expert->hide();
+    ui->btnSerial->hide();
+    ui->btnText->hide();
+    if (mode == QLatin1String("normal")) {
+        m_easy->show();
+    } else if (mode == QLatin1String("expert")) {
+        m_expert->show();
+        ui->btnSerial->show();
+        ui->btnText->show();
+    } else {
+        return;
+    }
+    ui->frameTool->repaint();
+}
+
+void QCPTitle::syncPictureType()
+{
+    // The expert panel's picture-type list shows what the engraving will use.
+    if (auto *list = m_expert->findChild<QComboBox *>(QStringLiteral("comboBoxPicType"))) {
+        const int type =
+            Settings::value(kConfig, QStringLiteral("laser"), QStringLiteral("carv_type")).toInt();
+        list->setCurrentIndex(type);
+    }
+}
+
+void QCPTitle::slotExpert()
+{
+    Settings::setValue(kPellion, QStringLiteral("mode"), QStringLiteral("mode"), QStringLiteral("expert"));
+    m_easy->hide();
+    m_easyn->hide();
+    ui->btnSerial->show();
+    ui->btnText->show();
+    ui->frameTool->repaint();
+    syncPictureType();
+    m_expert->show();
+}
+
+void QCPTitle::slotCoustom()
+{
+    Settings::setValue(kPellion, QStringLiteral("mode"), QStringLiteral("mode"), QStringLiteral("normal"));
+    // The simple panels offer no picture-type choice: simple mode engraves by grey level.
+    Settings::setValue(kConfig, QStringLiteral("laser"), QStringLiteral("carv_type"), 1);
+    syncPictureType();
+    m_easy->show();
+    m_easyn->hide();
+    ui->btnSerial->hide();
+    ui->btnText->hide();
+    ui->frameTool->repaint();
+    m_expert->hide();
+}
+
+void QCPTitle::slotZhAction()
+{
+    switchLanguage(QStringLiteral("zh"));
+}
+
+void QCPTitle::slotEnAction()
+{
+    switchLanguage(QStringLiteral("en"));
+}
+
+void QCPTitle::switchLanguage(const QString &language)
+{
+    Settings::setValue(kPellion, QStringLiteral("mode"), QStringLiteral("language"), language);
+    installTranslator(QStringLiteral(":Language/c_%1.qm").arg(language));
+    ui->retranslateUi(this);
+
+    m_easy->languageUpdate();
+    m_easyn->languageUpdate();
+    m_expert->languageUpdate();
+    m_textForm->languageUpdate();
+    m_controlForm->languageUpdate();
+    m_view->languageUpdate();
+    m_postionForm->languageUpdate();
+    if (m_updateWindow)
+        m_updateWindow->languageUpdate();
+    emit Sig_SerialPortTranslate();
+
+    setMenuTitles(language == QLatin1String("en"));
+}
+
+void QCPTitle::setMenuTitles(bool english)
+{
+    // Fixed texts: the titles do not follow the translators.
+    if (english) {
+        m_languageMenu->setTitle(QStringLiteral("Language"));
+        m_modeMenu->setTitle(QStringLiteral("Select Interface"));
+        m_unitMenu->setTitle(QStringLiteral("Scale Unit"));
+    } else {
+        m_languageMenu->setTitle(QStringLiteral("语言"));
+        m_modeMenu->setTitle(QStringLiteral("界面选择"));
+        m_unitMenu->setTitle(QStringLiteral("刻度单位"));
+    }
+}
+
+void QCPTitle::slotInchAction()
+{
+    qDebug() << "slotInchAction";
+    setUnit(QStringLiteral("inch"));
+}
+
+void QCPTitle::slotMMAction()
+{
+    qDebug() << "slotMMAction";
+    setUnit(QStringLiteral("mm"));
+}
+
+void QCPTitle::setUnit(const QString &unit)
+{
+    if (refusedWhileBusy("unit change")) {
+        restoreUnitChecks();
+        return;
+    }
+    Settings::setValue(kPellion, QStringLiteral("mode"), QStringLiteral("unit"), unit);
+    emit Sig_uintUpdate();
+}
+
+void QCPTitle::restoreUnitChecks()
+{
+    const QString unit = modeValue("unit");
+    m_unitGroup->setExclusive(false);
+    ui->inchAction->setChecked(unit == QLatin1String("inch"));
+    ui->mmAction->setChecked(unit == QLatin1String("mm"));
+    m_unitGroup->setExclusive(true);
+}
+
+void QCPTitle::slotGcodeMode()
+{
+}
+
+void QCPTitle::slotHexLoad()
+{
+    emit Sig_ToLaser(QStringLiteral("disconnect"));
+}
+
+void QCPTitle::on_btnText_clicked()
+{
+    m_textForm->activateWindow();
+    m_textForm->show();
+}
+
+void QCPTitle::on_btnSerial_clicked()
+{
+    emit Sig_SerialPort(QStringLiteral("show"));
+}
+
+void QCPTitle::closeEvent(QCloseEvent *event)
+{
+    Q_UNUSED(event)
+    // The laser is switched off on the way out (slotAboutToQuit).
+    QCoreApplication::quit();
+}
+
+void QCPTitle::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    repaint();
+    m_easy->repaint();
+    m_easyn->repaint();
+    m_expert->repaint();
+}
+
+void QCPTitle::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    repaint();
+}
+
+void QCPTitle::showJogPanel()
+{
+    m_controlForm->show();
+}

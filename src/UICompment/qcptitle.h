@@ -1,0 +1,166 @@
+#pragma once
+
+#include "UICompment/jobstate.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class BA_EasyForm;
+class BB_EasynForm;
+class BC_ExpertForm;
+class BD_ViewForm;
+class ControlForm;
+class FvUpdateConfirmDialog;
+class FvUpdateWindow;
+class PostionForm;
+class QActionGroup;
+class QHBoxLayout;
+class QMenu;
+class TextForm;
+class Ui_QCPTitle;
+
+// The main window: tool bar, feature menu, the side panels and the canvas view page. It builds
+// the tool windows it opens, switches the interface mode, the language and the ruler unit, and
+// runs jobs on the machine through the window manager.
+//
+// The slots are split by concern: construction, menus and modes in qcptitle.cpp; job control,
+// progress and the interlock in qcptitle_job.cpp; opening files and saving projects in files of
+// their own.
+class QCPTitle : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit QCPTitle(QWidget *parent = nullptr);
+    ~QCPTitle() override;
+
+    // Shows the simple panels for "normal", the expert panel for "expert", none otherwise.
+    void setMode(QString mode);
+
+    // The interlock: true, after a notice naming nothing but the refusal, while a job runs or is
+    // paused or the canvas prepares one. Every change of the canvas or of the head's position
+    // asks it first.
+    bool refusedWhileBusy(const char *what);
+    bool busy() const;
+    // A phone upload that arrives while busy is kept and added when the job is over; true when
+    // it was kept.
+    bool holdUpload(const QString &path);
+
+    BD_ViewForm *viewForm() const { return m_view; }
+    int jobStateValue() const { return jobState.value(); }
+
+    bool fileLoaded = false;
+    bool serialConnected = false;
+    bool rasterOk = false;
+
+public slots:
+    void slotZhAction();
+    void slotEnAction();
+    void slotProcessBar(bool running, qulonglong percent);
+    void slotConnectFaile(bool connected);
+    void slotLaserOn(QString line);
+    void slotToLaser(QString line);
+    void slotPrintGcode(QString file);
+    void slotCancle();
+
+signals:
+    void Sig_uintUpdate();
+    void Sig_SerialPortTranslate();
+    void Sig_ToLaser(QString);
+    void Sig_BD_Open(QString);
+    void Sig_MAddFont(QString);
+    void Sig_BD_Rect(QRect);
+    void Sig_LoadImageType(QString);
+    void Sig_ReadParmeter();
+    void Sig_MWin(QString);
+    void Sig_BDCombineFile(QStringList);
+    void Sig_PrintGcode(QStringList);
+    void Sig_SerialPort(QString);
+    void Sig_Stop();
+    void Sig_Recover();
+    void Sig_Cancle();
+    void Sig_Bounding(QRectF);
+    void Sig_Rencode();
+    void Sig_Print();
+    void Sig_GCODE(QString);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+    void slotExpert();
+    void slotCoustom();
+    void slotInchAction();
+    void slotMMAction();
+    void slotGcodeMode();
+    void slotHexLoad();
+    void on_btnText_clicked();
+    void on_btnSerial_clicked();
+
+    void slotPrint();
+    void slotStop();
+    void slotPreview();
+    void slotCutting();
+    void slotCarve();
+    void slotBDCombineFile(QStringList fileList);
+    void slotShowPos(QRectF rect);
+    void slotBA(QString word);
+    void slotBB(QString word);
+    void slotBD(QString word);
+    // Switches the laser off before the application goes, when it may be on.
+    void slotAboutToQuit();
+
+private:
+    void buildMenus(const QString &mode, const QString &unit, const QString &language);
+    void switchLanguage(const QString &language);
+    void setMenuTitles(bool english);
+    void setStartLook(bool start);
+    // Back to idle: progress hidden, Start buttons in their start look.
+    void endJob();
+    // Adds the phone uploads that arrived during the job.
+    void addHeldUploads();
+    void showJogPanel();
+    // Adds a picture beside the canvas content.
+    void addPicture(const QString &path);
+    // Sends a line that must pass the interlock.
+    void sendLine(const QString &line);
+    // A job whose port vanished is ended at the streamer before anything else goes out.
+    void clearLostJob();
+    void setUnit(const QString &unit);
+    void restoreUnitChecks();
+    // The expert panel's picture-type list follows "Config.ini" [laser] "carv_type".
+    void syncPictureType();
+
+    Ui_QCPTitle *ui;
+
+    TextForm *m_textForm;
+    ControlForm *m_controlForm;
+    PostionForm *m_postionForm;
+    // Built once and never shown here; each deletes itself if it is ever closed.
+    QPointer<FvUpdateWindow> m_updateWindow;
+    QPointer<FvUpdateConfirmDialog> m_confirmDialog;
+    BD_ViewForm *m_view;
+    BA_EasyForm *m_easy;
+    BB_EasynForm *m_easyn;
+    BC_ExpertForm *m_expert;
+    QHBoxLayout *m_panelLayout;
+
+    QActionGroup *m_languageGroup;
+    QActionGroup *m_modeGroup;
+    QActionGroup *m_unitGroup;
+    QMenu *m_languageMenu;
+    QMenu *m_modeMenu;
+    QMenu *m_unitMenu;
+
+    JobState jobState;
+    // The streamer still holds a job whose port vanished.
+    bool m_lostJob = false;
+    // Start asked the canvas for the pieces and their list is not back yet.
+    bool m_awaitingPieces = false;
+};

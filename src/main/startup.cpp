@@ -1,0 +1,30 @@
+#include "startup.h"
+
+#include <QObject>
+
+namespace Startup {
+
+void connectMachine(QObject *manager, QObject *frontEnd, QObject *serialPort)
+{
+    QObject::connect(manager, SIGNAL(Sig_FrontEndCombine(QStringList)), frontEnd,
+                     SLOT(slotCombineFile(QStringList)));
+    QObject::connect(manager, SIGNAL(Sig_FrontEndCMD(QString)), frontEnd, SLOT(slotUIWrite(QString)));
+    QObject::connect(manager, SIGNAL(Sig_SerialConnect(QString)), frontEnd, SLOT(slotSerialConnect(QString)));
+    QObject::connect(manager, SIGNAL(Sig_Print()), frontEnd, SLOT(slotPrint()));
+    QObject::connect(manager, SIGNAL(Sig_Stop()), frontEnd, SLOT(slotStop()));
+    QObject::connect(manager, SIGNAL(Sig_Cancle()), frontEnd, SLOT(slotCancle()));
+    QObject::connect(manager, SIGNAL(Sig_Recover()), frontEnd, SLOT(slotRecov()));
+    QObject::connect(manager, SIGNAL(Sig_SerialPort(QString)), frontEnd, SLOT(slotConnectPort(QString)));
+    QObject::connect(manager, SIGNAL(Sig_Bounding(QRectF)), frontEnd, SLOT(slotDrawBounding(QRectF)));
+    QObject::connect(manager, SIGNAL(Sig_GCODE_ui(QString)), frontEnd, SLOT(gcodeMode(QString)));
+    QObject::connect(manager, SIGNAL(Sig_SerialPortTranslate()), serialPort, SLOT(slotSerialPortTranslate()));
+    QObject::connect(frontEnd, SIGNAL(Sig_FinishPersent(uint)), manager, SLOT(slotFinishPersent(uint)));
+    QObject::connect(frontEnd, SIGNAL(Sig_ProcessBar(bool, quint64)), manager,
+                     SLOT(slotProcessBar(bool, quint64)));
+    QObject::connect(frontEnd, SIGNAL(Sig_ConnectFaile(bool)), manager, SLOT(slotConnectFaile(bool)));
+    QObject::connect(frontEnd, SIGNAL(Sig_ConnectFirstFaile(bool)), manager,
+                     SLOT(slotConnectFirstFaile(bool)));
+    QObject::connect(frontEnd, SIGNAL(Sig_EndStopState(int)), manager, SLOT(slotEndStopState(int)));
+}
+
+} // namespace Startup

@@ -1,0 +1,507 @@
+#include "testsupport.h"
+
+#include "Common/settings.h"
+#include "UICompment/bb_easynform.h"
+#include "UICompment/controlform.h"
+#include "UICompment/qcptitle.h"
+#include "UICompment/qmenubutoon.h"
+#include "UICompment/renderarea/bd_viewform.h"
+#include "UICompment/renderarea/textform.h"
+#include "UICompment/uimanager.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QFrame>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+
+using namespace TestSupport;
+
+namespace {
+
+const QString kBusy = QStringLiteral("雕刻进行中，请先停止当前任务！");
+
+template <typename T> T *child(QObject *parent, const char *name)
+{
+    T *w = parent->findChild<T *>(name);
+    if (!w)
+        qFatal("no child %s", name);
+    return w;
+}
+
+// Titles of the feature menu's entries, in order.
+QStringList menuTitles(QCPTitle *main)
+{
+    QStringList titles;
+    for (QAction *action : child<QMenuButoon>(main, "btnMenu")->getMenu()->actions())
+        titles << action->text();
+    return titles;
+}
+
+bool invoke(QObject *object, const char *slot)
+{
+    return QMetaObject::invokeMethod(object, slot, Qt::DirectConnection);
+}
+
+bool invoke(QObject *object, const char *slot, const QString &arg)
+{
+    return QMetaObject::invokeMethod(object, slot, Qt::DirectConnection, Q_ARG(QString, arg));
+}
+
+// The jog panel that a main window showed (the others are hidden).
+ControlForm *visibleJogPanel()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *c = qobject_cast<ControlForm *>(w); c && c->isVisible())
+            return c;
+    return nullptr;
+}
+
+} // namespace
+
+// The main window as the window manager builds it: language, modes, job control, progress and
+// the interlock.
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void noStoredLanguage();
+    void modes_data();
+    void modes();
+    void interfaceSwitchKeepsPictureType();
+    void panelWords();
+    void startRefused();
+    void startPauseResumeCancel();
+    void cancelDropsPiecesInPreparation();
+    void progress_data();
+    void progress();
+    void interlock();
+    void portLostDuringJob();
+    void preview();
+    void gcodeWindowStart();
+    // Translators stay installed: last.
+    void englishAtStartupThenChinese();
+
+private:
+    QCPTitle *build();
+    // Puts the main window in a running job without a canvas preparation.
+    void startJob(QCPTitle *main);
+
+    TestDirs *m_dirs = nullptr;
+    MessageBoxSpy *m_boxes = nullptr;
+    UIManager *m_manager = nullptr;
+};
+
+void TestMainWindow::init()
+{
+    m_dirs = new TestDirs;
+    m_boxes = new MessageBoxSpy;
+    m_manager = nullptr;
+}
+
+void TestMainWindow::cleanup()
+{
+    if (m_manager) {
+        m_manager->mainWindow()->hide();
+        // Let a job preparation still under way finish before its folders go.
+        QTRY_VERIFY(!m_manager->mainWindow()->viewForm()->isPreparing());
+    }
+    delete m_boxes;
+    delete m_dirs;
+}
+
+QCPTitle *TestMainWindow::build()
+{
+    // The windows live for the whole process, as in the application.
+    m_manager = new UIManager(nullptr);
+    return m_manager->mainWindow();
+}
+
+void TestMainWindow::startJob(QCPTitle *main)
+{
+    main->fileLoaded = true;
+    main->slotConnectFaile(true);
+    QVERIFY(main->serialConnected);
+    QVERIFY(writeFile(m_dirs->workFile("job.gcode"), "G1 X1\n"));
+    main->slotPrintGcode(m_dirs->workFile("job.gcode"));
+    QCOMPARE(main->jobStateValue(), 1);
+}
+
+void TestMainWindow::noStoredLanguage()
+{
+    QCPTitle *main = build();
+    QVERIFY(!child<QAction>(main, "zhAction")->isChecked());
+    QVERIFY(!child<QAction>(main, "enAction")->isChecked());
+    QCOMPARE(menuTitles(main),
+             QStringList({"语言", "界面选择", "Gcode模式", "固件更新", "刻度尺单位", "软件下载"}));
+    QCOMPARE(child<QPushButton>(main, "btnQrcode")->text(), QString("二维码"));
+    QCOMPARE(main->windowTitle(), QString("PellionV"));
+    // Without a stored mode no side panel shows.
+    QVERIFY(main->isVisible());
+    QVERIFY(!child<QWidget>(main, "easy")->isVisibleTo(main));
+    QVERIFY(!child<QWidget>(main, "expert")->isVisibleTo(main));
+}
+
+void TestMainWindow::englishAtStartupThenChinese()
+{
+    Settings::setValue("Pellion.ini", "mode", "language", "en");
+    Settings::setValue("Config.ini", "update", "version", "2.4");
+    QCPTitle *main = build();
+    QVERIFY(child<QAction>(main, "enAction")->isChecked());
+    QCOMPARE(menuTitles(main), QStringList({"Language", "Select Interface", "Gcode Mode", "Update Firmware",
+                                            "Scale Unit", "Check for Updates"}));
+    QCOMPARE(child<QPushButton>(main, "btnQrcode")->text(), QString("QR Code"));
+    QCOMPARE(child<QPushButton>(main, "btnOpen")->text(), QString("Open"));
+    QCOMPARE(main->windowTitle(), QString("PellionV2.4"));
+
+    QSignalSpy translate(m_manager, SIGNAL(Sig_SerialPortTranslate()));
+    child<QAction>(main, "zhAction")->trigger();
+    QCOMPARE(Settings::value("Pellion.ini", "mode", "language").toString(), QString("zh"));
+    QCOMPARE(translate.count(), 1);
+    QVERIFY(child<QAction>(main, "zhAction")->isChecked());
+    QVERIFY(!child<QAction>(main, "enAction")->isChecked());
+    QCOMPARE(menuTitles(main),
+             QStringList({"语言", "界面选择", "Gcode模式", "固件更新", "刻度单位", "软件版本与更新"}));
+    QCOMPARE(child<QPushButton>(main, "btnQrcode")->text(), QString("二维码"));
+
+    // Switching to English twice installs two translators; the texts stay English.
+    child<QAction>(main, "enAction")->trigger();
+    child<QAction>(main, "enAction")->trigger();
+    QCOMPARE(child<QPushButton>(main, "btnQrcode")->text(), QString("QR Code"));
+    QCOMPARE(menuTitles(main).first(), QString("Language"));
+}
+
+void TestMainWindow::modes_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("easy");
+    QTest::addColumn<bool>("expert");
+    QTest::addColumn<bool>("buttons");
+    QTest::newRow("normal") << "normal" << true << false << false;
+    QTest::newRow("expert") << "expert" << false << true << true;
+    QTest::newRow("other") << "" << false << false << false;
+}
+
+void TestMainWindow::modes()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, easy);
+    QFETCH(bool, expert);
+    QFETCH(bool, buttons);
+    QCPTitle *main = build();
+    main->setMode("expert");
+    main->setMode(mode);
+    QCOMPARE(child<QWidget>(main, "easy")->isVisibleTo(main), easy);
+    QCOMPARE(child<QWidget>(main, "easyn")->isVisibleTo(main), false);
+    QCOMPARE(child<QWidget>(main, "expert")->isVisibleTo(main), expert);
+    if (!mode.isEmpty()) {
+        QCOMPARE(child<QWidget>(main, "btnText")->isVisibleTo(main), buttons);
+        QCOMPARE(child<QWidget>(main, "btnSerial")->isVisibleTo(main), buttons);
+    }
+}
+
+void TestMainWindow::interfaceSwitchKeepsPictureType()
+{
+    QCPTitle *main = build();
+    auto *picType = child<QComboBox>(child<QWidget>(main, "expert"), "comboBoxPicType");
+    picType->setCurrentIndex(0);
+    child<QAction>(main, "coustomAction")->trigger();
+    QCOMPARE(Settings::value("Pellion.ini", "mode", "mode").toString(), QString("normal"));
+    QCOMPARE(Settings::value("Config.ini", "laser", "carv_type").toInt(), 1);
+    QCOMPARE(picType->currentIndex(), 1);
+    QVERIFY(child<QWidget>(main, "easy")->isVisibleTo(main));
+
+    Settings::setValue("Config.ini", "laser", "carv_type", 0);
+    child<QAction>(main, "expertAction")->trigger();
+    QCOMPARE(Settings::value("Pellion.ini", "mode", "mode").toString(), QString("expert"));
+    QCOMPARE(picType->currentIndex(), 0);
+    QVERIFY(child<QWidget>(main, "expert")->isVisibleTo(main));
+    QVERIFY(!child<QWidget>(main, "easy")->isVisibleTo(main));
+}
+
+void TestMainWindow::panelWords()
+{
+    QCPTitle *main = build();
+    main->setMode("normal");
+    QWidget *easy = child<QWidget>(main, "easy");
+    QWidget *easyn = child<QWidget>(main, "easyn");
+    QTest::mouseClick(child<QPushButton>(easy, "btnNext"), Qt::LeftButton);
+    QVERIFY(!easy->isVisibleTo(main));
+    QVERIFY(easyn->isVisibleTo(main));
+    QTest::mouseClick(child<QPushButton>(easyn, "btnPre"), Qt::LeftButton);
+    QVERIFY(easy->isVisibleTo(main));
+    QVERIFY(!easyn->isVisibleTo(main));
+
+    QSignalSpy home(main, SIGNAL(Sig_MWin(QString)));
+    QSignalSpy lines(main, SIGNAL(Sig_ToLaser(QString)));
+    QTest::mouseClick(child<QPushButton>(easy, "btnSetHome"), Qt::LeftButton);
+    QCOMPARE(lines.count(), 1);
+    QCOMPARE(lines.first().first().toString(), QString("G92 X0 Y0"));
+    QTest::mouseClick(child<QPushButton>(easy, "btnPannel"), Qt::LeftButton);
+    ControlForm *jog = visibleJogPanel();
+    QVERIFY(jog);
+    jog->hide();
+    QTest::mouseClick(child<QPushButton>(easy, "btnAddText"), Qt::LeftButton);
+    bool textShown = false;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *t = qobject_cast<TextForm *>(w); t && t->isVisible()) {
+            textShown = true;
+            t->hide();
+        }
+    QVERIFY(textShown);
+    QTest::mouseClick(child<QPushButton>(easy, "btnBackHome"), Qt::LeftButton);
+    QCOMPARE(home.count(), 1);
+    QCOMPARE(home.first().first().toString(), QString("backhome"));
+}
+
+void TestMainWindow::startRefused()
+{
+    QCPTitle *main = build();
+    QSignalSpy recover(main, SIGNAL(Sig_Recover()));
+    invoke(main, "slotPrint");
+    QVERIFY(m_boxes->shown("注意", "未加载文件或未连接串口！"));
+    QCOMPARE(main->jobStateValue(), 0);
+
+    main->fileLoaded = true;
+    main->slotConnectFaile(true);
+    main->rasterOk = false;
+    m_boxes->clear();
+    invoke(main, "slotCarve");
+    QCOMPARE(main->viewForm()->printKind, 1);
+    invoke(main, "slotPrint");
+    QVERIFY(m_boxes->shown("提示", "SVG矢量图无法进行灰度雕刻！"));
+    QCOMPARE(main->jobStateValue(), 0);
+    QVERIFY(!main->viewForm()->isPreparing());
+    QCOMPARE(child<QPushButton>(child<QWidget>(main, "easyn"), "btnStart")->text(), QString("开始"));
+}
+
+void TestMainWindow::startPauseResumeCancel()
+{
+    QCPTitle *main = build();
+    main->fileLoaded = true;
+    main->slotConnectFaile(true);
+    QSignalSpy pieces(main, SIGNAL(Sig_BDCombineFile(QStringList)));
+    QSignalSpy stop(main, SIGNAL(Sig_Stop()));
+    QSignalSpy recover(main, SIGNAL(Sig_Recover()));
+    QSignalSpy cancel(main, SIGNAL(Sig_Cancle()));
+    auto *start = child<QPushButton>(child<QWidget>(main, "easyn"), "btnStart");
+
+    invoke(main, "slotCutting");
+    invoke(main, "slotPrint");
+    QCOMPARE(main->jobStateValue(), 1);
+    QCOMPARE(start->text(), QString("暂停"));
+    // The piece list of the (empty) canvas comes back from the worker and goes on.
+    QTRY_COMPARE(pieces.count(), 1);
+
+    invoke(main, "slotPrint");
+    QCOMPARE(recover.count(), 0);
+    invoke(main, "slotStop");
+    QCOMPARE(main->jobStateValue(), 2);
+    QCOMPARE(stop.count(), 1);
+    QCOMPARE(start->text(), QString("开始"));
+    invoke(main, "slotStop");
+    QCOMPARE(stop.count(), 1);
+    invoke(main, "slotPrint");
+    QCOMPARE(recover.count(), 1);
+    QCOMPARE(main->jobStateValue(), 1);
+    invoke(main, "slotCancle");
+    QCOMPARE(cancel.count(), 1);
+    QCOMPARE(main->jobStateValue(), 0);
+    // Cancel while idle still cancels.
+    invoke(main, "slotCancle");
+    QCOMPARE(cancel.count(), 2);
+}
+
+void TestMainWindow::cancelDropsPiecesInPreparation()
+{
+    QCPTitle *main = build();
+    main->fileLoaded = true;
+    main->slotConnectFaile(true);
+    QSignalSpy pieces(main, SIGNAL(Sig_BDCombineFile(QStringList)));
+    invoke(main, "slotPrint");
+    invoke(main, "slotCancle");
+    QTRY_VERIFY(!main->viewForm()->isPreparing());
+    QTest::qWait(50);
+    QCOMPARE(pieces.count(), 0);
+}
+
+void TestMainWindow::progress_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<qulonglong>("percent");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<int>("cancels");
+    QTest::newRow("start of a job") << 1 << true << qulonglong(0) << true << 1 << 0;
+    QTest::newRow("progress") << 1 << true << qulonglong(37) << true << 1 << 0;
+    QTest::newRow("not running, 37") << 1 << false << qulonglong(37) << true << 1 << 0;
+    QTest::newRow("end") << 1 << false << qulonglong(0) << false << 0 << 1;
+    QTest::newRow("end while paused") << 2 << false << qulonglong(0) << false << 0 << 1;
+    // A job that ended at once, or one the main window did not start, leaves no frame.
+    QTest::newRow("report after the end") << 0 << true << qulonglong(100) << false << 0 << 0;
+}
+
+void TestMainWindow::progress()
+{
+    QFETCH(int, state);
+    QFETCH(bool, running);
+    QFETCH(qulonglong, percent);
+    QFETCH(bool, shown);
+    QFETCH(int, after);
+    QFETCH(int, cancels);
+    QCPTitle *main = build();
+    if (state > 0)
+        startJob(main);
+    if (state == 2)
+        invoke(main, "slotStop");
+    QCOMPARE(main->jobStateValue(), state);
+
+    QSignalSpy cancel(main, SIGNAL(Sig_Cancle()));
+    emit m_manager->Sig_ProcessBar(running, percent);
+    QFrame *status = child<QFrame>(main->viewForm(), "frameStatus");
+    QCOMPARE(status->isVisibleTo(main->viewForm()), shown);
+    QCOMPARE(main->jobStateValue(), after);
+    QCOMPARE(cancel.count(), cancels);
+    if (after == 0)
+        QCOMPARE(child<QPushButton>(child<QWidget>(main, "easyn"), "btnStart")->text(), QString("开始"));
+}
+
+void TestMainWindow::interlock()
+{
+    QCPTitle *main = build();
+    QSignalSpy lines(main, SIGNAL(Sig_ToLaser(QString)));
+    invoke(main, "slotBD", "showpannel");
+    ControlForm *jog = visibleJogPanel();
+    QVERIFY(jog);
+
+    // Idle: the jog panel moves the head.
+    QTest::mouseClick(child<QPushButton>(jog, "btnXa"), Qt::LeftButton);
+    QCOMPARE(lines.count(), 2);
+    QCOMPARE(lines.at(1).first().toString(), QString("G1 X10 F3000"));
+    lines.clear();
+
+    startJob(main);
+    QTest::mouseClick(child<QPushButton>(jog, "btnXa"), Qt::LeftButton);
+    QTest::mouseClick(child<QPushButton>(jog, "btnHome"), Qt::LeftButton);
+    invoke(main, "slotBA", "sethome");
+    main->slotLaserOn("M4 P25");
+    main->slotToLaser("G1 X5");
+    QCOMPARE(lines.count(), 0);
+    QVERIFY(m_boxes->shown("注意", kBusy));
+    // Switching the laser off always goes out.
+    main->slotLaserOn("M4 P0");
+    QCOMPARE(lines.count(), 1);
+
+    m_boxes->clear();
+    QSignalSpy bounding(main, SIGNAL(Sig_Bounding(QRectF)));
+    invoke(main, "slotPreview");
+    QCOMPARE(bounding.count(), 0);
+    QVERIFY(m_boxes->shown("注意", kBusy));
+
+    Settings::setValue("Pellion.ini", "mode", "unit", "mm");
+    QSignalSpy unit(main, SIGNAL(Sig_uintUpdate()));
+    child<QAction>(main, "inchAction")->trigger();
+    QCOMPARE(unit.count(), 0);
+    QCOMPARE(Settings::value("Pellion.ini", "mode", "unit").toString(), QString("mm"));
+    QVERIFY(!child<QAction>(main, "inchAction")->isChecked());
+
+    m_boxes->clear();
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QApplication::sendEvent(main->viewForm(), &menu);
+    QVERIFY(m_boxes->shown("注意", kBusy));
+
+    QVERIFY(main->holdUpload(m_dirs->appFile("upload.jpg")));
+
+    invoke(main, "slotCancle");
+    child<QAction>(main, "inchAction")->trigger();
+    QCOMPARE(unit.count(), 1);
+    QCOMPARE(Settings::value("Pellion.ini", "mode", "unit").toString(), QString("inch"));
+    QVERIFY(!main->holdUpload(m_dirs->appFile("upload.jpg")));
+    jog->hide();
+}
+
+void TestMainWindow::portLostDuringJob()
+{
+    QCPTitle *main = build();
+    startJob(main);
+    emit m_manager->Sig_ProcessBar(true, 20);
+    QSignalSpy cancel(main, SIGNAL(Sig_Cancle()));
+    m_boxes->clear();
+    emit m_manager->Sig_ConnectFaile(false);
+    QCOMPARE(main->jobStateValue(), 0);
+    QVERIFY(!main->serialConnected);
+    QCOMPARE(m_boxes->count(), 1);
+    QVERIFY(m_boxes->shown("提示", "串口已断开，雕刻已停止！"));
+    QVERIFY(!child<QFrame>(main->viewForm(), "frameStatus")->isVisibleTo(main->viewForm()));
+    QCOMPARE(child<QPushButton>(child<QWidget>(main, "easyn"), "btnStart")->text(), QString("开始"));
+    QCOMPARE(cancel.count(), 0);
+
+    // The next connection ends the old job at the streamer once, then starts clean.
+    emit m_manager->Sig_ConnectFaile(true);
+    QCOMPARE(cancel.count(), 1);
+    emit m_manager->Sig_ConnectFaile(true);
+    QCOMPARE(cancel.count(), 1);
+    QVERIFY(main->serialConnected);
+    // A loss while idle shows nothing.
+    emit m_manager->Sig_ConnectFaile(false);
+    QCOMPARE(m_boxes->count(), 1);
+}
+
+void TestMainWindow::preview()
+{
+    QCPTitle *main = build();
+    QSignalSpy bounding(main, SIGNAL(Sig_Bounding(QRectF)));
+    invoke(main, "slotPreview");
+    QVERIFY(m_boxes->shown("注意", "未加载文件！"));
+    // A file counted as loaded but nothing on the canvas: an empty rectangle is never sent.
+    m_boxes->clear();
+    main->fileLoaded = true;
+    invoke(main, "slotPreview");
+    QCOMPARE(bounding.count(), 0);
+    QVERIFY(m_boxes->shown("注意", "未加载文件！"));
+
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QVERIFY(picture.save(m_dirs->appFile("24bit.jpg")));
+    emit main->Sig_BD_Rect(QRect(0, 0, 200, 100));
+    emit main->Sig_BD_Open(m_dirs->appFile("24bit.jpg"));
+    // Neither the connection nor a loaded job is needed.
+    invoke(main, "slotPreview");
+    QCOMPARE(bounding.count(), 1);
+    QCOMPARE(bounding.first().first().toRectF(), QRectF(0, 0, 200, 100));
+}
+
+void TestMainWindow::gcodeWindowStart()
+{
+    QCPTitle *main = build();
+    QSignalSpy gcode(main, SIGNAL(Sig_PrintGcode(QStringList)));
+    main->slotPrintGcode(QString());
+    QCOMPARE(m_boxes->count(), 0);
+    main->slotPrintGcode("a.gcode");
+    QVERIFY(m_boxes->shown("注意", "未加载文件或未连接串口！"));
+    QCOMPARE(gcode.count(), 0);
+
+    main->slotConnectFaile(true);
+    main->slotPrintGcode("a.gcode");
+    QCOMPARE(gcode.count(), 1);
+    QCOMPARE(gcode.first().first().toStringList(), QStringList{"a.gcode"});
+    QCOMPARE(main->jobStateValue(), 1);
+    QCOMPARE(child<QPushButton>(child<QWidget>(main, "easyn"), "btnStart")->text(), QString("暂停"));
+    // Pause works on it, and a second file waits for the job.
+    invoke(main, "slotStop");
+    QCOMPARE(main->jobStateValue(), 2);
+    m_boxes->clear();
+    main->slotPrintGcode("b.gcode");
+    QCOMPARE(gcode.count(), 1);
+    QVERIFY(m_boxes->shown("注意", kBusy));
+}
+
+PELLION_TEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
