@@ -288,6 +288,16 @@ void TestUpdateWindows::installTwiceGivesOneDialog()
              QString("<a href=\"http://dl.example/Pellion-2.1.deb\">http://dl.example/Pellion-2.1.deb</a>"));
     QCOMPARE(label(d, "downloadThisUpdateLabel"),
              QString("下载本更新, 关闭 \"Pellion\",安装后重启 \"Pellion\"."));
+
+    // The link itself opens in the browser without the checker: both windows stay.
+    QLabel *link = d->findChild<QLabel *>("updateFileLinkLabel");
+    const QPoint onLink(link->contentsRect().left() + 8, link->height() / 2);
+    QTest::mousePress(link, Qt::LeftButton, Qt::NoModifier, onLink);
+    QTest::mouseRelease(link, Qt::LeftButton, Qt::NoModifier, onLink);
+    QCOMPARE(m_browser.opened, QList<QUrl>{QUrl("http://dl.example/Pellion-2.1.deb")});
+    settle();
+    QVERIFY(dialog());
+    QVERIFY(window());
 }
 
 void TestUpdateWindows::confirmOpensTheBrowser()

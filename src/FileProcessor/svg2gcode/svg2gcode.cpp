@@ -205,19 +205,19 @@ public:
     // Parts the work can be cut into: the helpers and the caller.
     int parts() const { return int(m_threads.size()) + 1; }
 
-    // Runs job(0) ... job(count - 1) on the helpers and the calling thread; returns when all are done.
+    // Runs job(0) ... job(count - 1) on the helpers and the calling thread; returns when all are
+    // done. count is below 65536.
     void run(int count, const std::function<void(int)> &job)
     {
         m_job = &job;
-        m_count = count;
-        m_next.store(0, std::memory_order_relaxed);
         m_pending.store(count, std::memory_order_relaxed);
+        const uint64_t round = (m_ticket.load(std::memory_order_relaxed) >> 32) + 1;
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_generation.fetch_add(1, std::memory_order_release);
+            m_ticket.store(round << 32 | uint64_t(count) << 16, std::memory_order_release);
         }
         m_wake.notify_all();
-        work();
+        work(round);
         while (m_pending.load(std::memory_order_acquire) != 0)
             pause();
     }
@@ -253,40 +253,52 @@ private:
 #endif
     }
 
-    void work()
+    // Takes parts of this round while there are any. A part is taken by raising the next-part
+    // field of the ticket, which also names the round, so no part of a later round is taken
+    // for this one.
+    void work(uint64_t round)
     {
+        uint64_t ticket = m_ticket.load(std::memory_order_acquire);
         for (;;) {
-            const int i = m_next.fetch_add(1, std::memory_order_relaxed);
-            if (i >= m_count)
+            const uint64_t count = ticket >> 16 & 0xffff, next = ticket & 0xffff;
+            if (ticket >> 32 != round || next >= count)
                 return;
-            (*m_job)(i);
-            m_pending.fetch_sub(1, std::memory_order_release);
+            if (m_ticket.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel,
+                                               std::memory_order_acquire)) {
+                (*m_job)(int(next));
+                m_pending.fetch_sub(1, std::memory_order_release);
+                ticket = m_ticket.load(std::memory_order_acquire);
+            }
         }
+    }
+
+    uint64_t round() const
+    {
+        return m_ticket.load(std::memory_order_acquire) >> 32;
     }
 
     void loop()
     {
-        unsigned seen = m_generation.load(std::memory_order_acquire);
+        uint64_t seen = round();
         for (;;) {
-            for (int spin = 0; spin < 4000 && m_generation.load(std::memory_order_acquire) == seen; ++spin)
+            for (int spin = 0; spin < 4000 && round() == seen; ++spin)
                 pause();
-            if (m_generation.load(std::memory_order_acquire) == seen) {
+            if (round() == seen) {
                 std::unique_lock<std::mutex> lock(m_mutex);
-                m_wake.wait(lock, [&] { return m_generation.load(std::memory_order_acquire) != seen; });
+                m_wake.wait(lock, [&] { return round() != seen; });
             }
-            seen = m_generation.load(std::memory_order_acquire);
-            work();
+            seen = round();
+            work(seen);
         }
     }
 
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;
     std::condition_variable m_wake;
-    std::atomic<unsigned> m_generation{0};
-    std::atomic<int> m_next{0};
+    // round << 32 | parts of the round << 16 | next part to take
+    std::atomic<uint64_t> m_ticket{0};
     std::atomic<int> m_pending{0};
     const std::function<void(int)> *m_job = nullptr;
-    int m_count = 0;
 };
 
 void copyBounded(char *to, const char *from, int max)
@@ -300,13 +312,19 @@ QByteArray fixed6(double v)
     return QByteArray::number(v, 'f', 6);
 }
 
-void appendText(ByteWriter &out, const char *text)
+// Text of the file goes to a ByteWriter, or for a stretch of paths to bytes of its own.
+struct Bytes {
+    QByteArray data;
+    void append(const char *text, size_t size) { data.append(text, int(size)); }
+};
+
+template <typename Out> void appendText(Out &out, const char *text)
 {
     out.append(text, std::strlen(text));
 }
 
 // "G0 X%.1f Y%.1f Z%.1f" or "G1 ..." with Z always 1.0, then the line end given.
-void appendMove(ByteWriter &out, const char *head, float x, float y, const char *end)
+template <typename Out> void appendMove(Out &out, const char *head, float x, float y, const char *end)
 {
     char line[2 * GNum::F1_MAX + 32];
     char *p = line;
@@ -323,7 +341,7 @@ void appendMove(ByteWriter &out, const char *head, float x, float y, const char 
     out.append(line, size_t(p - line));
 }
 
-void appendFeed(ByteWriter &out, const char *head, float value)
+template <typename Out> void appendFeed(Out &out, const char *head, float value)
 {
     char line[GNum::F1_MAX + 16];
     const size_t size = std::strlen(head);
@@ -334,12 +352,67 @@ void appendFeed(ByteWriter &out, const char *head, float value)
     out.append(line, size_t(p - line));
 }
 
-void addBezPoint(float x, float y)
+// Flattens one cubic into points (x, y pairs; its start point is not added), as cubicBez.
+void flatten(std::vector<float> &points, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+             float y4, float tol, int level)
 {
-    run.bezPoints.resize(size_t(run.bezCount + 1) * 2);
-    run.bezPoints[size_t(run.bezCount) * 2] = x;
-    run.bezPoints[size_t(run.bezCount) * 2 + 1] = y;
-    ++run.bezCount;
+    if (level > kMaxLevel)
+        return;
+    const float x12 = (x1 + x2) * 0.5f, y12 = (y1 + y2) * 0.5f;
+    const float x23 = (x2 + x3) * 0.5f, y23 = (y2 + y3) * 0.5f;
+    const float x34 = (x3 + x4) * 0.5f, y34 = (y3 + y4) * 0.5f;
+    const float x123 = (x12 + x23) * 0.5f, y123 = (y12 + y23) * 0.5f;
+    const float x234 = (x23 + x34) * 0.5f, y234 = (y23 + y34) * 0.5f;
+    const float x1234 = (x123 + x234) * 0.5f, y1234 = (y123 + y234) * 0.5f;
+    const float d = distPtSeg(x1234, y1234, x1, y1, x4, y4);
+    // The deepest level keeps its end point, so that no piece of the curve is left out.
+    if (d > tol * tol && level < kMaxLevel) {
+        flatten(points, x1, y1, x12, y12, x123, y123, x1234, y1234, tol, level + 1);
+        flatten(points, x1234, y1234, x234, y234, x34, y34, x4, y4, tol, level + 1);
+    } else {
+        points.push_back(x4);
+        points.push_back(y4);
+    }
+}
+
+// The text of the path at order position k, and the notes on its skipped points for standard
+// output. Each path owns its records, so paths are written side by side.
+void writePath(int k, float scale, Bytes &text, QByteArray &notes, std::vector<float> &points)
+{
+    const int path = run.order[size_t(k)];
+    int r = run.firstRecord[size_t(path)];
+    if (r < 0 || run.records[size_t(r)].path != path)
+        return;
+    const float sx = (run.records[size_t(r)].x1 - run.minX) * scale;
+    const float sy = (run.records[size_t(r)].y1 - run.minY) * scale;
+    const bool closed = run.records[size_t(r)].closed;
+    appendMove(text, "G0 X", sx, sy, "\n");
+    appendText(text, pon);
+    appendFeed(text, "G1 F", feed);
+    for (; r < int(run.records.size()) && run.records[size_t(r)].path == path; ++r) {
+        Record &rec = run.records[size_t(r)];
+        if (run.doBez) {
+            points.clear();
+            flatten(points, rec.x1, rec.y1, rec.x2, rec.y2, rec.x3, rec.y3, rec.x4, rec.y4, kTolerance, 0);
+            for (size_t i = 0; i < points.size() / 2; ++i) {
+                const float x = points[i * 2];
+                const float y = points[i * 2 + 1];
+                if (x > run.maxX || x < run.minX || std::isnan(x))
+                    notes += "bezPoints " + fixed6(x) + " " + fixed6(run.minX) + "\n";
+                else if (y > run.maxY)
+                    notes += "bezPoints Y " + QByteArray::number(qulonglong(i)) + "\n";
+                else
+                    appendMove(text, "G1 X", (x - run.minX) * scale, (y - run.minY) * scale, " \n");
+            }
+        } else {
+            appendMove(text, "G1 X", (rec.x1 - run.minX) * scale, (rec.y1 - run.minY) * scale, " \n");
+        }
+        rec.path = -1;
+    }
+    if (closed || bLine)
+        appendMove(text, "G1 X", sx, sy, " \n");
+    appendText(text, "M4 P0\n");
+    appendFeed(text, "G0 F", feed_travel);
 }
 
 void releaseTables()
@@ -560,22 +633,9 @@ void reorder()
 void cubicBez(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float tol,
               int level)
 {
-    if (level > kMaxLevel)
-        return;
-    const float x12 = (x1 + x2) * 0.5f, y12 = (y1 + y2) * 0.5f;
-    const float x23 = (x2 + x3) * 0.5f, y23 = (y2 + y3) * 0.5f;
-    const float x34 = (x3 + x4) * 0.5f, y34 = (y3 + y4) * 0.5f;
-    const float x123 = (x12 + x23) * 0.5f, y123 = (y12 + y23) * 0.5f;
-    const float x234 = (x23 + x34) * 0.5f, y234 = (y23 + y34) * 0.5f;
-    const float x1234 = (x123 + x234) * 0.5f, y1234 = (y123 + y234) * 0.5f;
-    const float d = distPtSeg(x1234, y1234, x1, y1, x4, y4);
-    // The deepest level keeps its end point, so that no piece of the curve is left out.
-    if (d > tol * tol && level < kMaxLevel) {
-        cubicBez(x1, y1, x12, y12, x123, y123, x1234, y1234, tol, level + 1);
-        cubicBez(x1234, y1234, x234, y234, x34, y34, x4, y4, tol, level + 1);
-    } else {
-        addBezPoint(x4, y4);
-    }
+    run.bezPoints.resize(size_t(run.bezCount) * 2);
+    flatten(run.bezPoints, x1, y1, x2, y2, x3, y3, x4, y4, tol, level);
+    run.bezCount = int(run.bezPoints.size() / 2);
 }
 
 int pathOrder(int position)
@@ -633,42 +693,29 @@ int svgToGcode(const char *input, const char *output, int bez)
     appendText(text, pheader);
     const bool writePaths =
         (width > 0 || height > 0) && std::isfinite(scale) && std::isfinite(std::max(width, height) * scale);
-    for (int k = 0; writePaths && k < run.pathCount; ++k) {
-        const int path = run.order[size_t(k)];
-        int r = run.firstRecord[size_t(path)];
-        if (r < 0 || run.records[size_t(r)].path != path)
-            continue;
-        const float sx = (run.records[size_t(r)].x1 - run.minX) * scale;
-        const float sy = (run.records[size_t(r)].y1 - run.minY) * scale;
-        const bool closed = run.records[size_t(r)].closed;
-        appendMove(text, "G0 X", sx, sy, "\n");
-        appendText(text, pon);
-        appendFeed(text, "G1 F", feed);
-        for (; r < int(run.records.size()) && run.records[size_t(r)].path == path; ++r) {
-            Record &rec = run.records[size_t(r)];
-            if (run.doBez) {
-                run.bezCount = 0;
-                cubicBez(rec.x1, rec.y1, rec.x2, rec.y2, rec.x3, rec.y3, rec.x4, rec.y4, kTolerance, 0);
-                for (int i = 0; i < run.bezCount; ++i) {
-                    const float x = run.bezPoints[size_t(i) * 2];
-                    const float y = run.bezPoints[size_t(i) * 2 + 1];
-                    if (x > run.maxX || x < run.minX || std::isnan(x)) {
-                        std::printf("bezPoints %s %s\n", fixed6(x).constData(), fixed6(run.minX).constData());
-                    } else if (y > run.maxY) {
-                        std::printf("bezPoints Y %d\n", i);
-                    } else {
-                        appendMove(text, "G1 X", (x - run.minX) * scale, (y - run.minY) * scale, " \n");
-                    }
-                }
-            } else {
-                appendMove(text, "G1 X", (rec.x1 - run.minX) * scale, (rec.y1 - run.minY) * scale, " \n");
-            }
-            rec.path = -1;
+    // Stretches of paths are written side by side, a batch at a time, and put in order.
+    TrialPool *pool = TrialPool::instance();
+    const int stretches = pool ? pool->parts() * 4 : 1;
+    std::vector<Bytes> texts(static_cast<size_t>(stretches));
+    std::vector<QByteArray> notes(static_cast<size_t>(stretches));
+    const int pathsEach = 64;
+    for (int first = 0; writePaths && first < run.pathCount; first += stretches * pathsEach) {
+        auto write = [&](int j) {
+            std::vector<float> points;
+            texts[size_t(j)].data.clear();
+            notes[size_t(j)].clear();
+            const int from = first + j * pathsEach, to = std::min(run.pathCount, from + pathsEach);
+            for (int k = from; k < to; ++k)
+                writePath(k, scale, texts[size_t(j)], notes[size_t(j)], points);
+        };
+        if (pool)
+            pool->run(stretches, write);
+        else
+            write(0);
+        for (int j = 0; j < stretches; ++j) {
+            text.append(texts[size_t(j)].data);
+            std::fputs(notes[size_t(j)].constData(), stdout);
         }
-        if (closed || bLine)
-            appendMove(text, "G1 X", sx, sy, " \n");
-        text.appendLiteral("M4 P0\n");
-        appendFeed(text, "G0 F", feed_travel);
     }
     text.appendLiteral("G0 X0 Y0\nM4 P0\n");
     // A file cut short can end with the laser on: leave none rather than that one.
