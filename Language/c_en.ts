@@ -1210,4 +1210,15 @@ Password has been updated！</translation>
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>QrencodeForm</name>
+    <message>
+        <source>Form</source>
+        <translation>Qrcode</translation>
+    </message>
+    <message>
+        <source>二维码</source>
+        <translation>Qrcode</translation>
+    </message>
+</context>
 </TS>

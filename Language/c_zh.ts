@@ -1208,4 +1208,15 @@
         <translation type="unfinished"></translation>
     </message>
 </context>
+<context>
+    <name>QrencodeForm</name>
+    <message>
+        <source>Form</source>
+        <translation>二维码</translation>
+    </message>
+    <message>
+        <source>二维码</source>
+        <translation>二维码</translation>
+    </message>
+</context>
 </TS>

@@ -8,6 +8,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QSettings>
 #include <QSignalSpy>
@@ -139,6 +141,23 @@ Reply curl(const QStringList &args, int timeoutMs)
     reply.exitCode = process.exitCode();
     reply.raw = process.readAllStandardOutput();
     return reply;
+}
+
+QString decodeQr(const QString &path)
+{
+    const QImage symbol(path);
+    QImage panel(symbol.width() + 64, symbol.height() + 64, QImage::Format_RGB32);
+    panel.fill(QColor(162, 162, 162));
+    QPainter painter(&panel);
+    painter.drawImage(32, 32, symbol);
+    painter.end();
+    const QString framed = path + ".panel.png";
+    panel.save(framed);
+    QProcess zbar;
+    zbar.start("zbarimg", {"--quiet", "--raw", "-Sdisable", "-Sqrcode.enable", framed});
+    if (!zbar.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
 }
 
 quint16 freePort()

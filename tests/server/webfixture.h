@@ -47,6 +47,10 @@ struct Reply {
 // Runs curl (silent, -i, a time limit) with the arguments, keeping the event loop running.
 Reply curl(const QStringList &args, int timeoutMs = 20000);
 
+// The text zbarimg reads from a QR picture file, set on a light margin as the window shows it;
+// empty when it reads none.
+QString decodeQr(const QString &path);
+
 // A free TCP port on 127.0.0.1 at the moment of the call.
 quint16 freePort();
 

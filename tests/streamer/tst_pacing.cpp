@@ -94,6 +94,7 @@ private slots:
     void overlongLineRefusesTheJob_data();
     void overlongLineRefusesTheJob();
     void stateOfAJob();
+    void cancelWhileTheJobFileIsJoined();
 };
 
 void TestPacing::pacing_data()
@@ -309,6 +310,28 @@ void TestPacing::stateOfAJob()
     QCOMPARE(rig.fe.state(), S::PreviewPaused);
     QVERIFY(rig.run(kThreeMoves, {"cmd disconnect"}));
     QVERIFY(!rig.fe.engaged());
+}
+
+void TestPacing::cancelWhileTheJobFileIsJoined()
+{
+    PacingRig rig;
+    // Long enough that the join is still running when cancel comes.
+    TestSupport::writeFile(rig.dirs.workFile("big.gcode"),
+                           QByteArray("G1 X1\n;" + QByteArray(1 << 20, 'c') + "\n").repeated(40));
+    Settings::setValue("Config.ini", "laser", "kPrint", "Carve");
+    rig.fe.slotCombineFile({rig.dirs.workFile("big.gcode")});
+    QCOMPARE(rig.fe.state(), FrontEnd::State::Combining);
+    // A second Start and a preview wait for nothing: both are refused.
+    rig.fe.slotCombineFile({rig.dirs.workFile("big.gcode")});
+    rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
+    QCOMPARE(rig.refusals(), (QStringList{"start", "preview"}));
+    rig.fe.slotCancle();
+    QCOMPARE(rig.fe.state(), FrontEnd::State::Idle);
+    SimulatorClient::settle(300);
+    emit rig.window.Sig_GetMessage("oMG\n");
+    QCOMPARE(rig.wire, kCancel);
+    QVERIFY(rig.run(kThreeMoves, {"job", "<oMG\n"}));
+    QCOMPARE(rig.wire, kCancel + kStart + "G1 X1\n\n");
 }
 
 PELLION_TEST_MAIN(TestPacing)

@@ -1,0 +1,298 @@
+// Phone uploads through a real client (curl) to "/dd": which posted names are stored, under
+// which name and format, the upload token, and what a refused upload leaves alone.
+
+#include "webfixture.h"
+
+#include "Common/appdir.h"
+#include "Common/picturelimits.h"
+#include "Server/requestrouter.h"
+#include "Server/uploadtoken.h"
+#include "testsupport.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QImageReader>
+#include <QMutex>
+#include <QRegularExpression>
+#include <QSignalSpy>
+
+using namespace WebFixture;
+
+namespace {
+
+QString tokenField()
+{
+    return QString("t=%1").arg(QString::fromLatin1(UploadToken::value()));
+}
+
+// Writes a picture file for curl to post.
+void writePicture(const QString &path, const QImage &image, const char *format)
+{
+    QVERIFY(image.save(path, format));
+}
+
+QStringList appFiles()
+{
+    return QDir(AppDir::path()).entryList(QDir::Files, QDir::Name);
+}
+
+// Every message logged while it lives.
+QMutex logMutex;
+QStringList *logged = nullptr;
+QtMessageHandler previousHandler = nullptr;
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    {
+        QMutexLocker lock(&logMutex);
+        if (logged)
+            logged->append(text);
+    }
+    previousHandler(type, context, text);
+}
+
+} // namespace
+
+class TestUpload : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void storedByPostedName_data();
+    void storedByPostedName();
+    void transparentPictureStoredAsJpegOnWhite();
+    void everyUploadHasItsOwnName();
+    void tokenRefused_data();
+    void tokenRefused();
+    void tokenInQueryStringAccepted();
+    void tokenNeverLogged();
+};
+
+void TestUpload::storedByPostedName_data()
+{
+    QTest::addColumn<QString>("postedName");
+    QTest::addColumn<QString>("content"); // "png", "jpg", "garbage", "huge"
+    QTest::addColumn<QString>("storedSuffix");
+    QTest::addColumn<QByteArray>("storedFormat");
+
+    QTest::newRow("JPG holding a PNG") << "a.JPG"
+                                       << "png"
+                                       << "jpg" << QByteArray("jpeg");
+    QTest::newRow("jpg") << "photo.jpg"
+                         << "jpg"
+                         << "jpg" << QByteArray("jpeg");
+    QTest::newRow("last dot counts") << "x.png.jpg"
+                                     << "png"
+                                     << "jpg" << QByteArray("jpeg");
+    QTest::newRow("png") << "b.png"
+                         << "png"
+                         << "png" << QByteArray("png");
+    QTest::newRow("PNG holding a JPEG") << "b.PNG"
+                                        << "jpg"
+                                        << "png" << QByteArray("png");
+    QTest::newRow("jpeg") << "c.jpeg"
+                          << "jpg"
+                          << "jpeg" << QByteArray("jpeg");
+    QTest::newRow("JPEG") << "c.JPEG"
+                          << "png"
+                          << "jpeg" << QByteArray("jpeg");
+    QTest::newRow("mixed case") << "a.Jpg"
+                                << "jpg" << QString() << QByteArray();
+    QTest::newRow("gif") << "a.gif"
+                         << "png" << QString() << QByteArray();
+    QTest::newRow("no extension") << "picture"
+                                  << "png" << QString() << QByteArray();
+    QTest::newRow("not a picture") << "broken.png"
+                                   << "garbage" << QString() << QByteArray();
+    QTest::newRow("over the pixel cap") << "huge.png"
+                                        << "huge" << QString() << QByteArray();
+    QTest::newRow("path in the name") << "../../evil.png"
+                                      << "png"
+                                      << "png" << QByteArray("png");
+}
+
+void TestUpload::storedByPostedName()
+{
+    QFETCH(QString, postedName);
+    QFETCH(QString, content);
+    QFETCH(QString, storedSuffix);
+    QFETCH(QByteArray, storedFormat);
+
+    TestSupport::TestDirs dirs;
+    writeIni();
+    Server server;
+    QSignalSpy loaded(server.router, SIGNAL(Sig_ServerLoad(QString)));
+
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    if (content == "png" || content == "jpg")
+        writePicture("posted", picture, content == "png" ? "PNG" : "JPEG");
+    else if (content == "garbage")
+        TestSupport::writeFile("posted", QByteArray(5000, 'g'));
+    else {
+        // Small on disk, over the cap in pixels: refused from the header.
+        QImage huge(4001, 4000, QImage::Format_Mono);
+        huge.fill(0);
+        writePicture("posted", huge, "PNG");
+        QVERIFY(!PictureLimits::checkFile("posted"));
+    }
+
+    const QStringList before = appFiles();
+    const Reply reply = curl({"-F", tokenField(), "-F",
+                              QString("imgfile=@posted;filename=\"%1\"").arg(postedName), server.url("/dd")});
+    QCOMPARE(reply.exitCode, 0);
+    QCOMPARE(reply.statusLine(), QByteArray("HTTP/1.1 200 OK"));
+    QCOMPARE(reply.header("Content-Length"), QByteArray("0"));
+    QCOMPARE(reply.body(), QByteArray());
+
+    if (storedSuffix.isEmpty()) {
+        QTest::qWait(200);
+        QCOMPARE(loaded.count(), 0);
+        QCOMPARE(appFiles(), before);
+        return;
+    }
+    QTRY_COMPARE(loaded.count(), 1);
+    const QString path = loaded.first().first().toString();
+    QVERIFY2(QRegularExpression(
+                 QString("^%1/upload_[0-9]+\\.%2$").arg(QRegularExpression::escape(dirs.app()), storedSuffix))
+                 .match(path)
+                 .hasMatch(),
+             qPrintable(path));
+    QImageReader reader(path);
+    QCOMPARE(reader.format(), storedFormat);
+    QCOMPARE(reader.size(), picture.size());
+    QCOMPARE(appFiles().size(), before.size() + 1);
+}
+
+void TestUpload::transparentPictureStoredAsJpegOnWhite()
+{
+    TestSupport::TestDirs dirs;
+    writeIni();
+    Server server;
+    QSignalSpy loaded(server.router, SIGNAL(Sig_ServerLoad(QString)));
+
+    QImage clear(20, 20, QImage::Format_ARGB32);
+    clear.fill(Qt::transparent);
+    writePicture("clear.png", clear, "PNG");
+    curl({"-F", tokenField(), "-F", "imgfile=@clear.png;filename=clear.jpg", server.url("/dd")});
+    QTRY_COMPARE(loaded.count(), 1);
+    const QImage stored(loaded.first().first().toString());
+    QVERIFY(qGray(stored.pixel(10, 10)) > 250);
+}
+
+void TestUpload::everyUploadHasItsOwnName()
+{
+    TestSupport::TestDirs dirs;
+    writeIni();
+    Server server;
+    QSignalSpy loaded(server.router, SIGNAL(Sig_ServerLoad(QString)));
+
+    QImage red(30, 10, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    writePicture("red.png", red, "PNG");
+    QImage green(10, 30, QImage::Format_RGB32);
+    green.fill(Qt::green);
+    writePicture("green.png", green, "PNG");
+
+    curl({"-F", tokenField(), "-F", "imgfile=@red.png", server.url("/dd")});
+    QTRY_COMPARE(loaded.count(), 1);
+    curl({"-F", tokenField(), "-F", "imgfile=@green.png", server.url("/dd")});
+    QTRY_COMPARE(loaded.count(), 2);
+    const QString first = loaded.at(0).first().toString();
+    const QString second = loaded.at(1).first().toString();
+    QVERIFY(first != second);
+    // The first picture is still the first one after the second upload.
+    QCOMPARE(QImage(first).size(), red.size());
+    QCOMPARE(QImage(second).size(), green.size());
+}
+
+void TestUpload::tokenRefused_data()
+{
+    QTest::addColumn<QString>("field");
+    const QByteArray token = UploadToken::value();
+    QByteArray changed = token;
+    changed[changed.size() - 1] = changed.at(changed.size() - 1) == 'A' ? 'B' : 'A';
+    QTest::newRow("none") << QString();
+    QTest::newRow("empty") << "t=";
+    QTest::newRow("last character changed") << "t=" + QString::fromLatin1(changed);
+    QTest::newRow("prefix") << "t=" + QString::fromLatin1(token.left(token.size() - 1));
+    QTest::newRow("longer") << "t=" + QString::fromLatin1(token + "x");
+    QTest::newRow("other field") << "token=" + QString::fromLatin1(token);
+}
+
+void TestUpload::tokenRefused()
+{
+    QFETCH(QString, field);
+
+    TestSupport::TestDirs dirs;
+    writeIni();
+    Server server;
+    QSignalSpy loaded(server.router, SIGNAL(Sig_ServerLoad(QString)));
+    // Pictures of earlier uploads stay as they are.
+    for (const char *name : {"upload.jpg", "upload.png", "upload.jpeg", "upload_1.jpg"})
+        QVERIFY(TestSupport::writeFile(AppDir::file(name), "earlier"));
+
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    writePicture("p.png", picture, "PNG");
+    QStringList args;
+    if (!field.isEmpty())
+        args << "-F" << field;
+    const Reply reply = curl(args + QStringList{"-F", "imgfile=@p.png", server.url("/dd")});
+    QCOMPARE(reply.statusLine(), QByteArray("HTTP/1.1 403 forbidden"));
+    QCOMPARE(reply.body(), QByteArray("403 forbidden"));
+    QTest::qWait(200);
+    QCOMPARE(loaded.count(), 0);
+    QCOMPARE(appFiles(), (QStringList{"upload.jpeg", "upload.jpg", "upload.png", "upload_1.jpg"}));
+    for (const QString &name : appFiles())
+        QCOMPARE(TestSupport::readFile(AppDir::file(name)), QByteArray("earlier"));
+}
+
+void TestUpload::tokenInQueryStringAccepted()
+{
+    TestSupport::TestDirs dirs;
+    writeIni();
+    Server server;
+    QSignalSpy loaded(server.router, SIGNAL(Sig_ServerLoad(QString)));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    writePicture("p.png", picture, "PNG");
+    curl({"-F", "imgfile=@p.png", server.url("/dd?t=" + QString::fromLatin1(UploadToken::value()))});
+    QTRY_COMPARE(loaded.count(), 1);
+}
+
+void TestUpload::tokenNeverLogged()
+{
+    TestSupport::TestDirs dirs;
+    QStringList messages;
+    {
+        QMutexLocker lock(&logMutex);
+        logged = &messages;
+    }
+    previousHandler = qInstallMessageHandler(recordMessage);
+    {
+        writeIni();
+        Server server;
+        QSignalSpy loaded(server.router, SIGNAL(Sig_ServerLoad(QString)));
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::black);
+        writePicture("p.png", picture, "PNG");
+        const QString token = QString::fromLatin1(UploadToken::value());
+        curl({"-F", "imgfile=@p.png", server.url("/dd?t=" + token)});
+        curl({"-F", "t=" + token, "-F", "imgfile=@p.png", server.url("/dd")});
+        curl({"-F", "t=" + token + "x", "-F", "imgfile=@p.png", server.url("/dd")});
+        curl({server.url("/files/upload.html?t=" + token)});
+        QTRY_COMPARE(loaded.count(), 2);
+    }
+    qInstallMessageHandler(previousHandler);
+    {
+        QMutexLocker lock(&logMutex);
+        logged = nullptr;
+    }
+    QVERIFY(messages.size() > 5);
+    for (const QString &message : messages)
+        QVERIFY2(!message.contains(QString::fromLatin1(UploadToken::value())), qPrintable(message));
+}
+
+PELLION_TEST_MAIN(TestUpload)
+#include "tst_upload.moc"
