@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTimer>
 
 using namespace TestSupport;
 
@@ -159,6 +160,26 @@ private slots:
         // The wait was stopped: the text stays after the 3500 ms have passed.
         QTest::qWait(3700);
         QCOMPARE(connectText(page), QString("断开连接"));
+    }
+
+    void closingForTheNextPageKeepsTheApplicationRunning()
+    {
+        TestDirs dirs;
+        LoadForm page;
+        AA_LoadForm guide;
+        connect(&page, &LoadForm::Sig_ShowLoad, &guide, &QWidget::show);
+        bool byTimer = false;
+        QTimer::singleShot(0, [&page]() {
+            page.show();
+            page.slotConnectFaile(true);
+        });
+        QTimer::singleShot(500, [&byTimer]() {
+            byTimer = true;
+            QCoreApplication::quit();
+        });
+        QCoreApplication::exec();
+        QVERIFY(byTimer);
+        QVERIFY(guide.isVisible());
     }
 
     void nextButtonMovesOnWithoutAnyCheck()

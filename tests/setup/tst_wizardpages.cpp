@@ -14,6 +14,7 @@
 #include <QMovie>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTranslator>
 
 using namespace TestSupport;
 
@@ -66,6 +67,40 @@ private slots:
         QCOMPARE(ac.windowTitle(), QString("Form"));
         QCOMPARE(ag.windowTitle(), QString("Form"));
         QCOMPARE(fs.windowTitle(), QString("Form"));
+    }
+
+    void translatedTitles_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QStringList>("titles");
+        QTest::newRow("en") << ":/Language/c_en.qm"
+                            << QStringList{"CheckPage", "LaserPage", "LaserPowerPage", "LastPage",
+                                           "Test Result"};
+        QTest::newRow("zh") << ":/Language/c_zh.qm"
+                            << QStringList{"自检", "激光对焦", "开始测试", "最终确认", "测试界面"};
+    }
+
+    void translatedTitles()
+    {
+        QFETCH(QString, file);
+        QFETCH(QStringList, titles);
+        QTranslator translator;
+        QVERIFY(translator.load(file));
+        QApplication::installTranslator(&translator);
+        AC_AutoCheckForm ac;
+        AD_LaserForm ad;
+        AE_BeginForm ae;
+        AF_BackForm af;
+        AG_LastForm ag;
+        ac.languageUpdate();
+        ad.languageUpdate();
+        ae.languageUpdate();
+        af.languageUpdate();
+        ag.languageUpdate();
+        const QStringList got{ac.windowTitle(), ad.windowTitle(), ae.windowTitle(), af.windowTitle(),
+                              ag.windowTitle()};
+        QApplication::removeTranslator(&translator);
+        QCOMPARE(got, titles);
     }
 
     void endStopPollRunsOnlyWhileConnectedAndShown()
