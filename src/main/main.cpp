@@ -38,19 +38,20 @@ int main(int argc, char *argv[])
     Startup::connectMachine(manager, frontEnd, serialPort);
     frontEnd->start();
 
-    // The phone-upload web server, configured relative to the working directory.
-    auto *web = new QSettings(QStringLiteral("etc/webapp.ini"), QSettings::IniFormat, &app);
-    web->beginGroup(QStringLiteral("files"));
-    RequestRouter::staticFileControler = new StaticFileController(web, &app);
-    qDebug() << QObject::tr("this root doc path:%1").arg(web->value(QStringLiteral("path")).toString());
-    web->endGroup();
-    web->beginGroup(QStringLiteral("sessions"));
-    RequestRouter::sessionStore = new HttpSessionStore(web, &app);
-    web->endGroup();
-    web->beginGroup(QStringLiteral("listener"));
+    // The phone-upload web server, from "etc/webapp.ini" of the working directory.
+    auto *webSettings = new QSettings(QStringLiteral("etc/webapp.ini"), QSettings::IniFormat, &app);
+    webSettings->beginGroup(QStringLiteral("files"));
+    RequestRouter::staticFileControler = new StaticFileController(webSettings, &app);
+    qDebug()
+        << QObject::tr("this root doc path:%1").arg(webSettings->value(QStringLiteral("path")).toString());
+    webSettings->endGroup();
+    webSettings->beginGroup(QStringLiteral("sessions"));
+    RequestRouter::sessionStore = new HttpSessionStore(webSettings, &app);
+    webSettings->endGroup();
+    webSettings->beginGroup(QStringLiteral("listener"));
     auto *router = new RequestRouter(nullptr);
-    new HttpListener(web, router, &app);
-    web->endGroup();
+    new HttpListener(webSettings, router, &app);
+    webSettings->endGroup();
     QObject::connect(router, SIGNAL(Sig_ServerLoad(QString)), manager, SLOT(slotServerLoad(QString)));
 
     return app.exec();
