@@ -11,7 +11,7 @@ packages=(
   libbenchmark-dev clang libclang-rt-14-dev
   socat xvfb xauth curl potrace fonts-wqy-microhei libgl1-mesa-dri python3 xdotool
   avrdude
-  chromium chromium-driver zbar-tools
+  chromium chromium-driver zbar-tools openssl
 )
 
 missing=()

@@ -15,9 +15,11 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTcpSocket>
 
 using namespace WebFixture;
@@ -103,6 +105,7 @@ private slots:
     void slowClientTimedOut();
     void bindLoggedAndFailureLogged();
     void sessionsByCookie();
+    void tlsWhenBothKeysAreSet();
 };
 
 void TestHttpServer::routes_data()
@@ -444,6 +447,29 @@ void TestHttpServer::sessionsByCookie()
     QVERIFY(first.header("Set-Cookie").startsWith("pellion="));
     QCOMPARE(curl({"-b", "jar.txt", url}).body(), QByteArray("2"));
     QCOMPARE(curl({url}).body(), QByteArray("1"));
+}
+
+void TestHttpServer::tlsWhenBothKeysAreSet()
+{
+    if (QStandardPaths::findExecutable("openssl").isEmpty())
+        QSKIP("openssl is not installed");
+    TestSupport::TestDirs dirs;
+    writeDocs();
+    // A throw-away certificate; the names are relative to the folder of "etc/webapp.ini".
+    QProcess openssl;
+    openssl.start("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "etc/key.pem",
+                              "-out", "etc/cert.pem", "-days", "1", "-subj", "/CN=127.0.0.1"});
+    QVERIFY(openssl.waitForFinished(60000));
+    QCOMPARE(openssl.exitCode(), 0);
+    writeIni({}, {{"sslKeyFile", "key.pem"}, {"sslCertFile", "cert.pem"}});
+    Server server;
+
+    const QString url = QString("https://127.0.0.1:%1/files/hello.txt").arg(server.port());
+    const Reply reply = curl({"-k", url});
+    QCOMPARE(reply.statusLine(), QByteArray("HTTP/1.1 200 OK"));
+    QCOMPARE(reply.body(), QByteArray("hello phone\n"));
+    // Plain HTTP gets no reply on that port.
+    QVERIFY(curl({server.url("/files/hello.txt")}, 5000).status() != 200);
 }
 
 PELLION_TEST_MAIN(TestHttpServer)
