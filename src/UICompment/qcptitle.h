@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UICompment/jobstate.h"
+#include "UICompment/openroads.h"
 
 #include <QPointer>
 #include <QRect>
@@ -16,6 +17,7 @@ class BD_ViewForm;
 class ControlForm;
 class FvUpdateConfirmDialog;
 class FvUpdateWindow;
+class GcodeForm;
 class PostionForm;
 class QActionGroup;
 class QHBoxLayout;
@@ -49,6 +51,9 @@ public:
     // it was kept.
     bool holdUpload(const QString &path);
 
+    // Empties a folder without following links (the project's staging and unpacking folders).
+    bool removeDirWithContent(const QString &folder);
+
     BD_ViewForm *viewForm() const { return m_view; }
     int jobStateValue() const { return jobState.value(); }
 
@@ -65,6 +70,7 @@ public slots:
     void slotToLaser(QString line);
     void slotPrintGcode(QString file);
     void slotCancle();
+    void slotAddFont(QString path);
 
 signals:
     void Sig_uintUpdate();
@@ -102,6 +108,9 @@ private slots:
     void slotHexLoad();
     void on_btnText_clicked();
     void on_btnSerial_clicked();
+    void on_btnOpen_clicked();
+    void on_btnDelet_clicked();
+    void on_btnSave_clicked();
 
     void slotPrint();
     void slotStop();
@@ -137,10 +146,13 @@ private:
     // The expert panel's picture-type list follows "Config.ini" [laser] "carv_type".
     void syncPictureType();
 
+    void showOpenFailure(OpenRoads::Failure failure);
+
     Ui_QCPTitle *ui;
 
     TextForm *m_textForm;
     ControlForm *m_controlForm;
+    GcodeForm *m_gcodeForm;
     PostionForm *m_postionForm;
     // Built once and never shown here; each deletes itself if it is ever closed.
     QPointer<FvUpdateWindow> m_updateWindow;
