@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UICompment/jobstate.h"
+#include "UICompment/openroads.h"
 
 #include <QPointer>
 #include <QRect>
@@ -52,6 +53,9 @@ public:
     // it was kept.
     bool holdUpload(const QString &path);
 
+    // Empties a folder without following links (the project's staging and unpacking folders).
+    bool removeDirWithContent(const QString &folder);
+
     BD_ViewForm *viewForm() const { return m_view; }
     int jobStateValue() const { return jobState.value(); }
 
@@ -68,6 +72,7 @@ public slots:
     void slotToLaser(QString line);
     void slotPrintGcode(QString file);
     void slotCancle();
+    void slotAddFont(QString path);
 
 signals:
     void Sig_uintUpdate();
@@ -106,6 +111,9 @@ private slots:
     void on_btnText_clicked();
     void on_btnSerial_clicked();
     void on_btnQrcode_clicked();
+    void on_btnOpen_clicked();
+    void on_btnDelet_clicked();
+    void on_btnSave_clicked();
 
     void slotPrint();
     void slotStop();
@@ -140,6 +148,8 @@ private:
     void restoreUnitChecks();
     // The expert panel's picture-type list follows "Config.ini" [laser] "carv_type".
     void syncPictureType();
+
+    void showOpenFailure(OpenRoads::Failure failure);
 
     Ui_QCPTitle *ui;
 

@@ -67,7 +67,7 @@ bool QCPTitle::holdUpload(const QString &path)
 
 void QCPTitle::addPicture(const QString &path)
 {
-    QMetaObject::invokeMethod(this, "slotAddFont", Qt::DirectConnection, Q_ARG(QString, path));
+    slotAddFont(path);
 }
 
 void QCPTitle::setStartLook(bool start)

@@ -316,5 +316,5 @@ void UIManager::slotServerLoad(QString cmd)
 {
     if (m_mainWindow->holdUpload(cmd))
         return;
-    QMetaObject::invokeMethod(m_mainWindow, "slotAddFont", Qt::DirectConnection, Q_ARG(QString, cmd));
+    m_mainWindow->slotAddFont(cmd);
 }
