@@ -6,6 +6,7 @@
 #include "UICompment/bb_easynform.h"
 #include "UICompment/bc_expertform.h"
 #include "UICompment/controlform.h"
+#include "UICompment/hexloadform.h"
 #include "UICompment/renderarea/bd_viewform.h"
 #include "UICompment/renderarea/postionform.h"
 #include "UICompment/renderarea/textform.h"
@@ -63,6 +64,8 @@ QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
     setWindowTitle(tr("Pellion激光雕刻"));
 
     m_textForm = new TextForm(nullptr);
+    m_hexLoadForm = new HexLoadForm(nullptr);
+    connect(m_hexLoadForm, SIGNAL(Sig_Serial_Connect(QString)), this, SIGNAL(Sig_SerialConnect(QString)));
     m_controlForm = new ControlForm(nullptr);
     m_postionForm = new PostionForm(nullptr);
     m_updateWindow = new FvUpdateWindow(nullptr);
@@ -266,6 +269,7 @@ void QCPTitle::switchLanguage(const QString &language)
     m_easyn->languageUpdate();
     m_expert->languageUpdate();
     m_textForm->languageUpdate();
+    m_hexLoadForm->languageUpdate();
     m_controlForm->languageUpdate();
     m_view->languageUpdate();
     m_postionForm->languageUpdate();
@@ -328,6 +332,8 @@ void QCPTitle::slotGcodeMode()
 void QCPTitle::slotHexLoad()
 {
     emit Sig_ToLaser(QStringLiteral("disconnect"));
+    m_hexLoadForm->show();
+    m_hexLoadForm->activateWindow();
 }
 
 void QCPTitle::on_btnText_clicked()

@@ -16,6 +16,7 @@ class BD_ViewForm;
 class ControlForm;
 class FvUpdateConfirmDialog;
 class FvUpdateWindow;
+class HexLoadForm;
 class PostionForm;
 class QActionGroup;
 class QHBoxLayout;
@@ -86,6 +87,8 @@ signals:
     void Sig_Rencode();
     void Sig_Print();
     void Sig_GCODE(QString);
+    // The flashing window closed without flashing: the port name to attach again (empty).
+    void Sig_SerialConnect(QString);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -140,6 +143,7 @@ private:
     Ui_QCPTitle *ui;
 
     TextForm *m_textForm;
+    HexLoadForm *m_hexLoadForm;
     ControlForm *m_controlForm;
     PostionForm *m_postionForm;
     // Built once and never shown here; each deletes itself if it is ever closed.

@@ -6,8 +6,10 @@
 #include "UICompment/cqcomobox.h"
 #include "UICompment/hexloadbase.h"
 #include "UICompment/hexloadform.h"
+#include "UICompment/qcptitle.h"
 #include "UICompment/titlebar.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -232,6 +234,30 @@ private slots:
         window.close();
         QCOMPARE(reattach.count(), 1);
         QCOMPARE(reattach.at(0).at(0).toString(), QString());
+    }
+
+    void mainWindowsFlashingWindowGivesThePortBack()
+    {
+        TestDirs dirs;
+        MessageBoxSpy boxes;
+        QCPTitle main(nullptr);
+        QSignalSpy lines(&main, SIGNAL(Sig_ToLaser(QString)));
+        QSignalSpy attach(&main, SIGNAL(Sig_SerialConnect(QString)));
+        auto *action = main.findChild<QAction *>("firmwareAaction");
+        QVERIFY(action);
+        action->trigger();
+        QCOMPARE(lines.count(), 1);
+        QCOMPARE(lines.at(0).at(0).toString(), QString("disconnect"));
+        HexLoadForm *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *h = qobject_cast<HexLoadForm *>(w); h && h->isVisible())
+                window = h;
+        }
+        QVERIFY(window);
+        QCOMPARE(attach.count(), 0);
+        window->close();
+        QCOMPARE(attach.count(), 1);
+        QCOMPARE(attach.at(0).at(0).toString(), QString());
     }
 
     void wizardStepOpensItsOwnWindow()
