@@ -182,11 +182,15 @@ void FvUpdater::cancelDownloadFeed()
 void FvUpdater::httpFeedReadyRead()
 {
     auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (reply && reply == m_reply.data()) {
-        const QByteArray data = reply->readAll();
-        m_feedHasContent = m_feedHasContent || !data.trimmed().isEmpty();
-        m_xml.addData(data);
-    }
+    if (reply && reply == m_reply.data())
+        takeFeedData(reply);
+}
+
+void FvUpdater::takeFeedData(QNetworkReply *reply)
+{
+    const QByteArray data = reply->readAll();
+    m_feedHasContent = m_feedHasContent || !data.trimmed().isEmpty();
+    m_xml.addData(data);
 }
 
 void FvUpdater::httpFeedUpdateDataReadProgress(qint64 bytesRead, qint64 totalBytes)
@@ -206,6 +210,7 @@ void FvUpdater::httpFeedDownloadFinished()
         reply->deleteLater();
         return;
     }
+    takeFeedData(reply);
     m_reply.clear();
     reply->deleteLater();
 

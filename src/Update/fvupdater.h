@@ -61,6 +61,8 @@ private:
 
     void startDownloadFeed(QUrl url);
     void cancelDownloadFeed();
+    // Hands what the reply has received so far to the feed reader.
+    void takeFeedData(QNetworkReply *reply);
     bool xmlParseFeed();
     bool searchDownloadedFeedForUpdates(QString xmlTitle, QString xmlLink, QString xmlReleaseNotesLink,
                                         QString xmlPubDate, QString xmlEnclosureUrl,
