@@ -270,13 +270,13 @@ private slots:
         page.show();
         QSignalSpy next(&page, SIGNAL(Sig_AHNextStep()));
         QTest::mouseClick(child<QPushButton>(page, "btnHex"), Qt::LeftButton);
-        HexLoadForm *window = nullptr;
+        // Its own window, the only flashing window up.
+        int shown = 0;
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *h = qobject_cast<HexLoadForm *>(w))
-                window = h;
+            if (qobject_cast<HexLoadForm *>(w) && w->isVisible())
+                ++shown;
         }
-        QVERIFY(window);
-        QVERIFY(window->isVisible());
+        QCOMPARE(shown, 1);
         QVERIFY(page.isVisible());
         QTest::mouseClick(child<QPushButton>(page, "btnNext"), Qt::LeftButton);
         QCOMPARE(next.count(), 1);
