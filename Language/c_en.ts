@@ -1187,6 +1187,30 @@ Password has been updated！</translation>
         <source>串口已断开，雕刻已停止！</source>
         <translation>The serial port was lost. The job has stopped!</translation>
     </message>
+    <message>
+        <source>OpenFile</source>
+        <translation>OpenFile</translation>
+    </message>
+    <message>
+        <source>All (*.png *.jpg *.jpeg *.svg *.dxf *.bmp *.vkp);;Image Files (*.png *.jpg *.jpeg *.svg *.dxf);;Project (*.vkp)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件无法打开！</source>
+        <translation>The file cannot be opened!</translation>
+    </message>
+    <message>
+        <source>图片太大，无法打开！</source>
+        <translation>The picture is too large to open!</translation>
+    </message>
+    <message>
+        <source>工程保存失败！</source>
+        <translation>The project could not be saved!</translation>
+    </message>
+    <message>
+        <source>保存工程</source>
+        <translation>SaveProject</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

@@ -1185,6 +1185,30 @@
         <source>串口已断开，雕刻已停止！</source>
         <translation>串口已断开，雕刻已停止！</translation>
     </message>
+    <message>
+        <source>OpenFile</source>
+        <translation>打开</translation>
+    </message>
+    <message>
+        <source>All (*.png *.jpg *.jpeg *.svg *.dxf *.bmp *.vkp);;Image Files (*.png *.jpg *.jpeg *.svg *.dxf);;Project (*.vkp)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件无法打开！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>图片太大，无法打开！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>工程保存失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存工程</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>

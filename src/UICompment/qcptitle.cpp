@@ -6,6 +6,7 @@
 #include "UICompment/bb_easynform.h"
 #include "UICompment/bc_expertform.h"
 #include "UICompment/controlform.h"
+#include "UICompment/gcodeform.h"
 #include "UICompment/hexloadform.h"
 #include "UICompment/renderarea/bd_viewform.h"
 #include "UICompment/renderarea/postionform.h"
@@ -67,6 +68,7 @@ QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
     m_hexLoadForm = new HexLoadForm(nullptr);
     connect(m_hexLoadForm, SIGNAL(Sig_Serial_Connect(QString)), this, SIGNAL(Sig_SerialConnect(QString)));
     m_controlForm = new ControlForm(nullptr);
+    m_gcodeForm = new GcodeForm(nullptr);
     m_postionForm = new PostionForm(nullptr);
     m_updateWindow = new FvUpdateWindow(nullptr);
     m_confirmDialog = new FvUpdateConfirmDialog(nullptr);
@@ -101,6 +103,7 @@ QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
     layout->addWidget(ui->frameCent);
     setLayout(layout);
 
+    connect(m_textForm, SIGNAL(Sig_AddFont(QString)), this, SLOT(slotAddFont(QString)));
     connect(m_easy, SIGNAL(Sig_BA(QString)), this, SLOT(slotBA(QString)));
     connect(m_easyn, SIGNAL(Sig_BB(QString)), this, SLOT(slotBB(QString)));
     connect(this, SIGNAL(Sig_ReadParmeter()), m_expert, SLOT(slotUpdateParmeter()));
@@ -124,6 +127,8 @@ QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
     connect(m_expert, SIGNAL(Sig_Preview()), this, SLOT(slotPreview()));
     connect(m_controlForm, SIGNAL(Sig_ToLaser(QString)), this, SLOT(slotToLaser(QString)));
     connect(this, SIGNAL(Sig_LoadImageType(QString)), m_view, SLOT(slotLoadImageType(QString)));
+    connect(m_gcodeForm, SIGNAL(Sig_RCmds(QString)), this, SLOT(slotToLaser(QString)));
+    connect(m_gcodeForm, SIGNAL(Sig_Gcode(QString)), this, SLOT(slotPrintGcode(QString)));
 
     // The rotation menu of the canvas goes through the interlock; every way out of the
     // application switches the laser off first.
@@ -271,6 +276,7 @@ void QCPTitle::switchLanguage(const QString &language)
     m_textForm->languageUpdate();
     m_hexLoadForm->languageUpdate();
     m_controlForm->languageUpdate();
+    m_gcodeForm->languageUpdate();
     m_view->languageUpdate();
     m_postionForm->languageUpdate();
     if (m_updateWindow)
@@ -327,6 +333,7 @@ void QCPTitle::restoreUnitChecks()
 
 void QCPTitle::slotGcodeMode()
 {
+    m_gcodeForm->show();
 }
 
 void QCPTitle::slotHexLoad()

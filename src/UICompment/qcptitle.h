@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UICompment/jobstate.h"
+#include "UICompment/openroads.h"
 
 #include <QPointer>
 #include <QRect>
@@ -16,6 +17,7 @@ class BD_ViewForm;
 class ControlForm;
 class FvUpdateConfirmDialog;
 class FvUpdateWindow;
+class GcodeForm;
 class HexLoadForm;
 class PostionForm;
 class QActionGroup;
@@ -50,6 +52,9 @@ public:
     // it was kept.
     bool holdUpload(const QString &path);
 
+    // Empties a folder without following links (the project's staging and unpacking folders).
+    bool removeDirWithContent(const QString &folder);
+
     BD_ViewForm *viewForm() const { return m_view; }
     int jobStateValue() const { return jobState.value(); }
 
@@ -66,6 +71,7 @@ public slots:
     void slotToLaser(QString line);
     void slotPrintGcode(QString file);
     void slotCancle();
+    void slotAddFont(QString path);
 
 signals:
     void Sig_uintUpdate();
@@ -105,6 +111,9 @@ private slots:
     void slotHexLoad();
     void on_btnText_clicked();
     void on_btnSerial_clicked();
+    void on_btnOpen_clicked();
+    void on_btnDelet_clicked();
+    void on_btnSave_clicked();
 
     void slotPrint();
     void slotStop();
@@ -140,11 +149,14 @@ private:
     // The expert panel's picture-type list follows "Config.ini" [laser] "carv_type".
     void syncPictureType();
 
+    void showOpenFailure(OpenRoads::Failure failure);
+
     Ui_QCPTitle *ui;
 
     TextForm *m_textForm;
     HexLoadForm *m_hexLoadForm;
     ControlForm *m_controlForm;
+    GcodeForm *m_gcodeForm;
     PostionForm *m_postionForm;
     // Built once and never shown here; each deletes itself if it is ever closed.
     QPointer<FvUpdateWindow> m_updateWindow;

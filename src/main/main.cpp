@@ -4,10 +4,15 @@
 #include "Common/settings.h"
 #include "Communicate/serial/cpserialport.h"
 #include "Communicate/serial/frontend.h"
+#include "Server/httpserver/httplistener.h"
+#include "Server/httpserver/httpsessionstore.h"
+#include "Server/httpserver/staticfilecontroller.h"
+#include "Server/requestrouter.h"
 #include "UICompment/uimanager.h"
 #include "Update/fvupdater.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QSettings>
 
 int main(int argc, char *argv[])
@@ -32,6 +37,22 @@ int main(int argc, char *argv[])
 
     Startup::connectMachine(manager, frontEnd, serialPort);
     frontEnd->start();
+
+    // The phone-upload web server, from "etc/webapp.ini" of the working directory.
+    auto *webSettings = new QSettings(QStringLiteral("etc/webapp.ini"), QSettings::IniFormat, &app);
+    webSettings->beginGroup(QStringLiteral("files"));
+    RequestRouter::staticFileControler = new StaticFileController(webSettings, &app);
+    qDebug()
+        << QObject::tr("this root doc path:%1").arg(webSettings->value(QStringLiteral("path")).toString());
+    webSettings->endGroup();
+    webSettings->beginGroup(QStringLiteral("sessions"));
+    RequestRouter::sessionStore = new HttpSessionStore(webSettings, &app);
+    webSettings->endGroup();
+    webSettings->beginGroup(QStringLiteral("listener"));
+    auto *router = new RequestRouter(nullptr);
+    new HttpListener(webSettings, router, &app);
+    webSettings->endGroup();
+    QObject::connect(router, SIGNAL(Sig_ServerLoad(QString)), manager, SLOT(slotServerLoad(QString)));
 
     return app.exec();
 }

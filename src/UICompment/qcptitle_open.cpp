@@ -1,0 +1,102 @@
+// The main window's roads onto the canvas: Open (a picture, an SVG or DXF drawing or a project),
+// adding a picture beside the content, and Delete.
+
+#include "qcptitle.h"
+
+#include "Common/appdir.h"
+#include "Common/filedialog.h"
+#include "Common/messagebox.h"
+#include "Common/settings.h"
+#include "UICompment/openroads.h"
+#include "UICompment/renderarea/bd_viewform.h"
+#include "UICompment/renderarea/textform.h"
+
+#include <QDebug>
+#include <QFile>
+
+void QCPTitle::on_btnOpen_clicked()
+{
+    if (refusedWhileBusy("open"))
+        return;
+    const QString dir = Settings::value(Settings::kConfig, "laser", "dir").toString();
+    const QString name =
+        FileDialog::getOpenFileName(this, tr("OpenFile"), dir,
+                                    tr("All (*.png *.jpg *.jpeg *.svg *.dxf *.bmp *.vkp);;Image Files (*.png "
+                                       "*.jpg *.jpeg *.svg *.dxf);;Project "
+                                       "(*.vkp)"));
+    qDebug() << "file" << name;
+    Settings::setValue(Settings::kConfig, "laser", "dir", name);
+    // The dialog ran an event loop of its own: a job may have begun meanwhile.
+    if (name.isEmpty() || refusedWhileBusy("open"))
+        return;
+    QFile::remove(AppDir::file("show.gcode"));
+
+    OpenRoads::Opening opening = OpenRoads::prepare(name);
+    if (!opening.ok()) {
+        qWarning() << "open refused, the canvas stays as it was:" << opening.why;
+        showOpenFailure(opening.failure);
+        return;
+    }
+    on_btnDelet_clicked();
+    if (!OpenRoads::commit(opening)) {
+        qWarning() << "open failed:" << opening.why;
+        showOpenFailure(OpenRoads::Failure::Unreadable);
+        return;
+    }
+    for (const OpenRoads::Placement &item : opening.items) {
+        emit Sig_BD_Rect(item.rect);
+        if (item.added)
+            emit Sig_MAddFont(item.file);
+        else
+            emit Sig_BD_Open(item.file);
+    }
+    if (opening.rasterOk >= 0)
+        rasterOk = opening.rasterOk == 1;
+    if (opening.readParameters)
+        emit Sig_ReadParmeter();
+    fileLoaded = true;
+    if (!opening.imageType.isEmpty())
+        emit Sig_LoadImageType(opening.imageType);
+}
+
+void QCPTitle::showOpenFailure(OpenRoads::Failure failure)
+{
+    if (failure == OpenRoads::Failure::TooLarge)
+        MessageBox::information(this, tr("提示"), tr("图片太大，无法打开！"));
+    else
+        MessageBox::information(this, tr("提示"), tr("文件无法打开！"));
+}
+
+void QCPTitle::slotAddFont(QString path)
+{
+    if (path.isNull())
+        return;
+    if (busy()) {
+        // A phone upload waits for the end of the job; the text window is told no.
+        if (sender() == m_textForm || !holdUpload(path))
+            refusedWhileBusy("add");
+        return;
+    }
+    const OpenRoads::Addition addition = OpenRoads::prepareAdd(path);
+    if (!addition.ok()) {
+        qWarning() << "add refused:" << addition.why;
+        showOpenFailure(addition.failure);
+        return;
+    }
+    emit Sig_BD_Rect(addition.rect);
+    qDebug() << path;
+    fileLoaded = true;
+    rasterOk = true;
+    emit Sig_MAddFont(path);
+}
+
+void QCPTitle::on_btnDelet_clicked()
+{
+    if (refusedWhileBusy("delete"))
+        return;
+    m_view->resetAll();
+    fileLoaded = false;
+    jobState.reset();
+    QFile::remove(AppDir::file("24bit.jpg"));
+    QFile::remove(AppDir::file("font1.jpg"));
+}

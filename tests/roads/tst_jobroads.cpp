@@ -1,0 +1,420 @@
+#include "simulatorclient.h"
+#include "testsupport.h"
+
+#include "Common/appdir.h"
+#include "Common/settings.h"
+#include "Communicate/serial/cpserialport.h"
+#include "Communicate/serial/frontend.h"
+#include "UICompment/gcodeform.h"
+#include "UICompment/qcptitle.h"
+#include "UICompment/renderarea/bd_viewform.h"
+#include "UICompment/renderarea/msvgitem.h"
+#include "UICompment/renderarea/pgraphicsscene.h"
+#include "UICompment/renderarea/pixmapitem.h"
+#include "UICompment/renderarea/textform.h"
+#include "UICompment/uimanager.h"
+#include "startup.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QSettings>
+
+using namespace TestSupport;
+
+namespace {
+
+const QByteArray kJobStart = "G90\nG0 X0 Y0\n";
+// The streamer parks at the end of the file; the main window's cancel switches the laser off and
+// parks again; the streamer's last word is "end".
+const QByteArray kJobEnd = "G1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \nend\n";
+
+// The lines of a job file as the streamer sends them: no empty, blank or comment lines, no
+// "M109", a trailing comment cut off, and never the last line. A job line keeps its line end and
+// the serial-port window adds one, so each goes out with two.
+QByteArray streamed(const QByteArray &job)
+{
+    QList<QByteArray> lines = job.split('\n');
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    if (!lines.isEmpty())
+        lines.removeLast();
+    QByteArray out;
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.startsWith(';') || line.startsWith("M109"))
+            continue;
+        const int comment = line.lastIndexOf(';');
+        if (comment >= 0)
+            line.truncate(comment);
+        if (line.trimmed().isEmpty())
+            continue;
+        out += line + "\n\n";
+    }
+    return out;
+}
+
+QByteArray lastPower(const QByteArray &wire)
+{
+    const QList<QByteArray> lines = wire.split('\n');
+    for (int i = lines.size() - 1; i >= 0; --i)
+        if (lines.at(i).startsWith("M4"))
+            return lines.at(i).trimmed();
+    return QByteArray();
+}
+
+bool savePicture(const QString &path, int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.fillRect(w / 4, h / 4, w / 2, h / 2, Qt::black);
+    painter.fillRect(0, 0, w / 4, h / 4, QColor(128, 128, 128));
+    painter.end();
+    return image.save(path);
+}
+
+QString dxfDrawing()
+{
+    auto group = [](int code, const QString &value) { return QString("%1\n%2\n").arg(code).arg(value); };
+    auto line = [&](int x1, int y1, int x2, int y2) {
+        return group(0, "LINE") + group(8, "0") + group(10, QString::number(x1)) +
+               group(20, QString::number(y1)) + group(30, "0") + group(11, QString::number(x2)) +
+               group(21, QString::number(y2)) + group(31, "0");
+    };
+    return group(0, "SECTION") + group(2, "ENTITIES") + line(0, 0, 60, 0) + line(60, 0, 60, 40) +
+           line(60, 40, 0, 40) + line(0, 40, 0, 0) + group(0, "ENDSEC") + group(0, "EOF");
+}
+
+} // namespace
+
+// Whole jobs through the real main window, the window manager, the streamer and the serial-port
+// window, checked at the engraver simulator on its pseudo-terminal.
+class TestJobRoads : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestDirs m_dirs;
+    MessageBoxSpy m_boxes;
+    FileDialogAnswers m_dialogs;
+    SimulatorClient m_sim;
+    UIManager *m_manager = nullptr;
+    QCPTitle *m_main = nullptr;
+
+    static TextForm *textWindow()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *text = qobject_cast<TextForm *>(widget))
+                return text;
+        return nullptr;
+    }
+
+    void call(const char *slot) { QVERIFY2(QMetaObject::invokeMethod(m_main, slot), slot); }
+
+    void open(const QString &file)
+    {
+        m_dialogs.answer(file);
+        QTest::mouseClick(m_main->findChild<QPushButton *>("btnOpen"), Qt::LeftButton);
+    }
+
+    // Starts the job the canvas holds and waits for its last word on the wire; the bytes the
+    // job sent, from its first line on.
+    QByteArray runJob(const char *kind)
+    {
+        call(kind);
+        const int before = m_sim.received().size();
+        call("slotPrint");
+        if (!m_sim.waitFor(
+                [before](const QByteArray &bytes) {
+                    return bytes.size() > before && bytes.endsWith("end\n");
+                },
+                60000))
+            return QByteArray("no end on the wire");
+        SimulatorClient::settle(100);
+        return m_sim.received().mid(before);
+    }
+
+    // The wire holds the job start, every line of the job file and the end sequence, exactly.
+    void checkWire(const QByteArray &wire)
+    {
+        const QByteArray job = readFile(m_dirs.appFile("show.gcode"));
+        QVERIFY(job.endsWith(";end\n"));
+        QVERIFY(streamed(job).size() > 0);
+        QCOMPARE(wire, kJobStart + streamed(job) + kJobEnd);
+        QCOMPARE(m_main->jobStateValue(), 0);
+        QCOMPARE(m_boxes.count(), 0);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Settings::setValue(Settings::kPellion, "mode", "unit", "mm");
+        Settings::setValue(Settings::kConfig, "laser", "carv_type", 1);
+        Settings::setValue(Settings::kConfig, "laser", "p_power", "60");
+        Settings::setValue(Settings::kConfig, "laser", "p_power_time", "1");
+        Settings::setValue(Settings::kConfig, "laser", "p_move_speed", "3000");
+        Settings::setValue(Settings::kConfig, "laser", "r_per_pixcel", "1");
+        Settings::setValue(Settings::kConfig, "laser", "v_per_pixcel", "1");
+        Settings::setValue(Settings::kConfig, "laser", "material", "Wood");
+        Settings::setValue(Settings::kMaterial, "Wood", "times", "2");
+        Settings::setValue(Settings::kMaterial, "Wood", "laserPowerHigh", "50");
+        Settings::setValue(Settings::kMaterial, "Wood", "laserSpeed", "300");
+        Settings::setValue(Settings::kMaterial, "Wood", "laserTravelSpeed", "2000");
+
+        QVERIFY(m_sim.start());
+        m_manager = new UIManager(nullptr);
+        m_main = m_manager->mainWindow();
+        auto *serial = new CPSerialPort(nullptr);
+        auto *frontEnd = new FrontEnd(nullptr, serial);
+        Startup::connectMachine(m_manager, frontEnd, serial);
+        frontEnd->start();
+        m_main->setMode("expert");
+        emit m_manager->Sig_SerialConnect(m_sim.portPath());
+        QVERIFY(SimulatorClient::runUntil([this]() { return m_main->serialConnected; }, 5000));
+        m_boxes.clear();
+    }
+
+    void init() { m_boxes.clear(); }
+
+    void engravePicture()
+    {
+        Settings::setValue(Settings::kConfig, "laser", "kPrint", "Carve");
+        QVERIFY(savePicture(m_dirs.workFile("photo.PNG"), 24, 12));
+        open(m_dirs.workFile("photo.PNG"));
+        QVERIFY(m_main->fileLoaded);
+        QCOMPARE(m_main->viewForm()->scene()->picItems().size(), 1);
+        QCOMPARE(m_main->viewForm()->scene()->picItems()[0]->itemRect().size().toSize(), QSize(24, 12));
+        const QByteArray wire = runJob("slotCarve");
+        checkWire(wire);
+        QVERIFY(wire.contains("M4 P"));
+    }
+
+    void cutSvg()
+    {
+        Settings::setValue(Settings::kConfig, "laser", "kPrint", "Cut");
+        QVERIFY(writeFile(
+            m_dirs.workFile("square.svg"),
+            "<svg xmlns='http://www.w3.org/2000/svg' width='40mm' height='20mm' viewBox='0 0 40 20'>"
+            "<rect x='5' y='5' width='30' height='10' fill='none' stroke='black'/></svg>"));
+        open(m_dirs.workFile("square.svg"));
+        QCOMPARE(m_main->viewForm()->scene()->svgItems().size(), 1);
+        QVERIFY(!m_main->rasterOk);
+        const QByteArray wire = runJob("slotCutting");
+        checkWire(wire);
+        // Two passes of the material.
+        const QByteArray job = readFile(m_dirs.appFile("show.gcode"));
+        QVERIFY(job.count("M4 P") >= 2);
+    }
+
+    void cutDxf()
+    {
+        Settings::setValue(Settings::kConfig, "laser", "kPrint", "Cut");
+        QVERIFY(writeFile(m_dirs.workFile("frame.dxf"), dxfDrawing().toUtf8()));
+        open(m_dirs.workFile("frame.dxf"));
+        QCOMPARE(m_main->viewForm()->scene()->picItems().size(), 1);
+        QVERIFY(m_main->rasterOk);
+        checkWire(runJob("slotCutting"));
+    }
+
+    void cutTracedPicture()
+    {
+        Settings::setValue(Settings::kConfig, "laser", "kPrint", "Cut");
+        QVERIFY(savePicture(m_dirs.workFile("shape.jpg"), 80, 40));
+        open(m_dirs.workFile("shape.jpg"));
+        checkWire(runJob("slotCutting"));
+    }
+
+    // Pause, resume and cancel in the middle of a job: each leaves the laser off.
+    void pauseResumeCancel()
+    {
+        Settings::setValue(Settings::kConfig, "laser", "kPrint", "Carve");
+        QVERIFY(savePicture(m_dirs.workFile("big.png"), 400, 200));
+        open(m_dirs.workFile("big.png"));
+        call("slotCarve");
+        const int before = m_sim.received().size();
+        call("slotPrint");
+        auto lines = [&]() { return m_sim.received().mid(before).count('\n'); };
+        QVERIFY(SimulatorClient::runUntil([&]() { return lines() > 300; }, 60000));
+
+        call("slotStop");
+        QCOMPARE(m_main->jobStateValue(), 2);
+        SimulatorClient::settle(200);
+        const int paused = lines();
+        QCOMPARE(lastPower(m_sim.received()), QByteArray("M4 P0"));
+        SimulatorClient::settle(200);
+        QCOMPARE(lines(), paused);
+
+        call("slotPrint");
+        QCOMPARE(m_main->jobStateValue(), 1);
+        QVERIFY(SimulatorClient::runUntil([&]() { return lines() > paused + 300; }, 60000));
+        QVERIFY(!m_sim.received().endsWith("end\n"));
+
+        call("slotCancle");
+        QCOMPARE(m_main->jobStateValue(), 0);
+        SimulatorClient::settle(300);
+        QCOMPARE(lastPower(m_sim.received()), QByteArray("M4 P0"));
+        const QByteArray after = m_sim.received();
+        SimulatorClient::settle(300);
+        QCOMPARE(m_sim.received(), after);
+    }
+
+    // While a job runs, Open, Delete and adding a text picture are refused with a notice and the
+    // canvas and its working images stay; a phone upload is added once the job is over.
+    void interlock()
+    {
+        Settings::setValue(Settings::kConfig, "laser", "kPrint", "Carve");
+        QVERIFY(savePicture(m_dirs.workFile("long.png"), 400, 200));
+        open(m_dirs.workFile("long.png"));
+        const QByteArray working = readFile(m_dirs.appFile("24bit.jpg"));
+        QVERIFY(savePicture(m_dirs.appFile("font1.jpg"), 50, 20));
+        const QByteArray text = readFile(m_dirs.appFile("font1.jpg"));
+        QVERIFY(savePicture(m_dirs.appFile("upload.png"), 60, 30));
+        call("slotCarve");
+        const int before = m_sim.received().size();
+        call("slotPrint");
+        // Refused while the canvas prepares the job as well as while it streams.
+        for (int phase = 0; phase < 2; ++phase) {
+            if (phase == 1)
+                QVERIFY(m_sim.waitFor(
+                    [before](const QByteArray &bytes) { return bytes.size() > before + 2000; }, 60000));
+            else
+                QVERIFY(m_main->viewForm()->isPreparing());
+            m_boxes.clear();
+            const int asked = m_dialogs.asked().size();
+            QTest::mouseClick(m_main->findChild<QPushButton *>("btnOpen"), Qt::LeftButton);
+            QCOMPARE(m_dialogs.asked().size(), asked);
+            QTest::mouseClick(m_main->findChild<QPushButton *>("btnDelet"), Qt::LeftButton);
+            emit textWindow()->Sig_AddFont(m_dirs.appFile("font1.jpg"));
+            QCOMPARE(m_boxes.count(), 3);
+            QVERIFY(m_main->fileLoaded);
+            QCOMPARE(m_main->viewForm()->scene()->picItems().size(), 1);
+            QCOMPARE(readFile(m_dirs.appFile("24bit.jpg")), working);
+            QCOMPARE(readFile(m_dirs.appFile("font1.jpg")), text);
+        }
+        m_main->slotAddFont(m_dirs.appFile("upload.png"));
+        QCOMPARE(m_main->viewForm()->scene()->picItems().size(), 1);
+        call("slotCancle");
+        SimulatorClient::settle(200);
+        QCOMPARE(m_main->viewForm()->scene()->picItems().size(), 2);
+        QVERIFY(m_main->viewForm()->scene()->picItems()[1]->isFont);
+    }
+
+    // The G-code window streams the chosen file, and its own copy of the application folder's
+    // job file; a typed "disconnect" goes out as a line and leaves the streamer attached.
+    void gcodeWindow()
+    {
+        GcodeForm *window = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<GcodeForm *>(widget))
+                window = form;
+        QVERIFY(window);
+        call("slotGcodeMode");
+        QVERIFY(window->isVisible());
+        const QString file = m_dirs.workFile("hand.gcode");
+        QVERIFY(writeFile(file, "G0 X1 Y1\nM4 P10\nG1 X2 Y1\nM4 P0\n"));
+        for (const QString &chosen : {file, m_dirs.appFile("show.gcode")}) {
+            m_dialogs.answer(chosen);
+            QTest::mouseClick(window->findChild<QPushButton *>("btnLoad"), Qt::LeftButton);
+            const int before = m_sim.received().size();
+            QTest::mouseClick(window->findChild<QPushButton *>("btnFinish"), Qt::LeftButton);
+            QVERIFY(m_sim.waitFor([before](const QByteArray &bytes) {
+                return bytes.size() > before && bytes.endsWith("end\n");
+            }));
+            SimulatorClient::settle(100);
+            QCOMPARE(m_sim.received().mid(before),
+                     kJobStart + "G0 X1 Y1\n\nM4 P10\n\nG1 X2 Y1\n\nM4 P0\n\n" + kJobEnd);
+            QCOMPARE(readFile(file), QByteArray("G0 X1 Y1\nM4 P10\nG1 X2 Y1\nM4 P0\n"));
+        }
+
+        window->findChild<QLineEdit *>("lineEdit")->setText("disconnect");
+        const int before = m_sim.received().size();
+        QTest::mouseClick(window->findChild<QPushButton *>("btnInput"), Qt::LeftButton);
+        QVERIFY(m_sim.waitForReceived("disconnect \n"));
+        QCOMPARE(m_sim.received().mid(before), QByteArray("disconnect \n"));
+        // Still attached: the preview is traced, not just switched off.
+        QVERIFY(savePicture(m_dirs.workFile("small.png"), 40, 20));
+        open(m_dirs.workFile("small.png"));
+        call("slotPreview");
+        QVERIFY2(m_sim.waitFor([](const QByteArray &bytes) { return bytes.contains("M4 P30"); }),
+                 m_sim.received().right(300).constData());
+        call("slotCancle");
+        SimulatorClient::settle(200);
+        window->hide();
+    }
+
+    // A project saved and opened again gives the same canvas and laser values.
+    void projectRoundTrip()
+    {
+        Settings::setValue(Settings::kConfig, "laser", "kPrint", "Carve");
+        QVERIFY(savePicture(m_dirs.workFile("base.png"), 300, 200));
+        open(m_dirs.workFile("base.png"));
+        QVERIFY(savePicture(m_dirs.appFile("font1.jpg"), 120, 40));
+        m_main->slotAddFont(m_dirs.appFile("font1.jpg"));
+        PGraphicsScene *scene = m_main->viewForm()->scene();
+        QCOMPARE(scene->picItems().size(), 2);
+        scene->picItems()[1]->setPos(scene->picItems()[1]->pos() + QPointF(50, 20));
+        call("slotCarve");
+        Settings::setValue(Settings::kConfig, "laser", "p_power", "77");
+
+        struct Item {
+            QPointF pos;
+            QRectF rect;
+            bool isFont;
+        };
+        auto items = [&]() {
+            QList<Item> out;
+            for (PixmapItem *item : m_main->viewForm()->scene()->picItems())
+                out << Item{item->pos() + item->itemRect().topLeft(), item->itemRect(), item->isFont};
+            return out;
+        };
+        const QList<Item> saved = items();
+
+        m_dialogs.answer(m_dirs.workFile("job.vkp"));
+        QTest::mouseClick(m_main->findChild<QPushButton *>("btnSave"), Qt::LeftButton);
+        QVERIFY(QFile::exists(m_dirs.workFile("job.vkp")));
+
+        QTest::mouseClick(m_main->findChild<QPushButton *>("btnDelet"), Qt::LeftButton);
+        QVERIFY(!m_main->fileLoaded);
+        Settings::setValue(Settings::kConfig, "laser", "p_power", "5");
+
+        open(m_dirs.workFile("job.vkp"));
+        QVERIFY(m_main->fileLoaded);
+        const QList<Item> opened = items();
+        QCOMPARE(opened.size(), saved.size());
+        for (int i = 0; i < saved.size(); ++i) {
+            QCOMPARE(opened[i].pos, saved[i].pos);
+            QCOMPARE(opened[i].rect.size(), saved[i].rect.size());
+            QCOMPARE(opened[i].isFont, saved[i].isFont);
+        }
+        QCOMPARE(Settings::value(Settings::kConfig, "laser", "p_power").toString(), QString("77"));
+        QCOMPARE(m_boxes.count(), 0);
+    }
+
+    // A hostile project opened from the main window writes nothing outside "ds".
+    void hostileProject()
+    {
+        const QString outside = m_dirs.workFile("outside");
+        QDir().mkpath(outside);
+        const QString vkp = m_dirs.workFile("hostile.vkp");
+        QCOMPARE(
+            QProcess::execute("python3", {sourcePath("tests/zipunzip/hostile.py"), "dotdot", vkp, outside}),
+            0);
+        open(vkp);
+        QVERIFY(tree(outside).isEmpty());
+        QVERIFY(!QFile::exists(m_dirs.app() + "/../evil.txt"));
+        QVERIFY(!QFile::exists(m_dirs.appFile("evil.txt")));
+        QCOMPARE(
+            QProcess::execute("python3", {sourcePath("tests/zipunzip/hostile.py"), "links", vkp, outside}),
+            0);
+        open(vkp);
+        for (const QString &name : tree(m_dirs.appFile("ds")))
+            QVERIFY2(!QFileInfo(m_dirs.appFile("ds/" + name)).isSymLink(), qPrintable(name));
+    }
+};
+
+PELLION_TEST_MAIN(TestJobRoads)
+#include "tst_jobroads.moc"
