@@ -66,10 +66,11 @@ QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
     setWindowTitle(tr("Pellion激光雕刻"));
 
     m_textForm = new TextForm(nullptr);
+    m_hexLoadForm = new HexLoadForm(nullptr);
+    connect(m_hexLoadForm, SIGNAL(Sig_Serial_Connect(QString)), this, SIGNAL(Sig_SerialConnect(QString)));
     m_controlForm = new ControlForm(nullptr);
     m_qrencodeForm = new QrencodeForm(nullptr);
     m_gcodeForm = new GcodeForm(nullptr);
-    m_hexLoadForm = new HexLoadForm(nullptr);
     m_postionForm = new PostionForm(nullptr);
     m_updateWindow = new FvUpdateWindow(nullptr);
     m_confirmDialog = new FvUpdateConfirmDialog(nullptr);
@@ -276,10 +277,10 @@ void QCPTitle::switchLanguage(const QString &language)
     m_easyn->languageUpdate();
     m_expert->languageUpdate();
     m_textForm->languageUpdate();
+    m_hexLoadForm->languageUpdate();
     m_controlForm->languageUpdate();
     m_gcodeForm->languageUpdate();
     m_qrencodeForm->languageUpdate();
-    m_hexLoadForm->languageUpdate();
     m_view->languageUpdate();
     m_postionForm->languageUpdate();
     if (m_updateWindow)

@@ -94,6 +94,8 @@ signals:
     void Sig_Rencode();
     void Sig_Print();
     void Sig_GCODE(QString);
+    // The flashing window closed without flashing: the port name to attach again (empty).
+    void Sig_SerialConnect(QString);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -154,10 +156,10 @@ private:
     Ui_QCPTitle *ui;
 
     TextForm *m_textForm;
+    HexLoadForm *m_hexLoadForm;
     ControlForm *m_controlForm;
     QrencodeForm *m_qrencodeForm;
     GcodeForm *m_gcodeForm;
-    HexLoadForm *m_hexLoadForm;
     PostionForm *m_postionForm;
     // Built once and never shown here; each deletes itself if it is ever closed.
     QPointer<FvUpdateWindow> m_updateWindow;

@@ -6,8 +6,10 @@
 #include "UICompment/cqcomobox.h"
 #include "UICompment/hexloadbase.h"
 #include "UICompment/hexloadform.h"
+#include "UICompment/qcptitle.h"
 #include "UICompment/titlebar.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -234,6 +236,30 @@ private slots:
         QCOMPARE(reattach.at(0).at(0).toString(), QString());
     }
 
+    void mainWindowsFlashingWindowGivesThePortBack()
+    {
+        TestDirs dirs;
+        MessageBoxSpy boxes;
+        QCPTitle main(nullptr);
+        QSignalSpy lines(&main, SIGNAL(Sig_ToLaser(QString)));
+        QSignalSpy attach(&main, SIGNAL(Sig_SerialConnect(QString)));
+        auto *action = main.findChild<QAction *>("firmwareAaction");
+        QVERIFY(action);
+        action->trigger();
+        QCOMPARE(lines.count(), 1);
+        QCOMPARE(lines.at(0).at(0).toString(), QString("disconnect"));
+        HexLoadForm *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *h = qobject_cast<HexLoadForm *>(w); h && h->isVisible())
+                window = h;
+        }
+        QVERIFY(window);
+        QCOMPARE(attach.count(), 0);
+        window->close();
+        QCOMPARE(attach.count(), 1);
+        QCOMPARE(attach.at(0).at(0).toString(), QString());
+    }
+
     void wizardStepOpensItsOwnWindow()
     {
         TestDirs dirs;
@@ -244,13 +270,13 @@ private slots:
         page.show();
         QSignalSpy next(&page, SIGNAL(Sig_AHNextStep()));
         QTest::mouseClick(child<QPushButton>(page, "btnHex"), Qt::LeftButton);
-        HexLoadForm *window = nullptr;
+        // Its own window, the only flashing window up.
+        int shown = 0;
         for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *h = qobject_cast<HexLoadForm *>(w))
-                window = h;
+            if (qobject_cast<HexLoadForm *>(w) && w->isVisible())
+                ++shown;
         }
-        QVERIFY(window);
-        QVERIFY(window->isVisible());
+        QCOMPARE(shown, 1);
         QVERIFY(page.isVisible());
         QTest::mouseClick(child<QPushButton>(page, "btnNext"), Qt::LeftButton);
         QCOMPARE(next.count(), 1);
