@@ -72,6 +72,8 @@ UIManager::UIManager(QObject *parent) : QObject(parent)
     connect(m_mainWindow, SIGNAL(Sig_SerialPortTranslate()), this, SLOT(slotSerialPortTranslate()));
     connect(m_mainWindow, SIGNAL(Sig_Print()), this, SLOT(slotPrint()));
     connect(m_mainWindow, SIGNAL(Sig_GCODE(QString)), this, SIGNAL(Sig_GCODE_ui(QString)));
+    // The flashing window closed without flashing: attach the streamer again.
+    connect(m_mainWindow, SIGNAL(Sig_SerialConnect(QString)), this, SLOT(slotSerialConnect(QString)));
     connect(this, SIGNAL(Sig_ProcessBar(bool, quint64)), m_mainWindow, SLOT(slotProcessBar(bool, quint64)));
     connect(this, SIGNAL(Sig_ConnectFaile(bool)), m_mainWindow, SLOT(slotConnectFaile(bool)));
     connect(this, SIGNAL(Sig_ConnectFirstFaile(bool)), m_connection, SLOT(slotConnectFaile(bool)));

@@ -98,6 +98,9 @@ void TestWiring::relays_data()
                            << QByteArray("Sig_Print()") << none;
     QTest::newRow("gcode") << "main" << QByteArray("Sig_GCODE(QString)") << QVariantList{"a.gcode"}
                            << "manager" << QByteArray("Sig_GCODE_ui(QString)") << QVariantList{"a.gcode"};
+    QTest::newRow("flashing window closed")
+        << "main" << QByteArray("Sig_SerialConnect(QString)") << QVariantList{QString()} << "manager"
+        << QByteArray("Sig_SerialConnect(QString)") << QVariantList{QString()};
 
     // The streamer's reports to the window manager.
     QTest::newRow("progress") << "frontend" << QByteArray("Sig_ProcessBar(bool,quint64)")
