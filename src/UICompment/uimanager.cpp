@@ -115,11 +115,7 @@ UIManager::UIManager(QObject *parent) : QObject(parent)
           static_cast<QWidget *>(m_hex), static_cast<QWidget *>(m_connection)})
         page->installEventFilter(this);
 
-    // The tests that drive the real executable still enter through the main window: start there
-    // until they log in through the pages.
-    qInfo() << "start-up shows the main window; the login page is built and wired";
-    m_mainWindow->setMode(modeValue("mode").toString());
-    m_mainWindow->showMaximized();
+    m_login->show();
 }
 
 bool UIManager::eventFilter(QObject *watched, QEvent *event)

@@ -66,6 +66,20 @@ private slots:
         pellion.setProcessEnvironment(env);
         pellion.start(app + "/Pellion", QStringList());
         QVERIFY(pellion.waitForStarted(10000));
+        // The login page comes first: with no stored password Return logs in, and the guide
+        // page's upper button (centred in its 800 x 570 form below the title bar) enters the main window.
+        QString page;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(page = xdotool({"search", "--onlyvisible", "--name", "^登陆"}).split('\n').value(0)).isEmpty(),
+            20000);
+        QTest::qWait(500);
+        xdotool({"windowfocus", "--sync", page});
+        xdotool({"key", "Return"});
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !(page = xdotool({"search", "--onlyvisible", "--name", "^Form$"}).split('\n').value(0)).isEmpty(),
+            20000);
+        QTest::qWait(500);
+        xdotool({"mousemove", "--window", page, "400", "274", "click", "1"});
         QTRY_VERIFY_WITH_TIMEOUT(
             !(m_window = xdotool({"search", "--onlyvisible", "--name", "^PellionV"}).split('\n').value(0))
                  .isEmpty(),
