@@ -1,6 +1,7 @@
 #include "openroads.h"
 
 #include "Common/appdir.h"
+#include "Common/image32.h"
 #include "Common/picturelimits.h"
 #include "Common/sceneunits.h"
 #include "FileProcessor/dxf2svg/dxf2bmg.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSvgRenderer>
@@ -59,14 +59,9 @@ QSize openedSize(const QImage &image)
 // 32-bit RGB with every transparent part laid over white.
 QImage ontoWhite(const QImage &image)
 {
-    QImage opaque(image.size(), QImage::Format_RGB32);
-    opaque.fill(Qt::white);
-    QPainter painter(&opaque);
-    painter.drawImage(0, 0, image);
-    painter.end();
     if (image.hasAlphaChannel())
         qDebug() << "The image has alpha channel!";
-    return opaque;
+    return Image32::onWhite(image).convertToFormat(QImage::Format_RGB32);
 }
 
 Opening openPicture(Road road, const QString &path)
