@@ -1188,6 +1188,12 @@ Password has been updated！</translation>
         <translation>The serial port was lost. The job has stopped!</translation>
     </message>
     <message>
+        <source>无法生成加工文件，雕刻未开始：
+%1</source>
+        <translation>The job could not be prepared and was not started:
+%1</translation>
+    </message>
+    <message>
         <source>OpenFile</source>
         <translation>OpenFile</translation>
     </message>

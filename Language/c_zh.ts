@@ -1186,6 +1186,12 @@
         <translation>串口已断开，雕刻已停止！</translation>
     </message>
     <message>
+        <source>无法生成加工文件，雕刻未开始：
+%1</source>
+        <translation>无法生成加工文件，雕刻未开始：
+%1</translation>
+    </message>
+    <message>
         <source>OpenFile</source>
         <translation>打开</translation>
     </message>

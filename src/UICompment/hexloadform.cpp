@@ -2,6 +2,7 @@
 #include "ui_hexloadform.h"
 
 #include "Common/messagebox.h"
+#include "Common/serialports.h"
 #include "Common/settings.h"
 #include "UICompment/hexloadbase.h"
 #include "UICompment/titlebar.h"
@@ -66,15 +67,12 @@ void HexLoadForm::UpdateSerial()
 {
     m_portList.clear();
     ui->portCombo->clear();
-    const auto ports = QSerialPortInfo::availablePorts();
+    const auto ports = SerialPorts::available();
     for (const QSerialPortInfo &info : ports) {
         qDebug() << info.portName() << info.description() << info.manufacturer();
         m_portList.append(info.portName());
-        QSerialPort trial;
-        trial.setPort(info);
-        if (trial.open(QIODevice::ReadWrite))
-            trial.close();
     }
+    SerialPorts::openable(ports);
     ui->portCombo->addItems(m_portList);
     ui->label->hide();
 }

@@ -1,13 +1,13 @@
 #include "loadform.h"
 #include "ui_loadform.h"
 
+#include "Common/serialports.h"
 #include "Common/settings.h"
 #include "UICompment/titlebar.h"
 
 #include <QDebug>
 #include <QIcon>
 #include <QListView>
-#include <QSerialPort>
 #include <QSerialPortInfo>
 #include <QTimer>
 
@@ -68,15 +68,13 @@ void LoadForm::on_btnUpdate_clicked()
 {
     m_portList.clear();
     ui->comboBoxSerial->clear();
-    const auto ports = QSerialPortInfo::availablePorts();
-    for (const QSerialPortInfo &info : ports) {
-        QSerialPort trial;
-        trial.setPort(info);
-        if (!trial.open(QIODevice::ReadWrite))
+    const auto ports = SerialPorts::available();
+    const QList<bool> opened = SerialPorts::openable(ports);
+    for (int i = 0; i < ports.size(); ++i) {
+        if (!opened.at(i))
             continue;
-        qDebug() << info.portName() << info.description() << info.manufacturer();
-        m_portList.append(info.portName());
-        trial.close();
+        qDebug() << ports.at(i).portName() << ports.at(i).description() << ports.at(i).manufacturer();
+        m_portList.append(ports.at(i).portName());
     }
     ui->comboBoxSerial->addItems(m_portList);
 }

@@ -112,6 +112,8 @@ QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
     connect(m_expert, SIGNAL(Sig_BD(QString)), this, SLOT(slotBD(QString)));
     connect(m_postionForm, SIGNAL(Sig_WH(QPointF)), m_view, SLOT(slotSetHW(QPointF)));
     connect(m_view, SIGNAL(Sig_CombinePrint(QStringList)), this, SLOT(slotBDCombineFile(QStringList)));
+    connect(m_view, SIGNAL(Sig_PieceRefused(QString, QString)), this,
+            SLOT(slotPieceRefused(QString, QString)));
     connect(m_view, SIGNAL(Sig_ShowPos(QRectF)), this, SLOT(slotShowPos(QRectF)));
     connect(this, SIGNAL(Sig_MAddFont(QString)), m_view, SLOT(slotMAddFont(QString)));
     connect(this, SIGNAL(Sig_BD_Open(QString)), m_view, SLOT(slotOpen(QString)));

@@ -123,6 +123,8 @@ private slots:
     void slotCutting();
     void slotCarve();
     void slotBDCombineFile(QStringList fileList);
+    // A piece of the job being prepared could not be made.
+    void slotPieceRefused(QString piece, QString reason);
     void slotShowPos(QRectF rect);
     void slotBA(QString word);
     void slotBB(QString word);
@@ -182,4 +184,6 @@ private:
     bool m_lostJob = false;
     // Start asked the canvas for the pieces and their list is not back yet.
     bool m_awaitingPieces = false;
+    // Why pieces of the job being prepared were refused; such a job is not started.
+    QStringList m_refusedPieces;
 };

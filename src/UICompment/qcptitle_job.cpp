@@ -4,6 +4,7 @@
 #include "qcptitle.h"
 
 #include "Common/messagebox.h"
+#include "FileProcessor/gcoder/jobfile.h"
 #include "UICompment/ba_easyform.h"
 #include "UICompment/bb_easynform.h"
 #include "UICompment/bc_expertform.h"
@@ -78,6 +79,7 @@ void QCPTitle::setStartLook(bool start)
 
 void QCPTitle::endJob()
 {
+    m_refusedPieces.clear();
     m_view->setShow(false, 0);
     setStartLook(true);
     jobState.reset();
@@ -167,6 +169,16 @@ void QCPTitle::slotBDCombineFile(QStringList fileList)
         return;
     }
     m_awaitingPieces = false;
+    if (!m_refusedPieces.isEmpty()) {
+        // A job without some of its items would burn something else than the canvas shows.
+        const QString reasons = m_refusedPieces.join(QLatin1Char('\n'));
+        m_refusedPieces.clear();
+        JobFile::removeMadePieces(fileList);
+        endJob();
+        MessageBox::information(this, tr("提示"), tr("无法生成加工文件，雕刻未开始：\n%1").arg(reasons));
+        addHeldUploads();
+        return;
+    }
     emit Sig_BDCombineFile(fileList);
     // Paused before the pieces were back: the job starts paused.
     if (jobState.state() == JobState::Paused)
@@ -188,6 +200,14 @@ void QCPTitle::slotPrintGcode(QString file)
     m_view->setShow(false, 0);
     jobState.begin();
     emit Sig_PrintGcode(QStringList{file});
+}
+
+void QCPTitle::slotPieceRefused(QString piece, QString reason)
+{
+    if (m_awaitingPieces)
+        m_refusedPieces.append(reason);
+    else
+        qWarning() << "refusal of a piece outside a job preparation:" << piece;
 }
 
 void QCPTitle::slotProcessBar(bool running, qulonglong percent)

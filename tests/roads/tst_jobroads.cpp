@@ -228,6 +228,27 @@ private slots:
         checkWire(runJob("slotCutting"));
     }
 
+    // A piece that cannot be made stops the job before anything goes out, with a notice.
+    void refusedPieceStartsNothing()
+    {
+        Settings::setValue(Settings::kConfig, "laser", "kPrint", "Carve");
+        QVERIFY(savePicture(m_dirs.workFile("fine.png"), 40, 20));
+        open(m_dirs.workFile("fine.png"));
+        // The working image is replaced behind the canvas by one above the pixel cap.
+        QImage bomb(4001, 4001, QImage::Format_Mono);
+        bomb.fill(1);
+        QVERIFY(bomb.save(m_dirs.appFile("24bit.jpg"), "PNG"));
+        call("slotCarve");
+        const int before = m_sim.received().size();
+        call("slotPrint");
+        QTRY_COMPARE_WITH_TIMEOUT(m_boxes.count(), 1, 30000);
+        QVERIFY2(m_boxes.boxes()[0].text.contains("4001"), qPrintable(m_boxes.boxes()[0].text));
+        QCOMPARE(m_main->jobStateValue(), 0);
+        SimulatorClient::settle(300);
+        QCOMPARE(m_sim.received().mid(before), QByteArray());
+        QVERIFY(QDir(m_dirs.work()).entryList({"print*.gcode"}, QDir::Files).isEmpty());
+    }
+
     // Pause, resume and cancel in the middle of a job: each leaves the laser off.
     void pauseResumeCancel()
     {
@@ -314,6 +335,8 @@ private slots:
         QVERIFY(window);
         call("slotGcodeMode");
         QVERIFY(window->isVisible());
+        // A chosen file runs once, whatever the material's passes.
+        Settings::setValue(Settings::kConfig, "laser", "kPrint", "Cut");
         const QString file = m_dirs.workFile("hand.gcode");
         QVERIFY(writeFile(file, "G0 X1 Y1\nM4 P10\nG1 X2 Y1\nM4 P0\n"));
         for (const QString &chosen : {file, m_dirs.appFile("show.gcode")}) {

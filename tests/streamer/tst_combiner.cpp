@@ -49,10 +49,17 @@ void TestCombiner::joinsPieces_data()
         << ""
         << "Cut" << QString("3") << QStringList{"chosen.gcode", "firsttest"}
         << QByteArray("G1 X5\nS1\nS2\n;end\n") << QStringList{};
-    QTest::newRow("self-test first, another piece last")
+    QTest::newRow("self-test first, a made piece last")
         << ""
-        << "Cut" << QString("2") << QStringList{"firsttest", "chosen.gcode"}
-        << QByteArray("S1\nS2\nG1 X5\nS1\nS2\nG1 X5\n;end\n") << QStringList{};
+        << "Cut" << QString("2") << QStringList{"firsttest", "printsvg_0.gcode"}
+        << QByteArray("S1\nS2\nA1\nA2\nS1\nS2\nA1\nA2\n;end\n") << QStringList{"printsvg_0.gcode"};
+    QTest::newRow("G-code window file: one pass") << ""
+                                                  << "Cut" << QString("3") << QStringList{"chosen.gcode"}
+                                                  << QByteArray("G1 X5\n;end\n") << QStringList{};
+    QTest::newRow("G-code window file last decides")
+        << ""
+        << "Cut" << QString("2") << QStringList{"printsvg_0.gcode", "chosen.gcode"}
+        << QByteArray("A1\nA2\nG1 X5\n;end\n") << QStringList{"printsvg_0.gcode"};
     QTest::newRow("cut: passes repeat the whole list")
         << ""
         << "Cut" << QString("2") << QStringList{"printsvg_0.gcode", "printpic_12.gcode"}
@@ -63,12 +70,12 @@ void TestCombiner::joinsPieces_data()
                                      << QByteArray("B1\n;end\n") << QStringList{"printpic_12.gcode"};
     QTest::newRow("unknown kind on the first job: one pass")
         << ""
-        << "Engrave" << QString("3") << QStringList{"chosen.gcode"} << QByteArray("G1 X5\n;end\n")
-        << QStringList{};
+        << "Engrave" << QString("3") << QStringList{"printsvg_0.gcode"} << QByteArray("A1\nA2\n;end\n")
+        << QStringList{"printsvg_0.gcode"};
     QTest::newRow("missing kind keeps the previous count")
         << "Cut"
-        << "" << QString("2") << QStringList{"chosen.gcode"} << QByteArray("G1 X5\nG1 X5\n;end\n")
-        << QStringList{};
+        << "" << QString("2") << QStringList{"printsvg_0.gcode"} << QByteArray("A1\nA2\nA1\nA2\n;end\n")
+        << QStringList{"printsvg_0.gcode"};
     QTest::newRow("passes typed with a fraction: the whole part")
         << ""
         << "Cut" << QString("2.5") << QStringList{"printsvg_0.gcode"} << QByteArray("A1\nA2\nA1\nA2\n;end\n")
@@ -114,7 +121,7 @@ void TestCombiner::joinsPieces()
     FrontEnd fe(nullptr, &window);
     if (!before.isEmpty()) {
         Settings::setValue("Config.ini", "laser", "kPrint", before);
-        fe.slotCombineFile({"nothing.gcode"});
+        fe.slotCombineFile({"printsvg_9.gcode"}); // a made piece that is not there
         QTRY_VERIFY(fe.state() != FrontEnd::State::Combining);
     }
     if (kind.isEmpty())

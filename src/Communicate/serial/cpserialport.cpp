@@ -3,6 +3,7 @@
 #include "ui_cpserialport.h"
 
 #include "Common/messagebox.h"
+#include "Common/serialports.h"
 #include "Common/settings.h"
 #include "UICompment/titlebar.h"
 
@@ -35,15 +36,12 @@ CPSerialPort::~CPSerialPort()
 
 void CPSerialPort::listPorts()
 {
-    const QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
+    const QList<QSerialPortInfo> ports = SerialPorts::available();
+    SerialPorts::openable(ports);
     for (const QSerialPortInfo &info : ports) {
-        QSerialPort trial;
-        trial.setPort(info);
         qDebug() << "Name :" << info.portName() << "Description :" << info.description()
                  << "Manufacturer :" << info.manufacturer();
         m_portList.append(info.portName());
-        if (trial.open(QIODevice::ReadWrite))
-            trial.close();
     }
     ui->portCombo->addItems(m_portList);
 }

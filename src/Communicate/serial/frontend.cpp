@@ -421,8 +421,7 @@ void FrontEnd::slotCombineFile(QStringList fileList)
     const QString kind =
         Settings::value(QStringLiteral("Config.ini"), QStringLiteral("laser"), QStringLiteral("kPrint"))
             .toString();
-    const QString selfTest = QStringLiteral("%1%2").arg(AppDir::path(), QStringLiteral("/firsttest.gcode"));
-    m_times = JobFile::passCount(fileList, selfTest, kind, times, m_times);
+    m_times = JobFile::passCount(fileList, kind, times, m_times);
 
     // An earlier join that was cancelled stops within one block.
     reapCombiner();

@@ -124,12 +124,11 @@ Scan scanFile(const QString &path)
     return scan;
 }
 
-int passCount(const QStringList &pieces, const QString &selfTest, const QString &kind, int times,
-              int previous)
+int passCount(const QStringList &pieces, const QString &kind, int times, int previous)
 {
     int passes = previous;
     for (const QString &piece : pieces) {
-        if (piece == selfTest)
+        if (!isMadePiece(piece))
             passes = 1;
         else if (kind == QLatin1String("Cut"))
             passes = times;

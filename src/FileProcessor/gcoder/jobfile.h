@@ -79,10 +79,10 @@ struct Scan {
 // Scans a G-code file as the job file reader reads it.
 Scan scanFile(const QString &path);
 
-// The pass count, decided piece by piece, the last piece deciding: 1 for the self-test file;
-// otherwise times for the kind "Cut", 1 for "Carve", and the previous count for any other kind.
-int passCount(const QStringList &pieces, const QString &selfTest, const QString &kind, int times,
-              int previous);
+// The pass count, decided piece by piece, the last piece deciding: 1 for a file that job
+// preparation did not make (the self-test file, a file chosen in the G-code window); otherwise
+// times for the kind "Cut", 1 for "Carve", and the previous count for any other kind.
+int passCount(const QStringList &pieces, const QString &kind, int times, int previous);
 
 // Joins the pieces into the job file: every line of every piece, passes times, then ";end".
 // Lines end in "\n"; a UTF-8 byte order mark at the start of a piece and carriage returns are

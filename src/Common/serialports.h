@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QList>
+#include <QSerialPortInfo>
+
+// The serial ports the port pickers offer.
+namespace SerialPorts {
+
+// The system's serial ports, followed by the devices named in the environment variable
+// PELLION_EXTRA_SERIAL_PORTS (paths separated by ':'), which lets a test offer a pseudo-terminal
+// that the system does not list as a serial port.
+QList<QSerialPortInfo> available();
+
+// Tries to open each port once and closes it again; true for the ports that opened.
+QList<bool> openable(const QList<QSerialPortInfo> &ports);
+
+} // namespace SerialPorts
