@@ -64,10 +64,14 @@ struct StreamRig {
     }
 
     // Writes one piece and hands it to the combiner as a job of the given kind.
-    void startJob(const QByteArray &content, const QString &kind = QStringLiteral("Carve"))
+    // A piece named made is passed by its bare name, as job preparation names its pieces;
+    // otherwise by its full path, as a chosen file.
+    void startJob(const QByteArray &content, const QString &kind = QStringLiteral("Carve"),
+                  const QString &made = QString())
     {
-        const QString piece = dirs.workFile("piece.gcode");
-        TestSupport::writeFile(piece, content);
+        const QString name = made.isEmpty() ? QStringLiteral("piece.gcode") : made;
+        TestSupport::writeFile(dirs.workFile(name), content);
+        const QString piece = made.isEmpty() ? dirs.workFile(name) : made;
         Settings::setValue("Config.ini", "laser", "kPrint", kind);
         fe.slotCombineFile({piece});
         waitForStart(fe);

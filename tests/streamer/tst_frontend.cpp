@@ -163,7 +163,7 @@ void TestFrontEnd::emptyJobReportsItsEndOnly()
     QVERIFY(rig.connect());
     // A cut with a material that has no passes: the job file holds only ";end".
     Settings::setValue("Config.ini", "laser", "material", "Wood");
-    rig.startJob(kThreeMoves, "Cut");
+    rig.startJob(kThreeMoves, "Cut", "printsvg_0.gcode");
     QCOMPARE(TestSupport::readFile(rig.dirs.appFile("show.gcode")), QByteArray(";end\n"));
     QCOMPARE(rig.progress.count(), 1);
     QCOMPARE(rig.progress.at(0), (QList<QVariant>{false, quint64(0)}));
