@@ -1,0 +1,118 @@
+#include "pellionrun.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QtTest>
+
+namespace TestSupport {
+
+PellionRun::PellionRun() : m_env(QProcessEnvironment::systemEnvironment())
+{
+    QDir().mkpath(app());
+    QDir().mkpath(work());
+    m_env.insert("QT_QPA_PLATFORM", "xcb");
+}
+
+PellionRun::~PellionRun()
+{
+    stop();
+}
+
+bool PellionRun::start(const QString &executable)
+{
+    const QString copy = appFile("Pellion");
+    QFile::remove(copy);
+    if (!QFile::copy(executable, copy))
+        return false;
+    m_process.setWorkingDirectory(work());
+    m_process.setProcessEnvironment(m_env);
+    m_process.start(copy, QStringList());
+    return m_process.waitForStarted(10000);
+}
+
+QByteArray PellionRun::stop()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    return m_process.readAllStandardError();
+}
+
+QByteArray PellionRun::xdotool(const QStringList &args)
+{
+    QProcess tool;
+    tool.start("xdotool", args);
+    tool.waitForFinished(10000);
+    return tool.readAllStandardOutput().trimmed();
+}
+
+QStringList PellionRun::visibleWindows(const QString &pattern)
+{
+    const QByteArray ids = xdotool({"search", "--onlyvisible", "--name", pattern});
+    QStringList windows;
+    for (const QByteArray &id : ids.split('\n'))
+        if (!id.trimmed().isEmpty())
+            windows << QString::fromLatin1(id.trimmed());
+    return windows;
+}
+
+QString PellionRun::waitForWindow(const QString &pattern, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        const QStringList windows = visibleWindows(pattern);
+        if (!windows.isEmpty()) {
+            QTest::qWait(500); // let it finish laying itself out
+            return windows.first();
+        }
+        QTest::qWait(200);
+    } while (timer.elapsed() < timeoutMs);
+    return QString();
+}
+
+void PellionRun::click(const QString &window, int x, int y)
+{
+    xdotool({"windowraise", window});
+    xdotool({"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"});
+}
+
+void PellionRun::key(const QString &window, const QString &name)
+{
+    xdotool({"windowfocus", "--sync", window});
+    xdotool({"key", name});
+}
+
+void PellionRun::type(const QString &text)
+{
+    xdotool({"type", "--delay", "10", text});
+}
+
+QString PellionRun::loginToGuide()
+{
+    const QString login = waitForWindow("^登陆");
+    if (login.isEmpty())
+        return QString();
+    key(login, "Return");
+    return waitForWindow("^Form$");
+}
+
+QString PellionRun::enterMainWindow()
+{
+    const QString guide = loginToGuide();
+    if (guide.isEmpty())
+        return QString();
+    // The upper button, centred in the guide page's 800 x 570 form below the title bar.
+    click(guide, 400, 274);
+    const QString main = waitForWindow("^PellionV");
+    if (!main.isEmpty())
+        QTest::qWait(500);
+    return main;
+}
+
+} // namespace TestSupport

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace TestSupport {
+
+// The real Pellion executable, copied into a temporary application folder ("<tmp>/app") and
+// started from a working folder ("<tmp>/work") on the X display, driven with the pointer and
+// the keyboard through xdotool. Files the application should find beside it go into app()
+// before start().
+class PellionRun
+{
+public:
+    PellionRun();
+    ~PellionRun();
+    PellionRun(const PellionRun &) = delete;
+    PellionRun &operator=(const PellionRun &) = delete;
+
+    QString app() const { return m_tmp.path() + "/app"; }
+    QString work() const { return m_tmp.path() + "/work"; }
+    QString appFile(const QString &name) const { return app() + "/" + name; }
+    QString workFile(const QString &name) const { return work() + "/" + name; }
+
+    // An environment variable for the application (QT_QPA_PLATFORM is "xcb").
+    void setEnv(const QString &name, const QString &value) { m_env.insert(name, value); }
+    // Copies the executable into app() and starts it; false when it does not start.
+    bool start(const QString &executable);
+    QProcess &process() { return m_process; }
+    // Ends the application (terminate, then kill) and returns everything it logged.
+    QByteArray stop();
+
+    // Runs xdotool with the given arguments; its standard output, trimmed.
+    static QByteArray xdotool(const QStringList &args);
+    // The ids of the visible windows whose title matches the pattern (a regular expression).
+    static QStringList visibleWindows(const QString &pattern = QStringLiteral("."));
+    // Waits until a visible window's title matches; its id, or an empty text after the timeout.
+    static QString waitForWindow(const QString &pattern, int timeoutMs = 20000);
+    // Raises the window and clicks at a point given in the window's coordinates.
+    static void click(const QString &window, int x, int y);
+    // Focuses the window and presses a key (xdotool key names: "Return", "ctrl+a").
+    static void key(const QString &window, const QString &name);
+    // Types text into the focused window.
+    static void type(const QString &text);
+
+    // From the login page (no password stored: Return logs in) to the guide page; the guide
+    // page's window id, or an empty text.
+    QString loginToGuide();
+    // On through the guide page's upper button to the main window; its id, or an empty text.
+    QString enterMainWindow();
+
+private:
+    QTemporaryDir m_tmp;
+    QProcess m_process;
+    QProcessEnvironment m_env;
+};
+
+} // namespace TestSupport
