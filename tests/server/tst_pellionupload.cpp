@@ -79,7 +79,7 @@ private slots:
         if (QStandardPaths::findExecutable("zbarimg").isEmpty())
             QSKIP("zbarimg is not installed (Debian zbar-tools)");
 
-        QVERIFY(installWebFiles());
+        QVERIFY2(installWebFiles(), "no installed web files in PELLION_BINARY_DIR/src/main/etc");
         QImage photo(64, 48, QImage::Format_RGB32);
         photo.fill(QColor(200, 30, 30));
         QVERIFY(photo.save(m_run.workFile("photo.jpg"), "JPEG"));
