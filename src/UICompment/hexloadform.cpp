@@ -14,7 +14,6 @@
 #include <QListView>
 #include <QMovie>
 #include <QSerialPort>
-#include <QSerialPortInfo>
 #include <QThread>
 
 HexLoadForm::HexLoadForm(QWidget *parent)
@@ -68,9 +67,9 @@ void HexLoadForm::UpdateSerial()
     m_portList.clear();
     ui->portCombo->clear();
     const auto ports = SerialPorts::available();
-    for (const QSerialPortInfo &info : ports) {
-        qDebug() << info.portName() << info.description() << info.manufacturer();
-        m_portList.append(info.portName());
+    for (const SerialPorts::Port &port : ports) {
+        qDebug() << port.name << port.description << port.manufacturer;
+        m_portList.append(port.name);
     }
     SerialPorts::openable(ports);
     ui->portCombo->addItems(m_portList);

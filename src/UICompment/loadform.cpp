@@ -8,7 +8,6 @@
 #include <QDebug>
 #include <QIcon>
 #include <QListView>
-#include <QSerialPortInfo>
 #include <QTimer>
 
 namespace {
@@ -73,8 +72,8 @@ void LoadForm::on_btnUpdate_clicked()
     for (int i = 0; i < ports.size(); ++i) {
         if (!opened.at(i))
             continue;
-        qDebug() << ports.at(i).portName() << ports.at(i).description() << ports.at(i).manufacturer();
-        m_portList.append(ports.at(i).portName());
+        qDebug() << ports.at(i).name << ports.at(i).description << ports.at(i).manufacturer;
+        m_portList.append(ports.at(i).name);
     }
     ui->comboBoxSerial->addItems(m_portList);
 }

@@ -10,7 +10,6 @@
 #include <QDebug>
 #include <QIcon>
 #include <QListView>
-#include <QSerialPortInfo>
 #include <QTimer>
 
 CPSerialPort::CPSerialPort(QWidget *parent)
@@ -36,12 +35,12 @@ CPSerialPort::~CPSerialPort()
 
 void CPSerialPort::listPorts()
 {
-    const QList<QSerialPortInfo> ports = SerialPorts::available();
+    const QList<SerialPorts::Port> ports = SerialPorts::available();
     SerialPorts::openable(ports);
-    for (const QSerialPortInfo &info : ports) {
-        qDebug() << "Name :" << info.portName() << "Description :" << info.description()
-                 << "Manufacturer :" << info.manufacturer();
-        m_portList.append(info.portName());
+    for (const SerialPorts::Port &port : ports) {
+        qDebug() << "Name :" << port.name << "Description :" << port.description
+                 << "Manufacturer :" << port.manufacturer;
+        m_portList.append(port.name);
     }
     ui->portCombo->addItems(m_portList);
 }
