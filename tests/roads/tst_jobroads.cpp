@@ -265,7 +265,9 @@ private slots:
             QCOMPARE(readFile(m_dirs.appFile("24bit.jpg")), working);
             QCOMPARE(readFile(m_dirs.appFile("font1.jpg")), text);
         }
-        m_main->slotAddFont(m_dirs.appFile("upload.png"));
+        // A phone upload, as the web server hands it to the window manager.
+        QVERIFY(QMetaObject::invokeMethod(m_manager, "slotServerLoad",
+                                          Q_ARG(QString, m_dirs.appFile("upload.png"))));
         QCOMPARE(m_main->viewForm()->scene()->picItems().size(), 1);
         call("slotCancle");
         SimulatorClient::settle(200);
