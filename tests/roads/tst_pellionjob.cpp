@@ -7,6 +7,13 @@
 
 using namespace TestSupport;
 
+// A check that, when it fails, keeps a picture of the screen and names it in the message.
+#define VERIFY_SEEN(condition, what)                                                                         \
+    do {                                                                                                     \
+        const bool seen = (condition);                                                                       \
+        QVERIFY2(seen, qPrintable(seen ? QString() : shot(what)));                                           \
+    } while (false)
+
 // Whole jobs through the real Pellion as a user runs them, with the pointer and the keyboard on
 // the X display: log in, connect the engraver simulator on the connection page, open a picture,
 // engrave it from the simple panels, then cancel a second job in the middle and leave.
@@ -22,8 +29,8 @@ class TestPellionJob : public QObject
     // Notice boxes of the application: the connection notice and every refusal.
     static constexpr const char *kNotices = "^(Notice|注意|提示)$";
 
-    // Keeps a picture of the screen beside the test's log when a check fails.
-    QString shot(const char *what)
+    // A picture of the screen in the temporary folder; its path.
+    static QString shot(const char *what)
     {
         const QString path = QDir::tempPath() + "/tst_pellionjob-" + what + ".png";
         PellionRun::grabScreen(path);
@@ -103,25 +110,23 @@ private slots:
         QVERIFY(!login.isEmpty());
         PellionRun::key(login, "Return");
         const QString port = PellionRun::waitForWindow("^Port$");
-        QVERIFY2(!port.isEmpty(), qPrintable(shot("login")));
+        VERIFY_SEEN(!port.isEmpty(), "login");
         PellionRun::click(port, 400, 287); // the port list, which opens on the press
         QTest::qWait(800);
-        shot("portlist");
         PellionRun::key(port, "Escape");
         QTest::qWait(300);
         PellionRun::key(port, "End");
         QTest::qWait(300);
-        shot("portpicked");
         PellionRun::click(port, 400, 339); // Connect
         const QString notice = PellionRun::waitForWindow(kNotices, 10000);
-        QVERIFY2(!notice.isEmpty(), qPrintable(shot("connect")));
+        VERIFY_SEEN(!notice.isEmpty(), "connect");
         PellionRun::key(notice, "Return");
         QVERIFY(PellionRun::waitForNoWindow(kNotices));
         QVERIFY(PellionRun::visibleWindows("^Port$").isEmpty());
         const QString guide = PellionRun::waitForWindow("^Form$");
-        QVERIFY2(!guide.isEmpty(), qPrintable(shot("guide")));
+        VERIFY_SEEN(!guide.isEmpty(), "guide");
         m_window = PellionRun::enterFromGuide(guide);
-        QVERIFY2(!m_window.isEmpty(), qPrintable(shot("main")));
+        VERIFY_SEEN(!m_window.isEmpty(), "main");
         m_frame = PellionRun::geometry(m_window);
         QVERIFY(m_frame.width() > 600 && m_frame.height() > 400);
         QCOMPARE(
@@ -139,14 +144,11 @@ private slots:
         open(m_run.workFile("photo.png"));
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_run.appFile("24bit.jpg")), 10000);
         QTest::qWait(500);
-        shot("opened");
         clickNext();
         clickEngrave();
-        shot("engrave");
         const int before = m_sim.received().size();
         clickStart();
         const QByteArray wire = waitForJobEnd(before);
-        shot("ended");
         const QByteArray job = readFile(m_run.appFile("show.gcode"));
         QVERIFY2(job.endsWith(";end\n"), job.right(200).constData());
         QVERIFY(job.contains("M4 P"));
@@ -166,10 +168,10 @@ private slots:
         QTest::qWait(500);
         const int before = m_sim.received().size();
         clickStart(); // the second page and Engrave are still chosen
-        QVERIFY2(
+        VERIFY_SEEN(
             m_sim.waitFor([before](const QByteArray &bytes) { return bytes.mid(before).count('\n') > 600; },
                           60000),
-            qPrintable(shot("started")));
+            "started");
         clickStop();
         SimulatorClient::settle(500);
         const QByteArray wire = m_sim.received().mid(before);
@@ -195,10 +197,10 @@ private slots:
         clickBack();
         clickLeave();
         const QString guide = PellionRun::waitForWindow("^Form$");
-        QVERIFY2(!guide.isEmpty(), qPrintable(shot("leave")));
+        VERIFY_SEEN(!guide.isEmpty(), "leave");
         QVERIFY(PellionRun::visibleWindows("^PellionV").isEmpty());
         PellionRun::click(guide, 786, 15); // the title bar's close button
-        QVERIFY2(m_run.process().waitForFinished(10000), qPrintable(shot("close")));
+        VERIFY_SEEN(m_run.process().waitForFinished(10000), "close");
         QCOMPARE(m_run.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_run.process().exitCode(), 0);
         const QByteArray log = m_run.stop();
