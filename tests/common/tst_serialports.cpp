@@ -1,3 +1,4 @@
+#include "simulatorclient.h"
 #include "testsupport.h"
 
 #include "Common/serialports.h"
@@ -42,6 +43,21 @@ private slots:
         // A device that does not exist does not open.
         for (bool opened : SerialPorts::openable(ports.mid(system)))
             QVERIFY(!opened);
+    }
+
+    // The simulator's pseudo-terminal, which the system does not list, opens by its listed name.
+    void simulatorOpens()
+    {
+        SimulatorClient sim;
+        QVERIFY(sim.start());
+        QVERIFY(sim.portPath().startsWith("/dev/pts/"));
+        const int system = SerialPorts::available().size();
+        qputenv("PELLION_EXTRA_SERIAL_PORTS", sim.portPath().toLocal8Bit());
+        const QList<SerialPorts::Port> ports = SerialPorts::available();
+        qunsetenv("PELLION_EXTRA_SERIAL_PORTS");
+        QCOMPARE(ports.size(), system + 1);
+        QCOMPARE(ports.at(system).name, sim.portPath().mid(5));
+        QCOMPARE(SerialPorts::openable(ports.mid(system)), (QList<bool>{true}));
     }
 };
 

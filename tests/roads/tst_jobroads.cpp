@@ -1,3 +1,4 @@
+#include "jobroad.h"
 #include "simulatorclient.h"
 #include "testsupport.h"
 
@@ -18,64 +19,12 @@
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
-#include <QPainter>
 #include <QPushButton>
 #include <QSettings>
 
 using namespace TestSupport;
 
 namespace {
-
-const QByteArray kJobStart = "G90\nG0 X0 Y0\n";
-// The streamer parks at the end of the file; the main window's cancel switches the laser off and
-// parks again; the streamer's last word is "end".
-const QByteArray kJobEnd = "G1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \nend\n";
-
-// The lines of a job file as the streamer sends them: no empty, blank or comment lines, no
-// "M109", a trailing comment cut off, and never the last line. A job line keeps its line end and
-// the serial-port window adds one, so each goes out with two.
-QByteArray streamed(const QByteArray &job)
-{
-    QList<QByteArray> lines = job.split('\n');
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    if (!lines.isEmpty())
-        lines.removeLast();
-    QByteArray out;
-    for (QByteArray line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        if (line.startsWith(';') || line.startsWith("M109"))
-            continue;
-        const int comment = line.lastIndexOf(';');
-        if (comment >= 0)
-            line.truncate(comment);
-        if (line.trimmed().isEmpty())
-            continue;
-        out += line + "\n\n";
-    }
-    return out;
-}
-
-QByteArray lastPower(const QByteArray &wire)
-{
-    const QList<QByteArray> lines = wire.split('\n');
-    for (int i = lines.size() - 1; i >= 0; --i)
-        if (lines.at(i).startsWith("M4"))
-            return lines.at(i).trimmed();
-    return QByteArray();
-}
-
-bool savePicture(const QString &path, int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.fillRect(w / 4, h / 4, w / 2, h / 2, Qt::black);
-    painter.fillRect(0, 0, w / 4, h / 4, QColor(128, 128, 128));
-    painter.end();
-    return image.save(path);
-}
 
 QString dxfDrawing()
 {

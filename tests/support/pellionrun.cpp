@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
+#include <QMap>
+#include <QPixmap>
+#include <QScreen>
 #include <QtTest>
 
 namespace TestSupport {
@@ -93,6 +97,38 @@ void PellionRun::type(const QString &text)
     xdotool({"type", "--delay", "10", text});
 }
 
+QRect PellionRun::geometry(const QString &window)
+{
+    // "X=..", "Y=..", "WIDTH=..", "HEIGHT=.." lines.
+    QMap<QByteArray, int> values;
+    for (const QByteArray &line : xdotool({"getwindowgeometry", "--shell", window}).split('\n')) {
+        const int eq = line.indexOf('=');
+        if (eq > 0)
+            values.insert(line.left(eq).trimmed(), line.mid(eq + 1).trimmed().toInt());
+    }
+    if (!values.contains("WIDTH") || !values.contains("HEIGHT"))
+        return QRect();
+    return QRect(values.value("X"), values.value("Y"), values.value("WIDTH"), values.value("HEIGHT"));
+}
+
+bool PellionRun::waitForNoWindow(const QString &pattern, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!visibleWindows(pattern).isEmpty()) {
+        if (timer.elapsed() >= timeoutMs)
+            return false;
+        QTest::qWait(200);
+    }
+    return true;
+}
+
+bool PellionRun::grabScreen(const QString &path)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen && screen->grabWindow(0).save(path);
+}
+
 QString PellionRun::loginToGuide()
 {
     const QString login = waitForWindow("^登陆");
@@ -107,6 +143,11 @@ QString PellionRun::enterMainWindow()
     const QString guide = loginToGuide();
     if (guide.isEmpty())
         return QString();
+    return enterFromGuide(guide);
+}
+
+QString PellionRun::enterFromGuide(const QString &guide)
+{
     // The upper button, centred in the guide page's 800 x 570 form below the title bar.
     click(guide, 400, 274);
     const QString main = waitForWindow("^PellionV");

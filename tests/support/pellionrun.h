@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -46,12 +47,21 @@ public:
     static void key(const QString &window, const QString &name);
     // Types text into the focused window.
     static void type(const QString &text);
+    // The window's place and size on the screen; an empty rectangle when it is not known.
+    static QRect geometry(const QString &window);
+    // Waits until no visible window's title matches; false after the timeout.
+    static bool waitForNoWindow(const QString &pattern, int timeoutMs = 20000);
+    // Saves a picture of the whole X display (from this process, which is on the same display),
+    // for a failure to show what was on the screen.
+    static bool grabScreen(const QString &path);
 
     // From the login page (no password stored: Return logs in) to the guide page; the guide
     // page's window id, or an empty text.
     QString loginToGuide();
     // On through the guide page's upper button to the main window; its id, or an empty text.
     QString enterMainWindow();
+    // From the guide page through its upper button to the main window; its id, or an empty text.
+    static QString enterFromGuide(const QString &guide);
 
 private:
     QTemporaryDir m_tmp;

@@ -1,0 +1,212 @@
+#include "jobroad.h"
+#include "pellionrun.h"
+#include "simulatorclient.h"
+#include "testsupport.h"
+
+#include <QSettings>
+
+using namespace TestSupport;
+
+// A check that, when it fails, keeps a picture of the screen and names it in the message.
+#define VERIFY_SEEN(condition, what)                                                                         \
+    do {                                                                                                     \
+        const bool seen = (condition);                                                                       \
+        QVERIFY2(seen, qPrintable(seen ? QString() : shot(what)));                                           \
+    } while (false)
+
+// Whole jobs through the real Pellion as a user runs them, with the pointer and the keyboard on
+// the X display: log in, connect the engraver simulator on the connection page, open a picture,
+// engrave it from the simple panels, then cancel a second job in the middle and leave.
+class TestPellionJob : public QObject
+{
+    Q_OBJECT
+
+    SimulatorClient m_sim;
+    PellionRun m_run;
+    QString m_window;
+    QRect m_frame;
+
+    // Notice boxes of the application: the connection notice and every refusal.
+    static constexpr const char *kNotices = "^(Notice|注意|提示)$";
+
+    // A picture of the screen in the temporary folder; its path.
+    static QString shot(const char *what)
+    {
+        const QString path = QDir::tempPath() + "/tst_pellionjob-" + what + ".png";
+        PellionRun::grabScreen(path);
+        return path;
+    }
+
+    // A button of the side panel: the panels fill the 280 pixels at the window's right edge
+    // below the 60-pixel tool bar, their buttons stacked by stretch factors; from the top of the
+    // panel, `from` to `to` of `units` stretch units, and across it the fraction `across`.
+    void clickPanel(double from, double to, int units, double across = 0.5)
+    {
+        const int height = m_frame.height() - 60;
+        const int x = m_frame.width() - 280 + int(280 * across);
+        const int y = 60 + int(height * (from + to) / 2 / units);
+        PellionRun::click(m_window, x, y);
+        QTest::qWait(300);
+    }
+    // The second simple page: Control Panel, Back, Cut | Engrave, Start, Stop (1, 1, 1, 2, 2).
+    void clickEngrave() { clickPanel(2, 3, 7, 0.75); }
+    void clickStart() { clickPanel(3, 5, 7); }
+    void clickStop() { clickPanel(5, 7, 7); }
+    void clickBack() { clickPanel(1, 2, 7); }
+    // The first simple page: Control Panel, Back, Add Text, Set Home, Preview, Next (1, 1, 1, 1, 1, 2).
+    void clickNext() { clickPanel(5, 7, 7); }
+    void clickLeave() { clickPanel(1, 2, 7); }
+
+    // Opens a file through the tool bar's Open button and its file dialog.
+    void open(const QString &path)
+    {
+        PellionRun::click(m_window, 55, 30);
+        QTest::qWait(1500);
+        PellionRun::type(path);
+        PellionRun::xdotool({"key", "Return"});
+    }
+
+    // Waits until the simulator has the job's last word after `before`; the bytes from there on.
+    QByteArray waitForJobEnd(int before)
+    {
+        if (!m_sim.waitFor(
+                [before](const QByteArray &bytes) {
+                    return bytes.size() > before && bytes.endsWith("end\n");
+                },
+                60000))
+            return "no end on the wire: " + m_sim.received().mid(before).right(400);
+        SimulatorClient::settle(200);
+        return m_sim.received().mid(before);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_sim.start());
+        QSettings pellion(m_run.appFile("Pellion.ini"), QSettings::IniFormat);
+        pellion.setValue("mode/showserial", true);
+        pellion.setValue("mode/mode", "normal");
+        pellion.setValue("mode/unit", "mm");
+        QSettings config(m_run.appFile("Config.ini"), QSettings::IniFormat);
+        config.setValue("laser/kPrint", "Carve");
+        config.setValue("laser/carv_type", 1);
+        config.setValue("laser/p_power", "60");
+        config.setValue("laser/p_power_time", "1");
+        config.setValue("laser/r_per_pixcel", "1");
+        config.setValue("laser/v_per_pixcel", "1");
+        config.setValue("laser/material", "Wood");
+        pellion.sync();
+        config.sync();
+        m_run.setEnv("PELLION_EXTRA_SERIAL_PORTS", m_sim.portPath());
+        QVERIFY(m_run.start(PELLION_EXECUTABLE));
+    }
+
+    // Login, then the connection page: the port list refreshed by a press, the simulator's port
+    // picked from it with the keyboard (it comes after the system's ports) and connected. The
+    // start banner closes the page, the guide page follows, and the main window opens from it.
+    void connectAndEnter()
+    {
+        const QString login = PellionRun::waitForWindow("^登陆");
+        QVERIFY(!login.isEmpty());
+        PellionRun::key(login, "Return");
+        const QString port = PellionRun::waitForWindow("^Port$");
+        VERIFY_SEEN(!port.isEmpty(), "login");
+        PellionRun::click(port, 400, 287); // the port list, which opens on the press
+        QTest::qWait(800);
+        PellionRun::key(port, "Escape");
+        QTest::qWait(300);
+        PellionRun::key(port, "End");
+        QTest::qWait(300);
+        PellionRun::click(port, 400, 339); // Connect
+        const QString notice = PellionRun::waitForWindow(kNotices, 10000);
+        VERIFY_SEEN(!notice.isEmpty(), "connect");
+        PellionRun::key(notice, "Return");
+        QVERIFY(PellionRun::waitForNoWindow(kNotices));
+        QVERIFY(PellionRun::visibleWindows("^Port$").isEmpty());
+        const QString guide = PellionRun::waitForWindow("^Form$");
+        VERIFY_SEEN(!guide.isEmpty(), "guide");
+        m_window = PellionRun::enterFromGuide(guide);
+        VERIFY_SEEN(!m_window.isEmpty(), "main");
+        m_frame = PellionRun::geometry(m_window);
+        QVERIFY(m_frame.width() > 600 && m_frame.height() > 400);
+        QCOMPARE(
+            QSettings(m_run.appFile("Pellion.ini"), QSettings::IniFormat).value("mode/serial").toString(),
+            m_sim.portPath().mid(5));
+        // Nothing goes to the machine before a job.
+        QCOMPARE(m_sim.received(), QByteArray());
+    }
+
+    // A picture engraved from the simple panels: the wire holds the job start, every line of the
+    // job file and the end sequence, exactly.
+    void engravePicture()
+    {
+        QVERIFY(savePicture(m_run.workFile("photo.png"), 24, 12));
+        open(m_run.workFile("photo.png"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_run.appFile("24bit.jpg")), 10000);
+        QTest::qWait(500);
+        clickNext();
+        clickEngrave();
+        const int before = m_sim.received().size();
+        clickStart();
+        const QByteArray wire = waitForJobEnd(before);
+        const QByteArray job = readFile(m_run.appFile("show.gcode"));
+        QVERIFY2(job.endsWith(";end\n"), job.right(200).constData());
+        QVERIFY(job.contains("M4 P"));
+        QVERIFY(job.contains("G4 P1 \n")); // engraved: each pixel burns for the stored time
+        QCOMPARE(wire, kJobStart + streamed(job) + kJobEnd);
+        QVERIFY(PellionRun::visibleWindows(kNotices).isEmpty());
+    }
+
+    // A longer job stopped in the middle with the Stop button: the wire holds the job start, a
+    // run of the job file's lines from its first on, and the laser switched off and parked;
+    // nothing follows.
+    void cancelInTheMiddle()
+    {
+        QVERIFY(savePicture(m_run.workFile("big.png"), 400, 200));
+        open(m_run.workFile("big.png"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_run.appFile("24bit.jpg")), 10000);
+        QTest::qWait(500);
+        const int before = m_sim.received().size();
+        clickStart(); // the second page and Engrave are still chosen
+        VERIFY_SEEN(
+            m_sim.waitFor([before](const QByteArray &bytes) { return bytes.mid(before).count('\n') > 600; },
+                          60000),
+            "started");
+        clickStop();
+        SimulatorClient::settle(500);
+        const QByteArray wire = m_sim.received().mid(before);
+        const QByteArray job = readFile(m_run.appFile("show.gcode"));
+        const QByteArray lines = streamed(job);
+        const QByteArray off = "M4 P0\nG1 F2000 X0 Y0 \n";
+        QVERIFY2(wire.startsWith(kJobStart) && wire.endsWith(off), wire.right(300).constData());
+        const QByteArray sent = wire.mid(kJobStart.size(), wire.size() - kJobStart.size() - off.size());
+        QVERIFY(sent.size() > 1000);
+        QVERIFY2(sent.size() < lines.size(), "the job ran to its end before Stop");
+        QCOMPARE(sent, lines.left(sent.size()));
+        QVERIFY(sent.endsWith("\n\n"));
+        QCOMPARE(lastPower(wire), QByteArray("M4 P0"));
+        SimulatorClient::settle(500);
+        QCOMPARE(m_sim.received().size(), before + wire.size());
+        QVERIFY(PellionRun::visibleWindows(kNotices).isEmpty());
+    }
+
+    // Back to the first page, leave the main window for the guide page and close it through its
+    // title bar: the application ends by itself, having logged no broken connection.
+    void leave()
+    {
+        clickBack();
+        clickLeave();
+        const QString guide = PellionRun::waitForWindow("^Form$");
+        VERIFY_SEEN(!guide.isEmpty(), "leave");
+        QVERIFY(PellionRun::visibleWindows("^PellionV").isEmpty());
+        PellionRun::click(guide, 786, 15); // the title bar's close button
+        VERIFY_SEEN(m_run.process().waitForFinished(10000), "close");
+        QCOMPARE(m_run.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_run.process().exitCode(), 0);
+        const QByteArray log = m_run.stop();
+        QVERIFY2(!log.contains("No such signal") && !log.contains("No such slot"), log.constData());
+    }
+};
+
+PELLION_TEST_MAIN(TestPellionJob)
+#include "tst_pellionjob.moc"

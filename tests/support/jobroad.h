@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace TestSupport {
+
+// A whole job: the picture it engraves and what it puts on the wire, as the engraver simulator
+// receives it.
+
+// A w x h picture, white with a black middle and a grey top-left corner.
+bool savePicture(const QString &path, int w, int h);
+
+// The streamer's start of every job.
+extern const QByteArray kJobStart;
+// The streamer parks at the end of the file; the main window's cancel switches the laser off and
+// parks again; the streamer's last word is "end".
+extern const QByteArray kJobEnd;
+
+// The lines of a job file as the streamer sends them: no empty, blank or comment lines, no
+// "M109", a trailing comment cut off, and never the last line. A job line keeps its line end and
+// the serial-port window adds one, so each goes out with two.
+QByteArray streamed(const QByteArray &job);
+
+// The last power command ("M4 ...") on the wire, trimmed; empty when there is none.
+QByteArray lastPower(const QByteArray &wire);
+
+} // namespace TestSupport
