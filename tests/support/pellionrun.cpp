@@ -44,7 +44,8 @@ QByteArray PellionRun::stop()
             m_process.waitForFinished(5000);
         }
     }
-    return m_process.readAllStandardError();
+    // A process that never started has nothing to read.
+    return m_process.isOpen() ? m_process.readAllStandardError() : QByteArray();
 }
 
 QByteArray PellionRun::xdotool(const QStringList &args)
