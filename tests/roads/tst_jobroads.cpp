@@ -231,6 +231,25 @@ private slots:
         m_boxes.clear();
     }
 
+    // A cancelled save dialog packs nothing; a pack that fails tells the user.
+    void saveCancelledOrFailed()
+    {
+        QVERIFY(savePicture(m_dirs.workFile("saved.png"), 40, 20));
+        open(m_dirs.workFile("saved.png"));
+        const QStringList before = QDir(m_dirs.work()).entryList({"*.vkp"}, QDir::Files);
+        QTest::mouseClick(m_main->findChild<QPushButton *>("btnSave"), Qt::LeftButton);
+        QCOMPARE(m_dialogs.asked().last().kind, FileDialog::Kind::Save);
+        QCOMPARE(QDir(m_dirs.work()).entryList({"*.vkp"}, QDir::Files), before);
+        QCOMPARE(m_boxes.count(), 0);
+
+        m_dialogs.answer(m_dirs.workFile("missing/job.vkp"));
+        QTest::mouseClick(m_main->findChild<QPushButton *>("btnSave"), Qt::LeftButton);
+        QCOMPARE(m_boxes.count(), 1);
+        QVERIFY(m_boxes.shown("提示", "工程保存失败！"));
+        QVERIFY(!QFileInfo::exists(m_dirs.workFile("missing")));
+        m_boxes.clear();
+    }
+
     // A piece that cannot be made stops the job before anything goes out, with a notice.
     void refusedPieceStartsNothing()
     {
