@@ -46,6 +46,13 @@ void AE_BeginForm::slotProcessBar(bool running, quint64 percent)
         ui->pushButton_2->setEnabled(true);
 }
 
+void AE_BeginForm::slotRefused(QString request, bool busy)
+{
+    Q_UNUSED(busy);
+    if (request == QLatin1String("start"))
+        ui->pushButton_2->setEnabled(true);
+}
+
 void AE_BeginForm::on_pushButton_2_clicked()
 {
     const QString path = QStringLiteral("%1%2").arg(AppDir::path(), QStringLiteral("/firsttest.gcode"));

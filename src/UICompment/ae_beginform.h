@@ -28,6 +28,8 @@ signals:
 public slots:
     // Job progress from the streamer: the end of the job enables the start button again.
     void slotProcessBar(bool running, quint64 percent);
+    // A refused start never runs: the start button is enabled again.
+    void slotRefused(QString request, bool busy);
 
 private slots:
     void on_btnPre_clicked();

@@ -68,6 +68,8 @@ public slots:
     void slotEnAction();
     void slotProcessBar(bool running, qulonglong percent);
     void slotConnectFaile(bool connected);
+    // The streamer refused a request; a refused start of this window's job ends it here.
+    void slotRefused(QString request, bool busy);
     void slotLaserOn(QString line);
     void slotToLaser(QString line);
     void slotPrintGcode(QString file);
@@ -186,4 +188,6 @@ private:
     bool m_awaitingPieces = false;
     // Why pieces of the job being prepared were refused; such a job is not started.
     QStringList m_refusedPieces;
+    // A job was handed to the streamer and has not reported yet.
+    bool m_startPending = false;
 };

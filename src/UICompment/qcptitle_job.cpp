@@ -80,6 +80,7 @@ void QCPTitle::setStartLook(bool start)
 void QCPTitle::endJob()
 {
     m_refusedPieces.clear();
+    m_startPending = false;
     m_view->setShow(false, 0);
     setStartLook(true);
     jobState.reset();
@@ -179,6 +180,7 @@ void QCPTitle::slotBDCombineFile(QStringList fileList)
         addHeldUploads();
         return;
     }
+    m_startPending = true;
     emit Sig_BDCombineFile(fileList);
     // Paused before the pieces were back: the job starts paused.
     if (jobState.state() == JobState::Paused)
@@ -199,6 +201,7 @@ void QCPTitle::slotPrintGcode(QString file)
     setStartLook(false);
     m_view->setShow(false, 0);
     jobState.begin();
+    m_startPending = true;
     emit Sig_PrintGcode(QStringList{file});
 }
 
@@ -212,6 +215,7 @@ void QCPTitle::slotPieceRefused(QString piece, QString reason)
 
 void QCPTitle::slotProcessBar(bool running, qulonglong percent)
 {
+    m_startPending = false;
     qDebug() << "finish persent:" << percent;
     if (percent != 0 || running) {
         // A report after the job ended, or of a job this window did not start, shows nothing.
@@ -224,6 +228,18 @@ void QCPTitle::slotProcessBar(bool running, qulonglong percent)
     jobState.reset();
     m_awaitingPieces = false;
     emit Sig_Cancle();
+    addHeldUploads();
+}
+
+void QCPTitle::slotRefused(QString request, bool busy)
+{
+    if (request != QLatin1String("start") || !m_startPending)
+        return;
+    // Nothing runs: without this the window would stay "printing" with the canvas locked.
+    qWarning() << "job start refused by the streamer";
+    endJob();
+    if (busy)
+        MessageBox::information(this, tr("注意"), tr("雕刻进行中，请先停止当前任务！"));
     addHeldUploads();
 }
 

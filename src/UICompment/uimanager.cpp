@@ -79,6 +79,9 @@ UIManager::UIManager(QObject *parent) : QObject(parent)
     connect(this, SIGNAL(Sig_ConnectFirstFaile(bool)), m_connection, SLOT(slotConnectFaile(bool)));
     // The test job page follows its job's progress.
     connect(this, SIGNAL(Sig_ProcessBar(bool, quint64)), m_begin, SLOT(slotProcessBar(bool, quint64)));
+    // A start the streamer refused leaves no job waiting to begin.
+    connect(this, SIGNAL(Sig_Refused(QString, bool)), m_mainWindow, SLOT(slotRefused(QString, bool)));
+    connect(this, SIGNAL(Sig_Refused(QString, bool)), m_begin, SLOT(slotRefused(QString, bool)));
 
     const QString language = modeValue("language").toString();
     QString file;
@@ -295,6 +298,11 @@ void UIManager::slotProcessBar(bool running, qulonglong percent)
 void UIManager::slotFinishPersent(uint percent)
 {
     emit Sig_FinishPersent(percent);
+}
+
+void UIManager::slotRefused(QString request, bool busy)
+{
+    emit Sig_Refused(request, busy);
 }
 
 void UIManager::slotConnectFaile(bool connected)

@@ -48,6 +48,7 @@ signals:
     void Sig_FinishPersent(uint);
     void Sig_ConnectFaile(bool);
     void Sig_ConnectFirstFaile(bool);
+    void Sig_Refused(QString, bool);
 
 public slots:
     void slotAA(QString cmd);
@@ -78,6 +79,8 @@ public slots:
     void slotFinishPersent(uint percent);
     void slotConnectFaile(bool connected);
     void slotConnectFirstFaile(bool connected);
+    // The streamer refused a request (a job start, a preview).
+    void slotRefused(QString request, bool busy);
     void slotEndStopState(int state);
     void slotServerLoad(QString cmd);
 

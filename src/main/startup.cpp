@@ -22,6 +22,7 @@ void connectMachine(QObject *manager, QObject *frontEnd, QObject *serialPort)
     QObject::connect(frontEnd, SIGNAL(Sig_ProcessBar(bool, quint64)), manager,
                      SLOT(slotProcessBar(bool, quint64)));
     QObject::connect(frontEnd, SIGNAL(Sig_ConnectFaile(bool)), manager, SLOT(slotConnectFaile(bool)));
+    QObject::connect(frontEnd, SIGNAL(Sig_Refused(QString, bool)), manager, SLOT(slotRefused(QString, bool)));
     QObject::connect(frontEnd, SIGNAL(Sig_ConnectFirstFaile(bool)), manager,
                      SLOT(slotConnectFirstFaile(bool)));
     QObject::connect(frontEnd, SIGNAL(Sig_EndStopState(int)), manager, SLOT(slotEndStopState(int)));

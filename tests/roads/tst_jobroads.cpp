@@ -63,6 +63,22 @@ private:
         return nullptr;
     }
 
+    static GcodeForm *gcodeForm()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *form = qobject_cast<GcodeForm *>(widget))
+                return form;
+        return nullptr;
+    }
+
+    // Chooses a file in the G-code window and presses its Finish.
+    void runFromGcodeWindow(const QString &file)
+    {
+        m_dialogs.answer(file);
+        QTest::mouseClick(gcodeForm()->findChild<QPushButton *>("btnLoad"), Qt::LeftButton);
+        QTest::mouseClick(gcodeForm()->findChild<QPushButton *>("btnFinish"), Qt::LeftButton);
+    }
+
     void call(const char *slot) { QVERIFY2(QMetaObject::invokeMethod(m_main, slot), slot); }
 
     void open(const QString &file)
@@ -352,10 +368,7 @@ private slots:
     // job file; a typed "disconnect" goes out as a line and leaves the streamer attached.
     void gcodeWindow()
     {
-        GcodeForm *window = nullptr;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *form = qobject_cast<GcodeForm *>(widget))
-                window = form;
+        GcodeForm *window = gcodeForm();
         QVERIFY(window);
         call("slotGcodeMode");
         QVERIFY(window->isVisible());
@@ -391,6 +404,34 @@ private slots:
         call("slotCancle");
         SimulatorClient::settle(200);
         window->hide();
+    }
+
+    // A start that the streamer refuses leaves the window idle and usable, with one notice.
+    void refusedStart()
+    {
+        call("slotGcodeMode");
+        const QString overlong = m_dirs.workFile("overlong.gcode");
+        QVERIFY(writeFile(overlong, "G0 X1 Y1\nG1 X" + QByteArray(5000, '1') + "\n"));
+        const int before = m_sim.received().size();
+        runFromGcodeWindow(overlong);
+        QTRY_COMPARE(m_main->jobStateValue(), 0);
+        QCOMPARE(m_boxes.count(), 1);
+        QCOMPARE(m_sim.received().mid(before), QByteArray());
+
+        // Started while a preview traces the outline: refused as busy.
+        QVERIFY(savePicture(m_dirs.workFile("outline.png"), 40, 20));
+        open(m_dirs.workFile("outline.png"));
+        call("slotPreview");
+        QVERIFY(m_sim.waitFor([](const QByteArray &bytes) { return bytes.contains("M4 P30"); }));
+        m_boxes.clear();
+        const QString hand = m_dirs.workFile("hand.gcode");
+        QVERIFY(writeFile(hand, "G0 X1 Y1\n"));
+        runFromGcodeWindow(hand);
+        QTRY_COMPARE(m_main->jobStateValue(), 0);
+        QVERIFY(m_boxes.shown("注意", "雕刻进行中，请先停止当前任务！"));
+        call("slotCancle");
+        SimulatorClient::settle(200);
+        gcodeForm()->hide();
     }
 
     // A project saved and opened again gives the same canvas and laser values.
