@@ -166,6 +166,26 @@ private slots:
         QCOMPARE(boxes.count(), 1);
     }
 
+    // While the notice is up (a real box runs its own event loop), a second request opens none.
+    void endStopNoticeIsNotStacked()
+    {
+        AC_AutoCheckForm page;
+        page.show();
+        int shown = 0;
+        struct HookReset {
+            ~HookReset() { MessageBox::setHook({}); }
+        } reset;
+        MessageBox::setHook([&](const MessageBox::Shown &) {
+            if (++shown == 1)
+                page.timeStart();
+        });
+        page.timeStart();
+        QCOMPARE(shown, 1);
+        // Once closed, the next request has its notice again.
+        page.timeStart();
+        QCOMPARE(shown, 2);
+    }
+
     void endStopStatesColourTheIndicators()
     {
         AC_AutoCheckForm page;
