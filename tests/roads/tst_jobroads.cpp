@@ -3,6 +3,7 @@
 #include "testsupport.h"
 
 #include "Common/appdir.h"
+#include "Common/filedialog.h"
 #include "Common/settings.h"
 #include "Communicate/serial/cpserialport.h"
 #include "Communicate/serial/frontend.h"
@@ -175,6 +176,78 @@ private slots:
         QVERIFY(savePicture(m_dirs.workFile("shape.jpg"), 80, 40));
         open(m_dirs.workFile("shape.jpg"));
         checkWire(runJob("slotCutting"));
+    }
+
+    // A file that cannot be opened or added shows a notice and leaves the canvas, its working
+    // image and "file loaded" as they were.
+    void openRefused_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("broken picture") << "broken.jpg"
+                                        << "文件无法打开！";
+        QTest::newRow("picture above the pixel cap") << "huge.png"
+                                                     << "图片太大，无法打开！";
+        QTest::newRow("DXF with nothing to draw") << "empty.dxf"
+                                                  << "文件无法打开！";
+        QTest::newRow("project that does not unpack") << "broken.vkp"
+                                                      << "文件无法打开！";
+    }
+    void openRefused()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, notice);
+        const QString bad = m_dirs.workFile(name);
+        if (name == "huge.png") {
+            QImage huge(5000, 4000, QImage::Format_Mono);
+            huge.fill(1);
+            QVERIFY(huge.save(bad));
+        } else if (name == "empty.dxf") {
+            QVERIFY(writeFile(bad, "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n"));
+        } else {
+            QVERIFY(writeFile(bad, "PK not what it claims"));
+        }
+
+        QTest::mouseClick(m_main->findChild<QPushButton *>("btnDelet"), Qt::LeftButton);
+        open(bad);
+        QCOMPARE(m_boxes.count(), 1);
+        QVERIFY(m_boxes.shown("提示", notice));
+        QVERIFY(!m_main->fileLoaded);
+        QVERIFY(m_main->viewForm()->scene()->picItems().isEmpty());
+
+        QVERIFY(savePicture(m_dirs.workFile("kept.png"), 40, 20));
+        open(m_dirs.workFile("kept.png"));
+        const QByteArray working = readFile(m_dirs.appFile("24bit.jpg"));
+        m_boxes.clear();
+        open(bad);
+        m_main->slotAddFont(bad);
+        QCOMPARE(m_boxes.count(), 2);
+        QVERIFY(m_boxes.shown("提示", notice));
+        QVERIFY(m_main->fileLoaded);
+        QVERIFY(m_main->rasterOk);
+        QCOMPARE(m_main->viewForm()->scene()->picItems().size(), 1);
+        QCOMPARE(m_main->viewForm()->scene()->picItems()[0]->itemRect().size().toSize(), QSize(40, 20));
+        QCOMPARE(readFile(m_dirs.appFile("24bit.jpg")), working);
+        m_boxes.clear();
+    }
+
+    // A cancelled save dialog packs nothing; a pack that fails tells the user.
+    void saveCancelledOrFailed()
+    {
+        QVERIFY(savePicture(m_dirs.workFile("saved.png"), 40, 20));
+        open(m_dirs.workFile("saved.png"));
+        const QStringList before = QDir(m_dirs.work()).entryList({"*.vkp"}, QDir::Files);
+        QTest::mouseClick(m_main->findChild<QPushButton *>("btnSave"), Qt::LeftButton);
+        QCOMPARE(m_dialogs.asked().last().kind, FileDialog::Kind::Save);
+        QCOMPARE(QDir(m_dirs.work()).entryList({"*.vkp"}, QDir::Files), before);
+        QCOMPARE(m_boxes.count(), 0);
+
+        m_dialogs.answer(m_dirs.workFile("missing/job.vkp"));
+        QTest::mouseClick(m_main->findChild<QPushButton *>("btnSave"), Qt::LeftButton);
+        QCOMPARE(m_boxes.count(), 1);
+        QVERIFY(m_boxes.shown("提示", "工程保存失败！"));
+        QVERIFY(!QFileInfo::exists(m_dirs.workFile("missing")));
+        m_boxes.clear();
     }
 
     // A piece that cannot be made stops the job before anything goes out, with a notice.

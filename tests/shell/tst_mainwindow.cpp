@@ -7,6 +7,8 @@
 #include "UICompment/qcptitle.h"
 #include "UICompment/qmenubutoon.h"
 #include "UICompment/renderarea/bd_viewform.h"
+#include "UICompment/renderarea/pgraphicsscene.h"
+#include "UICompment/renderarea/pixmapitem.h"
 #include "UICompment/renderarea/textform.h"
 #include "UICompment/uimanager.h"
 
@@ -84,6 +86,8 @@ private slots:
     void progress();
     void interlock();
     void portLostDuringJob();
+    void heldUploadAddedWhenTheJobEnds_data();
+    void heldUploadAddedWhenTheJobEnds();
     void preview();
     void gcodeWindowStart();
     // Translators stay installed: last.
@@ -453,6 +457,40 @@ void TestMainWindow::portLostDuringJob()
     // A loss while idle shows nothing.
     emit m_manager->Sig_ConnectFaile(false);
     QCOMPARE(m_boxes->count(), 1);
+}
+
+void TestMainWindow::heldUploadAddedWhenTheJobEnds_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::newRow("end of the job") << "end";
+    QTest::newRow("cancel") << "cancel";
+    QTest::newRow("port lost") << "port lost";
+}
+
+// A phone upload that arrives during a job waits for it, whichever way the job ends.
+void TestMainWindow::heldUploadAddedWhenTheJobEnds()
+{
+    QFETCH(QString, end);
+    QCPTitle *main = build();
+    const QString upload = m_dirs->appFile("upload_1.png");
+    QImage picture(60, 30, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    QVERIFY(picture.save(upload));
+    startJob(main);
+    QVERIFY(QMetaObject::invokeMethod(m_manager, "slotServerLoad", Q_ARG(QString, upload)));
+    QVERIFY(main->viewForm()->scene()->picItems().isEmpty());
+    QCOMPARE(m_boxes->count(), 0);
+
+    if (end == "end")
+        emit m_manager->Sig_ProcessBar(false, 0);
+    else if (end == "cancel")
+        invoke(main, "slotCancle");
+    else
+        emit m_manager->Sig_ConnectFaile(false);
+    QCOMPARE(main->jobStateValue(), 0);
+    QTRY_COMPARE(main->viewForm()->scene()->picItems().size(), 1);
+    QVERIFY(main->viewForm()->scene()->picItems()[0]->isFont);
+    QVERIFY(main->fileLoaded);
 }
 
 void TestMainWindow::preview()
