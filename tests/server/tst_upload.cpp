@@ -66,6 +66,7 @@ private slots:
     void tokenRefused();
     void tokenInQueryStringAccepted();
     void tokenNeverLogged();
+    void pictureThatCannotBeStoredIsNotAnnounced();
 };
 
 void TestUpload::storedByPostedName_data()
@@ -292,6 +293,39 @@ void TestUpload::tokenNeverLogged()
     QVERIFY(messages.size() > 5);
     for (const QString &message : messages)
         QVERIFY2(!message.contains(QString::fromLatin1(UploadToken::value())), qPrintable(message));
+}
+
+void TestUpload::pictureThatCannotBeStoredIsNotAnnounced()
+{
+    TestSupport::TestDirs dirs;
+    writeIni();
+    Server server;
+    QSignalSpy loaded(server.router, SIGNAL(Sig_ServerLoad(QString)));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    writePicture("p.png", picture, "PNG");
+    // The application folder is gone, so the picture has nowhere to go.
+    QVERIFY(QDir(dirs.app()).removeRecursively());
+    QStringList messages;
+    {
+        QMutexLocker lock(&logMutex);
+        logged = &messages;
+    }
+    previousHandler = qInstallMessageHandler(recordMessage);
+    const Reply reply = curl({"-F", tokenField(), "-F", "imgfile=@p.png", server.url("/dd")});
+    QTest::qWait(200);
+    qInstallMessageHandler(previousHandler);
+    {
+        QMutexLocker lock(&logMutex);
+        logged = nullptr;
+    }
+    QCOMPARE(reply.statusLine(), QByteArray("HTTP/1.1 200 OK"));
+    QCOMPARE(loaded.count(), 0);
+    QVERIFY2(
+        !messages.filter(QRegularExpression("upload p.png could not be stored as .*/upload_[0-9]+\\.png"))
+             .isEmpty(),
+        qPrintable(messages.join('\n')));
+    QVERIFY(!QDir(dirs.app()).exists());
 }
 
 PELLION_TEST_MAIN(TestUpload)

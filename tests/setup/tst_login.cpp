@@ -3,11 +3,13 @@
 #include "Common/settings.h"
 #include "UICompment/ab_serialform.h"
 #include "UICompment/passwordform.h"
+#include "UICompment/passwordstore.h"
 #include "UICompment/titlebar.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMutex>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -75,6 +77,37 @@ void type(QLineEdit *edit, const QString &text)
     else
         edit->setText(text);
 }
+
+// Every message logged while it lives.
+class LogRecorder
+{
+public:
+    LogRecorder()
+    {
+        QMutexLocker lock(&s_mutex);
+        s_messages.clear();
+        s_previous = qInstallMessageHandler(record);
+    }
+    ~LogRecorder() { qInstallMessageHandler(s_previous); }
+    QStringList messages() const
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_messages;
+    }
+
+private:
+    static void record(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        {
+            QMutexLocker lock(&s_mutex);
+            s_messages.append(text);
+        }
+        s_previous(type, context, text);
+    }
+    static inline QMutex s_mutex;
+    static inline QStringList s_messages;
+    static inline QtMessageHandler s_previous = nullptr;
+};
 
 } // namespace
 
@@ -300,6 +333,47 @@ private slots:
         QCOMPARE(shown.count(), 0);
         QVERIFY(pw.isVisible());
         QVERIFY(!PasswordForm::savePassword("Neu"));
+    }
+
+    // No message holds a typed password or its plain stored form: not on a refusal, an accepted
+    // login, the re-storing of a plain password, a change, nor a change that cannot be written.
+    void passwordsNeverLogged()
+    {
+        TestDirs dirs;
+        MessageBoxSpy boxes;
+        store("pass", kPlainUmlaut);
+        store("recovery_pass", kRescue2000);
+        LogRecorder log;
+        {
+            AB_SerialForm page;
+            page.show();
+            QSignalSpy accepted(&page, SIGNAL(Sig_LoadSuccessful()));
+            auto *field = child<QLineEdit>(page, "lineEditPass");
+            for (const QString &text : {QString("Wrong1"), QString("Pässwort")}) {
+                type(field, text);
+                QTest::keyClick(field, Qt::Key_Return);
+            }
+            QCOMPARE(accepted.count(), 1);
+            QVERIFY(!PasswordStore::isPlain(storedPass()));
+
+            PasswordForm pw;
+            pw.show();
+            type(child<QLineEdit>(pw, "lineEditSrc"), "Rescue");
+            type(child<QLineEdit>(pw, "lineEditNew"), "Neu7");
+            QTest::mouseClick(child<QPushButton>(pw, "btnChange"), Qt::LeftButton);
+            QVERIFY(boxes.shown("提示", "使用密码修改成功！"));
+
+            QVERIFY(QFile::remove(dirs.appFile("Config.ini")));
+            QVERIFY(QDir().mkpath(dirs.appFile("Config.ini")));
+            pw.show();
+            type(child<QLineEdit>(pw, "lineEditNew"), "Neu8");
+            QTest::mouseClick(child<QPushButton>(pw, "btnChange"), Qt::LeftButton);
+            QVERIFY(boxes.shown("提示", "密码未能保存！"));
+        }
+        const QStringList messages = log.messages();
+        QVERIFY(messages.filter("login password: cannot write").size() == 1);
+        for (const QString &secret : {"Wrong1", "Pässwort", "Rescue", "Neu7", "Neu8", "UMOkc3N3b3J0"})
+            QVERIFY2(messages.filter(secret).isEmpty(), qPrintable(messages.filter(secret).join('\n')));
     }
 
     void titles()

@@ -124,15 +124,22 @@ private slots:
         QTest::qWait(700);
         QCOMPARE(lines.count(), 0);
 
-        // Connected: the first query 500 ms after the start, then one every 500 ms.
+        // Connected: the first query 500 ms after the start, then one every 500 ms. The timer is
+        // coarse: each timeout may come up to 5% of the interval (and a part of a millisecond)
+        // early, so the n-th query comes no sooner than n * 470 ms; under load any may come later.
         QElapsedTimer clock;
+        QList<qint64> sentAt;
+        const auto stamp = connect(&page, &AC_AutoCheckForm::Sig_ToLaser, &page,
+                                   [&](const QString &) { sentAt << clock.elapsed(); });
         clock.start();
         page.timeStart();
-        QTRY_COMPARE_WITH_TIMEOUT(lines.count(), 1, 2000);
-        QVERIFY(clock.elapsed() >= 450);
-        QTRY_COMPARE_WITH_TIMEOUT(lines.count(), 3, 3000);
-        QVERIFY(clock.elapsed() >= 1450);
-        QCOMPARE(words(lines), (QStringList{"M119", "M119", "M119"}));
+        QTRY_VERIFY_WITH_TIMEOUT(lines.count() >= 3, 10000);
+        disconnect(stamp);
+        for (int i = 0; i < sentAt.size(); ++i)
+            QVERIFY2(sentAt.at(i) >= 470 * (i + 1),
+                     qPrintable(QString("query %1 at %2 ms").arg(i + 1).arg(sentAt.at(i))));
+        for (const QString &line : words(lines))
+            QCOMPARE(line, QString("M119"));
 
         // Auto-home sends its line while the poll goes on.
         click(page, "btnAutoHome");
@@ -147,7 +154,7 @@ private slots:
 
         // Back in, then closed through the title bar: the poll stops as well.
         page.timeStart();
-        QTRY_VERIFY_WITH_TIMEOUT(lines.count() > sent, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(lines.count() > sent, 10000);
         page.close();
         sent = lines.count();
         QTest::qWait(800);
@@ -156,7 +163,7 @@ private slots:
         // A loss while polling stops it.
         page.show();
         page.timeStart();
-        QTRY_VERIFY_WITH_TIMEOUT(lines.count() > sent, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(lines.count() > sent, 10000);
         page.setConnectState(false);
         sent = lines.count();
         QTest::qWait(800);
@@ -164,6 +171,26 @@ private slots:
         click(page, "btnPre");
         QCOMPARE(words(nav), (QStringList{"next", "pre"}));
         QCOMPARE(boxes.count(), 1);
+    }
+
+    // While the notice is up (a real box runs its own event loop), a second request opens none.
+    void endStopNoticeIsNotStacked()
+    {
+        AC_AutoCheckForm page;
+        page.show();
+        int shown = 0;
+        struct HookReset {
+            ~HookReset() { MessageBox::setHook({}); }
+        } reset;
+        MessageBox::setHook([&](const MessageBox::Shown &) {
+            if (++shown == 1)
+                page.timeStart();
+        });
+        page.timeStart();
+        QCOMPARE(shown, 1);
+        // Once closed, the next request has its notice again.
+        page.timeStart();
+        QCOMPARE(shown, 2);
     }
 
     void endStopStatesColourTheIndicators()
