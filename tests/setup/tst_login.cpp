@@ -372,7 +372,8 @@ private slots:
         }
         const QStringList messages = log.messages();
         QVERIFY(messages.filter("login password: cannot write").size() == 1);
-        for (const QString &secret : {"Wrong1", "Pässwort", "Rescue", "Neu7", "Neu8", "UMOkc3N3b3J0"})
+        for (const QString &secret :
+             QStringList{"Wrong1", "Pässwort", "Rescue", "Neu7", "Neu8", "UMOkc3N3b3J0"})
             QVERIFY2(messages.filter(secret).isEmpty(), qPrintable(messages.filter(secret).join('\n')));
     }
 

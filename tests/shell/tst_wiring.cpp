@@ -113,6 +113,10 @@ void TestWiring::relays_data()
                                     << QVariantList{QVariant::fromValue<uint>(7)};
     QTest::newRow("connection") << "frontend" << QByteArray("Sig_ConnectFaile(bool)") << QVariantList{true}
                                 << "manager" << QByteArray("Sig_ConnectFaile(bool)") << QVariantList{true};
+    QTest::newRow("refused request") << "frontend" << QByteArray("Sig_Refused(QString,bool)")
+                                     << QVariantList{"start", true} << "manager"
+                                     << QByteArray("Sig_Refused(QString,bool)")
+                                     << QVariantList{"start", true};
     QTest::newRow("first connection")
         << "frontend" << QByteArray("Sig_ConnectFirstFaile(bool)") << QVariantList{true} << "manager"
         << QByteArray("Sig_ConnectFirstFaile(bool)") << QVariantList{true};
