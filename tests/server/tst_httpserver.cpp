@@ -106,6 +106,7 @@ private slots:
     void bindLoggedAndFailureLogged();
     void sessionsByCookie();
     void tlsWhenBothKeysAreSet();
+    void cleanupIntervalBelowOneTakesTheDefault();
 };
 
 void TestHttpServer::routes_data()
@@ -470,6 +471,17 @@ void TestHttpServer::tlsWhenBothKeysAreSet()
     QCOMPARE(reply.body(), QByteArray("hello phone\n"));
     // Plain HTTP gets no reply on that port.
     QVERIFY(curl({server.url("/files/hello.txt")}, 5000).status() != 200);
+}
+
+void TestHttpServer::cleanupIntervalBelowOneTakesTheDefault()
+{
+    QTemporaryDir dir;
+    for (const QString &value : QStringList{"0", "-5", "soon", "250"}) {
+        QSettings settings(dir.filePath("webapp.ini"), QSettings::IniFormat);
+        settings.setValue("listener/cleanupInterval", value);
+        settings.beginGroup("listener");
+        QCOMPARE(HttpSettings::read(&settings).cleanupInterval, value == "250" ? 250 : 1000);
+    }
 }
 
 PELLION_TEST_MAIN(TestHttpServer)

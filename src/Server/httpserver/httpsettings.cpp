@@ -17,6 +17,8 @@ HttpSettings HttpSettings::read(QSettings *settings)
     s.host = settings->value("host").toString();
     s.port = settings->value("port", 0).toInt();
     s.cleanupInterval = settings->value("cleanupInterval", 1000).toInt();
+    if (s.cleanupInterval < 1) // 0 would run the clean-up without pause
+        s.cleanupInterval = 1000;
     const QString key = settings->value("sslKeyFile").toString();
     const QString cert = settings->value("sslCertFile").toString();
     s.sslKeyFile = httpSettingsPath(settings, key);
