@@ -15,5 +15,7 @@ QString f1(double v);
 // The same into out, which must hold F1_MAX characters; returns the end of what was written.
 constexpr int F1_MAX = 320;
 char *f1(double v, char *out);
+// The same for a float, and quicker.
+char *f1(float v, char *out);
 
 } // namespace GNum

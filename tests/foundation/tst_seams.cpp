@@ -13,6 +13,10 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
 using namespace TestSupport;
 
 class TestSeams : public QObject
@@ -91,6 +95,33 @@ private slots:
         QCOMPARE(GNum::f1(value), f1);
         QCOMPARE(GNum::g(value), QString::asprintf("%g", value));
         QLocale::setDefault(QLocale::c());
+    }
+
+    // The quick one-decimal form of a float against printf: exact ties (12.25 gives 12.2), the
+    // sign of values that round to zero, the largest floats, infinities and NaNs.
+    void oneDecimalOfAFloatIsPrintfs()
+    {
+        QString wrong; // the first value written otherwise
+        auto check = [&wrong](float v) {
+            char quick[GNum::F1_MAX + 1], expected[GNum::F1_MAX + 1];
+            *GNum::f1(v, quick) = '\0';
+            std::snprintf(expected, sizeof expected, "%.1f", double(v));
+            if (wrong.isEmpty() && std::strcmp(quick, expected) != 0)
+                wrong = QString("%1: %2 instead of %3").arg(double(v), 0, 'g', 9).arg(quick, expected);
+        };
+        for (float v : {12.25f, 12.35f, 0.25f, -0.25f, 0.05f, -0.04f, -0.0f, 0.0f, 99.95f, 1e15f, 3.4e38f})
+            check(v);
+        quint64 state = 1;
+        for (int i = 0; i < 200000 && wrong.isEmpty(); ++i) {
+            state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+            const uint32_t bits = uint32_t(state >> 32);
+            float any;
+            std::memcpy(&any, &bits, sizeof any);
+            check(any);                                           // any float at all
+            check(float(int(bits % 4000000) - 2000000) / 40.0f);  // ties of tenths and twentieths
+            check(float(int(bits % 2000000) - 1000000) * 0.001f); // plain coordinates
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     }
 
     void translationsAreEmbedded_data()

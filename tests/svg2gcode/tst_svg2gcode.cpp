@@ -1,6 +1,8 @@
 #include "testsupport.h"
 
 #include "Common/settings.h"
+#include "FileProcessor/svg2gcode/drand48stream.h"
+#include "FileProcessor/svg2gcode/pathordering.h"
 #include "FileProcessor/svg2gcode/svg2gcode.h"
 #include "FileProcessor/svg2gcode/svg2gcodep.h"
 #include "FileProcessor/svg2gcode/svggeometry.h"
@@ -9,8 +11,11 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <numeric>
 
 using namespace TestSupport;
 
@@ -66,6 +71,189 @@ QList<QPointF> travelPoints(const QByteArray &gcode)
 }
 
 const QByteArray kEnd = "G0 X0 Y0\nM4 P0\n";
+
+// The conversion as written, one step after the other on one thread, with drand48 drawn for every
+// trial and printf for every number: what the writer must give byte for byte. The laser-on text
+// and the feeds are those of setMaterial(100).
+namespace plain {
+
+struct Record {
+    float x1, y1, x2, y2, x3, y3, x4, y4;
+    int path;
+    bool closed;
+};
+
+float distPtSeg(float x, float y, float px, float py, float qx, float qy)
+{
+    const float pqx = qx - px, pqy = qy - py;
+    float dx = x - px, dy = y - py;
+    const float d = pqx * pqx + pqy * pqy;
+    float t = pqx * dx + pqy * dy;
+    if (d > 0)
+        t /= d;
+    t = std::min(std::max(t, 0.0f), 1.0f);
+    dx = px + t * pqx - x;
+    dy = py + t * pqy - y;
+    return dx * dx + dy * dy;
+}
+
+// The deepest level keeps its end point, as the writer does.
+void cubicBez(std::vector<float> &out, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
+              float y4, int level)
+{
+    if (level > 12)
+        return;
+    const float x12 = (x1 + x2) * 0.5f, y12 = (y1 + y2) * 0.5f;
+    const float x23 = (x2 + x3) * 0.5f, y23 = (y2 + y3) * 0.5f;
+    const float x34 = (x3 + x4) * 0.5f, y34 = (y3 + y4) * 0.5f;
+    const float x123 = (x12 + x23) * 0.5f, y123 = (y12 + y23) * 0.5f;
+    const float x234 = (x23 + x34) * 0.5f, y234 = (y23 + y34) * 0.5f;
+    const float x1234 = (x123 + x234) * 0.5f, y1234 = (y123 + y234) * 0.5f;
+    if (distPtSeg(x1234, y1234, x1, y1, x4, y4) > 0.5f * 0.5f && level < 12) {
+        cubicBez(out, x1, y1, x12, y12, x123, y123, x1234, y1234, level + 1);
+        cubicBez(out, x1234, y1234, x234, y234, x34, y34, x4, y4, level + 1);
+    } else {
+        out.push_back(x4);
+        out.push_back(y4);
+    }
+}
+
+// One pass; returns the number of reversals.
+int reorder(std::vector<int> &order, const std::vector<float> &starts)
+{
+    int reversals = 0;
+    const int n = int(order.size());
+    auto dist2 = [&](int p, int q) {
+        const float dx = starts[size_t(order[size_t(p)]) * 2] - starts[size_t(order[size_t(q)]) * 2];
+        const float dy = starts[size_t(order[size_t(p)]) * 2 + 1] - starts[size_t(order[size_t(q)]) * 2 + 1];
+        return dx * dx + dy * dy;
+    };
+    for (long trial = 0; trial < 800L * n; ++trial) {
+        const double u1 = drand48();
+        const double u2 = drand48();
+        const int c = int(u1 * (n - 2)), b = int(u2 * (n - 2));
+        if (std::abs(b - c) < 2)
+            continue;
+        const int lo = std::min(b, c), hi = std::max(b, c);
+        if (dist2(lo, lo + 1) + dist2(hi, hi + 1) > dist2(lo, hi) + dist2(lo + 1, hi + 1)) {
+            std::reverse(order.begin() + lo + 1, order.begin() + hi + 1);
+            ++reversals;
+        }
+    }
+    return reversals;
+}
+
+void line(QByteArray &out, const char *format, double a, double b = 0)
+{
+    char text[700];
+    out.append(text, std::snprintf(text, sizeof text, format, a, b, 1.0));
+}
+
+QByteArray conversion(const QByteArray &document, bool closeLine)
+{
+    NSVGimage *image = nsvgParse(document, "mm", 0.1f);
+    float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
+    std::vector<Record> records;
+    std::vector<int> firstRecord;
+    std::vector<float> starts;
+    for (const NSVGshape &shape : image->shapes) {
+        for (const NSVGpath &path : shape.paths) {
+            const int number = int(firstRecord.size());
+            firstRecord.push_back(int(records.size()));
+            starts.insert(starts.end(), {path.pts[0], path.pts[1]});
+            for (int i = 0; i < path.npts; ++i) {
+                minX = std::min(minX, path.pts[size_t(i) * 2]);
+                maxX = std::max(maxX, path.pts[size_t(i) * 2]);
+                minY = std::min(minY, path.pts[size_t(i) * 2 + 1]);
+                maxY = std::max(maxY, path.pts[size_t(i) * 2 + 1]);
+            }
+            for (int j = 0; j + 3 < path.npts; j += 3) {
+                const float *q = path.pts.data() + size_t(j) * 2;
+                records.push_back({q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], number, path.closed != 0});
+            }
+        }
+    }
+    nsvgDelete(image);
+    const int n = int(firstRecord.size());
+    std::vector<int> order(static_cast<size_t>(n));
+    std::iota(order.begin(), order.end(), 0);
+    for (int pass = 0; pass < 30 && n > 0; ++pass)
+        reorder(order, starts);
+    QByteArray out;
+    const float scale = 100 / std::fabs(minX - maxX);
+    for (int k = 0; k < n; ++k) {
+        const int path = order[size_t(k)];
+        size_t r = size_t(firstRecord[size_t(path)]);
+        const float sx = (records[r].x1 - minX) * scale, sy = (records[r].y1 - minY) * scale;
+        const bool closed = records[r].closed;
+        line(out, "G0 X%.1f Y%.1f Z%.1f\n", sx, sy);
+        out += "M4 P240\nG1 F500.0 \n";
+        for (; r < records.size() && records[r].path == path; ++r) {
+            const Record &rec = records[r];
+            std::vector<float> points;
+            cubicBez(points, rec.x1, rec.y1, rec.x2, rec.y2, rec.x3, rec.y3, rec.x4, rec.y4, 0);
+            for (size_t i = 0; i < points.size(); i += 2) {
+                const float x = points[i], y = points[i + 1];
+                if (!(x > maxX || x < minX || std::isnan(x) || y > maxY))
+                    line(out, "G1 X%.1f Y%.1f Z%.1f \n", (x - minX) * scale, (y - minY) * scale);
+            }
+        }
+        if (closed || closeLine)
+            line(out, "G1 X%.1f Y%.1f Z%.1f \n", sx, sy);
+        out += "M4 P0\n";
+        out += "G0 F2000.0 \n";
+    }
+    return out + kEnd;
+}
+
+} // namespace plain
+
+// The first line where two texts part.
+QString firstDifference(const QByteArray &a, const QByteArray &b)
+{
+    const QList<QByteArray> left = a.split('\n'), right = b.split('\n');
+    for (int i = 0; i < std::max(left.size(), right.size()); ++i) {
+        const QByteArray l = left.value(i, "(none)"), r = right.value(i, "(none)");
+        if (l != r)
+            return QString("line %1: \"%2\" instead of \"%3\"").arg(i + 1).arg(QString(l), QString(r));
+    }
+    return QString();
+}
+
+// The ways of drawing and judging trials, as numbers for a test's data.
+QList<QPair<int, const char *>> kernels()
+{
+    return {{int(Drand48Stream::Kernel::Plain), "plain"},
+            {int(Drand48Stream::Kernel::Avx2), "avx2"},
+            {int(Drand48Stream::Kernel::Avx512), "avx-512"}};
+}
+
+// Paths strewn over the drawing in no order: circles, rounded rectangles and curves.
+QByteArray strewnDrawing(int paths)
+{
+    QByteArray body;
+    quint32 state = 2024;
+    auto next = [&state](int range) { return int((state = state * 1103515245u + 12345u) >> 8) % range; };
+    for (int i = 0; i < paths; ++i) {
+        const int x = next(1000), y = next(1000);
+        switch (i % 3) {
+        case 0:
+            body += QString("<circle cx='%1' cy='%2' r='%3'/>").arg(x).arg(y).arg(1 + next(9)).toLatin1();
+            break;
+        case 1:
+            body += QString("<rect x='%1' y='%2' width='8' height='6' rx='2'/>").arg(x).arg(y).toLatin1();
+            break;
+        default:
+            body += QString("<path d='M%1 %2 c2 -6 6 -6 8 0 s-4 6 -8 0%3'/>")
+                        .arg(x)
+                        .arg(y)
+                        .arg(i % 2 ? "z" : "")
+                        .toLatin1();
+            break;
+        }
+    }
+    return "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000'>" + body + "</svg>";
+}
 
 } // namespace
 
@@ -291,68 +479,134 @@ private slots:
         QVERIFY2(travel < 300, qPrintable(QString::number(travel)));
     }
 
-    // The ordering pass against its plain form: drand48 drawn twice per trial, 800 trials per path.
-    // The later passes of a larger drawing accept so few trials that they are judged ahead on
-    // every core.
+    // The ordering pass against its plain form with each way of drawing and judging the trials.
+    // The early passes accept many trials, judged by one thread; the later ones few, judged ahead
+    // on every core.
     void orderingPassAsWritten_data()
     {
+        QTest::addColumn<int>("kernel");
         QTest::addColumn<int>("n");
         QTest::addColumn<int>("passes");
-        QTest::newRow("300 paths, 3 passes") << 300 << 3;
-        QTest::newRow("2000 paths, 12 passes") << 2000 << 12;
+        for (const auto &kernel : kernels()) {
+            QTest::addRow("300 paths, 3 passes, %s", kernel.second) << kernel.first << 300 << 3;
+            QTest::addRow("2000 paths, 12 passes, %s", kernel.first == 0 ? "plain" : kernel.second)
+                << kernel.first << 2000 << 12;
+        }
     }
     void orderingPassAsWritten()
     {
+        QFETCH(int, kernel);
         QFETCH(int, n);
         QFETCH(int, passes);
-        NSVGimage image;
+        const auto way = Drand48Stream::Kernel(kernel);
+        if (!Drand48Stream::supported(way))
+            QSKIP("not on this processor");
         std::vector<float> starts;
         quint32 state = 12345;
         auto next = [&state]() { return float((state = state * 1103515245u + 12345u) >> 16 & 0x3ff); };
-        for (int i = 0; i < n; ++i) {
-            NSVGpath path;
-            const float x = next(), y = next();
-            path.pts = {x, y, x + 1, y, x + 2, y, x + 3, y};
-            path.npts = 4;
-            NSVGshape shape;
-            shape.paths.push_back(path);
-            image.shapes.push_back(shape);
-            starts.insert(starts.end(), {x, y});
-        }
-        svg2gcode::calcBounds(&image);
-        svg2gcode::calcPaths(&image);
+        for (int i = 0; i < 2 * n; ++i)
+            starts.push_back(next());
+        std::vector<int> order(static_cast<size_t>(n));
+        std::iota(order.begin(), order.end(), 0);
+        std::vector<int> expected = order;
+
+        PathOrdering ordering(way);
         srand48(11);
         for (int pass = 0; pass < passes; ++pass)
-            svg2gcode::reorder();
+            ordering.pass(order, starts);
         const double after = drand48();
-
-        std::vector<int> order(n);
-        for (int i = 0; i < n; ++i)
-            order[size_t(i)] = i;
-        auto dist2 = [&](int p, int q) {
-            const float dx = starts[size_t(order[size_t(p)]) * 2] - starts[size_t(order[size_t(q)]) * 2];
-            const float dy =
-                starts[size_t(order[size_t(p)]) * 2 + 1] - starts[size_t(order[size_t(q)]) * 2 + 1];
-            return dx * dx + dy * dy;
-        };
         srand48(11);
         int reversals = 0;
-        for (long trial = 0; trial < long(passes) * 800 * n; ++trial) {
+        for (int pass = 0; pass < passes; ++pass)
+            reversals += plain::reorder(expected, starts);
+        QVERIFY(reversals > 100);
+        QCOMPARE(QVector<int>(order.begin(), order.end()), QVector<int>(expected.begin(), expected.end()));
+        QCOMPARE(after, drand48());
+    }
+
+    // The trials as drand48 gives them, two draws each: c = int(u1 (n - 2)), b = int(u2 (n - 2)).
+    void trialsAsDrawn_data()
+    {
+        QTest::addColumn<int>("kernel");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("count");
+        for (const auto &kernel : kernels()) {
+            QTest::addRow("1 path, %s", kernel.second) << kernel.first << 1 << 9;
+            QTest::addRow("5 paths, %s", kernel.second) << kernel.first << 5 << 1000;
+            QTest::addRow("7 trials, %s", kernel.second) << kernel.first << 10000 << 7;
+            QTest::addRow("none, %s", kernel.second) << kernel.first << 10000 << 0;
+            QTest::addRow("10000 paths, %s", kernel.second) << kernel.first << 10000 << 1003;
+            QTest::addRow("2^24 paths, %s", kernel.second) << kernel.first << (1 << 24) << 1000;
+        }
+    }
+    void trialsAsDrawn()
+    {
+        QFETCH(int, kernel);
+        QFETCH(int, n);
+        QFETCH(int, count);
+        const auto way = Drand48Stream::Kernel(kernel);
+        if (!Drand48Stream::supported(way))
+            QSKIP("not on this processor");
+        srand48(n + count);
+        uint64_t x;
+        {
+            Drand48Stream stream;
+            x = stream.state();
+        }
+        std::vector<Trial> trials(size_t(count) + 1, Trial{7, 7});
+        Drand48Stream::drawTrials(way, x, n, count, trials.data());
+        int near = 0;
+        for (int i = 0; i < count; ++i) {
             const double u1 = drand48();
             const double u2 = drand48();
             const int c = int(u1 * (n - 2)), b = int(u2 * (n - 2));
-            if (std::abs(b - c) < 2)
-                continue;
-            const int lo = std::min(b, c), hi = std::max(b, c);
-            if (dist2(lo, lo + 1) + dist2(hi, hi + 1) > dist2(lo, hi) + dist2(lo + 1, hi + 1)) {
-                std::reverse(order.begin() + lo + 1, order.begin() + hi + 1);
-                ++reversals;
-            }
+            const int lo = std::abs(b - c) < 2 ? -1 : std::min(b, c);
+            near += lo < 0;
+            if (trials[size_t(i)].lo != lo || trials[size_t(i)].hi != std::max(b, c))
+                QFAIL(qPrintable(QString("trial %1: %2 %3 instead of %4 %5")
+                                     .arg(i)
+                                     .arg(trials[size_t(i)].lo)
+                                     .arg(trials[size_t(i)].hi)
+                                     .arg(lo)
+                                     .arg(std::max(b, c))));
         }
-        QVERIFY(reversals > 100);
-        for (int k = 0; k < n; ++k)
-            QCOMPARE(svg2gcode::pathOrder(k), order[size_t(k)]);
+        QVERIFY(trials[size_t(count)].lo == 7 && trials[size_t(count)].hi == 7);
+        if (n < 5)
+            QCOMPARE(near, count);
+    }
+
+    // The whole conversion against the plain one: the same bytes, and the same drand48 state left
+    // behind.
+    void conversionAsWritten_data()
+    {
+        QTest::addColumn<int>("paths");
+        QTest::addColumn<bool>("closeLine");
+        QTest::newRow("no paths") << 0 << false;
+        QTest::newRow("one path") << 1 << true;
+        QTest::newRow("three paths") << 3 << false;
+        QTest::newRow("five paths") << 5 << true;
+        QTest::newRow("300 paths") << 300 << false;
+        QTest::newRow("10,000 paths") << 10000 << false;
+    }
+    void conversionAsWritten()
+    {
+        QFETCH(int, paths);
+        QFETCH(bool, closeLine);
+        TestDirs dirs;
+        setMaterial(100);
+        const QByteArray document = strewnDrawing(paths);
+        writeFile("in.svg", document);
+        Svg2GcodeP writer;
+        writer.SetCloseLine(closeLine);
+        srand48(5);
+        writer.SvgToGcode("in.svg", "out.gcode");
+        const double after = drand48();
+        const QByteArray gcode = readFile("out.gcode");
+        srand48(5);
+        const QByteArray expected = plain::conversion(document, closeLine);
+        QVERIFY2(gcode == expected, qPrintable(firstDifference(gcode, expected)));
         QCOMPARE(after, drand48());
+        QCOMPARE(gcode.count("G0 X") - 1, paths);
     }
 
     void withoutFlattening()

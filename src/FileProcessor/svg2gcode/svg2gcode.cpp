@@ -1,6 +1,8 @@
 #include "svg2gcode.h"
 
+#include "pathordering.h"
 #include "svggeometry.h"
+#include "trialpool.h"
 
 #include "Common/bytewriter.h"
 #include "Common/gnum.h"
@@ -14,21 +16,12 @@
 #include <atomic>
 #include <cfloat>
 #include <cmath>
-#include <condition_variable>
-#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <functional>
+#include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
-
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
 
 namespace svg2gcode {
 
@@ -43,7 +36,7 @@ constexpr int kMaxLevel = 12;
 // One cubic segment of a path (with doBez 0 only x1, y1 are used).
 struct Record {
     float x1, y1, x2, y2, x3, y3, x4, y4;
-    int path; // -1 once written
+    int path;
     char closed;
 };
 
@@ -66,240 +59,20 @@ struct Run {
     std::vector<int> firstRecord;  // per path: its first record, or -1
     std::vector<float> pathStarts; // per path: x, y of its first point
     std::vector<int> order;
+    // The texts and figures the paths are written with, as they were when the conversion began.
+    char laserText[kLaserTextMax + 1] = "";
+    float feed = 0, travelFeed = 0;
+    bool closeLines = false;
+    float scale = 0;
     QString refusal; // why the last conversion wrote no file
 };
-Run run;
+// Helpers left behind by a conversion may still read these while the process ends, so they are
+// never destroyed.
+Run &run = *new Run;
+PathOrdering &ordering = *new PathOrdering;
 std::mutex runLock;
 
 int optionPos = 1; // position inside the current option cluster
-
-// Trials are drawn and judged a block at a time.
-constexpr long kTrialBlock = 1L << 20;
-// Judging ahead starts once this many trials in a row were rejected, with stretches of these
-// lengths for each part.
-constexpr long kQuietRun = 1L << 15;
-constexpr long kMinStretch = 1L << 13;
-constexpr long kMaxStretch = 1L << 17;
-
-struct Point {
-    float x, y;
-};
-
-inline float dist2(const Point &a, const Point &b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
-// |A - C|^2 + |B - D|^2 in single precision, with A, B at p[0], p[1] and C, D at q[0], q[1].
-inline float across(const Point *p, const Point *q)
-{
-#ifdef __SSE2__
-    // The same operations in the same order, on four lanes at a time.
-    const __m128 d = _mm_sub_ps(_mm_loadu_ps(&p->x), _mm_loadu_ps(&q->x)); // A - C, B - D
-    const __m128 s = _mm_mul_ps(d, d);
-    const __m128 t = _mm_add_ps(s, _mm_shuffle_ps(s, s, _MM_SHUFFLE(2, 3, 0, 1))); // |AC| |AC| |BD| |BD|
-    return _mm_cvtss_f32(_mm_add_ss(t, _mm_movehl_ps(t, t)));
-#else
-    return dist2(p[0], q[0]) + dist2(p[1], q[1]);
-#endif
-}
-
-// drand48's generator: x = 0x5DEECE66D x + 0xB mod 2^48, each value x / 2^48. The state is taken
-// from the C library and handed back at the end, so the numbers drawn and the state left behind
-// are those of calling drand48 for every draw. Any stretch of the sequence can be reached in a
-// few steps (x after k steps is A_k x + C_k), so blocks of it are drawn side by side.
-class Drand48Stream
-{
-public:
-    Drand48Stream()
-    {
-        unsigned short probe[3] = {0, 0, 0};
-        const unsigned short *old = seed48(probe);
-        m_x = uint64_t(old[0]) | uint64_t(old[1]) << 16 | uint64_t(old[2]) << 32;
-    }
-    ~Drand48Stream()
-    {
-        unsigned short now[3] = {static_cast<unsigned short>(m_x), static_cast<unsigned short>(m_x >> 16),
-                                 static_cast<unsigned short>(m_x >> 32)};
-        seed48(now);
-    }
-    Drand48Stream(const Drand48Stream &) = delete;
-    Drand48Stream &operator=(const Drand48Stream &) = delete;
-
-    uint64_t state() const { return m_x; }
-    // The state after the given number of draws from x.
-    static uint64_t ahead(uint64_t x, uint64_t draws)
-    {
-        uint64_t a = kA, c = kC; // the map of 2^bit steps
-        uint64_t ma = 1, mc = 0; // the map of the steps taken so far
-        for (; draws; draws >>= 1) {
-            if (draws & 1) {
-                ma = (ma * a) & kMask;
-                mc = (mc * a + c) & kMask;
-            }
-            c = ((a + 1) * c) & kMask;
-            a = (a * a) & kMask;
-        }
-        return (ma * x + mc) & kMask;
-    }
-    void skip(uint64_t draws) { m_x = ahead(m_x, draws); }
-
-    // The next two values times 2^48 from state x, which moves on by two; the second is stepped
-    // from the same state (x2 = a^2 x + (a + 1) c), so the two do not wait for each other.
-    static void nextPair(uint64_t &x, double &first, double &second)
-    {
-        const uint64_t x1 = (kA * x + kC) & kMask;
-        x = (kA2 * x + kC2) & kMask;
-        first = double(int64_t(x1));
-        second = double(int64_t(x));
-    }
-
-private:
-    static constexpr uint64_t kMask = (uint64_t(1) << 48) - 1;
-    static constexpr uint64_t kA = 0x5DEECE66DULL;
-    static constexpr uint64_t kC = 0xB;
-    static constexpr uint64_t kA2 = (kA * kA) & kMask;
-    static constexpr uint64_t kC2 = ((kA + 1) * kC) & kMask;
-    uint64_t m_x;
-};
-
-// One trial of the path ordering: the order positions lo < hi, or lo = -1 when the two draws
-// fell less than 2 apart.
-struct Trial {
-    int lo, hi;
-};
-
-// count trials from state x into out.
-void drawTrials(uint64_t x, int n, long count, Trial *out)
-{
-    // int(u * (n - 2)) with u = x / 2^48 is int(x * ((n - 2) / 2^48)): scaling by 2^-48 is exact.
-    const double range = double(n - 2) / 281474976710656.0;
-    for (long i = 0; i < count; ++i) {
-        double u1, u2;
-        Drand48Stream::nextPair(x, u1, u2);
-        const int c = int(u1 * range);
-        const int b = int(u2 * range);
-        // lo = min(b, c), hi = max(b, c) without a branch: the order of b and c is a coin toss
-        const int diff = b - c;
-        const int negative = diff & (diff >> 31);
-        out[i].lo = diff > -2 && diff < 2 ? -1 : c + negative;
-        out[i].hi = b - negative;
-    }
-}
-
-// A fixed set of threads, made once and kept for the life of the process, that share the work
-// of the path ordering with the caller. Between two calls of run() they wait a moment spinning,
-// so that the many short rounds of the ordering cost no wake-up, and then sleep.
-class TrialPool
-{
-public:
-    // Nullptr when the machine has one core or no thread can be had.
-    static TrialPool *instance()
-    {
-        static TrialPool *pool = make();
-        return pool;
-    }
-
-    // Parts the work can be cut into: the helpers and the caller.
-    int parts() const { return int(m_threads.size()) + 1; }
-
-    // Runs job(0) ... job(count - 1) on the helpers and the calling thread; returns when all are
-    // done. count is below 65536.
-    void run(int count, const std::function<void(int)> &job)
-    {
-        m_job = &job;
-        m_pending.store(count, std::memory_order_relaxed);
-        const uint64_t round = (m_ticket.load(std::memory_order_relaxed) >> 32) + 1;
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_ticket.store(round << 32 | uint64_t(count) << 16, std::memory_order_release);
-        }
-        m_wake.notify_all();
-        work(round);
-        while (m_pending.load(std::memory_order_acquire) != 0)
-            pause();
-    }
-
-private:
-    static TrialPool *make()
-    {
-        const unsigned cores = std::thread::hardware_concurrency();
-        const int helpers = int(std::min(cores, 8u)) - 1;
-        if (helpers < 1)
-            return nullptr;
-        auto *pool = new TrialPool;
-        try {
-            for (int i = 0; i < helpers; ++i)
-                pool->m_threads.emplace_back([pool] { pool->loop(); });
-        } catch (const std::system_error &) {
-            if (pool->m_threads.empty()) {
-                delete pool;
-                return nullptr;
-            }
-        }
-        for (std::thread &t : pool->m_threads)
-            t.detach();
-        return pool;
-    }
-
-    static void pause()
-    {
-#ifdef __SSE2__
-        _mm_pause();
-#else
-        std::this_thread::yield();
-#endif
-    }
-
-    // Takes parts of this round while there are any. A part is taken by raising the next-part
-    // field of the ticket, which also names the round, so no part of a later round is taken
-    // for this one.
-    void work(uint64_t round)
-    {
-        uint64_t ticket = m_ticket.load(std::memory_order_acquire);
-        for (;;) {
-            const uint64_t count = ticket >> 16 & 0xffff, next = ticket & 0xffff;
-            if (ticket >> 32 != round || next >= count)
-                return;
-            if (m_ticket.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel,
-                                               std::memory_order_acquire)) {
-                (*m_job)(int(next));
-                m_pending.fetch_sub(1, std::memory_order_release);
-                ticket = m_ticket.load(std::memory_order_acquire);
-            }
-        }
-    }
-
-    uint64_t round() const
-    {
-        return m_ticket.load(std::memory_order_acquire) >> 32;
-    }
-
-    void loop()
-    {
-        uint64_t seen = round();
-        for (;;) {
-            for (int spin = 0; spin < 4000 && round() == seen; ++spin)
-                pause();
-            if (round() == seen) {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_wake.wait(lock, [&] { return round() != seen; });
-            }
-            seen = round();
-            work(seen);
-        }
-    }
-
-    std::vector<std::thread> m_threads;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    // round << 32 | parts of the round << 16 | next part to take
-    std::atomic<uint64_t> m_ticket{0};
-    std::atomic<int> m_pending{0};
-    const std::function<void(int)> *m_job = nullptr;
-};
 
 void copyBounded(char *to, const char *from, int max)
 {
@@ -376,21 +149,24 @@ void flatten(std::vector<float> &points, float x1, float y1, float x2, float y2,
 }
 
 // The text of the path at order position k, and the notes on its skipped points for standard
-// output. Each path owns its records, so paths are written side by side.
-void writePath(int k, float scale, Bytes &text, QByteArray &notes, std::vector<float> &points)
+// output. It only reads the tables, so paths are written side by side, and a stretch of them
+// again when its helper is late.
+void writePath(int k, Bytes &text, QByteArray &notes, std::vector<float> &points)
 {
+    const float scale = run.scale;
     const int path = run.order[size_t(k)];
     int r = run.firstRecord[size_t(path)];
-    if (r < 0 || run.records[size_t(r)].path != path)
+    if (r < 0)
         return;
     const float sx = (run.records[size_t(r)].x1 - run.minX) * scale;
     const float sy = (run.records[size_t(r)].y1 - run.minY) * scale;
     const bool closed = run.records[size_t(r)].closed;
     appendMove(text, "G0 X", sx, sy, "\n");
-    appendText(text, pon);
-    appendFeed(text, "G1 F", feed);
+    appendText(text, run.laserText);
+    appendFeed(text, "G1 F", run.feed);
+    // every path is written once, at its one place in the order, so its records are not written yet
     for (; r < int(run.records.size()) && run.records[size_t(r)].path == path; ++r) {
-        Record &rec = run.records[size_t(r)];
+        const Record &rec = run.records[size_t(r)];
         if (run.doBez) {
             points.clear();
             flatten(points, rec.x1, rec.y1, rec.x2, rec.y2, rec.x3, rec.y3, rec.x4, rec.y4, kTolerance, 0);
@@ -407,12 +183,156 @@ void writePath(int k, float scale, Bytes &text, QByteArray &notes, std::vector<f
         } else {
             appendMove(text, "G1 X", (rec.x1 - run.minX) * scale, (rec.y1 - run.minY) * scale, " \n");
         }
-        rec.path = -1;
     }
-    if (closed || bLine)
+    if (closed || run.closeLines)
         appendMove(text, "G1 X", sx, sy, " \n");
     appendText(text, "M4 P0\n");
-    appendFeed(text, "G0 F", feed_travel);
+    appendFeed(text, "G0 F", run.travelFeed);
+}
+
+// The text of a stretch of paths and its notes for standard output.
+struct Stretch {
+    Bytes text;
+    QByteArray notes;
+};
+
+constexpr int kPathsPerStretch = 16;
+constexpr int kStretchesPerBatch = 512;
+
+Stretch *writeStretch(int first)
+{
+    auto *stretch = new Stretch;
+    std::vector<float> points;
+    const int to = std::min(run.pathCount, first + kPathsPerStretch);
+    for (int k = first; k < to; ++k)
+        writePath(k, stretch->text, stretch->notes, points);
+    return stretch;
+}
+
+// Stretches written side by side, a batch at a time, and put into the file in order. A helper
+// that takes a stretch claims its slot and hands the text over when done; the caller takes a
+// stretch that nobody claimed, and writes one again itself when its helper is late. A batch
+// has slots of its own, kept until no helper is at work, so that a helper left behind by the
+// batch touches nothing of a later one.
+class StretchBatches
+{
+public:
+    enum : uint64_t { kFree, kClaimed, kDone, kTaken };
+    struct Slot {
+        std::atomic<uint64_t> state{0}; // round << 2 | one of the above
+        Stretch *stretch = nullptr;     // the helper's text, once kDone
+    };
+    struct Batch {
+        explicit Batch(int count) : stretchSlots(new Slot[size_t(count)]) {}
+        std::unique_ptr<Slot[]> stretchSlots;
+        int first = 0;      // the first path of the batch
+        uint32_t round = 0; // the pool's round of the batch
+    };
+
+    // Writes every path in order.
+    void write(ByteWriter &text, TrialPool *pool)
+    {
+        for (int first = 0; first < run.pathCount; first += kStretchesPerBatch * kPathsPerStretch) {
+            const int count = std::min(kStretchesPerBatch,
+                                       (run.pathCount - first + kPathsPerStretch - 1) / kPathsPerStretch);
+            if (!pool) {
+                for (int j = 0; j < count; ++j)
+                    append(text, writeStretch(first + j * kPathsPerStretch));
+                continue;
+            }
+            auto *batch = new Batch(count);
+            batch->first = first;
+            batch->round = pool->nextRound();
+            for (int j = 0; j < count; ++j)
+                batch->stretchSlots[size_t(j)].state.store(uint64_t(batch->round) << 2 | kFree,
+                                                           std::memory_order_relaxed);
+            m_batches.push_back(std::unique_ptr<Batch>(batch));
+            m_current.store(batch, std::memory_order_release);
+            pool->start(count, &StretchBatches::helperPart, this);
+            for (int j = 0; j < count; ++j)
+                append(text, collect(*batch, j, pool));
+            pool->end();
+        }
+    }
+
+    // Frees the batches once no helper is at work.
+    void release(TrialPool *pool)
+    {
+        if (!pool || pool->idle()) {
+            m_current.store(nullptr, std::memory_order_relaxed);
+            m_batches.clear();
+        }
+    }
+
+private:
+    static void helperPart(void *context, int part, uint32_t round)
+    {
+        Batch *batch = static_cast<StretchBatches *>(context)->m_current.load(std::memory_order_acquire);
+        if (batch && batch->round == round)
+            claimAndWrite(*batch, part);
+    }
+
+    // Writes the stretch unless it is claimed already.
+    static void claimAndWrite(Batch &batch, int part)
+    {
+        Slot &slot = batch.stretchSlots[size_t(part)];
+        const uint64_t round = uint64_t(batch.round) << 2;
+        uint64_t free = round | kFree;
+        if (!slot.state.compare_exchange_strong(free, round | kClaimed, std::memory_order_acquire))
+            return;
+        Stretch *stretch = writeStretch(batch.first + part * kPathsPerStretch);
+        slot.stretch = stretch;
+        uint64_t claimed = round | kClaimed;
+        if (!slot.state.compare_exchange_strong(claimed, round | kDone, std::memory_order_release))
+            delete stretch; // the caller wrote it meanwhile
+    }
+
+    static Stretch *collect(Batch &batch, int part, TrialPool *pool)
+    {
+        Slot &slot = batch.stretchSlots[size_t(part)];
+        const uint64_t round = uint64_t(batch.round) << 2;
+        for (;;) {
+            uint64_t state = slot.state.load(std::memory_order_acquire);
+            if (state == (round | kDone))
+                return slot.stretch;
+            if (state == (round | kFree)) {
+                if (slot.state.compare_exchange_strong(state, round | kTaken, std::memory_order_acquire))
+                    return writeStretch(batch.first + part * kPathsPerStretch);
+                continue;
+            }
+            // its helper is at it: help with one that nobody took yet, or else write it here too
+            const int next = pool->take(batch.round);
+            if (next >= 0) {
+                claimAndWrite(batch, next);
+                continue;
+            }
+            Stretch *mine = writeStretch(batch.first + part * kPathsPerStretch);
+            if (slot.state.compare_exchange_strong(state, round | kTaken, std::memory_order_acquire))
+                return mine;
+            delete mine;
+        }
+    }
+
+    static void append(ByteWriter &text, Stretch *stretch)
+    {
+        text.append(stretch->text.data);
+        std::fputs(stretch->notes.constData(), stdout);
+        delete stretch;
+    }
+
+    std::atomic<Batch *> m_current{nullptr};
+    std::vector<std::unique_ptr<Batch>> m_batches;
+};
+// Never destroyed, as the tables.
+StretchBatches &stretchBatches = *new StretchBatches;
+
+// The pool, once no helper left behind by the last conversion still reads the tables.
+TrialPool *settledPool()
+{
+    TrialPool *pool = TrialPool::instance();
+    if (pool)
+        pool->settle();
+    return pool;
 }
 
 void releaseTables()
@@ -465,6 +385,7 @@ void setCloseLines(int closeLines)
 
 void calcBounds(const NSVGimage *image)
 {
+    settledPool();
     run.minX = run.minY = FLT_MAX;
     run.maxX = run.maxY = -FLT_MAX;
     run.shapeCount = run.pathCount = run.pointsCount = 0;
@@ -489,6 +410,7 @@ void calcBounds(const NSVGimage *image)
 
 void calcPaths(const NSVGimage *image)
 {
+    settledPool();
     run.records.clear();
     run.firstRecord.assign(size_t(run.pathCount), -1);
     run.pathStarts.assign(size_t(run.pathCount) * 2, 0.0f);
@@ -530,104 +452,7 @@ void calcPaths(const NSVGimage *image)
 
 void reorder()
 {
-    const int n = run.pathCount;
-    if (n <= 0)
-        return;
-    // The start points in order position, reversed together with the order, and the squared
-    // distance from each to the next.
-    std::vector<Point> at(static_cast<size_t>(n));
-    for (int k = 0; k < n; ++k)
-        at[size_t(k)] = {run.pathStarts[size_t(run.order[size_t(k)]) * 2],
-                         run.pathStarts[size_t(run.order[size_t(k)]) * 2 + 1]};
-    std::vector<float> edge(static_cast<size_t>(n));
-    for (int k = 0; k + 1 < n; ++k)
-        edge[size_t(k)] = dist2(at[size_t(k)], at[size_t(k) + 1]);
-
-    // |A - B|^2 + |C - D|^2 > |A - C|^2 + |B - D|^2: the first such trial of [from, to), or to.
-    auto firstAccepted = [&at, &edge](const Trial *trials, long from, long to) {
-        for (long i = from; i < to; ++i) {
-            const Trial &t = trials[i];
-            if (t.lo >= 0 &&
-                edge[size_t(t.lo)] + edge[size_t(t.hi)] > across(&at[size_t(t.lo)], &at[size_t(t.hi)]))
-                return i;
-        }
-        return to;
-    };
-    auto accept = [&at, &edge](const Trial &t) {
-        const size_t lo = size_t(t.lo), hi = size_t(t.hi);
-        std::reverse(run.order.begin() + t.lo + 1, run.order.begin() + t.hi + 1);
-        std::reverse(at.begin() + t.lo + 1, at.begin() + t.hi + 1);
-        std::reverse(edge.begin() + t.lo + 1, edge.begin() + t.hi);
-        edge[lo] = dist2(at[lo], at[lo + 1]);
-        edge[hi] = dist2(at[hi], at[hi + 1]);
-    };
-
-    TrialPool *pool = TrialPool::instance();
-    const int parts = pool ? pool->parts() : 1;
-    Drand48Stream random;
-    const long trials = 800L * n;
-    std::vector<Trial> block(size_t(std::min(kTrialBlock, trials)));
-    std::vector<long> found(static_cast<size_t>(parts));
-    // Judging ahead: where accepted trials are rare, the parts look for the first accepted trial
-    // in consecutive stretches, all on the same state. The trials before the first one found
-    // are rejected as they would be one by one, so only that one is taken and the search goes
-    // on after it. Where accepted trials come often, the caller judges one by one.
-    long stretch = kMinStretch;
-    long quiet = 0; // trials judged one by one since the last accepted one
-    for (long done = 0; done < trials;) {
-        const long count = std::min(kTrialBlock, trials - done);
-        Trial *out = block.data();
-        const uint64_t x = random.state();
-        if (pool) {
-            const long share = (count + parts - 1) / parts;
-            pool->run(parts, [&](int j) {
-                const long from = std::min(count, share * j), to = std::min(count, from + share);
-                drawTrials(Drand48Stream::ahead(x, uint64_t(from) * 2), n, to - from, out + from);
-            });
-        } else {
-            drawTrials(x, n, count, out);
-        }
-        random.skip(uint64_t(count) * 2);
-
-        for (long i = 0; i < count;) {
-            long next = count;
-            if (pool && quiet >= kQuietRun && count - i >= stretch * parts) {
-                pool->run(parts, [&](int j) {
-                    const long from = i + stretch * j, to = from + stretch;
-                    const long first = firstAccepted(out, from, to);
-                    found[size_t(j)] = first < to ? first : -1;
-                });
-                int part = 0;
-                while (part < parts && found[size_t(part)] < 0)
-                    ++part;
-                if (part == parts) {
-                    i += stretch * parts;
-                    stretch = std::min(stretch * 2, kMaxStretch);
-                    continue;
-                }
-                next = found[size_t(part)];
-                // found early: accepted trials come too often to judge ahead
-                if (part == 0) {
-                    quiet = 0;
-                    stretch = kMinStretch;
-                } else {
-                    stretch = std::max(stretch / 2, kMinStretch);
-                }
-            } else {
-                const long to = pool ? std::min(count, i + kQuietRun) : count;
-                next = firstAccepted(out, i, to);
-                if (next == to) {
-                    quiet += to - i;
-                    i = to;
-                    continue;
-                }
-                quiet = 0;
-            }
-            accept(out[next]);
-            i = next + 1;
-        }
-        done += count;
-    }
+    ordering.pass(run.order, run.pathStarts);
 }
 
 void cubicBez(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float tol,
@@ -646,7 +471,13 @@ int pathOrder(int position)
 int svgToGcode(const char *input, const char *output, int bez)
 {
     std::lock_guard<std::mutex> lock(runLock);
+    TrialPool *pool = settledPool();
+    stretchBatches.release(pool);
     run.doBez = bez;
+    std::memcpy(run.laserText, pon, sizeof pon);
+    run.feed = feed;
+    run.travelFeed = feed_travel;
+    run.closeLines = bLine != 0;
     run.refusal.clear();
     QString why;
     NSVGimage *image = nsvgParseFromFile(input, "mm", 0.1f, &why);
@@ -693,30 +524,10 @@ int svgToGcode(const char *input, const char *output, int bez)
     appendText(text, pheader);
     const bool writePaths =
         (width > 0 || height > 0) && std::isfinite(scale) && std::isfinite(std::max(width, height) * scale);
-    // Stretches of paths are written side by side, a batch at a time, and put in order.
-    TrialPool *pool = TrialPool::instance();
-    const int stretches = pool ? pool->parts() * 4 : 1;
-    std::vector<Bytes> texts(static_cast<size_t>(stretches));
-    std::vector<QByteArray> notes(static_cast<size_t>(stretches));
-    const int pathsEach = 64;
-    for (int first = 0; writePaths && first < run.pathCount; first += stretches * pathsEach) {
-        auto write = [&](int j) {
-            std::vector<float> points;
-            texts[size_t(j)].data.clear();
-            notes[size_t(j)].clear();
-            const int from = first + j * pathsEach, to = std::min(run.pathCount, from + pathsEach);
-            for (int k = from; k < to; ++k)
-                writePath(k, scale, texts[size_t(j)], notes[size_t(j)], points);
-        };
-        if (pool)
-            pool->run(stretches, write);
-        else
-            write(0);
-        for (int j = 0; j < stretches; ++j) {
-            text.append(texts[size_t(j)].data);
-            std::fputs(notes[size_t(j)].constData(), stdout);
-        }
-    }
+    run.scale = scale;
+    // helpers that could not keep up with the ordering would only take the processor from it here
+    if (writePaths)
+        stretchBatches.write(text, ordering.helpersKeptUp() ? pool : nullptr);
     text.appendLiteral("G0 X0 Y0\nM4 P0\n");
     // A file cut short can end with the laser on: leave none rather than that one.
     const bool written = text.flush() && file.commit();
@@ -725,7 +536,11 @@ int svgToGcode(const char *input, const char *output, int bez)
         qWarning().noquote() << run.refusal;
         file.discard();
     }
-    releaseTables();
+    // A helper left behind may still read the tables; then the next conversion clears them.
+    if (!pool || pool->idle()) {
+        stretchBatches.release(pool);
+        releaseTables();
+    }
     nsvgDelete(image);
     return written ? 0 : -1;
 }

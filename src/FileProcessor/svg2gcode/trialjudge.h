@@ -1,0 +1,17 @@
+#pragma once
+
+// Judging the trials of the path ordering. A trial (lo, hi) names four order positions with the
+// start points A, B, C, D at lo, lo + 1, hi and hi + 1; it is accepted when
+// |A - B|^2 + |C - D|^2 > |A - C|^2 + |B - D|^2, in single precision with each square taken as
+// dx dx + dy dy. A point is one word: x in the low half, y in the high half.
+
+#include "drand48stream.h"
+
+#include <cstdint>
+
+// The first accepted one of trials[0, count), or -1. Every kernel gives the same answer; the
+// kernel must be supported.
+long firstAcceptedTrial(Drand48Stream::Kernel kernel, const uint64_t *points, const Trial *trials,
+                        long count);
+
+uint64_t packPoint(float x, float y);
