@@ -223,10 +223,7 @@ void QCPTitle::slotProcessBar(bool running, qulonglong percent)
             m_view->setShow(true, uint(percent));
         return;
     }
-    m_view->setShow(false, 0);
-    setStartLook(true);
-    jobState.reset();
-    m_awaitingPieces = false;
+    endJob();
     emit Sig_Cancle();
     addHeldUploads();
 }

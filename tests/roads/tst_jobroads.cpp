@@ -55,21 +55,16 @@ private:
     UIManager *m_manager = nullptr;
     QCPTitle *m_main = nullptr;
 
-    static TextForm *textWindow()
+    // The application's one top-level window of a kind.
+    template <typename T> static T *topLevel()
     {
         for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *text = qobject_cast<TextForm *>(widget))
-                return text;
+            if (auto *window = qobject_cast<T *>(widget))
+                return window;
         return nullptr;
     }
-
-    static GcodeForm *gcodeForm()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (auto *form = qobject_cast<GcodeForm *>(widget))
-                return form;
-        return nullptr;
-    }
+    static TextForm *textWindow() { return topLevel<TextForm>(); }
+    static GcodeForm *gcodeForm() { return topLevel<GcodeForm>(); }
 
     // Chooses a file in the G-code window and presses its Finish.
     void runFromGcodeWindow(const QString &file)
@@ -377,10 +372,8 @@ private slots:
         const QString file = m_dirs.workFile("hand.gcode");
         QVERIFY(writeFile(file, "G0 X1 Y1\nM4 P10\nG1 X2 Y1\nM4 P0\n"));
         for (const QString &chosen : {file, m_dirs.appFile("show.gcode")}) {
-            m_dialogs.answer(chosen);
-            QTest::mouseClick(window->findChild<QPushButton *>("btnLoad"), Qt::LeftButton);
             const int before = m_sim.received().size();
-            QTest::mouseClick(window->findChild<QPushButton *>("btnFinish"), Qt::LeftButton);
+            runFromGcodeWindow(chosen);
             QVERIFY(m_sim.waitFor([before](const QByteArray &bytes) {
                 return bytes.size() > before && bytes.endsWith("end\n");
             }));

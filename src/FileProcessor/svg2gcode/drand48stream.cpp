@@ -64,6 +64,17 @@ void drawPlain(uint64_t x, int n, long count, Trial *out)
 // draw; every round moves all lanes on by 2 * lanes steps. A value below 2^52 becomes a double
 // exactly by placing it in the mantissa of 2^52.
 
+// The two draws of the next lanes trials after state x.
+inline void seedLanes(uint64_t x, int lanes, uint64_t *first, uint64_t *second)
+{
+    for (int j = 0; j < lanes; ++j) {
+        x = (kA * x + kC) & kMask;
+        first[j] = x;
+        x = (kA * x + kC) & kMask;
+        second[j] = x;
+    }
+}
+
 __attribute__((target("avx2"))) inline __m256i times(__m256i x, __m256i aLow, __m256i aHigh)
 {
     // x a mod 2^64 from 32-bit halves; x and a are below 2^48
@@ -78,13 +89,7 @@ __attribute__((target("avx2"))) void drawAvx2(uint64_t x, int n, long count, Tri
     constexpr int kLanes = 4;
     constexpr Step kRound = steps(2 * kLanes);
     alignas(32) uint64_t first[kLanes], second[kLanes];
-    uint64_t y = x;
-    for (int j = 0; j < kLanes; ++j) {
-        y = (kA * y + kC) & kMask;
-        first[j] = y;
-        y = (kA * y + kC) & kMask;
-        second[j] = y;
-    }
+    seedLanes(x, kLanes, first, second);
     __m256i u1 = _mm256_load_si256(reinterpret_cast<const __m256i *>(first));
     __m256i u2 = _mm256_load_si256(reinterpret_cast<const __m256i *>(second));
     const __m256i aLow = _mm256_set1_epi64x(static_cast<long long>(kRound.a & 0xffffffffu));
@@ -120,13 +125,7 @@ __attribute__((target("avx2,avx512f,avx512dq"))) void drawAvx512(uint64_t x, int
     constexpr int kLanes = 8;
     constexpr Step kRound = steps(2 * kLanes);
     alignas(64) uint64_t first[kLanes], second[kLanes];
-    uint64_t y = x;
-    for (int j = 0; j < kLanes; ++j) {
-        y = (kA * y + kC) & kMask;
-        first[j] = y;
-        y = (kA * y + kC) & kMask;
-        second[j] = y;
-    }
+    seedLanes(x, kLanes, first, second);
     __m512i u1 = _mm512_load_si512(first);
     __m512i u2 = _mm512_load_si512(second);
     const __m512i a = _mm512_set1_epi64(static_cast<long long>(kRound.a));
