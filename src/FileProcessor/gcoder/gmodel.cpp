@@ -115,6 +115,21 @@ template <typename Ch> bool findMove(const Ch *begin, const Ch *end, char axis, 
 constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+template <typename Ch> QString lineText(const Ch *begin, const Ch *end)
+{
+    if constexpr (std::is_same_v<Ch, char>)
+        return QString::fromLatin1(begin, int(end - begin));
+    else
+        return QString(reinterpret_cast<const QChar *>(begin), int(end - begin));
+}
+
+// What QString::toFloat() makes of a text, 0 for no number and for none that fits a float.
+template <typename Ch> __attribute__((noinline)) float qtNumber(const Ch *begin, const Ch *end)
+{
+    const float v = lineText(begin, end).toFloat();
+    return std::isfinite(v) ? v : 0.0f;
+}
+
 template <typename Ch> bool isBlank(Ch c)
 {
     return c == Ch(' ') || (c >= Ch('\t') && c <= Ch('\r'));
@@ -150,13 +165,7 @@ template <typename Ch> float number(const Ch *begin, const Ch *end)
     }
     if (p == e && digits > 0 && digits <= 15 && places != 0)
         return float(double(mantissa) / kTens[places < 0 ? 0 : places]);
-    QString text;
-    if constexpr (std::is_same_v<Ch, char>)
-        text = QString::fromLatin1(begin, int(end - begin));
-    else
-        text = QString(reinterpret_cast<const QChar *>(begin), int(end - begin));
-    const float v = text.toFloat();
-    return std::isfinite(v) ? v : 0.0f;
+    return qtNumber(begin, end);
 }
 
 template <typename Ch> Move captured(const MoveWords<Ch> &w)
@@ -170,14 +179,6 @@ template <typename Ch> bool startsWith(const Ch *begin, const Ch *end, const cha
         if (begin == end || *begin != Ch(*text))
             return false;
     return true;
-}
-
-template <typename Ch> QString lineText(const Ch *begin, const Ch *end)
-{
-    if constexpr (std::is_same_v<Ch, char>)
-        return QString::fromLatin1(begin, int(end - begin));
-    else
-        return QString(reinterpret_cast<const QChar *>(begin), int(end - begin));
 }
 
 bool startsWithMark(const QByteArray &head)
