@@ -1,14 +1,97 @@
 #include "gnum.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 namespace GNum {
 
 QString g(double v)
 {
     return QString::number(v, 'g', 6);
+}
+
+namespace {
+
+// The six significant digits of |v| rounded as Qt rounds (half up, on the exact binary value),
+// for 10^exponent <= |v| < 10^(exponent + 1) with exponent from -4 to 5: |v| is a whole number
+// times a power of two, so |v| * 10^(5 - exponent) is worked out exactly in 128 bits.
+uint64_t sixDigits(double v, int exponent)
+{
+    static constexpr uint64_t fives[] = {1, 5, 25, 125, 625, 3125, 15625, 78125, 390625, 1953125};
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const int biased = int(bits >> 52 & 0x7ff); // normal: |v| >= 1e-4
+    const uint64_t mantissa = (bits & ((uint64_t(1) << 52) - 1)) | uint64_t(1) << 52;
+    const int shift = 1075 - biased; // |v| = mantissa / 2^shift
+    const unsigned __int128 scaled = (unsigned __int128)mantissa * fives[5 - exponent];
+    const int down = shift - (5 - exponent); // > 0 in the range served
+    const unsigned __int128 whole = scaled >> down;
+    const unsigned __int128 rest = scaled - (whole << down);
+    return uint64_t(whole) + (rest >= (unsigned __int128)1 << (down - 1) ? 1 : 0);
+}
+
+} // namespace
+
+char *g(double v, char *out)
+{
+    // Qt's "%g" for the numbers coordinates are; others (an exponent, a zero, no number) are
+    // left to Qt itself.
+    const double magnitude = std::fabs(v);
+    if (!(magnitude >= 1e-4 && magnitude < 999999.0)) {
+        const QByteArray text = g(v).toLatin1();
+        const int length = std::min(int(text.size()), G_MAX);
+        std::memcpy(out, text.constData(), size_t(length));
+        return out + length;
+    }
+    int exponent = magnitude >= 1 ? (magnitude >= 1e3 ? (magnitude >= 1e4 ? (magnitude >= 1e5 ? 5 : 4) : 3)
+                                                      : (magnitude >= 1e2   ? 2
+                                                         : magnitude >= 1e1 ? 1
+                                                                            : 0))
+                                  : (magnitude >= 1e-1   ? -1
+                                     : magnitude >= 1e-2 ? -2
+                                     : magnitude >= 1e-3 ? -3
+                                                         : -4);
+    uint64_t digits = sixDigits(v, exponent);
+    // The guess of the exponent can be one off at a power of ten, and rounding can reach the next.
+    if (digits < 100000 && exponent > -4)
+        digits = sixDigits(v, --exponent);
+    if (digits >= 1000000) {
+        digits = 100000;
+        ++exponent;
+    }
+    if (digits < 100000) { // below 1e-4 after all
+        const QByteArray text = g(v).toLatin1();
+        std::memcpy(out, text.constData(), size_t(std::min(int(text.size()), G_MAX)));
+        return out + std::min(int(text.size()), G_MAX);
+    }
+    char text[6];
+    for (int k = 5; k >= 0; --k, digits /= 10)
+        text[k] = char('0' + digits % 10);
+    int used = 6;
+    while (used > 1 && text[used - 1] == '0')
+        --used;
+    if (std::signbit(v))
+        *out++ = '-';
+    if (exponent < 0) {
+        *out++ = '0';
+        *out++ = '.';
+        for (int k = -1; k > exponent; --k)
+            *out++ = '0';
+        std::memcpy(out, text, size_t(used));
+        return out + used;
+    }
+    const int whole = exponent + 1;
+    for (int k = 0; k < whole; ++k)
+        *out++ = k < 6 ? text[k] : '0';
+    if (used > whole) {
+        *out++ = '.';
+        std::memcpy(out, text + whole, size_t(used - whole));
+        out += used - whole;
+    }
+    return out;
 }
 
 QString printfG(double v)

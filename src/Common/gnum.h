@@ -8,6 +8,9 @@ namespace GNum {
 
 // At most 6 significant digits without trailing zeros, like "%g" (also QString::arg(double)).
 QString g(double v);
+// The same into out, which must hold G_MAX characters; returns the end of what was written.
+constexpr int G_MAX = 32;
+char *g(double v, char *out);
 // Exactly C's "%g" (ties of the binary value to even, "100.062" for 100.0625), whatever the locale.
 QString printfG(double v);
 // One digit after the point, like "%.1f" (an exact tie such as 0.25 rounds to even: 0.2).

@@ -2,8 +2,13 @@
 
 #include "Common/settings.h"
 #include "FileProcessor/gcoder/gmodel.h"
+#include "FileProcessor/svg2gcode/svg2gcodep.h"
+#include "referencefilter.h"
 
 #include <QRegularExpression>
+#include <QTextCodec>
+
+#include <random>
 
 using namespace TestSupport;
 
@@ -45,6 +50,84 @@ QStringList cuts(const QByteArray &piece)
 QByteArray drawing(const QByteArray &moves)
 {
     return moves + "G1 X100.0 Y100.0 Z1.0 \nG0 X0 Y0\nM4 P0\n";
+}
+
+// Lines of any make, weighted toward what the patterns look at.
+QByteArray randomLines(std::mt19937 &random, int lines)
+{
+    static const char *const words[] = {
+        "G1 ",      "G0 ",  "G1 X", "G0 X",  " Y",      "Y",         "X",          " ",
+        "  ",       "0",    "12",   "3.5",   ".",       "7.",        ".25",        "w",
+        "d",        "s",    "Z1.0", "M4 P0", "M4 P240", "M4",        "G1 F500.0 ", "\r",
+        "-",        "e",    "e5",   "G",     "1",       "\t",        "1e39",       "99999999999999999",
+        "\xc3\xa9", "\xff", ",",    "Y5",    "X4Y",     "G01 X1 Y2", "nan",        "inf"};
+    std::uniform_int_distribution<int> word(0, int(sizeof words / sizeof *words) - 1);
+    std::uniform_int_distribution<int> count(0, 9);
+    QByteArray text;
+    for (int i = 0; i < lines; ++i) {
+        const int n = count(random);
+        for (int k = 0; k < n; ++k)
+            text += words[word(random)];
+        text += '\n';
+    }
+    return text;
+}
+
+// An SVG of closed and open curves, lines and dots, as drawings come.
+QByteArray drawingSvg(std::mt19937 &random, int paths)
+{
+    std::uniform_real_distribution<double> at(0, 500);
+    std::uniform_real_distribution<double> step(-20, 20);
+    QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"500mm\" height=\"400mm\" "
+                     "viewBox=\"0 0 500 400\">\n";
+    for (int i = 0; i < paths; ++i) {
+        const double x = at(random), y = at(random) * 0.8;
+        QString d = QString("M%1,%2").arg(x).arg(y);
+        const int segments = 1 + int(random() % 6);
+        for (int k = 0; k < segments; ++k)
+            d += k % 2 ? QString(" l%1,%2").arg(step(random)).arg(step(random))
+                       : QString(" c%1,%2 %3,%4 %5,%6")
+                             .arg(step(random))
+                             .arg(step(random))
+                             .arg(step(random))
+                             .arg(step(random))
+                             .arg(step(random))
+                             .arg(step(random));
+        if (i % 3 == 0)
+            d += " z";
+        svg += QString("<path d=\"%1\" fill=\"none\" stroke=\"black\"/>\n").arg(d).toUtf8();
+    }
+    return svg + "</svg>\n";
+}
+
+// Places input with the filter and with the reference, twice each on the same objects (the
+// previous point and the power state carry over), and compares the pieces byte for byte.
+void compareWithReference(const QByteArray &input, bool marks, QPointF position, QPointF size)
+{
+    writeFile("in.gcode", input);
+    GModel model;
+    ReferenceFilter reference;
+    model.SetCornerMarks(marks);
+    reference.SetCornerMarks(marks);
+    for (int call = 0; call < 2; ++call) {
+        QFile::remove("new.gcode");
+        QFile::remove("old.gcode");
+        model.filterGcode("in.gcode", position, size, "new.gcode");
+        reference.filterGcode("in.gcode", position, size, "old.gcode");
+        QCOMPARE(QFile::exists("new.gcode"), QFile::exists("old.gcode"));
+        const QByteArray placed = readFile("new.gcode"), expected = readFile("old.gcode");
+        if (placed != expected) {
+            int at = 0;
+            while (at < placed.size() && at < expected.size() && placed[at] == expected[at])
+                ++at;
+            QFAIL(qPrintable(QString("call %1 differs at byte %2:\n%3\n-- reference:\n%4")
+                                 .arg(call)
+                                 .arg(at)
+                                 .arg(QString::fromUtf8(placed.mid(std::max(0, at - 80), 160)))
+                                 .arg(QString::fromUtf8(expected.mid(std::max(0, at - 80), 160)))));
+        }
+        QCOMPARE(model.refusal(), reference.refusal());
+    }
 }
 
 } // namespace
@@ -343,6 +426,57 @@ private slots:
         QCOMPARE(model.refusal().isEmpty(), written);
         // the worker removes an older piece first; the filter never writes part of one
         QCOMPARE(readFile("print.gcode") == "older piece", !written);
+    }
+
+    // The scanner writes what the regular expressions and the text stream wrote, byte for byte,
+    // for path G-code of real drawings and for lines of any make.
+    void sameAsTheReference_data()
+    {
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<bool>("marks");
+        QTest::addColumn<QPointF>("position");
+        QTest::addColumn<QPointF>("size");
+        std::mt19937 random(21);
+        {
+            TestDirs dirs;
+            setMaterial(50);
+            writeFile("drawing.svg", drawingSvg(random, 400));
+            Svg2GcodeP converter;
+            for (bool close : {false, true}) {
+                converter.SetCloseLine(close);
+                converter.SvgToGcode("drawing.svg", "drawing.gcode");
+                const QByteArray gcode = readFile("drawing.gcode");
+                QVERIFY(gcode.size() > 100000);
+                QTest::addRow("drawing, closed %d", close)
+                    << gcode << close << QPointF(120, 45.5) << QPointF(1337, 999);
+                QTest::addRow("drawing, small, closed %d", close)
+                    << gcode << close << QPointF(3.3, 0) << QPointF(77, 61.7);
+            }
+        }
+        for (int i = 0; i < 6; ++i)
+            QTest::addRow("any lines %d", i)
+                << randomLines(random, 4000) << (i % 2 == 0) << QPointF(10 * i, 5) << QPointF(800, 600);
+        const QByteArray lines = "G0 X10.0 Y4.0 Z1.0\r\nM4 P240\r\nG1 F500.0 \nG1 X50.0 Y4.0 Z1.0 \n"
+                                 "G1 X50.2 Y4.\xc3\xa9 Z1.0 \n\xef\xbb\xbfG1 X100.0 Y50.0\nG0 X0 Y0\nM4 P0";
+        QTest::newRow("no line feed at the end") << lines << false << QPointF(300, 200) << QPointF(500, 250);
+        QTest::newRow("byte order mark") << "\xef\xbb\xbf" + lines << false << QPointF() << QPointF(500, 250);
+        QTextCodec *utf16 = QTextCodec::codecForName("UTF-16LE");
+        QTest::newRow("utf-16") << "\xff\xfe" + utf16->fromUnicode(QString::fromUtf8(lines)) << true
+                                << QPointF() << QPointF(500, 250);
+        QTest::newRow("empty") << QByteArray() << false << QPointF() << QPointF(500, 250);
+        QTest::newRow("empty lines") << QByteArray("\n\n\r\n") << false << QPointF() << QPointF(500, 250);
+        QTest::newRow("one point") << QByteArray("G0 X0 Y0\nM4 P0\n") << false << QPointF()
+                                   << QPointF(500, 250);
+    }
+    void sameAsTheReference()
+    {
+        QFETCH(QByteArray, input);
+        QFETCH(bool, marks);
+        QFETCH(QPointF, position);
+        QFETCH(QPointF, size);
+        TestDirs dirs;
+        setMaterial(50);
+        compareWithReference(input, marks, position, size);
     }
 
     // Coordinates that do not fit a float are no number: they never reach a piece as "nan" or "inf".

@@ -5,7 +5,8 @@
 #include <QVector3D>
 #include <QVector>
 
-class QTextStream;
+class QFile;
+class QIODevice;
 
 typedef QVector<QVector3D> partIsland;
 
@@ -44,8 +45,9 @@ private:
     };
     struct Placement;
 
-    static Extent readExtent(QTextStream &in);
-    void placeLines(QTextStream &in, QTextStream &out, const Placement &placement);
+    static Extent readExtent(QFile &in);
+    // Writes firstLine and the placed lines of in to device; false when a read or write failed.
+    bool placeLines(QFile &in, QIODevice *device, const QString &firstLine, const Placement &placement);
 
     QVector3D m_extent;
     float m_factor;
