@@ -2,8 +2,11 @@
 
 // Small helpers the benchmarks share.
 
+#include <QApplication>
 #include <QString>
 #include <QtGlobal>
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -52,6 +55,19 @@ inline void hideDebugMessages()
         if (type != QtDebugMsg)
             std::fprintf(stderr, "%s\n", qPrintable(message));
     });
+}
+
+// main() of a benchmark with widgets: offscreen unless a platform is named, debug lines hidden.
+inline int runWithWidgets(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    hideDebugMessages();
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace BenchSupport

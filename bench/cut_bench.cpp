@@ -337,13 +337,7 @@ BENCHMARK(BM_PlainScanner)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    BenchSupport::hideDebugMessages();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int result = BenchSupport::runWithWidgets(argc, argv);
     AppDir::setOverride(QString());
-    return 0;
+    return result;
 }

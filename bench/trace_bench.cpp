@@ -78,12 +78,6 @@ BENCHMARK(BM_Bitmap2SvgFile2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The tracer logs every picture at debug level.
-    BenchSupport::hideDebugMessages();
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // the tracer logs every picture at debug level
+    return BenchSupport::runWithWidgets(argc, argv);
 }
