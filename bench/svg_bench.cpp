@@ -3,6 +3,7 @@
 #include "Common/appdir.h"
 #include "Common/settings.h"
 #include "FileProcessor/svg2gcode/svg2gcodep.h"
+#include "benchsupport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -10,10 +11,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -41,28 +38,6 @@ QByteArray drawing(int paths)
     return svg + "</svg>\n";
 }
 
-// The writer's progress lines would drown the figures.
-class QuietStdout
-{
-public:
-    QuietStdout() : m_saved(dup(STDOUT_FILENO))
-    {
-        std::fflush(stdout);
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        close(null);
-    }
-    ~QuietStdout()
-    {
-        std::fflush(stdout);
-        dup2(m_saved, STDOUT_FILENO);
-        close(m_saved);
-    }
-
-private:
-    int m_saved;
-};
-
 void BM_SvgToGcode(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -80,7 +55,7 @@ void BM_SvgToGcode(benchmark::State &state)
     Svg2GcodeP writer;
     writer.SetCloseLine(false);
     for (auto _ : state) {
-        QuietStdout quiet;
+        BenchSupport::QuietStdout quiet;
         writer.SvgToGcode(in, out);
     }
     state.counters["gcode_MB"] = double(QFileInfo(out).size()) / 1e6;

@@ -2,6 +2,7 @@
 // picture file to "out.svg".
 #include "FileProcessor/bitmap2svg/QPotrace/qxpotrace.h"
 #include "FileProcessor/bitmap2svg/bitmap2svg.h"
+#include "benchsupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -12,8 +13,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
@@ -44,13 +43,6 @@ QImage shapesPicture()
     return image;
 }
 
-double peakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;
-}
-
 void BM_Trace2000(benchmark::State &state)
 {
     const QImage picture = shapesPicture();
@@ -61,7 +53,7 @@ void BM_Trace2000(benchmark::State &state)
         polygons = potrace.polygons().size();
     }
     state.counters["polygons"] = polygons;
-    state.counters["peak_rss_MB"] = peakMegabytes();
+    state.counters["peak_rss_MB"] = BenchSupport::peakMegabytes();
 }
 BENCHMARK(BM_Trace2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -78,7 +70,7 @@ void BM_Bitmap2SvgFile2000(benchmark::State &state)
         tracer.OutPutSvg("out.svg");
     }
     QDir::setCurrent(old);
-    state.counters["peak_rss_MB"] = peakMegabytes();
+    state.counters["peak_rss_MB"] = BenchSupport::peakMegabytes();
 }
 BENCHMARK(BM_Bitmap2SvgFile2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -86,15 +78,6 @@ BENCHMARK(BM_Bitmap2SvgFile2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The tracer logs every picture at debug level.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
-        if (type != QtDebugMsg)
-            fprintf(stderr, "%s\n", qPrintable(message));
-    });
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    // the tracer logs every picture at debug level
+    return BenchSupport::runWithWidgets(argc, argv);
 }

@@ -15,7 +15,11 @@
 #include <QApplication>
 #include <QDebug>
 #include <QEvent>
+#include <QLoggingCategory>
 #include <QSerialPort>
+
+// One line per progress report: off unless asked for ("pellion.progress.reports.debug=true").
+Q_LOGGING_CATEGORY(lcProgress, "pellion.progress.reports", QtInfoMsg)
 
 namespace {
 
@@ -216,7 +220,7 @@ void QCPTitle::slotPieceRefused(QString piece, QString reason)
 void QCPTitle::slotProcessBar(bool running, qulonglong percent)
 {
     m_startPending = false;
-    qDebug() << "finish persent:" << percent;
+    qCDebug(lcProgress) << "finish persent:" << percent;
     if (percent != 0 || running) {
         // A report after the job ended, or of a job this window did not start, shows nothing.
         if (!jobState.idle())

@@ -487,25 +487,33 @@ private slots:
         QTest::addColumn<int>("kernel");
         QTest::addColumn<int>("n");
         QTest::addColumn<int>("passes");
+        QTest::addColumn<int>("share"); // paths on one spot along a line, or 0: strewn
         for (const auto &kernel : kernels()) {
-            QTest::addRow("300 paths, 3 passes, %s", kernel.second) << kernel.first << 300 << 3;
+            QTest::addRow("300 paths, 3 passes, %s", kernel.second) << kernel.first << 300 << 3 << 0;
             QTest::addRow("2000 paths, 12 passes, %s", kernel.first == 0 ? "plain" : kernel.second)
-                << kernel.first << 2000 << 12;
+                << kernel.first << 2000 << 12 << 0;
         }
+        // many paths: with start points that all differ the order is read back from them
+        const int fastest = int(Drand48Stream::fastest());
+        QTest::newRow("40000 paths, all apart") << fastest << 40000 << 1 << 1;
+        QTest::newRow("40000 paths, two on each spot") << fastest << 40000 << 1 << 2;
     }
     void orderingPassAsWritten()
     {
         QFETCH(int, kernel);
         QFETCH(int, n);
         QFETCH(int, passes);
+        QFETCH(int, share);
         const auto way = Drand48Stream::Kernel(kernel);
         if (!Drand48Stream::supported(way))
             QSKIP("not on this processor");
         std::vector<float> starts;
         quint32 state = 12345;
         auto next = [&state]() { return float((state = state * 1103515245u + 12345u) >> 16 & 0x3ff); };
-        for (int i = 0; i < 2 * n; ++i)
-            starts.push_back(next());
+        for (int i = 0; i < n; ++i) {
+            starts.push_back(share ? float(i / share) : next());
+            starts.push_back(share ? float(i / share % 7) : next());
+        }
         std::vector<int> order(static_cast<size_t>(n));
         std::iota(order.begin(), order.end(), 0);
         std::vector<int> expected = order;

@@ -4,6 +4,7 @@
 #include "trialpool.h"
 
 #include <algorithm>
+#include <climits>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define PELLION_X86_KERNELS 1
@@ -30,6 +31,9 @@ constexpr long kUnhelpedStretch = 1L << 21;
 constexpr long kLongestUnhelped = 1L << 26;
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
+// From so many paths on, reading the order back from the points after a pass costs less than
+// reversing it with them at every accepted trial.
+constexpr long kOrderFromPointsFrom = 32768;
 
 #ifdef PELLION_X86_KERNELS
 // std::reverse, a vector from each end at a time.
@@ -97,9 +101,37 @@ void PathOrdering::load(const std::vector<int> &order, const std::vector<float> 
     m_n.store(int(n), kRelaxed);
 }
 
+// Whether every path's start point (as loaded) differs from every other one's, bit for bit, so
+// that the points after the pass name the order; from so many paths on, that is cheaper than
+// reversing the order with them.
+bool PathOrdering::pointsNameTheirPaths(const std::vector<int> &order)
+{
+    const long n = long(order.size());
+    if (n < kOrderFromPointsFrom)
+        return false;
+    m_pathOfPoint.resize(size_t(n));
+    for (long k = 0; k < n; ++k)
+        m_pathOfPoint[size_t(k)] = {m_points[k], order[size_t(k)]};
+    std::sort(m_pathOfPoint.begin(), m_pathOfPoint.end());
+    for (size_t k = 1; k < m_pathOfPoint.size(); ++k)
+        if (m_pathOfPoint[k].first == m_pathOfPoint[k - 1].first)
+            return false;
+    return true;
+}
+
+void PathOrdering::recoverOrder(std::vector<int> &order) const
+{
+    for (size_t k = 0; k < order.size(); ++k) {
+        const auto at = std::lower_bound(m_pathOfPoint.begin(), m_pathOfPoint.end(),
+                                         std::make_pair(m_points[long(k)], INT_MIN));
+        order[k] = at->second;
+    }
+}
+
 void PathOrdering::accept(const Trial &t, std::vector<int> &order)
 {
-    reverse(m_kernel, order.data() + t.lo + 1, order.data() + t.hi + 1);
+    if (!m_orderFromPoints)
+        reverse(m_kernel, order.data() + t.lo + 1, order.data() + t.hi + 1);
     reverse(m_kernel, m_points.get() + t.lo + 1, m_points.get() + t.hi + 1);
 }
 
@@ -194,6 +226,7 @@ void PathOrdering::pass(std::vector<int> &order, const std::vector<float> &start
         return;
     }
     load(order, starts);
+    m_orderFromPoints = pointsNameTheirPaths(order);
     TrialPool *pool = TrialPool::instance();
     const long threads = pool ? pool->parts() : 1;
     const uint64_t start = random.state();
@@ -259,5 +292,7 @@ void PathOrdering::pass(std::vector<int> &order, const std::vector<float> &start
     }
     if (published)
         pool->end();
+    if (m_orderFromPoints)
+        recoverOrder(order);
     random.setState(Drand48Stream::ahead(start, 2 * uint64_t(trials)));
 }

@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class TrialPool;
@@ -45,6 +46,8 @@ private:
     };
 
     void load(const std::vector<int> &order, const std::vector<float> &starts);
+    bool pointsNameTheirPaths(const std::vector<int> &order);
+    void recoverOrder(std::vector<int> &order) const;
     void accept(const Trial &t, std::vector<int> &order);
     template <typename GiveUp> long judge(long from, long to, uint64_t x, GiveUp giveUp) const;
     long judgePiece(int piece, uint32_t round) const;
@@ -58,6 +61,10 @@ private:
     // it reads while the order changes is not taken.
     std::unique_ptr<uint64_t[]> m_points;
     long m_capacity = 0;
+    // With many paths whose start points all differ, the order is not reversed with the points
+    // but read back from them after the pass: each point, sorted, with its path.
+    std::vector<std::pair<uint64_t, int>> m_pathOfPoint;
+    bool m_orderFromPoints = false;
     long m_gap = 1024;                  // trials between two accepted ones, as seen lately
     long m_pieces = 0, m_ownPieces = 0; // collected lately, and of them judged by the caller
     long m_aloneTrials = 0;             // the caller judges so many trials alone

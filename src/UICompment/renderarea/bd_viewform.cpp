@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMovie>
 #include <QSettings>
@@ -24,6 +25,9 @@
 #include <QTransform>
 
 #include <algorithm>
+
+// One line per progress shown: off unless asked for ("pellion.progress.bar.debug=true").
+Q_LOGGING_CATEGORY(lcProgressBar, "pellion.progress.bar", QtInfoMsg)
 
 namespace {
 const char *const kMenuStyle =
@@ -305,7 +309,7 @@ void BD_ViewForm::setShow(bool show, unsigned int percent)
     }
     m_ui->frameStatus->show();
     m_ui->progressBar->setValue(int(percent));
-    qDebug() << tr("current persent %1").arg(percent);
+    qCDebug(lcProgressBar) << tr("current persent %1").arg(percent);
 }
 
 void BD_ViewForm::showProcess(bool show)

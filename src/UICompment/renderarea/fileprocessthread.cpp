@@ -9,15 +9,19 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QLoggingCategory>
+
+// Lines per item prepared: off unless asked for ("pellion.cut.items.debug=true").
+Q_LOGGING_CATEGORY(lcItems, "pellion.cut.items", QtInfoMsg)
 
 namespace {
 void logItem(const char *list, const CanvasJobItem &item, int count)
 {
-    qDebug() << list << "filename:" << item.file;
-    qDebug() << list << ".size():" << count;
-    qDebug() << "m.width():" << item.rect.width() << "m.height():" << item.rect.height()
-             << "m.x():" << item.rect.x() << "m.y():" << item.rect.y() << "f.x():" << item.pos.x()
-             << "f.y():" << item.pos.y();
+    qCDebug(lcItems) << list << "filename:" << item.file;
+    qCDebug(lcItems) << list << ".size():" << count;
+    qCDebug(lcItems) << "m.width():" << item.rect.width() << "m.height():" << item.rect.height()
+                     << "m.x():" << item.rect.x() << "m.y():" << item.rect.y() << "f.x():" << item.pos.x()
+                     << "f.y():" << item.pos.y();
 }
 } // namespace
 
@@ -62,7 +66,7 @@ void FileProcessThread::slotCuttingFile(CanvasJob job)
         const CanvasJobItem &item = job.svgItems[i];
         const QString gcode = tr("svg_%1.gcode").arg(i);
         const QString piece = tr("printsvg_%1.gcode").arg(i);
-        qDebug() << gcode;
+        qCDebug(lcItems) << gcode;
         logItem("m_svgItems", item, job.svgItems.size());
         fileList << piece;
         m_svg2Gcode->SetCloseLine(false);
@@ -75,7 +79,7 @@ void FileProcessThread::slotCuttingFile(CanvasJob job)
         const CanvasJobItem &item = job.picItems[i];
         const QString gcode = tr("pic_%1.gcode").arg(i);
         const QString piece = tr("printpic_%1.gcode").arg(i);
-        qDebug() << gcode;
+        qCDebug(lcItems) << gcode;
         logItem("m_picItems", item, job.picItems.size());
         m_bitmap2Svg->SetBintmap(item.file);
         m_bitmap2Svg->OutPutSvg("out.svg");
@@ -106,7 +110,7 @@ void FileProcessThread::slotCarveFile(CanvasJob job)
         const CanvasJobItem &item = job.picItems[i];
         const QString gcode = tr("pic_%1.gcode").arg(i);
         const QString piece = tr("printpic_%1.gcode").arg(i);
-        qDebug() << "slotCarveFile filename:" << item.file;
+        qCDebug(lcItems) << "slotCarveFile filename:" << item.file;
         QFile::remove(piece);
         m_bitmap2Gcode->LoadImageW(item.file);
         m_bitmap2Gcode->ExportGcode(item.position(), item.size(), piece);

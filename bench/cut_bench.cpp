@@ -1,0 +1,343 @@
+// Cut jobs from the request to the piece list, the way the canvas worker prepares them: an SVG of
+// 10,000 small paths, a drawing of 3,000 paths that looks like a map, and a traced 4000 x 4000
+// photo (beside `potrace -s` on the same bitmap). Also the placement filter's throughput beside a
+// plain C scanner that makes the same two passes over the same path G-code.
+// Run: QT_QPA_PLATFORM=offscreen ./bench/bench_cut
+// (peak memory is the process's: run one benchmark at a time with --benchmark_filter to read it)
+#include "Common/appdir.h"
+#include "Common/settings.h"
+#include "FileProcessor/gcoder/gmodel.h"
+#include "FileProcessor/svg2gcode/svg2gcodep.h"
+#include "UICompment/renderarea/fileprocessthread.h"
+#include "benchsupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+struct Lcg {
+    uint32_t seed;
+    double next() // [0, 1)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / double(1 << 24);
+    }
+};
+
+// A grid of small circles, rounded rectangles and curves.
+QByteArray smallPaths(int paths)
+{
+    QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000'>\n";
+    for (int i = 0; i < paths; ++i) {
+        const int x = (i % 100) * 10, y = (i / 100) * 10;
+        if (i % 3 == 0)
+            svg += QString("<circle cx='%1' cy='%2' r='4'/>\n").arg(x + 5).arg(y + 5).toLatin1();
+        else if (i % 3 == 1)
+            svg += QString("<rect x='%1' y='%2' width='8' height='6' rx='2'/>\n")
+                       .arg(x + 1)
+                       .arg(y + 2)
+                       .toLatin1();
+        else
+            svg +=
+                QString("<path d='M%1 %2 c2 -6 6 -6 8 0 s-4 6 -8 0z'/>\n").arg(x + 1).arg(y + 5).toLatin1();
+    }
+    return svg + "</svg>\n";
+}
+
+// A map: wavy contour lines round a few hills, long rivers, roads of straight stretches, small
+// symbols and lettering-like strokes; paths of every length, as a drawing comes.
+QByteArray mapDrawing(int paths)
+{
+    Lcg random{4242};
+    QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='400mm' height='300mm' "
+                     "viewBox='0 0 4000 3000'>\n";
+    int written = 0;
+    auto path = [&](const QString &d) {
+        svg += QString("<path d='%1' fill='none' stroke='black'/>\n").arg(d).toLatin1();
+        ++written;
+    };
+    const int contours = paths * 3 / 10, rivers = paths / 20, roads = paths / 10;
+    for (int i = 0; i < contours; ++i) {
+        const double cx = 400 + (i % 7) * 500 + random.next() * 100, cy = 400 + (i % 5) * 550;
+        const double r = 20 + (i / 35) * 14 + random.next() * 6;
+        QString d;
+        const int steps = 24;
+        for (int k = 0; k <= steps; ++k) {
+            const double a = 2 * M_PI * k / steps;
+            const double rr = r * (1 + 0.15 * std::sin(3 * a + i) + 0.05 * std::sin(7 * a));
+            d += QString(k == 0 ? "M%1 %2" : " S%1 %2 %3 %4")
+                     .arg(cx + rr * std::cos(a), 0, 'f', 1)
+                     .arg(cy + rr * std::sin(a), 0, 'f', 1);
+            if (k > 0)
+                d = d.arg(cx + rr * std::cos(a + 0.1), 0, 'f', 1).arg(cy + rr * std::sin(a + 0.1), 0, 'f', 1);
+        }
+        path(d + " Z");
+    }
+    for (int i = 0; i < rivers; ++i) {
+        double x = random.next() * 4000, y = 0;
+        QString d = QString("M%1 %2").arg(x, 0, 'f', 1).arg(y);
+        for (int k = 0; k < 40; ++k) {
+            x += (random.next() - 0.5) * 120;
+            y += 75;
+            d += QString(" Q%1 %2 %3 %4")
+                     .arg(x + 30, 0, 'f', 1)
+                     .arg(y - 40, 0, 'f', 1)
+                     .arg(x, 0, 'f', 1)
+                     .arg(y, 0, 'f', 1);
+        }
+        path(d);
+    }
+    for (int i = 0; i < roads; ++i) {
+        double x = random.next() * 4000, y = random.next() * 3000;
+        QString d = QString("M%1 %2").arg(x, 0, 'f', 1).arg(y, 0, 'f', 1);
+        for (int k = 0; k < 6; ++k) {
+            x += (random.next() - 0.5) * 300;
+            y += (random.next() - 0.5) * 300;
+            d += QString(" L%1 %2").arg(x, 0, 'f', 1).arg(y, 0, 'f', 1);
+        }
+        path(d);
+    }
+    // symbols and lettering fill up the rest
+    for (int i = 0; written < paths; ++i) {
+        const double x = random.next() * 3900, y = random.next() * 2900;
+        if (i % 3 == 0)
+            svg += QString("<circle cx='%1' cy='%2' r='%3' fill='none' stroke='black'/>\n")
+                       .arg(x, 0, 'f', 1)
+                       .arg(y, 0, 'f', 1)
+                       .arg(3 + random.next() * 8, 0, 'f', 1)
+                       .toLatin1(),
+                ++written;
+        else if (i % 3 == 1)
+            path(QString("M%1 %2 l8 -14 l8 14 z").arg(x, 0, 'f', 1).arg(y, 0, 'f', 1));
+        else
+            path(QString("M%1 %2 c4 -12 12 -12 14 -2 s-8 10 -2 14 l6 -10")
+                     .arg(x, 0, 'f', 1)
+                     .arg(y, 0, 'f', 1));
+    }
+    return svg + "</svg>\n";
+}
+
+// A photo-like picture: shaded shapes with grain and soft edges, dark enough in places that the
+// tracer finds many outlines, holes and speckles.
+QImage photo(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    Lcg grain{99};
+    for (int y = 0; y < side; ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < side; ++x) {
+            const double u = double(x) / side, v = double(y) / side;
+            const double shade = 128 +
+                                 70 * std::sin(u * 23 + std::sin(v * 7) * 3) * std::cos(v * 17 - u * 5) +
+                                 40 * std::sin((u + v) * 61) + (grain.next() - 0.5) * 60;
+            const int g = std::clamp(int(shade), 0, 255);
+            row[x] = qRgb(g, g, g);
+        }
+    }
+    return image;
+}
+
+void setMaterial(const QString &folder)
+{
+    AppDir::setOverride(folder);
+    QDir::setCurrent(folder);
+    Settings::setValue("Config.ini", "laser", "material", "Wood");
+    Settings::setValue("Config.ini", "laser", "scale", 1);
+    Settings::setValue("material.ini", "Wood", "laserPowerHigh", 80);
+    Settings::setValue("material.ini", "Wood", "laserSpeed", 500);
+    Settings::setValue("material.ini", "Wood", "laserTravelSpeed", 2000);
+}
+
+void writeFile(const QString &path, const QByteArray &data)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(data);
+}
+
+qint64 pieceBytes(const QStringList &pieces)
+{
+    qint64 bytes = 0;
+    for (const QString &piece : pieces)
+        bytes += QFileInfo(piece).size();
+    return bytes;
+}
+
+// The paths cut: every travel but the one back to the start at the end.
+long travels(const QStringList &pieces)
+{
+    long count = 0;
+    for (const QString &piece : pieces) {
+        QFile file(piece);
+        file.open(QIODevice::ReadOnly);
+        while (!file.atEnd())
+            count += file.readLine().startsWith("G0 X") ? 1 : 0;
+        --count;
+    }
+    return count;
+}
+
+// Request to piece list for one item of a cut job.
+void cutJob(benchmark::State &state, const CanvasJob &job)
+{
+    FileProcessThread worker;
+    QStringList pieces;
+    QObject::connect(&worker, &FileProcessThread::Sig_CombinePrint,
+                     [&](const QStringList &list) { pieces = list; });
+    BenchSupport::QuietStdout quiet;
+    for (auto _ : state)
+        worker.slotCuttingFile(job);
+    state.counters["piece_MB"] = double(pieceBytes(pieces)) / 1e6;
+    state.counters["paths"] = double(travels(pieces));
+    state.counters["peak_rss_MB"] = BenchSupport::peakMegabytes();
+}
+
+void BM_CutSvg(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    setMaterial(dir.path());
+    const int paths = int(state.range(0));
+    const QString svg = dir.filePath("drawing.svg");
+    writeFile(svg, paths == 10000 ? smallPaths(paths) : mapDrawing(paths));
+    CanvasJob job;
+    job.svgItems.append({svg, QRectF(30, 30, 2000, 1500), QPointF(0, 0), false});
+    cutJob(state, job);
+}
+BENCHMARK(BM_CutSvg)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same bitmap potrace -s is given: the tracer's threshold (blue at most 128 is dark) and its
+// corner marks, as a PBM.
+QByteArray pbm(const QImage &picture)
+{
+    const int w = picture.width(), h = picture.height();
+    QByteArray out = QString("P4\n%1 %2\n").arg(w).arg(h).toLatin1();
+    const int rowBytes = (w + 7) / 8;
+    QByteArray row(rowBytes, 0);
+    for (int y = 0; y < h; ++y) {
+        row.fill(0);
+        const QRgb *pixels = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const bool mark = (y <= 2 && x <= 2) || (y >= h - 3 && x >= w - 3);
+            if (mark || qBlue(pixels[x]) <= 128)
+                row[x / 8] = char(row[x / 8] | (0x80 >> (x % 8)));
+        }
+        out += row;
+    }
+    return out;
+}
+
+void BM_CutTracedPhoto(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    setMaterial(dir.path());
+    const int side = int(state.range(0));
+    const QImage picture = photo(side);
+    const QString file = dir.filePath("24bit.jpg");
+    picture.save(file, "JPG", 95);
+    // potrace on the bitmap the tracer makes of the decoded file
+    writeFile(dir.filePath("traced.pbm"), pbm(QImage(file).convertToFormat(QImage::Format_RGB32)));
+    QElapsedTimer potraceTime;
+    potraceTime.start();
+    const int potrace =
+        QProcess::execute("potrace", {"-s", "-o", dir.filePath("potrace.svg"), dir.filePath("traced.pbm")});
+    const double potraceMs = double(potraceTime.elapsed());
+    CanvasJob job;
+    job.picItems.append({file, QRectF(0, 0, side / 4.0, side / 4.0), QPointF(30, 30), false});
+    cutJob(state, job);
+    state.counters["potrace_s_ms"] = potrace == 0 ? potraceMs : -1;
+    state.counters["potrace_peak_rss_MB"] = BenchSupport::peakMegabytes(RUSAGE_CHILDREN);
+}
+BENCHMARK(BM_CutTracedPhoto)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Path G-code of the 10,000 paths, made once for the filter benchmarks.
+const QString &pathGcode()
+{
+    static QTemporaryDir dir;
+    static QString file;
+    if (file.isEmpty()) {
+        setMaterial(dir.path());
+        writeFile(dir.filePath("drawing.svg"), smallPaths(10000));
+        BenchSupport::QuietStdout quiet;
+        Svg2GcodeP writer;
+        writer.SetCloseLine(false);
+        writer.SvgToGcode(dir.filePath("drawing.svg"), dir.filePath("svg_0.gcode"));
+        file = dir.filePath("svg_0.gcode");
+    }
+    return file;
+}
+
+void BM_Filter(benchmark::State &state)
+{
+    const QString in = pathGcode();
+    const QString out = QFileInfo(in).dir().filePath("printsvg_0.gcode");
+    GModel model;
+    for (auto _ : state)
+        model.filterGcode(in, QPointF(0, 0), QPointF(2000, 1500), out);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(in).size());
+    state.counters["out_MB"] = double(QFileInfo(out).size()) / 1e6;
+}
+BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The two passes written plainly: the extent from every move's X and Y, then every line again
+// with the moves rescaled and printed with "%g", through stdio.
+void BM_PlainScanner(benchmark::State &state)
+{
+    const QByteArray in = QFile::encodeName(pathGcode());
+    const QByteArray out = in + ".plain";
+    for (auto _ : state) {
+        FILE *f = std::fopen(in.constData(), "r");
+        FILE *o = std::fopen(out.constData(), "w");
+        char line[4096];
+        float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+        while (std::fgets(line, sizeof line, f)) {
+            const char *x = line[0] == 'G' ? std::strchr(line, 'X') : nullptr;
+            const char *y = x ? std::strchr(x, 'Y') : nullptr;
+            if (!y)
+                continue;
+            const float vx = std::strtof(x + 1, nullptr), vy = std::strtof(y + 1, nullptr);
+            minX = std::min(minX, vx), maxX = std::max(maxX, vx);
+            minY = std::min(minY, vy), maxY = std::max(maxY, vy);
+        }
+        const float s = 200.0f / std::max(maxX - minX, maxY - minY);
+        std::rewind(f);
+        while (std::fgets(line, sizeof line, f)) {
+            const char *x = line[0] == 'G' ? std::strchr(line, 'X') : nullptr;
+            const char *y = x ? std::strchr(x, 'Y') : nullptr;
+            if (!y) {
+                std::fputs(line, o);
+                continue;
+            }
+            std::fprintf(o, "G%c X%g Y%g \n", line[1], double((std::strtof(x + 1, nullptr) - minX) * s),
+                         double((std::strtof(y + 1, nullptr) - minY) * s));
+        }
+        std::fclose(f);
+        std::fclose(o);
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(pathGcode()).size());
+}
+BENCHMARK(BM_PlainScanner)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const int result = BenchSupport::runWithWidgets(argc, argv);
+    AppDir::setOverride(QString());
+    return result;
+}
