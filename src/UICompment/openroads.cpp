@@ -61,6 +61,13 @@ QSize openedSize(const QImage &image)
     return fitCanvas(image.size());
 }
 
+// The working image is written beside its name first, so that what waits for the disk is not the
+// window; commit puts it in place.
+QString stagedWorking()
+{
+    return AppDir::file("24bit.jpg.part");
+}
+
 // 32-bit RGB with every transparent part laid over white.
 QImage ontoWhite(const QImage &image)
 {
@@ -88,6 +95,11 @@ Opening openPicture(Road road, const QString &path)
         if (!working.save(&buffer, "JPG"))
             return failed(road, Failure::Unreadable, path + " cannot be written as the working image");
     }
+    QSaveFile staged(stagedWorking());
+    if (!staged.open(QIODevice::WriteOnly) || staged.write(opening.working) != opening.working.size() ||
+        !staged.commit())
+        return failed(road, Failure::Unreadable, "the working image cannot be written: " + staged.fileName());
+    opening.workingStaged = staged.fileName();
     // The canvas and the engraving see the working image as it is written, not the picture.
     opening.decoded = PictureCache::decodeAside(opening.working);
     opening.shown =
@@ -260,17 +272,20 @@ Opening prepareAside(const QString &path)
 
 bool commit(Opening &opening)
 {
-    if (!opening.working.isNull()) {
+    if (!opening.workingStaged.isEmpty()) {
         const QString file = AppDir::file("24bit.jpg");
         PictureCache::forget(file);
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(opening.working) != opening.working.size() ||
-            !out.commit()) {
-            opening.why = "the working image cannot be written: " + out.fileName();
+        QFile::remove(file);
+        const bool placed = QFile::rename(opening.workingStaged, file);
+        if (!placed)
+            QFile::remove(opening.workingStaged);
+        opening.workingStaged.clear();
+        if (!placed) {
+            opening.why = "the working image cannot be written: " + file;
             return false;
         }
-        const QSize placed = opening.items.isEmpty() ? QSize() : opening.items.first().rect.size();
-        PictureCache::remember(file, opening.working, opening.decoded, opening.shown, placed);
+        const QSize size = opening.items.isEmpty() ? QSize() : opening.items.first().rect.size();
+        PictureCache::remember(file, opening.working, opening.decoded, opening.shown, size);
     }
     if (!opening.staged.isEmpty()) {
         const QString ds = AppDir::file("ds");
@@ -292,6 +307,10 @@ bool commit(Opening &opening)
 
 void discard(Opening &opening)
 {
+    if (!opening.workingStaged.isEmpty()) {
+        QFile::remove(opening.workingStaged);
+        opening.workingStaged.clear();
+    }
     if (opening.staged.isEmpty())
         return;
     ProjectFiles::removeDirWithContent(opening.staged);

@@ -38,7 +38,8 @@ struct Opening {
     int rasterOk = -1;           // what the content allows after placing: 0, 1, or -1 unchanged
     QString imageType;           // the image type word, empty for none
     bool readParameters = false; // a project: the expert panel takes over its "laser" group
-    QByteArray working;          // the bytes of "24bit.jpg", written by commit
+    QByteArray working;          // the bytes of "24bit.jpg"
+    QString workingStaged;       // where they wait to be moved into "24bit.jpg" by commit
     QFuture<QImage> decoded;     // the pixels of those bytes, decoded on a helper thread
     QImage shown;                // what the canvas shows of them at the placement size
     QString staged;              // the unpacked project, moved into "ds" by commit
