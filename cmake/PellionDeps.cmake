@@ -3,7 +3,7 @@ get_filename_component(PELLION_SRC ${CMAKE_CURRENT_LIST_DIR}/../src ABSOLUTE)
 
 # Every library the application links, found once for all targets.
 find_package(Qt5 5.15 REQUIRED COMPONENTS
-  Core Gui Widgets Svg SerialPort OpenGL Network WebKitWidgets Test LinguistTools Xml)
+  Core Gui Widgets Svg SerialPort OpenGL Network WebKitWidgets Test LinguistTools Xml Concurrent)
 find_package(KF5Archive REQUIRED)
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
 find_package(PkgConfig REQUIRED)

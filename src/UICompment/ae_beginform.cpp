@@ -3,6 +3,7 @@
 
 #include "Common/appdir.h"
 #include "Common/messagebox.h"
+#include "UICompment/shownmovie.h"
 #include "UICompment/titlebar.h"
 
 #include <QDebug>
@@ -16,8 +17,8 @@ AE_BeginForm::AE_BeginForm(QWidget *parent)
     ui->setupUi(this);
     TitleBar::frame(this, ui->frameBegin);
     setWindowIcon(QIcon(QStringLiteral(":/Source/icon/logo.png")));
-    ui->labelMovie->setMovie(m_movie);
-    m_movie->start();
+    // It plays while the page is shown and goes on from its place at the next visit.
+    new ShownMovie(m_movie, ui->labelMovie);
 }
 
 AE_BeginForm::~AE_BeginForm()

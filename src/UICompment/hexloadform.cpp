@@ -5,6 +5,7 @@
 #include "Common/serialports.h"
 #include "Common/settings.h"
 #include "UICompment/hexloadbase.h"
+#include "UICompment/shownmovie.h"
 #include "UICompment/titlebar.h"
 
 #include <QCoreApplication>
@@ -28,8 +29,9 @@ HexLoadForm::HexLoadForm(QWidget *parent)
     m_thread = new QThread;
     m_worker = new HexLoadBase;
 
-    ui->label->setMovie(m_movie);
     ui->label->hide();
+    // It plays while a flash runs and the window is shown.
+    new ShownMovie(m_movie, ui->label);
 
     ui->portCombo->setStyleSheet(
         QStringLiteral("QComboBox{border:1px solid gray;}QComboBox QAbstractItemView::item{height:25px;}"));
@@ -82,10 +84,6 @@ void HexLoadForm::setFlashing(bool flashing)
     ui->btnLoad->setEnabled(!flashing);
     ui->portCombo->setEnabled(!flashing);
     ui->label->setVisible(flashing);
-    if (flashing)
-        m_movie->start();
-    else
-        m_movie->stop();
 }
 
 void HexLoadForm::on_btnLoad_clicked()

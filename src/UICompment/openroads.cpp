@@ -2,20 +2,25 @@
 
 #include "Common/appdir.h"
 #include "Common/image32.h"
+#include "Common/picturecache.h"
 #include "Common/picturelimits.h"
 #include "Common/sceneunits.h"
 #include "FileProcessor/dxf2svg/dxf2bmg.h"
 #include "UICompment/projectfiles.h"
 #include "Zipunzip/zipunzip.h"
 
+#include <QBuffer>
 #include <QDebug>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QImageReader>
 #include <QSaveFile>
 #include <QSettings>
 #include <QSvgRenderer>
+#include <QtConcurrent>
 
 #include <cmath>
 
@@ -56,6 +61,13 @@ QSize openedSize(const QImage &image)
     return fitCanvas(image.size());
 }
 
+// The working image is written beside its name first, so that what waits for the disk is not the
+// window; commit puts it in place.
+QString stagedWorking()
+{
+    return AppDir::file("24bit.jpg.part");
+}
+
 // 32-bit RGB with every transparent part laid over white.
 QImage ontoWhite(const QImage &image)
 {
@@ -71,10 +83,28 @@ Opening openPicture(Road road, const QString &path)
     const Failure failure = loadPicture(path, &image, &why);
     if (failure != Failure::None)
         return failed(road, failure, why);
+    const QSize placed = openedSize(image);
+    const QSize size = image.size();
     Opening opening;
     opening.road = road;
-    opening.working = ontoWhite(image);
-    opening.items << Placement{QRect(QPoint(0, 0), openedSize(image)), AppDir::file("24bit.jpg"), false};
+    {
+        const QImage working = ontoWhite(image);
+        image = QImage();
+        QBuffer buffer(&opening.working);
+        buffer.open(QIODevice::WriteOnly);
+        if (!working.save(&buffer, "JPG"))
+            return failed(road, Failure::Unreadable, path + " cannot be written as the working image");
+    }
+    QSaveFile staged(stagedWorking());
+    if (!staged.open(QIODevice::WriteOnly) || staged.write(opening.working) != opening.working.size() ||
+        !staged.commit())
+        return failed(road, Failure::Unreadable, "the working image cannot be written: " + staged.fileName());
+    opening.workingStaged = staged.fileName();
+    // The canvas and the engraving see the working image as it is written, not the picture.
+    opening.decoded = PictureCache::decodeAside(opening.working);
+    opening.shown =
+        placed == size ? opening.decoded.result() : PictureCache::decodeForCanvas(opening.working, placed);
+    opening.items << Placement{QRect(QPoint(0, 0), placed), AppDir::file("24bit.jpg"), false};
     opening.rasterOk = 1;
     opening.imageType = "24bit";
     return opening;
@@ -227,14 +257,35 @@ Opening prepare(const QString &path)
     return openPicture(Road::Picture, path);
 }
 
+Opening prepareAside(const QString &path)
+{
+    if (roadOf(path) == Road::Svg)
+        return prepare(path);
+    QFutureWatcher<Opening> watcher;
+    QEventLoop loop;
+    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run(prepare, path));
+    if (!watcher.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return watcher.result();
+}
+
 bool commit(Opening &opening)
 {
-    if (!opening.working.isNull()) {
-        QSaveFile out(AppDir::file("24bit.jpg"));
-        if (!out.open(QIODevice::WriteOnly) || !opening.working.save(&out, "JPG") || !out.commit()) {
-            opening.why = "the working image cannot be written: " + out.fileName();
+    if (!opening.workingStaged.isEmpty()) {
+        const QString file = AppDir::file("24bit.jpg");
+        PictureCache::forget(file);
+        QFile::remove(file);
+        const bool placed = QFile::rename(opening.workingStaged, file);
+        if (!placed)
+            QFile::remove(opening.workingStaged);
+        opening.workingStaged.clear();
+        if (!placed) {
+            opening.why = "the working image cannot be written: " + file;
             return false;
         }
+        const QSize size = opening.items.isEmpty() ? QSize() : opening.items.first().rect.size();
+        PictureCache::remember(file, opening.working, opening.decoded, opening.shown, size);
     }
     if (!opening.staged.isEmpty()) {
         const QString ds = AppDir::file("ds");
@@ -256,6 +307,10 @@ bool commit(Opening &opening)
 
 void discard(Opening &opening)
 {
+    if (!opening.workingStaged.isEmpty()) {
+        QFile::remove(opening.workingStaged);
+        opening.workingStaged.clear();
+    }
     if (opening.staged.isEmpty())
         return;
     ProjectFiles::removeDirWithContent(opening.staged);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QFuture>
 #include <QImage>
 #include <QList>
 #include <QRect>
@@ -36,7 +38,10 @@ struct Opening {
     int rasterOk = -1;           // what the content allows after placing: 0, 1, or -1 unchanged
     QString imageType;           // the image type word, empty for none
     bool readParameters = false; // a project: the expert panel takes over its "laser" group
-    QImage working;              // written as "24bit.jpg" by commit
+    QByteArray working;          // the bytes of "24bit.jpg"
+    QString workingStaged;       // where they wait to be moved into "24bit.jpg" by commit
+    QFuture<QImage> decoded;     // the pixels of those bytes, decoded on a helper thread
+    QImage shown;                // what the canvas shows of them at the placement size
     QString staged;              // the unpacked project, moved into "ds" by commit
 
     bool ok() const { return failure == Failure::None; }
@@ -44,7 +49,11 @@ struct Opening {
 
 // Reads, converts or unpacks the file without touching the canvas or the working files.
 Opening prepare(const QString &path);
-// Writes the working image or moves the unpacked project into "ds" (emptied first).
+// The same on a helper thread (an SVG drawing excepted): the calling thread goes on painting and
+// running timers meanwhile, and user input waits until the file is read.
+Opening prepareAside(const QString &path);
+// Writes the working image or moves the unpacked project into "ds" (emptied first). The canvas
+// and job preparation take the working image's pixels from what prepare decoded.
 bool commit(Opening &opening);
 // Drops what prepare staged, for an opening that is not committed.
 void discard(Opening &opening);

@@ -49,8 +49,8 @@ public:
     // asks it first.
     bool refusedWhileBusy(const char *what);
     bool busy() const;
-    // A phone upload that arrives while busy is kept and added when the job is over; true when
-    // it was kept.
+    // A phone upload that arrives while busy, or while an opened file is still being read, is
+    // kept and added when the job or the opening is over; true when it was kept.
     bool holdUpload(const QString &path);
 
     // Empties a folder without following links (the project's staging and unpacking folders).
@@ -155,6 +155,8 @@ private:
     // The expert panel's picture-type list follows "Config.ini" [laser] "carv_type".
     void syncPictureType();
 
+    // Places what Open read, or says why it cannot.
+    void openFile(OpenRoads::Opening &opening);
     void showOpenFailure(OpenRoads::Failure failure);
 
     Ui_QCPTitle *ui;
@@ -190,4 +192,6 @@ private:
     QStringList m_refusedPieces;
     // A job was handed to the streamer and has not reported yet.
     bool m_startPending = false;
+    // Open reads the chosen file on a helper thread.
+    bool m_opening = false;
 };

@@ -63,7 +63,7 @@ bool QCPTitle::refusedWhileBusy(const char *what)
 
 bool QCPTitle::holdUpload(const QString &path)
 {
-    if (!busy())
+    if (!busy() && !m_opening)
         return false;
     qDebug() << "upload held until the job ends:" << path;
     jobState.holdUpload(path);

@@ -6,11 +6,13 @@
 #include "Common/appdir.h"
 #include "Common/filedialog.h"
 #include "Common/messagebox.h"
+#include "Common/picturecache.h"
 #include "Common/settings.h"
 #include "UICompment/openroads.h"
 #include "UICompment/renderarea/bd_viewform.h"
 #include "UICompment/renderarea/textform.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QFile>
 
@@ -31,7 +33,19 @@ void QCPTitle::on_btnOpen_clicked()
         return;
     QFile::remove(AppDir::file("show.gcode"));
 
-    OpenRoads::Opening opening = OpenRoads::prepare(name);
+    // The window goes on painting while the file is read; a phone upload arriving meanwhile
+    // joins the new content afterwards.
+    m_opening = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    OpenRoads::Opening opening = OpenRoads::prepareAside(name);
+    QApplication::restoreOverrideCursor();
+    m_opening = false;
+    openFile(opening);
+    addHeldUploads();
+}
+
+void QCPTitle::openFile(OpenRoads::Opening &opening)
+{
     if (!opening.ok()) {
         qWarning() << "open refused, the canvas stays as it was:" << opening.why;
         showOpenFailure(opening.failure);
@@ -97,6 +111,7 @@ void QCPTitle::on_btnDelet_clicked()
     m_view->resetAll();
     fileLoaded = false;
     jobState.reset();
+    PictureCache::forget(AppDir::file("24bit.jpg"));
     QFile::remove(AppDir::file("24bit.jpg"));
     QFile::remove(AppDir::file("font1.jpg"));
 }

@@ -1,10 +1,12 @@
 #include "canvasfixture.h"
 #include "testsupport.h"
 
+#include "Common/picturecache.h"
 #include "Common/settings.h"
 #include "FileProcessor/bitmap2svg/bitmap2svg.h"
 #include "FileProcessor/gcoder/gmodel.h"
 #include "FileProcessor/svg2gcode/svg2gcodep.h"
+#include "UICompment/openroads.h"
 #include "UICompment/renderarea/bd_viewform.h"
 #include "UICompment/renderarea/pgraphicsscene.h"
 #include "UICompment/renderarea/pixmapitem.h"
@@ -154,6 +156,46 @@ private slots:
             QVERIFY2(e.right() <= boxes[i].right() + 0.1 && e.bottom() <= boxes[i].bottom() + 0.1,
                      qPrintable(list[i]));
         }
+    }
+
+    // An opened photo comes onto the canvas at its item's size and is engraved from what the
+    // opening decoded: the same piece as from the working image read again from its file.
+    void openedPhotoIsEngravedFromItsWorkingImage()
+    {
+        QImage photo(1200, 800, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); ++x)
+                photo.setPixel(x, y, qRgb((x / 5) % 256, (y / 3) % 256, (x * y / 7) % 256));
+        QVERIFY(photo.save(m_dirs->workFile("photo.jpg"), "JPG", 90));
+        OpenRoads::Opening opening = OpenRoads::prepare(m_dirs->workFile("photo.jpg"));
+        QVERIFY(OpenRoads::commit(opening));
+        const QString working = m_dirs->appFile("24bit.jpg");
+        QCOMPARE(opening.items[0].rect, QRect(0, 0, 1000, 666));
+
+        BD_ViewForm view;
+        view.slotRect(opening.items[0].rect);
+        view.slotOpen(working);
+        PixmapItem *pic = view.scene()->picItems().first();
+        QCOMPARE(pic->pixmap().size(), QSize(1000, 666));
+        QVERIFY(!PictureCache::decoded(working).isNull());
+        auto engraved = [&] {
+            const QStringList list = prepare(view, false);
+            return list.size() == 1 ? TestSupport::readFile(m_dirs->workFile(list[0])) : QByteArray();
+        };
+        const QByteArray fromOpening = engraved();
+        QVERIFY(fromOpening.contains("M4 P"));
+        PictureCache::forget(working);
+        QCOMPARE(engraved(), fromOpening);
+
+        // rewritten since, the working image is engraved as it is now
+        PictureCache::remember(working, TestSupport::readFile(working),
+                               PictureCache::decodeAside(TestSupport::readFile(working)));
+        QImage grey(1200, 800, QImage::Format_RGB32);
+        grey.fill(QColor(90, 90, 90));
+        QVERIFY(grey.save(working, "JPG"));
+        const QByteArray rewritten = engraved();
+        QVERIFY(!rewritten.isEmpty());
+        QVERIFY(rewritten != fromOpening);
     }
 
     void tracedPicturesAreCutAsClosedOutlines()

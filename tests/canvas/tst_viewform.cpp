@@ -15,6 +15,7 @@
 #include <QGLWidget>
 #include <QLabel>
 #include <QMenu>
+#include <QMovie>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSemaphore>
@@ -389,6 +390,36 @@ private slots:
         QCOMPARE(rulerTicks(view), 157);
         view.resetAll();
         QVERIFY(view.scene()->picItems().isEmpty());
+    }
+
+    // The busy animation plays only while a preparation runs on a page that is shown: the window
+    // manager's page, never shown, runs none.
+    void busyAnimationPlaysOnlyWhileShown()
+    {
+        TestDirs dirs;
+        BD_ViewForm view;
+        QMovie *movie = view.findChild<QLabel *>("labelMovie")->movie();
+        QVERIFY(movie);
+        QVERIFY(movie->state() != QMovie::Running);
+        QSignalSpy pieces(&view, SIGNAL(Sig_CombinePrint(QStringList)));
+        QSemaphore hold;
+        QMetaObject::invokeMethod(
+            view.worker(), [&hold] { hold.acquire(); }, Qt::QueuedConnection);
+        view.getCarveFile();
+        QVERIFY(view.isPreparing());
+        QVERIFY(movie->state() != QMovie::Running);
+        view.show();
+        QCOMPARE(movie->state(), QMovie::Running);
+        view.hide();
+        QVERIFY(movie->state() != QMovie::Running);
+        view.show();
+        QCOMPARE(movie->state(), QMovie::Running);
+        hold.release();
+        QVERIFY(pieces.wait(5000));
+        QVERIFY(movie->state() != QMovie::Running);
+        view.hide();
+        view.show();
+        QVERIFY(movie->state() != QMovie::Running);
     }
 
     void rightClickOnAnItemOpensThePageMenu()

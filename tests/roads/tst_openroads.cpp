@@ -1,11 +1,15 @@
 #include "UICompment/openroads.h"
 
 #include "Common/appdir.h"
+#include "Common/image32.h"
+#include "Common/picturecache.h"
 #include "Zipunzip/zipunzip.h"
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QSettings>
 
@@ -151,6 +155,60 @@ private slots:
         QCOMPARE(readFile(dirs.appFile("24bit.jpg")), QByteArray("old"));
         QVERIFY(OpenRoads::commit(opening));
         QCOMPARE(QImage(dirs.appFile("24bit.jpg")).size(), size);
+    }
+
+    // The working image holds the bytes it always held; what the canvas and the engraving take
+    // from the opening is the working image as written, decoded.
+    void workingImageAsWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QRect>("rect");
+        QTest::newRow("colour JPEG, shown smaller") << "p.jpg" << QSize(1500, 900) << QRect(0, 0, 1000, 600);
+        QTest::newRow("PNG with alpha, shown smaller")
+            << "p.png" << QSize(900, 1200) << QRect(0, 0, 750, 1000);
+        QTest::newRow("small BMP, shown as it is") << "p.bmp" << QSize(300, 200) << QRect(0, 0, 300, 200);
+    }
+    void workingImageAsWritten()
+    {
+        QFETCH(QString, name);
+        QFETCH(QSize, size);
+        QFETCH(QRect, rect);
+        TestDirs dirs;
+        QImage picture(size, QImage::Format_ARGB32);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                picture.setPixel(x, y, qRgba(x % 256, y % 256, (x * y) % 256, 128 + (x + y) % 128));
+        QVERIFY(picture.save(dirs.workFile(name)));
+
+        OpenRoads::Opening opening = OpenRoads::prepare(dirs.workFile(name));
+        QVERIFY2(opening.ok(), qPrintable(opening.why));
+        QCOMPARE(opening.items[0].rect, rect);
+        QVERIFY(OpenRoads::commit(opening));
+
+        // the picture decoded, laid over white, 32-bit RGB, saved as JPEG
+        QByteArray plain;
+        QBuffer buffer(&plain);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(Image32::onWhite(QImage(dirs.workFile(name)))
+                    .convertToFormat(QImage::Format_RGB32)
+                    .save(&buffer, "JPG"));
+        const QString working = dirs.appFile("24bit.jpg");
+        QCOMPARE(readFile(working), plain);
+
+        QCOMPARE(PictureCache::decoded(working), QImage(working));
+        QImageReader reader(working);
+        if (rect.size() != size)
+            reader.setScaledSize(rect.size());
+        QCOMPARE(PictureCache::shown(working, rect.size()), reader.read());
+        QVERIFY(PictureCache::shown(working, rect.size() / 2).isNull());
+
+        // another picture under the same name is not taken for it
+        QImage other(size, QImage::Format_RGB32);
+        other.fill(Qt::red);
+        QVERIFY(other.save(working, "JPG"));
+        QVERIFY(PictureCache::decoded(working).isNull());
+        QVERIFY(PictureCache::shown(working, rect.size()).isNull());
     }
 
     void transparentBecomesWhite()

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QMovie>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
@@ -116,6 +117,8 @@ private slots:
         QCOMPARE(combo->count(), 1);
         QCOMPARE(combo->currentText(), QString("ttyACM3"));
         QVERIFY(child<QLabel>(window, "label")->isHidden());
+        window.show();
+        QVERIFY(child<QLabel>(window, "label")->movie()->state() != QMovie::Running);
     }
 
     void portThatDoesNotOpenStartsNothing()
@@ -147,6 +150,7 @@ private slots:
         QVERIFY(!button->isEnabled());
         QVERIFY(!combo->isEnabled());
         QVERIFY(child<QLabel>(window, "label")->isVisible());
+        QCOMPARE(child<QLabel>(window, "label")->movie()->state(), QMovie::Running);
         // What the list shows by the end is not what was flashed.
         combo->addItem("ttyOTHER");
         combo->setCurrentText("ttyOTHER");
@@ -186,6 +190,7 @@ private slots:
         QVERIFY(button->isEnabled());
         QVERIFY(child<CQComoBox>(window, "portCombo")->isEnabled());
         QVERIFY(child<QLabel>(window, "label")->isHidden());
+        QVERIFY(child<QLabel>(window, "label")->movie()->state() != QMovie::Running);
         QCOMPARE(Settings::value(Settings::kPellion, "mode", "serial").toString(), QString("ttyBEFORE"));
         // The application goes on: an event loop still runs.
         bool ran = false;

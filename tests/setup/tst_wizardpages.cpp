@@ -246,10 +246,21 @@ private slots:
         TestDirs dirs;
         MessageBoxSpy boxes;
         AE_BeginForm page;
-        page.show();
         auto *movie = child<QLabel>(page, "labelMovie")->movie();
         QVERIFY(movie);
+        // the animation plays while the page is shown, and goes on from its place
+        QVERIFY(movie->state() != QMovie::Running);
+        page.show();
         QCOMPARE(movie->state(), QMovie::Running);
+        QTRY_VERIFY(movie->currentFrameNumber() > 0);
+        page.hide();
+        QVERIFY(movie->state() != QMovie::Running);
+        const int frame = movie->currentFrameNumber();
+        QTest::qWait(120);
+        QCOMPARE(movie->currentFrameNumber(), frame);
+        page.show();
+        QCOMPARE(movie->state(), QMovie::Running);
+        QCOMPARE(movie->currentFrameNumber(), frame);
         QSignalSpy lists(&page, SIGNAL(Sig_PrintTestFile(QStringList)));
         QSignalSpy nav(&page, SIGNAL(Sig_AE(QString)));
         auto *start = child<QPushButton>(page, "pushButton_2");

@@ -5,6 +5,7 @@
 #include "Common/appdir.h"
 #include "Common/image32.h"
 #include "Common/messagebox.h"
+#include "Common/picturecache.h"
 #include "Common/picturelimits.h"
 #include "Common/piecefile.h"
 #include "Common/sceneunits.h"
@@ -40,8 +41,12 @@ Bitmap2Gcode::Bitmap2Gcode(QWidget *parent) : QWidget(parent)
 void Bitmap2Gcode::LoadImageW(QString picture)
 {
     // Sized from its header first: a small file can claim a picture far too large to decode.
-    // An unreadable file is a null picture; one too large is refused.
-    m_picture = PictureLimits::loadCapped(picture, &m_loadRefusal);
+    // An unreadable file is a null picture; one too large is refused. The working image that
+    // an opening just wrote comes decoded.
+    m_loadRefusal.clear();
+    m_picture = PictureCache::decoded(picture);
+    if (m_picture.isNull())
+        m_picture = PictureLimits::loadCapped(picture, &m_loadRefusal);
     if (!m_loadRefusal.isEmpty())
         qWarning().noquote() << "picture refused:" << m_loadRefusal;
     // Transparent parts show the white canvas, so they engrave as white, not as the

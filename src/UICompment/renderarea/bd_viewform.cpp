@@ -9,6 +9,7 @@
 #include "Common/appdir.h"
 #include "Common/sceneunits.h"
 #include "Common/settings.h"
+#include "UICompment/shownmovie.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>
@@ -94,9 +95,9 @@ BD_ViewForm::BD_ViewForm(QWidget *parent) : QWidget(parent), m_ui(new Ui_BD_View
     connect(m_pScene, SIGNAL(Sig_ShowPos(QRectF)), this, SLOT(slotShowPos(QRectF)));
 
     m_movie = new QMovie(":/Source/gif/wait2.gif", QByteArray(), this);
-    m_ui->labelMovie->setMovie(m_movie);
-    m_movie->start();
     m_ui->labelMovie->hide();
+    // It plays while the page shows it, during a job's preparation.
+    new ShownMovie(m_movie, m_ui->labelMovie);
 
     m_contextMenu->setStyleSheet(kMenuStyle);
     m_rotateMenu->setStyleSheet(kMenuStyle);
@@ -317,14 +318,12 @@ void BD_ViewForm::showProcess(bool show)
     if (show) {
         m_ui->frameStatus->show();
         m_ui->progressBar->hide();
-        m_movie->start();
         m_ui->labelProcess->show();
         m_ui->labelProcess->repaint();
     } else {
         m_ui->frameStatus->hide();
         m_ui->progressBar->hide();
         m_ui->labelProcess->hide();
-        m_movie->stop();
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "Common/appdir.h"
 #include "Common/gnum.h"
+#include "Common/picturecache.h"
 #include "Common/settings.h"
 
 #include <QDebug>
@@ -122,7 +123,13 @@ void PGraphicsScene::loadImage(QString path, bool isFont)
             path = ownCopy(path);
         m_picPaths.append(path);
         // Not through the pixmap cache: the working images are rewritten under the same names.
-        const QPixmap pixmap = QPixmap::fromImage(QImage(path));
+        // A large picture is shown at its item's size; the working image an opening just wrote
+        // comes decoded.
+        const QSize size(int(m_rect.width()), int(m_rect.height()));
+        QImage shown = PictureCache::shown(path, size);
+        if (shown.isNull())
+            shown = PictureCache::decodeForCanvas(path, size);
+        const QPixmap pixmap = QPixmap::fromImage(shown);
         PixmapItem *item = new PixmapItem(nullptr);
         m_picItems.append(item);
         m_lastPic = item;
