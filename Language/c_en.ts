@@ -509,6 +509,14 @@
 <context>
     <name>BD_ViewForm</name>
     <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>文件无法打开！</source>
+        <translation>The file cannot be opened!</translation>
+    </message>
+    <message>
         <source>Form</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1072,6 +1080,14 @@ Password has been updated！</translation>
 <context>
     <name>QCPTitle</name>
     <message>
+        <source>SVG图中没有可切割的线条！</source>
+        <translation>The SVG drawing holds no outline to cut!</translation>
+    </message>
+    <message>
+        <source>画布上是SVG矢量图，无法添加图片！</source>
+        <translation>Pictures cannot be added beside an SVG drawing!</translation>
+    </message>
+    <message>
         <source>PellionV2.4</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1231,6 +1247,10 @@ Password has been updated！</translation>
 </context>
 <context>
     <name>TextForm</name>
+    <message>
+        <source>文字太大，请减小字号或减少文字！</source>
+        <translation>The text is too large: choose a smaller size or less text!</translation>
+    </message>
     <message>
         <source>Form</source>
         <translation>Add Text</translation>

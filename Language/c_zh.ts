@@ -509,6 +509,14 @@
 <context>
     <name>BD_ViewForm</name>
     <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>文件无法打开！</source>
+        <translation>文件无法打开！</translation>
+    </message>
+    <message>
         <source>Form</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1070,6 +1078,14 @@
 <context>
     <name>QCPTitle</name>
     <message>
+        <source>SVG图中没有可切割的线条！</source>
+        <translation>SVG图中没有可切割的线条！</translation>
+    </message>
+    <message>
+        <source>画布上是SVG矢量图，无法添加图片！</source>
+        <translation>画布上是SVG矢量图，无法添加图片！</translation>
+    </message>
+    <message>
         <source>PellionV2.4</source>
         <translation>PellionV2.4</translation>
     </message>
@@ -1229,6 +1245,10 @@
 </context>
 <context>
     <name>TextForm</name>
+    <message>
+        <source>文字太大，请减小字号或减少文字！</source>
+        <translation>文字太大，请减小字号或减少文字！</translation>
+    </message>
     <message>
         <source>Form</source>
         <translation>添加文字</translation>

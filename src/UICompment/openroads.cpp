@@ -6,6 +6,7 @@
 #include "Common/picturelimits.h"
 #include "Common/sceneunits.h"
 #include "FileProcessor/dxf2svg/dxf2bmg.h"
+#include "FileProcessor/svg2gcode/svg2gcode.h"
 #include "UICompment/projectfiles.h"
 #include "Zipunzip/zipunzip.h"
 
@@ -110,15 +111,42 @@ Opening openPicture(Road road, const QString &path)
     return opening;
 }
 
-Opening openSvg(const QString &path)
+// The drawing at one scene unit per unit of its default size (capped), as far as its cut runs.
+Failure svgSize(const QString &path, QSize *size, QString *why)
 {
     QSvgRenderer renderer(path);
-    if (!renderer.isValid())
-        return failed(Road::Svg, Failure::Unreadable, path + " is not a readable SVG drawing");
+    QString unread;
+    const svg2gcode::CutRegion region = svg2gcode::cutRegion(path, &unread);
+    if (!renderer.isValid() || !unread.isEmpty()) {
+        *why = path + " is not a readable SVG drawing " + unread;
+        return Failure::Unreadable;
+    }
+    const QRectF view = renderer.viewBoxF();
+    if (!region.isValid() || view.width() <= 0) {
+        *why = path + " holds no outline to cut";
+        return Failure::NoOutline;
+    }
+    const double perUser = cappedSize(renderer.defaultSize()).width() / view.width();
+    const QSizeF extent = region.extent;
+    const double width = region.user.width() * perUser;
+    QSizeF drawn = extent.width() > 0
+                       ? QSizeF(width, width * extent.height() / extent.width())
+                       : QSizeF(region.user.height() * perUser, region.user.height() * perUser);
+    drawn = fitCanvas(cappedSize(drawn));
+    *size = QSize(qMax(1, int(drawn.width())), qMax(1, int(drawn.height())));
+    return Failure::None;
+}
+
+Opening openSvg(const QString &path)
+{
+    QSize size;
+    QString why;
+    const Failure failure = svgSize(path, &size, &why);
+    if (failure != Failure::None)
+        return failed(Road::Svg, failure, why);
     Opening opening;
     opening.road = Road::Svg;
-    opening.items << Placement{QRect(QPoint(kRulerOrigin, kRulerOrigin), cappedSize(renderer.defaultSize())),
-                               path, false};
+    opening.items << Placement{QRect(QPoint(kRulerOrigin, kRulerOrigin), size), path, false};
     opening.rasterOk = 0;
     return opening;
 }
@@ -141,13 +169,13 @@ bool isBareName(const QString &name)
            QFileInfo(name).fileName() == name;
 }
 
-bool projectNumber(const QVariant &value, int *out)
+bool projectNumber(const QVariant &value, double *out)
 {
     bool ok = false;
     const double v = value.toDouble(&ok);
     if (!ok || !std::isfinite(v) || std::fabs(v) > kMaxProjectUnits)
         return false;
-    *out = int(v);
+    *out = v;
     return true;
 }
 
@@ -175,7 +203,7 @@ Opening openProject(const QString &path)
         config.beginGroup(group);
         const QString name = config.value("name").toString();
         const int bfont = config.value("bfont").toInt();
-        int x = 0, y = 0, width = 0, height = 0;
+        double x = 0, y = 0, width = 0, height = 0;
         const bool numbers = projectNumber(config.value("x"), &x) && projectNumber(config.value("y"), &y) &&
                              projectNumber(config.value("width"), &width) &&
                              projectNumber(config.value("height"), &height);
@@ -194,9 +222,8 @@ Opening openProject(const QString &path)
         qDebug() << "Get the file:" << file;
         const bool svg = QFileInfo(name).suffix().compare("svg", Qt::CaseInsensitive) == 0;
         const int shift = svg ? kRulerOrigin : -kRulerOrigin;
-        const QSize size = fitCanvas(QSize(width, height));
-        opening.items << Placement{QRect(x + shift, y + shift, size.width(), size.height()), file,
-                                   bfont == 1};
+        opening.items << Placement{QRectF(QPointF(x + shift, y + shift), fitCanvas(QSizeF(width, height))),
+                                   file, bfont == 1};
         (svg ? svgSent : picSent) = true;
     }
     opening.rasterOk = svgSent ? 0 : picSent ? 1 : -1;
@@ -228,6 +255,22 @@ QSize cappedSize(const QSize &size)
     if (r > 1)
         return QSize(1000, int(1000 / r));
     return QSize(int(r * 1000), 1000);
+}
+
+QSizeF cappedSize(const QSizeF &size)
+{
+    const double w = size.width(), h = size.height();
+    if (w <= 999 && h <= 999)
+        return size;
+    return w > h ? QSizeF(1000, 1000 * h / w) : QSizeF(1000 * w / h, 1000);
+}
+
+QSizeF fitCanvas(const QSizeF &size)
+{
+    const double longer = qMax(size.width(), size.height());
+    if (longer <= PictureLimits::kCanvasUnits)
+        return size;
+    return size * (PictureLimits::kCanvasUnits / longer);
 }
 
 QSize fitCanvas(const QSize &size)
@@ -322,13 +365,9 @@ Addition prepareAdd(const QString &path)
 {
     Addition addition;
     if (QFileInfo(path).suffix().compare("svg", Qt::CaseInsensitive) == 0) {
-        QSvgRenderer renderer(path);
-        if (!renderer.isValid()) {
-            addition.failure = Failure::Unreadable;
-            addition.why = path + " is not a readable SVG drawing";
-            return addition;
-        }
-        addition.rect = QRect(QPoint(0, 0), cappedSize(renderer.defaultSize()));
+        QSize size;
+        addition.failure = svgSize(path, &size, &addition.why);
+        addition.rect = QRect(QPoint(0, 0), size);
         return addition;
     }
     QImage image;

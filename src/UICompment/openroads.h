@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QRectF>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 // The roads by which the main window puts files on the canvas: each works out the placement
@@ -19,13 +21,17 @@ Road roadOf(const QString &path);
 
 // Either side above 999: the longer side becomes 1000, the other follows the aspect, cut toward zero.
 QSize cappedSize(const QSize &size);
+// The same for sizes with fractions: the longer side becomes 1000.
+QSizeF cappedSize(const QSizeF &size);
 // Scaled down, aspect kept, so that neither side is longer than the ruled canvas.
 QSize fitCanvas(const QSize &size);
+QSizeF fitCanvas(const QSizeF &size);
 
-enum class Failure { None, Unreadable, TooLarge };
+// NoOutline: an SVG drawing without any path to cut.
+enum class Failure { None, Unreadable, TooLarge, NoOutline };
 
 struct Placement {
-    QRect rect;
+    QRectF rect; // whole units but for project items, which come back at their exact place
     QString file;
     bool added = false; // beside the content (Sig_MAddFont), else as the opened item (Sig_BD_Open)
 };

@@ -110,7 +110,9 @@ QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
     connect(m_easyn, SIGNAL(Sig_BB(QString)), this, SLOT(slotBB(QString)));
     connect(this, SIGNAL(Sig_ReadParmeter()), m_expert, SLOT(slotUpdateParmeter()));
     connect(m_expert, SIGNAL(Sig_BD(QString)), this, SLOT(slotBD(QString)));
-    connect(m_postionForm, SIGNAL(Sig_WH(QPointF)), m_view, SLOT(slotSetHW(QPointF)));
+    // The size editor's answer passes the interlock: no item changes while a job runs.
+    connect(m_postionForm, SIGNAL(Sig_WH(QPointF)), this, SLOT(slotSetHW(QPointF)));
+    m_textForm->setInterlock([this] { return refusedWhileBusy("text"); });
     connect(m_view, SIGNAL(Sig_CombinePrint(QStringList)), this, SLOT(slotBDCombineFile(QStringList)));
     connect(m_view, SIGNAL(Sig_PieceRefused(QString, QString)), this,
             SLOT(slotPieceRefused(QString, QString)));
@@ -118,6 +120,7 @@ QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
     connect(this, SIGNAL(Sig_MAddFont(QString)), m_view, SLOT(slotMAddFont(QString)));
     connect(this, SIGNAL(Sig_BD_Open(QString)), m_view, SLOT(slotOpen(QString)));
     connect(this, SIGNAL(Sig_BD_Rect(QRect)), m_view, SLOT(slotRect(QRect)));
+    connect(this, SIGNAL(Sig_BD_RectF(QRectF)), m_view, SLOT(slotRectF(QRectF)));
     connect(this, SIGNAL(Sig_Rencode()), m_qrencodeForm, SLOT(rencodeShow()));
     connect(this, SIGNAL(Sig_uintUpdate()), m_view, SLOT(uintUpdate()));
     connect(m_easy, SIGNAL(Sig_Preview()), this, SLOT(slotPreview()));

@@ -3,6 +3,7 @@
 #include "UICompment/jobstate.h"
 #include "UICompment/openroads.h"
 
+#include <QPointF>
 #include <QPointer>
 #include <QRect>
 #include <QRectF>
@@ -83,6 +84,8 @@ signals:
     void Sig_BD_Open(QString);
     void Sig_MAddFont(QString);
     void Sig_BD_Rect(QRect);
+    // A placement rectangle with fractions (a project item at its saved place).
+    void Sig_BD_RectF(QRectF);
     void Sig_LoadImageType(QString);
     void Sig_ReadParmeter();
     void Sig_MWin(QString);
@@ -128,6 +131,8 @@ private slots:
     // A piece of the job being prepared could not be made.
     void slotPieceRefused(QString piece, QString reason);
     void slotShowPos(QRectF rect);
+    // The size editor's answer, for the canvas.
+    void slotSetHW(QPointF size);
     void slotBA(QString word);
     void slotBB(QString word);
     void slotBD(QString word);
@@ -158,6 +163,8 @@ private:
     // Places what Open read, or says why it cannot.
     void openFile(OpenRoads::Opening &opening);
     void showOpenFailure(OpenRoads::Failure failure);
+    // Sends the placement rectangle of the next item to the canvas.
+    void place(const QRectF &rect);
 
     Ui_QCPTitle *ui;
 

@@ -89,6 +89,7 @@ void QCPTitle::endJob()
     setStartLook(true);
     jobState.reset();
     m_awaitingPieces = false;
+    m_view->setJobRunning(!jobState.idle());
 }
 
 void QCPTitle::addHeldUploads()
@@ -148,6 +149,7 @@ void QCPTitle::slotPrint()
     setStartLook(false);
     m_view->setShow(false, 0);
     jobState.begin();
+    m_view->setJobRunning(!jobState.idle());
 }
 
 void QCPTitle::slotStop()
@@ -205,6 +207,7 @@ void QCPTitle::slotPrintGcode(QString file)
     setStartLook(false);
     m_view->setShow(false, 0);
     jobState.begin();
+    m_view->setJobRunning(!jobState.idle());
     m_startPending = true;
     emit Sig_PrintGcode(QStringList{file});
 }
@@ -317,6 +320,12 @@ void QCPTitle::slotShowPos(QRectF rect)
 {
     m_postionForm->setUIElement(rect);
     m_postionForm->show();
+}
+
+void QCPTitle::slotSetHW(QPointF size)
+{
+    if (!refusedWhileBusy("resize"))
+        m_view->slotSetHW(size);
 }
 
 void QCPTitle::slotBA(QString word)

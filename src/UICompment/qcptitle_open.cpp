@@ -58,7 +58,7 @@ void QCPTitle::openFile(OpenRoads::Opening &opening)
         return;
     }
     for (const OpenRoads::Placement &item : opening.items) {
-        emit Sig_BD_Rect(item.rect);
+        place(item.rect);
         if (item.added)
             emit Sig_MAddFont(item.file);
         else
@@ -73,10 +73,21 @@ void QCPTitle::openFile(OpenRoads::Opening &opening)
         emit Sig_LoadImageType(opening.imageType);
 }
 
+void QCPTitle::place(const QRectF &rect)
+{
+    // A project item comes back at its exact place, which may hold fractions of a unit.
+    if (QRectF(rect.toRect()) == rect)
+        emit Sig_BD_Rect(rect.toRect());
+    else
+        emit Sig_BD_RectF(rect);
+}
+
 void QCPTitle::showOpenFailure(OpenRoads::Failure failure)
 {
     if (failure == OpenRoads::Failure::TooLarge)
         MessageBox::information(this, tr("提示"), tr("图片太大，无法打开！"));
+    else if (failure == OpenRoads::Failure::NoOutline)
+        MessageBox::information(this, tr("提示"), tr("SVG图中没有可切割的线条！"));
     else
         MessageBox::information(this, tr("提示"), tr("文件无法打开！"));
 }
@@ -91,13 +102,19 @@ void QCPTitle::slotAddFont(QString path)
             refusedWhileBusy("add");
         return;
     }
+    if (m_view->contentKind() == 0) {
+        // Nothing joins an SVG drawing on the canvas; what the canvas holds stays as it is.
+        qWarning() << "add refused, the canvas holds an SVG drawing:" << path;
+        MessageBox::information(this, tr("提示"), tr("画布上是SVG矢量图，无法添加图片！"));
+        return;
+    }
     const OpenRoads::Addition addition = OpenRoads::prepareAdd(path);
     if (!addition.ok()) {
         qWarning() << "add refused:" << addition.why;
         showOpenFailure(addition.failure);
         return;
     }
-    emit Sig_BD_Rect(addition.rect);
+    place(addition.rect);
     qDebug() << path;
     fileLoaded = true;
     rasterOk = true;

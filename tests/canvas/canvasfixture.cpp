@@ -30,6 +30,7 @@ bool writeSvg(const QString &path, int width, int height)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     file.write(QString("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%1\" height=\"%2\">"
+                       "<rect width=\"%1\" height=\"%2\" fill=\"none\" stroke=\"black\"/>"
                        "<rect x=\"10\" y=\"10\" width=\"%3\" height=\"%4\" fill=\"none\" stroke=\"black\"/>"
                        "</svg>\n")
                    .arg(width)

@@ -18,7 +18,7 @@ namespace CanvasFixture {
 // A picture of one colour, saved by its suffix unless a format is given.
 bool writePicture(const QString &path, int width, int height, const QColor &color,
                   const char *format = nullptr);
-// A drawing holding one filled rectangle.
+// A drawing of a frame around its whole page and a rectangle inside it.
 bool writeSvg(const QString &path, int width, int height);
 
 void hover(QGraphicsScene *scene, QGraphicsItem *item, QEvent::Type type, const QPointF &scenePos);

@@ -145,7 +145,9 @@ private slots:
         QVERIFY(!scene.svgItems().first()->renderer()->isValid());
         QCOMPARE(scene.picItems().size(), 1);
         QVERIFY(scene.picItems().first()->pixmap().isNull());
-        QCOMPARE(scene.jobCopy().svgItems.first().file, dirs.appFile("broken.svg"));
+        // the canvas's own copy of the drawing
+        QCOMPARE(TestSupport::readFile(scene.jobCopy().svgItems.first().file),
+                 TestSupport::readFile(dirs.appFile("broken.svg")));
         QImage image(200, 200, QImage::Format_ARGB32);
         QPainter painter(&image);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("drawBackground"));
@@ -494,7 +496,8 @@ private slots:
         QFETCH(QPointF, position);
         QFETCH(QPointF, size);
         TestDirs dirs;
-        QVERIFY(writeSvg(dirs.appFile("d.svg"), 100, 100));
+        // a drawing of the placement's proportions, which its item then takes whole
+        QVERIFY(writeSvg(dirs.appFile("d.svg"), int(rect.width()), int(rect.height())));
         QVERIFY(writePicture(dirs.appFile("font1.jpg"), 10, 10, Qt::red));
         PGraphicsScene scene;
         scene.setRect(rect);

@@ -235,7 +235,9 @@ private slots:
         BD_ViewForm view;
         fillCanvas(view, *m_dirs);
         QVERIFY(TestSupport::writeFile(m_dirs->workFile("printsvg_0.gcode"), "M4 P250\nG1 X1 Y1 \n"));
+        // the canvas keeps a copy of the drawing: the job reads that copy, not the user's file
         QVERIFY(QFile::remove(m_dirs->appFile("drawing.svg")));
+        QVERIFY(QFile::remove(view.scene()->svgPaths().first()));
         const QStringList list = prepare(view, true);
         QCOMPARE(list.first(), QString("printsvg_0.gcode"));
         QVERIFY(!QFile::exists(m_dirs->workFile("printsvg_0.gcode")));

@@ -141,8 +141,8 @@ private slots:
         QTest::newRow("180") << QPointF(80, 60) << QRectF(0, 0, 200, 100) << 180 << QRectF(50, 30, 200, 100)
                              << QSize(200, 100) << QPoint(190, 50);
         QTest::newRow("270, rect off its corner")
-            << QPointF(30, 30) << QRectF(20, 10, 200, 100) << 270 << QRectF(0, 0, 100, 200) << QSize(100, 200)
-            << QPoint(50, 190);
+            << QPointF(30, 30) << QRectF(20, 10, 200, 100) << 270 << QRectF(20, 10, 100, 200)
+            << QSize(100, 200) << QPoint(50, 190);
     }
 
     void rotation()
@@ -167,9 +167,12 @@ private slots:
         QCOMPARE(turned->pos(), QPointF(30, 30));
         QCOMPARE(turned->itemRect(), turnedRect);
         QVERIFY(!turned->isFont);
-        QCOMPARE(view.scene()->picPaths().first(), copy);
+        // the item keeps a copy of its own, which the next turn of another item leaves alone
+        const QString own = view.scene()->picPaths().first();
+        QVERIFY(own != copy && own.startsWith(dirs.appFile(QString("r_%1_item").arg(angle))));
+        QCOMPARE(TestSupport::readFile(own), TestSupport::readFile(copy));
         QCOMPARE(view.currentFile(), copy);
-        const QImage image(copy);
+        const QImage image(own);
         QCOMPARE(image.size(), turnedSize);
         QCOMPARE(image.pixelColor(redAt), QColor(Qt::red));
     }
@@ -186,12 +189,15 @@ private slots:
         view.slotOpen(dirs.appFile("d.svg")); // refused; the rotation still turns the last picture
         view.scene()->picItems().last()->setPos(100, 50);
 
+        const QVector<PixmapItem *> before = view.scene()->picItems();
         view.slotRoat90();
-        QCOMPARE(view.scene()->picItems().size(), 1);
-        PixmapItem *turned = view.scene()->picItems().first();
+        // only the last picture turns; the others stay as they were
+        QCOMPARE(view.scene()->picItems().size(), 3);
+        QCOMPARE(view.scene()->picItems().mid(0, 2), before.mid(0, 2));
+        PixmapItem *turned = view.scene()->picItems().last();
         QVERIFY(turned->isFont);
         QCOMPARE(turned->itemRect(), QRectF(70, 20, 100, 300));
-        const QImage shown(view.scene()->picPaths().first());
+        const QImage shown(view.scene()->picPaths().last());
         QCOMPARE(shown.size(), QSize(100, 300));
         QVERIFY(shown.pixelColor(50, 150).blue() > 200);
         QCOMPARE(view.contentKind(), 1);

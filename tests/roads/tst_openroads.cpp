@@ -277,7 +277,8 @@ private slots:
         OpenRoads::Opening opening = OpenRoads::prepare(path);
         QVERIFY(opening.ok());
         QCOMPARE(opening.items.size(), 1);
-        QCOMPARE(opening.items[0].rect, QRect(30, 30, 500, 300));
+        // the item is where the cut runs: the 10 x 10 square, not the 500 x 300 page
+        QCOMPARE(opening.items[0].rect, QRectF(30, 30, 10, 10));
         QCOMPARE(opening.items[0].file, path);
         QCOMPARE(opening.rasterOk, 0);
         QVERIFY(opening.imageType.isEmpty());
@@ -324,10 +325,11 @@ private slots:
         OpenRoads::Opening opening = OpenRoads::prepare(archive);
         QVERIFY2(opening.ok(), qPrintable(opening.why));
         QCOMPARE(opening.items.size(), 3);
-        QCOMPARE(opening.items[0].rect, QRect(100, 0, 640, 480));
+        // at its exact place, fractions kept
+        QCOMPARE(opening.items[0].rect, QRectF(100.5, 0, 640, 480));
         QCOMPARE(opening.items[0].file, dirs.appFile("ds/pic0.png"));
         QVERIFY(!opening.items[0].added);
-        QCOMPARE(opening.items[1].rect, QRect(12, 7, 200, 100));
+        QCOMPARE(opening.items[1].rect, QRectF(12.5, 7, 200, 100));
         QVERIFY(opening.items[1].added);
         QCOMPARE(opening.items[2].rect, QRect(0, 0, 4000, 2000));
         QCOMPARE(opening.rasterOk, 1);

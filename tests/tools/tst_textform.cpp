@@ -204,7 +204,7 @@ private slots:
         QSignalSpy spy(&form, SIGNAL(Sig_AddFont(QString)));
         QTest::keyClicks(child<QPlainTextEdit>(form, "plainTextEdit"), "Ab");
         QTest::mouseClick(child<QPushButton>(form, "btnOk"), Qt::LeftButton);
-        QCOMPARE(spy.count(), 1);
+        QTRY_COMPARE(spy.count(), 1);
         QCOMPARE(spy.at(0).at(0).toString(), dirs.app() + "/font1.jpg");
         QImage image(dirs.appFile("font1.jpg"), "JPEG");
         QVERIFY(!image.isNull());
@@ -225,7 +225,7 @@ private slots:
         QTest::keyClicks(child<QPlainTextEdit>(form, "plainTextEdit"), "Hi");
         QTest::keyClick(child<QPlainTextEdit>(form, "plainTextEdit"), Qt::Key_Return);
         QTest::mouseClick(child<QPushButton>(form, "btnOk"), Qt::LeftButton);
-        QCOMPARE(spy.count(), 1);
+        QTRY_COMPARE(spy.count(), 1);
         QVERIFY(!form.isVisible());
         QCOMPARE(child<QPlainTextEdit>(form, "plainTextEdit")->toPlainText(), QString("Hi\n"));
 
@@ -244,7 +244,7 @@ private slots:
         QVERIFY(showAndWait(form));
         QTest::mouseClick(child<QToolButton>(form, "btnBlod"), Qt::LeftButton);
         QTest::mouseClick(child<QPushButton>(form, "btnOk"), Qt::LeftButton);
-        QCOMPARE(spy.count(), 2);
+        QTRY_COMPARE(spy.count(), 2);
         QCOMPARE(QImage(dirs.appFile("font1.jpg")), regular);
     }
 
@@ -278,16 +278,23 @@ private slots:
         QTest::addColumn<bool>("blocked");
         QTest::addColumn<int>("size");
         QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("notice");
         // a folder in the picture's place can be neither removed nor overwritten
-        QTest::newRow("folder in the way") << true << 0 << "text";
+        QTest::newRow("folder in the way") << true << 0 << "text"
+                                           << "文字图片保存失败";
         // 100 lines of the largest size are higher than a JPEG file can be
-        QTest::newRow("too high for JPEG") << false << 22 << QString(100, '\n') + "x";
+        QTest::newRow("too high for JPEG") << false << 22 << QString(100, '\n') + "x"
+                                           << "文字太大，请减小字号或减少文字！";
+        // within a JPEG file's sides, but more than the canvas takes
+        QTest::newRow("more than the canvas takes")
+            << false << 22 << (QString(30, 'W') + "\n").repeated(4) << "文字太大，请减小字号或减少文字！";
     }
     void unsavedPictureSendsNothing()
     {
         QFETCH(bool, blocked);
         QFETCH(int, size);
         QFETCH(QString, text);
+        QFETCH(QString, notice);
         TestDirs dirs;
         MessageBoxSpy boxes;
         if (blocked)
@@ -298,9 +305,9 @@ private slots:
         QSignalSpy spy(&form, SIGNAL(Sig_AddFont(QString)));
         child<QPlainTextEdit>(form, "plainTextEdit")->setPlainText(text);
         QTest::mouseClick(child<QPushButton>(form, "btnOk"), Qt::LeftButton);
+        QTRY_COMPARE(boxes.count(), 1);
         QCOMPARE(spy.count(), 0);
-        QCOMPARE(boxes.count(), 1);
-        QVERIFY(boxes.shown("提示", "文字图片保存失败"));
+        QVERIFY(boxes.shown("提示", notice));
         QVERIFY(form.isVisible());
         QCOMPARE(QFileInfo(dirs.appFile("font1.jpg")).isDir(), blocked);
     }

@@ -545,6 +545,70 @@ int svgToGcode(const char *input, const char *output, int bez)
     return written ? 0 : -1;
 }
 
+CutRegion cutRegion(const NSVGimage *image)
+{
+    // The frame of calcBounds, the scale of svgToGcode and the points writePath writes.
+    float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
+    for (const NSVGshape &shape : image->shapes)
+        for (const NSVGpath &path : shape.paths)
+            for (int i = 0; path.npts >= 2 && i < path.npts; ++i) {
+                minX = std::min(minX, path.pts[size_t(i) * 2]);
+                minY = std::min(minY, path.pts[size_t(i) * 2 + 1]);
+                maxX = std::max(maxX, path.pts[size_t(i) * 2]);
+                maxY = std::max(maxY, path.pts[size_t(i) * 2 + 1]);
+            }
+    const float width = std::fabs(minX - maxX);
+    const float height = std::fabs(minY - maxY);
+    float scale = g_width / width;
+    if (width == 0 || !std::isfinite(scale))
+        scale = height > 0 ? g_width / height : 0;
+    if (!(width > 0 || height > 0) || !std::isfinite(scale) ||
+        !std::isfinite(std::max(width, height) * scale))
+        return CutRegion();
+
+    // The farthest points written; the file's closing "G0 X0 Y0" holds the frame's corner.
+    float farX = minX, farY = minY;
+    std::vector<float> points;
+    for (const NSVGshape &shape : image->shapes)
+        for (const NSVGpath &path : shape.paths) {
+            if (path.npts < 4)
+                continue;
+            const float *p = path.pts.data();
+            farX = std::max(farX, p[0]);
+            farY = std::max(farY, p[1]);
+            for (int j = 0; j + 3 < path.npts; j += 3) {
+                const float *q = p + size_t(j) * 2;
+                points.clear();
+                flatten(points, q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], kTolerance, 0);
+                for (size_t i = 0; i < points.size() / 2; ++i) {
+                    const float x = points[i * 2], y = points[i * 2 + 1];
+                    if (x > maxX || x < minX || std::isnan(x) || y > maxY)
+                        continue;
+                    farX = std::max(farX, x);
+                    farY = std::max(farY, y);
+                }
+            }
+        }
+    auto written = [](float v) {
+        char text[GNum::F1_MAX];
+        return QByteArray(text, int(GNum::f1(v, text) - text)).toDouble();
+    };
+    CutRegion region;
+    region.extent = QSizeF(written((farX - minX) * scale), written((farY - minY) * scale));
+    const double x = (minX - image->userOffset[0]) / image->userScale[0];
+    const double y = (minY - image->userOffset[1]) / image->userScale[1];
+    region.user = QRectF(x, y, region.extent.width() / scale / image->userScale[0],
+                         region.extent.height() / scale / image->userScale[1]);
+    return region;
+}
+
+CutRegion cutRegion(const QString &file, QString *why)
+{
+    std::unique_ptr<NSVGimage, void (*)(NSVGimage *)> image(
+        nsvgParseFromFile(QFile::encodeName(file).constData(), "mm", 0.1f, why), nsvgDelete);
+    return image ? cutRegion(image.get()) : CutRegion();
+}
+
 // --- remnants of the command-line tool ---
 
 long seed = 1;

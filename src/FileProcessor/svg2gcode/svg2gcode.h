@@ -7,6 +7,8 @@
 // The routines keep their settings in process-wide state, so only one conversion may run at a
 // time. Progress and errors go to standard output.
 
+#include <QRectF>
+#include <QSizeF>
 #include <QString>
 
 struct NSVGimage;
@@ -21,6 +23,20 @@ int svgToGcode(const char *input, const char *output, int doBez);
 // Why the last conversion wrote no file (the drawing cannot be read or parsed, or the output
 // cannot be written); empty after a conversion that wrote its file.
 QString lastRefusal();
+
+// Where the path G-code of a drawing runs. Its frame begins at the smallest x and y of all the
+// drawing's points; it reaches to the farthest point written, as written (one decimal on the
+// frame of g_width units), which is the extent the placement filter measures and scales to an
+// item.
+struct CutRegion {
+    QRectF user;   // in the user units of the drawing's root element (those of its viewBox)
+    QSizeF extent; // as the placement filter measures it, on the frame of g_width units
+    bool isValid() const { return extent.width() > 0 || extent.height() > 0; }
+};
+// An empty region for a drawing that writes no paths.
+CutRegion cutRegion(const NSVGimage *image);
+// The same for a drawing file, read as svgToGcode reads it; empty (with *why) when it cannot be read.
+CutRegion cutRegion(const QString &file, QString *why = nullptr);
 
 // Replace the laser-on text (at most 39 characters kept) and the header text (at most 59).
 void setPrintLaster(const char *text);

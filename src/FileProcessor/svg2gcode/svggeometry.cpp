@@ -615,6 +615,10 @@ bool Reader::root(const QXmlStreamAttributes &attrs, Affine &transform)
     m_image->width = float(width * m_pxToOutput);
     m_image->height = float(height * m_pxToOutput);
     transform = Affine::scale(m_pxToOutput, m_pxToOutput) * view;
+    m_image->userScale[0] = transform.a;
+    m_image->userScale[1] = transform.d;
+    m_image->userOffset[0] = transform.e;
+    m_image->userOffset[1] = transform.f;
     return true;
 }
 

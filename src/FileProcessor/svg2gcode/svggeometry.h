@@ -31,6 +31,10 @@ struct NSVGshape {
 struct NSVGimage {
     float width = 0; // of the drawing, in output units
     float height = 0;
+    // How the user units of the root element (those of its viewBox) map to output units:
+    // output = user * scale + offset, per axis.
+    double userScale[2] = {1, 1};
+    double userOffset[2] = {0, 0};
     std::vector<NSVGshape> shapes;
 };
 

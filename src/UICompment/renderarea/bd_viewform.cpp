@@ -7,6 +7,7 @@
 #include "pixmapitem.h"
 
 #include "Common/appdir.h"
+#include "Common/messagebox.h"
 #include "Common/sceneunits.h"
 #include "Common/settings.h"
 #include "UICompment/shownmovie.h"
@@ -37,14 +38,18 @@ const char *const kMenuStyle =
     " background-color: transparent;}"
     "QMenu::item:selected{background-color: rgb(117, 116, 121);}";
 
-void writeItemGroup(const QString &group, const QString &name, int bfont, const CanvasJobItem &item)
+// "x" and "y" are the item's position as it is placed when the project is opened: a picture at
+// the ruler origin, its rect from (0, 0), an SVG drawing at (0, 0), its rect from the origin. A
+// handle resize moves the rect inside the item, so the place is taken from the rect's corner.
+void writeItemGroup(const QString &group, const QString &name, int bfont, const CanvasJobItem &item, bool svg)
 {
+    const QPointF place = item.position() + (svg ? QPointF() : SceneUnits::origin());
     QSettings settings(Settings::path("project/config.ini"), QSettings::IniFormat);
     settings.beginGroup(group);
     settings.setValue("name", name);
     settings.setValue("bfont", bfont);
-    settings.setValue("x", item.pos.x());
-    settings.setValue("y", item.pos.y());
+    settings.setValue("x", place.x());
+    settings.setValue("y", place.y());
     settings.setValue("width", item.rect.width());
     settings.setValue("height", item.rect.height());
     settings.endGroup();
@@ -119,7 +124,7 @@ BD_ViewForm::~BD_ViewForm()
 
 bool BD_ViewForm::refused(const char *change) const
 {
-    if (m_pending == 0)
+    if (!isLocked())
         return false;
     qWarning() << "canvas busy, refused:" << change;
     return true;
@@ -127,9 +132,14 @@ bool BD_ViewForm::refused(const char *change) const
 
 void BD_ViewForm::slotRect(QRect rect)
 {
+    slotRectF(QRectF(rect.x(), rect.y(), rect.width(), rect.height()));
+}
+
+void BD_ViewForm::slotRectF(QRectF rect)
+{
     if (refused("placement"))
         return;
-    m_pScene->setRect(QRectF(rect.x(), rect.y(), rect.width(), rect.height()));
+    m_pScene->setRect(rect);
 }
 
 void BD_ViewForm::slotOpen(QString file)
@@ -173,31 +183,37 @@ void BD_ViewForm::rotate(int angle)
 {
     if (refused("rotate") || m_contentKind != 1 || m_pScene->picItems().isEmpty())
         return;
-    // The last picture turns with its own file and keeps its kind.
-    const PixmapItem *item = m_pScene->picItems().last();
-    const QString file = m_pScene->picPaths().last();
-    const bool isFont = item->isFont;
-    const QPointF p = item->pos();
-    const QRectF r = item->itemRect();
-    const QPointF corner = SceneUnits::fromOrigin(p);
-    const QRectF scope =
-        angle == 180 ? QRectF(corner, r.size()) : QRectF(corner, QSizeF(r.height(), r.width()));
-    if (angle == 90)
-        qDebug() << "fScope: " << scope;
+    // The selected pictures turn, or the last one when none is selected; each keeps its kind, its
+    // place among the items and the top-left corner of its rect, and every other item stays.
+    QList<PixmapItem *> turning;
+    for (PixmapItem *item : m_pScene->picItems())
+        if (item->isSelected())
+            turning << item;
+    if (turning.isEmpty())
+        turning << m_pScene->picItems().last();
+    for (PixmapItem *item : qAsConst(turning)) {
+        const int index = m_pScene->picItems().indexOf(item);
+        const QString file = m_pScene->picPaths().value(index);
+        const QRectF r = item->itemRect();
+        const QPointF corner = SceneUnits::fromOrigin(item->pos() + r.topLeft());
+        const QRectF scope =
+            angle == 180 ? QRectF(corner, r.size()) : QRectF(corner, QSizeF(r.height(), r.width()));
+        if (angle == 90)
+            qDebug() << "fScope: " << scope;
 
-    const QString copy = AppDir::file(QString("r_%1.png").arg(angle));
-    const QImage image(file);
-    if (!image.isNull()) {
+        const QString copy = AppDir::file(QString("r_%1.png").arg(angle));
+        const QImage image(file);
         QTransform turn;
         turn.rotate(angle);
-        image.transformed(turn, Qt::FastTransformation).save(copy);
+        if (image.isNull() || !image.transformed(turn, Qt::FastTransformation).save(copy)) {
+            // The item stays as it is: no copy left from an earlier turn stands in for it.
+            qWarning() << "rotation refused, the picture cannot be read or turned:" << file;
+            MessageBox::information(this, tr("提示"), tr("文件无法打开！"));
+            continue;
+        }
+        m_currentFile = copy;
+        m_pScene->replacePicture(index, copy, scope);
     }
-    resetAll();
-    m_pScene->setRect(scope);
-    if (isFont)
-        slotMAddFont(copy);
-    else
-        slotOpen(copy);
 }
 
 void BD_ViewForm::resetAll()
@@ -290,13 +306,23 @@ void BD_ViewForm::requestJob(bool cut)
     m_ui->labelMovie->show();
 }
 
+void BD_ViewForm::setJobRunning(bool running)
+{
+    m_jobRunning = running;
+    updateLock();
+}
+
+void BD_ViewForm::updateLock()
+{
+    m_pScene->setLocked(isLocked());
+    if (!isLocked() && m_unitWaiting)
+        uintUpdate();
+}
+
 void BD_ViewForm::slotCombinePrint(QStringList list)
 {
-    if (m_pending > 0 && --m_pending == 0) {
-        m_pScene->setLocked(false);
-        if (m_unitWaiting)
-            uintUpdate();
-    }
+    if (m_pending > 0 && --m_pending == 0)
+        updateLock();
     m_ui->labelMovie->hide();
     emit Sig_CombinePrint(list);
 }
@@ -387,12 +413,12 @@ void BD_ViewForm::slotSaveAs(QString)
     for (int i = 0; i < job.svgItems.size(); ++i) {
         const QString name = QString("svg%1.svg").arg(i);
         QFile::copy(job.svgItems[i].file, QString("%1svg%2.svg").arg(folder).arg(i));
-        writeItemGroup(tr("svg%1").arg(i), name, 0, job.svgItems[i]);
+        writeItemGroup(tr("svg%1").arg(i), name, 0, job.svgItems[i], true);
     }
     for (int i = 0; i < job.picItems.size(); ++i) {
         const CanvasJobItem &item = job.picItems[i];
         const QString name = QString("pic%1.%2").arg(i).arg(QFileInfo(item.file).suffix());
         QFile::copy(item.file, folder + name);
-        writeItemGroup(tr("pic%1").arg(i), name, item.isFont ? 1 : 0, item);
+        writeItemGroup(tr("pic%1").arg(i), name, item.isFont ? 1 : 0, item, false);
     }
 }

@@ -39,6 +39,10 @@ public:
     // True from a cut or carve request until its piece list is back; the canvas does not
     // change in that time.
     bool isPreparing() const { return m_pending > 0; }
+    // The main window's word whenever its job state changes: while a job runs or is paused the
+    // items are locked as they are while a job is prepared.
+    void setJobRunning(bool running);
+    bool isLocked() const { return m_pending > 0 || m_jobRunning; }
 
     PGraphicsScene *scene() const { return m_pScene; }
     FileProcessThread *worker() const { return m_worker; }
@@ -51,6 +55,7 @@ public:
 
 public slots:
     void slotRect(QRect rect);
+    void slotRectF(QRectF rect);
     void slotOpen(QString file);
     void slotMAddFont(QString file);
     void slotRoat90();
@@ -84,6 +89,8 @@ private slots:
 
 private:
     bool refused(const char *change) const;
+    // Locks or frees the scene as isLocked says; a unit change that waited follows once free.
+    void updateLock();
     void requestJob(bool cut);
     void rotate(int angle);
     void zoomTo(double factor);
@@ -104,5 +111,6 @@ private:
     FileProcessThread *m_worker;
     QMovie *m_movie;
     int m_pending = 0;
+    bool m_jobRunning = false;
     bool m_unitWaiting = false;
 };

@@ -3,6 +3,13 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
+
+namespace {
+// A drawing that is one line still gets a rect this thick (scene units).
+constexpr double kMinSide = 1.0;
+} // namespace
+
 mSvgItem::mSvgItem(QGraphicsItem *parent) : HandleItem<QGraphicsSvgItem>(parent)
 {
     m_handle.rect = QRectF(0, 0, 400, 400);
@@ -20,13 +27,39 @@ QRectF mSvgItem::boundingRect() const
     return m_handle.rect.adjusted(-2, -2, 2, 2);
 }
 
+QRectF mSvgItem::fitted(const QRectF &placement) const
+{
+    if (!m_region.isValid())
+        return placement;
+    const double w = m_region.extent.width(), h = m_region.extent.height();
+    const double longer = std::max(placement.width(), placement.height());
+    QSizeF size = w >= h ? QSizeF(longer, longer * h / w) : QSizeF(longer * w / h, longer);
+    size = size.expandedTo(QSizeF(kMinSide, kMinSide));
+    return QRectF(placement.topLeft(), size);
+}
+
 void mSvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     if (!renderer() || !renderer()->isValid())
         return;
-    renderer()->render(painter, boundingRect());
+    const QRectF &r = m_handle.rect;
+    if (m_region.isValid()) {
+        // The cut region onto the rect; a drawing that is one line gets the thickness of the rect.
+        QRectF view = m_region.user;
+        if (view.height() <= 0 && r.width() > 0)
+            view.setHeight(view.width() * r.height() / r.width());
+        if (view.width() <= 0 && r.height() > 0)
+            view.setWidth(view.height() * r.width() / r.height());
+        renderer()->setViewBox(view);
+        painter->save();
+        painter->setClipRect(r);
+        renderer()->render(painter, r);
+        painter->restore();
+    } else {
+        renderer()->render(painter, boundingRect());
+    }
     painter->setPen(ResizeHandle::outlinePen(3));
-    painter->drawRect(m_handle.rect);
+    painter->drawRect(r);
 }
 
 void mSvgItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)

@@ -2,9 +2,12 @@
 
 #include "handleitem.h"
 
+#include "FileProcessor/svg2gcode/svg2gcode.h"
+
 #include <QGraphicsSvgItem>
 
-// An SVG drawing on the canvas.
+// An SVG drawing on the canvas. With a cut region it shows that part of the drawing only, at its
+// rect, so that its outline is where the cut runs.
 class mSvgItem : public HandleItem<QGraphicsSvgItem>
 {
     Q_OBJECT
@@ -14,6 +17,13 @@ public:
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
+
+    void setCutRegion(const svg2gcode::CutRegion &region) { m_region = region; }
+    const svg2gcode::CutRegion &cutRegion() const { return m_region; }
+    // Where the drawing goes for a placement rectangle: at its corner, its longer side as long as
+    // the placement's and the other following the cut region, as the placement filter scales a
+    // drawing to an item; the placement itself without a cut region.
+    QRectF fitted(const QRectF &placement) const;
 
 signals:
     void Sig_PosTag(QPointF, QString);
@@ -25,4 +35,7 @@ protected:
     void emitPosTag(const QPointF &pos, const QString &text) override { emit Sig_PosTag(pos, text); }
     void emitHidePosTag() override { emit Sig_HidePosTag(); }
     void emitShowPos(const QRectF &rect) override { emit Sig_ShowPos(rect); }
+
+private:
+    svg2gcode::CutRegion m_region;
 };

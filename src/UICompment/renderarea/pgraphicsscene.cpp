@@ -147,18 +147,41 @@ void PGraphicsScene::loadImage(QString path, bool isFont)
         item->setPos(kOrigin, kOrigin);
         return;
     }
+    // The drawing as it was opened: the job and the project read this copy, whatever becomes of
+    // the user's file.
+    path = ownCopy(path);
     QSvgRenderer *renderer = new QSvgRenderer(path);
     m_svgPaths.append(path);
     mSvgItem *item = new mSvgItem(nullptr);
     renderer->setParent(item);
     item->setSharedRenderer(renderer);
+    item->setCutRegion(svg2gcode::cutRegion(path));
     m_svgItems.append(item);
     connect(item, SIGNAL(Sig_ShowPos(QRectF)), this, SLOT(slotShowPos(QRectF)));
     connect(item, SIGNAL(Sig_PosTag(QPointF, QString)), this, SLOT(slotPosTag(QPointF, QString)));
     connect(item, SIGNAL(Sig_HidePosTag()), this, SLOT(slotHidePosTag()));
     addItem(item);
-    item->setItemRect(m_rect);
-    item->setRatio(m_rect.height() > 0 ? m_rect.width() / m_rect.height() : 1.0);
+    // The rect is where the cut runs.
+    const QRectF rect = item->fitted(m_rect);
+    item->setItemRect(rect);
+    item->setRatio(rect.height() > 0 ? rect.width() / rect.height() : 1.0);
+}
+
+void PGraphicsScene::replacePicture(int index, const QString &file, const QRectF &rect)
+{
+    PixmapItem *old = m_picItems.value(index);
+    if (!old)
+        return;
+    m_rect = rect;
+    loadImage(old->isFont ? file : ownCopy(file), old->isFont);
+    PixmapItem *item = m_picItems.takeLast();
+    item->imageType = old->imageType;
+    m_picItems[index] = item;
+    m_picPaths[index] = m_picPaths.takeLast();
+    if (m_edited == old)
+        m_edited = item;
+    removeItem(old);
+    delete old;
 }
 
 void PGraphicsScene::setRect(QRectF rect)
@@ -292,6 +315,15 @@ void PGraphicsScene::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         return;
     }
     QGraphicsScene::mouseReleaseEvent(event);
+}
+
+void PGraphicsScene::mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event)
+{
+    if (m_locked) {
+        event->accept();
+        return;
+    }
+    QGraphicsScene::mouseDoubleClickEvent(event);
 }
 
 void PGraphicsScene::drawBackground(QPainter *painter, const QRectF &)

@@ -22,6 +22,10 @@ public:
     // Rulers, unit text and origin mark in the stored unit, replacing any earlier set.
     void drawAxis();
     void loadImage(QString path, bool isFont);
+    // Puts a picture item made from file (a copy of its own) with rect at the ruler origin in
+    // place of picture item index: it keeps the old item's kind and image type word and its place
+    // in the lists, and becomes the last picture item. The rect becomes the placement rectangle.
+    void replacePicture(int index, const QString &file, const QRectF &rect);
     void setRect(QRectF rect);
     QRectF placementRect() const { return m_rect; }
     void setHW(QPointF m);
@@ -39,7 +43,8 @@ public:
     // The files and geometry of every item, for job preparation and the bounding rectangle.
     CanvasJob jobCopy() const;
 
-    // While locked, pointer presses, drags and releases reach no item: nothing moves or resizes.
+    // While locked, pointer presses, drags, releases and double-clicks reach no item: nothing
+    // moves or resizes, and the size editor does not open.
     void setLocked(bool locked) { m_locked = locked; }
     bool isLocked() const { return m_locked; }
 
@@ -57,6 +62,7 @@ protected:
     void mousePressEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseMoveEvent(QGraphicsSceneMouseEvent *event) override;
     void mouseReleaseEvent(QGraphicsSceneMouseEvent *event) override;
+    void mouseDoubleClickEvent(QGraphicsSceneMouseEvent *event) override;
     void drawBackground(QPainter *painter, const QRectF &rect) override;
 
 private:

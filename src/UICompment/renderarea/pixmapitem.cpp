@@ -21,7 +21,14 @@ QRectF PixmapItem::boundingRect() const
 void PixmapItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
 {
     const QRectF &r = m_handle.rect;
-    painter->drawPixmap(int(r.x()), int(r.y()), pixmap());
+    // Always at the item's size, whatever the size of the picture it holds.
+    const QPixmap &picture = pixmap();
+    if (!picture.isNull()) {
+        const QRect target(int(r.x()), int(r.y()), int(r.width()), int(r.height()));
+        if (target.size() != picture.size())
+            painter->setRenderHint(QPainter::SmoothPixmapTransform);
+        painter->drawPixmap(target, picture);
+    }
     painter->setPen(ResizeHandle::outlinePen(2));
     painter->drawRect(r);
     painter->drawRect(QRectF(r.x() + r.width(), r.y() + r.height(), 5, 5));

@@ -3,6 +3,7 @@
 
 #include "Common/appdir.h"
 #include "Common/messagebox.h"
+#include "Common/picturelimits.h"
 #include "Common/settings.h"
 #include "UICompment/titlebar.h"
 
@@ -12,10 +13,13 @@
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
+#include <QSaveFile>
 #include <QTextOption>
+#include <QThread>
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 namespace {
 
@@ -57,6 +61,10 @@ TextForm::TextForm(QWidget *parent) : QWidget(parent), ui(new Ui::TextForm), m_b
 
 TextForm::~TextForm()
 {
+    if (m_render) {
+        m_render->wait();
+        delete m_render;
+    }
     delete ui;
 }
 
@@ -118,8 +126,30 @@ void TextForm::on_btnBlod_clicked()
     ui->plainTextEdit->setFont(m_font);
 }
 
+namespace {
+
+// The text as a picture, black on white; saved as JPEG in one piece or not at all.
+bool renderText(const QString &text, const QFont &font, const QSize &size, const QString &path)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    if (picture.isNull())
+        return false;
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setFont(font);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawText(QRectF(QPointF(0, 0), size), text, QTextOption());
+    painter.end();
+    QSaveFile out(path);
+    return out.open(QIODevice::WriteOnly) && picture.save(&out, "JPEG", 100) && out.commit();
+}
+
+} // namespace
+
 void TextForm::on_btnOk_clicked()
 {
+    if (m_render || (m_refused && m_refused()))
+        return;
     const QString text = ui->plainTextEdit->toPlainText();
     const QStringList lines = text.split("\n");
 
@@ -138,29 +168,34 @@ void TextForm::on_btnOk_clicked()
         MessageBox::information(this, tr("提示"), tr("请输入文字"));
         return;
     }
-
-    // Compared before the conversion, so that a very long text cannot overflow the size.
-    QImage picture;
-    if (width < kJpegMaxSide + 1 && height < kJpegMaxSide + 1)
-        picture = QImage(int(width), int(height), QImage::Format_ARGB32);
-    bool saved = false;
-    const QString path = AppDir::file("font1.jpg");
-    if (!picture.isNull()) {
-        picture.fill(Qt::white);
-        QPainter painter(&picture);
-        painter.setFont(font);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawText(QRectF(0, 0, width, height), text, QTextOption());
-        painter.end();
-        QFile::remove(path);
-        saved = picture.save(path, "JPEG", 100);
-    }
-    if (!saved) {
-        qWarning() << "font1.jpg not saved" << path << width << height;
-        MessageBox::information(this, tr("提示"), tr("文字图片保存失败"));
+    // Bounded before anything is allocated, by what the canvas takes and a JPEG file can hold.
+    if (width > kJpegMaxSide || height > kJpegMaxSide || width * height > double(PictureLimits::kMaxPixels)) {
+        qWarning() << "text picture too large:" << width << "x" << height;
+        MessageBox::information(this, tr("提示"), tr("文字太大，请减小字号或减少文字！"));
         return;
     }
 
+    // Drawn and saved off the window's thread: a large text takes seconds.
+    const QSize size{int(width), int(height)};
+    const QString path = AppDir::file("font1.jpg");
+    auto saved = std::make_shared<bool>(false);
+    m_render = QThread::create([=] { *saved = renderText(text, font, size, path); });
+    connect(m_render, &QThread::finished, this, [this, saved] { rendered(*saved); });
+    ui->btnOk->setEnabled(false);
+    m_render->start();
+}
+
+void TextForm::rendered(bool saved)
+{
+    m_render->deleteLater();
+    m_render = nullptr;
+    ui->btnOk->setEnabled(true);
+    const QString path = AppDir::file("font1.jpg");
+    if (!saved) {
+        qWarning() << "font1.jpg not saved" << path;
+        MessageBox::information(this, tr("提示"), tr("文字图片保存失败"));
+        return;
+    }
     emit Sig_AddFont(path);
     close();
 }

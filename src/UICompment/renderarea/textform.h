@@ -5,6 +5,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
+class QThread;
+
 namespace Ui {
 class TextForm;
 }
@@ -22,6 +26,10 @@ public:
     void languageUpdate();
     // Stores the chosen family and size entries in "Pellion.ini" [font].
     void updateConfig();
+    // Asked before a text is drawn: true (after its own notice) when no picture may be added now.
+    void setInterlock(std::function<bool()> refused) { m_refused = std::move(refused); }
+    // A picture is being drawn and saved off the window's thread.
+    bool isRendering() const { return m_render != nullptr; }
 
 signals:
     void Sig_AddFont(QString path);
@@ -41,10 +49,14 @@ private:
     // Regular font of the chosen family.
     QFont familyFont() const;
     void applyPreviewFont();
+    // The drawn picture was saved (or not): the window sends it to the canvas and closes.
+    void rendered(bool saved);
 
     Ui::TextForm *ui;
     QFont m_font;
     bool m_bold;
+    std::function<bool()> m_refused;
+    QThread *m_render = nullptr;
 };
 
 #endif // TEXTFORM_H
