@@ -284,27 +284,26 @@ const QString &pathGcode()
     return file;
 }
 
-void BM_Filter(benchmark::State &state)
+// The filter, and (ReferenceFilter) the filter as it was written before, with regular
+// expressions and a text stream.
+template <typename Filter> void filterBench(benchmark::State &state)
 {
     const QString in = pathGcode();
     const QString out = QFileInfo(in).dir().filePath("printsvg_0.gcode");
-    GModel model;
+    Filter model;
     for (auto _ : state)
         model.filterGcode(in, QPointF(0, 0), QPointF(2000, 1500), out);
     state.SetBytesProcessed(state.iterations() * QFileInfo(in).size());
     state.counters["out_MB"] = double(QFileInfo(out).size()) / 1e6;
 }
+void BM_Filter(benchmark::State &state)
+{
+    filterBench<GModel>(state);
+}
 BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// The filter as it was written before, with regular expressions and a text stream.
 void BM_FilterWithRegularExpressions(benchmark::State &state)
 {
-    const QString in = pathGcode();
-    const QString out = QFileInfo(in).dir().filePath("printsvg_0.gcode");
-    ReferenceFilter model;
-    for (auto _ : state)
-        model.filterGcode(in, QPointF(0, 0), QPointF(2000, 1500), out);
-    state.SetBytesProcessed(state.iterations() * QFileInfo(in).size());
+    filterBench<ReferenceFilter>(state);
 }
 BENCHMARK(BM_FilterWithRegularExpressions)->Unit(benchmark::kMillisecond)->UseRealTime();
 
