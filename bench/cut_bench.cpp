@@ -1,9 +1,11 @@
 // Cut jobs from the request to the piece list, the way the canvas worker prepares them: an SVG of
 // 10,000 small paths, a drawing of 3,000 paths that looks like a map, and a traced 4000 x 4000
 // photo (beside `potrace -s` on the same bitmap). Also the placement filter's throughput beside a
-// plain C scanner that makes the same two passes over the same path G-code.
+// plain C scanner that makes the same two passes over the same path G-code, and beside the filter
+// as it was written with regular expressions.
 // Run: QT_QPA_PLATFORM=offscreen ./bench/bench_cut
 // (peak memory is the process's: run one benchmark at a time with --benchmark_filter to read it)
+#include "../tests/gmodel/referencefilter.h"
 #include "Common/appdir.h"
 #include "Common/settings.h"
 #include "FileProcessor/gcoder/gmodel.h"
@@ -282,17 +284,28 @@ const QString &pathGcode()
     return file;
 }
 
-void BM_Filter(benchmark::State &state)
+// The filter, and (ReferenceFilter) the filter as it was written before, with regular
+// expressions and a text stream.
+template <typename Filter> void filterBench(benchmark::State &state)
 {
     const QString in = pathGcode();
     const QString out = QFileInfo(in).dir().filePath("printsvg_0.gcode");
-    GModel model;
+    Filter model;
     for (auto _ : state)
         model.filterGcode(in, QPointF(0, 0), QPointF(2000, 1500), out);
     state.SetBytesProcessed(state.iterations() * QFileInfo(in).size());
     state.counters["out_MB"] = double(QFileInfo(out).size()) / 1e6;
 }
+void BM_Filter(benchmark::State &state)
+{
+    filterBench<GModel>(state);
+}
 BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_FilterWithRegularExpressions(benchmark::State &state)
+{
+    filterBench<ReferenceFilter>(state);
+}
+BENCHMARK(BM_FilterWithRegularExpressions)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The two passes written plainly: the extent from every move's X and Y, then every line again
 // with the moves rescaled and printed with "%g", through stdio.
