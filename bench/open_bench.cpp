@@ -14,6 +14,7 @@
 #include "UICompment/renderarea/graph.h"
 #include "UICompment/renderarea/pgraphicsscene.h"
 #include "UICompment/uimanager.h"
+#include "benchfolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,19 +38,8 @@ namespace {
 
 const QSize kPhoto(5120, 2880);
 
-struct Folder {
-    QTemporaryDir dir;
-    Folder()
-    {
-        AppDir::setOverride(dir.path());
-        QDir::setCurrent(dir.path());
-    }
-    ~Folder() { AppDir::setOverride(QString()); }
-    QString file(const QString &name) const { return dir.path() + "/" + name; }
-};
-
 // Smooth shades with grain, saved as a camera would (JPEG, quality 90).
-QString photo(const Folder &folder)
+QString photo(const BenchFolder &folder)
 {
     const QString path = folder.file("photo.jpg");
     QImage image(kPhoto, QImage::Format_RGB32);
@@ -104,7 +94,7 @@ void drawCanvas(BD_ViewForm *view)
 
 void BM_OpenPhoto(benchmark::State &state)
 {
-    Folder folder;
+    BenchFolder folder;
     const QString path = photo(folder);
     MessageBox::setHook([](const MessageBox::Shown &) {});
     FileDialog::setHook([&path](const FileDialog::Asked &) { return path; });
@@ -132,7 +122,7 @@ BENCHMARK(BM_OpenPhoto)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTi
 // opening decoded, so that the working image is decoded again from its file, as before.
 void BM_EngraveOpenedPhoto(benchmark::State &state)
 {
-    Folder folder;
+    BenchFolder folder;
     const QString path = photo(folder);
     const bool forget = state.range(0) == 1;
     MessageBox::setHook([](const MessageBox::Shown &) {});
@@ -168,7 +158,7 @@ BENCHMARK(BM_EngraveOpenedPhoto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)-
 // The road as it was: everything on the GUI thread, the pixmap at the picture's full size.
 void BM_OpenPhotoPlainOnGuiThread(benchmark::State &state)
 {
-    Folder folder;
+    BenchFolder folder;
     const QString path = photo(folder);
     qint64 longest = 0;
     for (auto _ : state) {
@@ -187,7 +177,7 @@ BENCHMARK(BM_OpenPhotoPlainOnGuiThread)->Unit(benchmark::kMillisecond)->Iteratio
 
 void BM_DecodePhotoOnce(benchmark::State &state)
 {
-    Folder folder;
+    BenchFolder folder;
     const QString path = photo(folder);
     for (auto _ : state) {
         const QImage picture(path);
