@@ -5,6 +5,7 @@
 #include "UICompment/renderarea/bd_viewform.h"
 #include "UICompment/renderarea/graph.h"
 #include "UICompment/renderarea/pgraphicsscene.h"
+#include "benchfolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,18 +24,7 @@
 
 namespace {
 
-struct Folder {
-    QTemporaryDir dir;
-    Folder()
-    {
-        AppDir::setOverride(dir.path());
-        QDir::setCurrent(dir.path());
-    }
-    ~Folder() { AppDir::setOverride(QString()); }
-    QString file(const QString &name) const { return dir.path() + "/" + name; }
-};
-
-QString picture1000(const Folder &folder)
+QString picture1000(const BenchFolder &folder)
 {
     const QString path = folder.file("24bit.jpg");
     if (!QFile::exists(path)) {
@@ -48,7 +38,7 @@ QString picture1000(const Folder &folder)
     return path;
 }
 
-QString svg10000(const Folder &folder)
+QString svg10000(const BenchFolder &folder)
 {
     const QString path = folder.file("many.svg");
     if (!QFile::exists(path)) {
@@ -88,14 +78,14 @@ void openAndDraw(benchmark::State &state, const QString &path, const QRect &plac
 
 void BM_OpenPicture1000(benchmark::State &state)
 {
-    Folder folder;
+    BenchFolder folder;
     openAndDraw(state, picture1000(folder), QRect(0, 0, 1000, 1000));
 }
 BENCHMARK(BM_OpenPicture1000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenSvg10000Paths(benchmark::State &state)
 {
-    Folder folder;
+    BenchFolder folder;
     openAndDraw(state, svg10000(folder), QRect(30, 30, 1000, 1000));
 }
 BENCHMARK(BM_OpenSvg10000Paths)->Unit(benchmark::kMillisecond);
@@ -104,7 +94,7 @@ BENCHMARK(BM_OpenSvg10000Paths)->Unit(benchmark::kMillisecond);
 // between its ticks.
 void BM_PrepareEngrave1000(benchmark::State &state)
 {
-    Folder folder;
+    BenchFolder folder;
     const QString path = picture1000(folder);
     BD_ViewForm view;
     view.slotRect(QRect(0, 0, 1000, 1000));

@@ -327,7 +327,7 @@ bool commit(Opening &opening)
             opening.why = "the working image cannot be written: " + file;
             return false;
         }
-        const QSize size = opening.items.isEmpty() ? QSize() : opening.items.first().rect.size();
+        const QSize size = opening.items.isEmpty() ? QSize() : opening.items.first().rect.size().toSize();
         PictureCache::remember(file, opening.working, opening.decoded, opening.shown, size);
     }
     if (!opening.staged.isEmpty()) {

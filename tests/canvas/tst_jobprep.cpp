@@ -170,10 +170,10 @@ private slots:
         OpenRoads::Opening opening = OpenRoads::prepare(m_dirs->workFile("photo.jpg"));
         QVERIFY(OpenRoads::commit(opening));
         const QString working = m_dirs->appFile("24bit.jpg");
-        QCOMPARE(opening.items[0].rect, QRect(0, 0, 1000, 666));
+        QCOMPARE(opening.items[0].rect, QRectF(0, 0, 1000, 666));
 
         BD_ViewForm view;
-        view.slotRect(opening.items[0].rect);
+        view.slotRectF(opening.items[0].rect);
         view.slotOpen(working);
         PixmapItem *pic = view.scene()->picItems().first();
         QCOMPARE(pic->pixmap().size(), QSize(1000, 666));

@@ -63,6 +63,15 @@ class TestViewForm : public QObject
 
     static int rulerTicks(BD_ViewForm &view) { return ticks(view.scene(), true).size(); }
 
+    // Asks for the engrave pieces while the worker thread is held until hold is released, so
+    // that the preparation stays pending.
+    static void prepareHeld(BD_ViewForm &view, QSemaphore &hold)
+    {
+        QMetaObject::invokeMethod(
+            view.worker(), [&hold] { hold.acquire(); }, Qt::QueuedConnection);
+        view.getCarveFile();
+    }
+
     // A picture half red (left) and half blue (right).
     static bool writeHalves(const QString &path)
     {
@@ -353,11 +362,8 @@ private slots:
         QLabel *movie = view.findChild<QLabel *>("labelMovie");
         QSignalSpy pieces(&view, SIGNAL(Sig_CombinePrint(QStringList)));
 
-        // hold the worker thread so that the preparation stays pending
         QSemaphore hold;
-        QMetaObject::invokeMethod(
-            view.worker(), [&hold] { hold.acquire(); }, Qt::QueuedConnection);
-        view.getCarveFile();
+        prepareHeld(view, hold);
         QVERIFY(view.isPreparing());
         QVERIFY(movie->isVisible());
 
@@ -409,9 +415,7 @@ private slots:
         QVERIFY(movie->state() != QMovie::Running);
         QSignalSpy pieces(&view, SIGNAL(Sig_CombinePrint(QStringList)));
         QSemaphore hold;
-        QMetaObject::invokeMethod(
-            view.worker(), [&hold] { hold.acquire(); }, Qt::QueuedConnection);
-        view.getCarveFile();
+        prepareHeld(view, hold);
         QVERIFY(view.isPreparing());
         QVERIFY(movie->state() != QMovie::Running);
         view.show();
