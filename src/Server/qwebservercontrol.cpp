@@ -1,6 +1,7 @@
 #include "qwebservercontrol.h"
 
 #include "Common/appdir.h"
+#include "Common/handedfiles.h"
 #include "Common/image32.h"
 #include "Common/picturelimits.h"
 #include "Server/httpserver/httprequest.h"
@@ -80,5 +81,6 @@ void QWebServerControl::service(HttpRequest &request, HttpResponse &)
                  qPrintable(path), qPrintable(out.errorString()));
         return;
     }
+    HandedFiles::give(path);
     emit Sig_ServerLoad(path);
 }

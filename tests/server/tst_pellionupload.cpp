@@ -62,12 +62,17 @@ class TestPellionUpload : public QObject
         return PellionRun::xdotool({"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"});
     }
 
-    // The pictures the upload handler stored (the canvas keeps copies of its own beside them).
+    // The pictures the upload handler stored, which the canvas shows as they are.
     QStringList storedUploads() const
     {
         return QDir(m_run.app())
             .entryList(QDir::Files, QDir::Name)
             .filter(QRegularExpression("^upload_[0-9]+\\.(jpg|png|jpeg)$"));
+    }
+    // Copies the canvas made of its pictures.
+    QStringList canvasCopies() const
+    {
+        return QDir(m_run.app()).entryList(QDir::Files, QDir::Name).filter(QRegularExpression("_item[0-9]+"));
     }
 
 private slots:
@@ -176,6 +181,12 @@ private slots:
             project.endGroup();
             QCOMPARE(QImageReader(m_run.appFile(QString("project/") + item.name)).size(), item.size);
         }
+        // One file per upload, and it goes with its item: Delete clears the canvas.
+        QCOMPARE(storedUploads().size(), 2);
+        QCOMPARE(canvasCopies(), QStringList());
+        clickToolButton(2);
+        QTRY_COMPARE_WITH_TIMEOUT(storedUploads(), QStringList(), 5000);
+        QCOMPARE(tree(m_run.appFile("project")), (QStringList{"config.ini", "pic0.jpg", "pic1.png"}));
         QCOMPARE(m_run.process().state(), QProcess::Running);
 
         const QByteArray log = m_run.stop();
