@@ -27,15 +27,8 @@ const QHostAddress kNeighbour("127.0.0.2");
 // The installed settings, listening on 127.0.0.1 and a port the system picks.
 bool installSettings()
 {
-    QByteArray ini =
-        TestSupport::readFile(qEnvironmentVariable("PELLION_BINARY_DIR") + "/src/main/etc/webapp.ini");
-    const int listener = ini.indexOf("[listener]");
-    if (listener < 0 || !ini.contains("\nport=8080") || !ini.contains("\nhost="))
-        return false;
-    QByteArray group = ini.mid(listener);
-    group.replace("\nport=8080", "\nport=0");
-    group.replace("\nhost=", "\nhost=127.0.0.1");
-    return QDir().mkpath("etc") && TestSupport::writeFile("etc/webapp.ini", ini.left(listener) + group);
+    const QByteArray ini = installedIni(0);
+    return !ini.isEmpty() && QDir().mkpath("etc") && TestSupport::writeFile("etc/webapp.ini", ini);
 }
 
 // What one attack does on each of its connections.

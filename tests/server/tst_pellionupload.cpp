@@ -38,15 +38,8 @@ class TestPellionUpload : public QObject
     {
         const QString installed = qEnvironmentVariable("PELLION_BINARY_DIR") + "/src/main/etc";
         m_port = freePort();
-        QByteArray ini = readFile(installed + "/webapp.ini");
-        const int listener = ini.indexOf("[listener]");
-        if (listener < 0 || !ini.contains("\nport=8080") || !ini.contains("\nhost="))
-            return false;
-        QByteArray group = ini.mid(listener);
-        group.replace("\nport=8080", "\nport=" + QByteArray::number(m_port));
-        group.replace("\nhost=", "\nhost=127.0.0.1");
-        ini = ini.left(listener) + group;
-        return QDir().mkpath(m_run.workFile("etc/files")) &&
+        const QByteArray ini = installedIni(m_port);
+        return !ini.isEmpty() && QDir().mkpath(m_run.workFile("etc/files")) &&
                writeFile(m_run.workFile("etc/webapp.ini"), ini) &&
                QFile::copy(installed + "/files/upload.html", m_run.workFile("etc/files/upload.html"));
     }
