@@ -1,6 +1,7 @@
 #include "qwebservercontrol.h"
 
 #include "Common/appdir.h"
+#include "Common/handedfiles.h"
 #include "Common/image32.h"
 #include "Common/picturelimits.h"
 #include "Server/httpserver/httprequest.h"
@@ -36,15 +37,19 @@ QString QWebServerControl::storedSuffix(const QString &postedName)
     return QString();
 }
 
-void QWebServerControl::service(HttpRequest &request, HttpResponse &response)
+bool QWebServerControl::admit(HttpRequest &request, HttpResponse &response)
 {
-    if (!UploadToken::matches(request.getParameter(UploadToken::kParameter))) {
-        qWarning("QWebServerControl: upload refused: no valid upload token");
-        response.setStatus(403, "forbidden");
-        response.write("403 forbidden", true);
-        return;
-    }
+    // Only the query string's parameters are known before the body.
+    if (UploadToken::matches(request.getParameter(UploadToken::kParameter)))
+        return true;
+    qWarning("QWebServerControl: upload refused: no valid upload token");
+    response.setStatus(403, "forbidden");
+    response.write("403 forbidden", true);
+    return false;
+}
 
+void QWebServerControl::service(HttpRequest &request, HttpResponse &)
+{
     const QString postedName = QString::fromUtf8(request.getParameter("imgfile"));
     QTemporaryFile *file = request.getUploadedFile("imgfile");
     if (!file) {
@@ -76,5 +81,6 @@ void QWebServerControl::service(HttpRequest &request, HttpResponse &response)
                  qPrintable(path), qPrintable(out.errorString()));
         return;
     }
+    HandedFiles::give(path);
     emit Sig_ServerLoad(path);
 }

@@ -5,8 +5,9 @@
 
 #include <QString>
 
-// Handler of the upload route: checks the upload token, stores the posted picture of the field
-// "imgfile" in the application directory under a name of its own and announces that file.
+// Handler of the upload route: admits only a request whose address carries the upload token,
+// judged before its body is read, stores the posted picture of the field "imgfile" in the
+// application directory under a name of its own and hands that file over to whoever shows it.
 class QWebServerControl : public HttpRequestHandler
 {
     Q_OBJECT
@@ -14,6 +15,8 @@ class QWebServerControl : public HttpRequestHandler
 public:
     explicit QWebServerControl(QObject *parent = nullptr);
 
+    // Without the token in the query string: 403, before a byte of the body is read or stored.
+    bool admit(HttpRequest &request, HttpResponse &response) override;
     void service(HttpRequest &request, HttpResponse &response) override;
 
     // Stored file for a posted file name: "upload_<n>.jpg", "upload_<n>.png" or

@@ -13,6 +13,14 @@ RequestRouter::RequestRouter(QObject *parent) : HttpRequestHandler(parent), m_up
     connect(m_upload, SIGNAL(Sig_ServerLoad(QString)), this, SLOT(slotServerLoad(QString)));
 }
 
+bool RequestRouter::admit(HttpRequest &request, HttpResponse &response)
+{
+    if (request.getPath() == "/dd")
+        return m_upload->admit(request, response);
+    request.dropBody();
+    return true;
+}
+
 void RequestRouter::service(HttpRequest &request, HttpResponse &response)
 {
     const QByteArray path = request.getPath();

@@ -19,6 +19,8 @@ class RequestRouter : public HttpRequestHandler
 public:
     explicit RequestRouter(QObject *parent = nullptr);
 
+    // "/dd" is judged by the upload handler; any other route reads no body.
+    bool admit(HttpRequest &request, HttpResponse &response) override;
     void service(HttpRequest &request, HttpResponse &response) override;
 
     static StaticFileController *staticFileControler;

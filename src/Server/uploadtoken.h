@@ -7,7 +7,8 @@
 // carried by the QR code's address and passed on by the phone page. It is never logged.
 namespace UploadToken {
 
-// Name of the request parameter that carries the token (query string or form field).
+// Name of the query-string parameter that carries the token: the upload's address has to carry
+// it, as it is judged before the body is read.
 extern const char kParameter[];
 
 // The token of this run: 96 random bits as 16 URL-safe characters.

@@ -5,6 +5,7 @@
 
 #include "Common/appdir.h"
 #include "Common/filedialog.h"
+#include "Common/handedfiles.h"
 #include "Common/messagebox.h"
 #include "Common/picturecache.h"
 #include "Common/settings.h"
@@ -111,6 +112,7 @@ void QCPTitle::slotAddFont(QString path)
     const OpenRoads::Addition addition = OpenRoads::prepareAdd(path);
     if (!addition.ok()) {
         qWarning() << "add refused:" << addition.why;
+        HandedFiles::drop(path);
         showOpenFailure(addition.failure);
         return;
     }

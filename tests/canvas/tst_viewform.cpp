@@ -1,6 +1,7 @@
 #include "canvasfixture.h"
 #include "testsupport.h"
 
+#include "Common/handedfiles.h"
 #include "Common/settings.h"
 #include "UICompment/renderarea/bd_viewform.h"
 #include "UICompment/renderarea/fileprocessthread.h"
@@ -11,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFrame>
 #include <QGLWidget>
 #include <QLabel>
@@ -135,6 +137,57 @@ private slots:
         QVERIFY(view.scene()->picItems().isEmpty() && view.scene()->svgItems().isEmpty());
         QCOMPARE(rulerTicks(view), 397);
         QCOMPARE(view.currentFile(), dirs.appFile(currentFile));
+    }
+
+    // A phone's upload is handed over: the canvas shows that very file, and it goes with its
+    // item like the copies of text pictures; a saved project keeps copies of its own.
+    void ownFilesGoWithTheirItems()
+    {
+        TestDirs dirs;
+        writeFiles(dirs);
+        auto upload = [&](const QString &name) {
+            const QString path = dirs.appFile(name);
+            writePicture(path, 200, 100, Qt::blue);
+            HandedFiles::give(path);
+            return path;
+        };
+        // The pictures and drawings in the application directory.
+        auto appFiles = [&] {
+            return QDir(dirs.app()).entryList({"*.jpg", "*.png", "*.svg", "*.SVG"}, QDir::Files, QDir::Name);
+        };
+        const QStringList working{"24bit.jpg", "d.SVG", "d.svg", "font1.jpg"};
+        BD_ViewForm view;
+
+        run(view, dirs, {"open:24bit.jpg"});
+        view.slotMAddFont(upload("upload_1.jpg"));
+        view.slotMAddFont(upload("upload_2.png"));
+        view.slotMAddFont(dirs.appFile("font1.jpg"));
+        QCOMPARE(view.scene()->picPaths().mid(1, 2),
+                 (QStringList{dirs.appFile("upload_1.jpg"), dirs.appFile("upload_2.png")}));
+        const QString textCopy = QFileInfo(view.scene()->picPaths().at(3)).fileName();
+        QVERIFY2(textCopy.startsWith("font1_item"), qPrintable(textCopy));
+        QCOMPARE(appFiles(), QStringList(working) << textCopy << "upload_1.jpg"
+                                                  << "upload_2.png");
+
+        view.slotSaveAs("rr");
+        view.resetAll();
+        QCOMPARE(appFiles(), working);
+        QCOMPARE(QDir(dirs.appFile("project")).entryList(QDir::Files, QDir::Name),
+                 (QStringList{"config.ini", "pic0.jpg", "pic1.jpg", "pic2.png", "pic3.jpg"}));
+
+        // An upload the canvas does not take is not kept either.
+        run(view, dirs, {"open:d.svg"});
+        view.slotMAddFont(upload("upload_3.jpg"));
+        QCOMPARE(view.scene()->picItems().size(), 0);
+        QCOMPARE(appFiles(), working);
+        view.resetAll();
+
+        // The canvas lives until the process ends: its files go then.
+        view.slotMAddFont(upload("upload_4.jpg"));
+        view.slotMAddFont(dirs.appFile("font1.jpg"));
+        QCOMPARE(appFiles().size(), working.size() + 2);
+        QVERIFY(QMetaObject::invokeMethod(qApp, "aboutToQuit"));
+        QCOMPARE(appFiles(), working);
     }
 
     void rotation_data()

@@ -277,8 +277,8 @@ void TestHttpServer::multipartLimit()
     data += QByteArray(bodySize - data.size(), 'x');
     writeFile("pic.png", data);
 
-    const Reply reply = curl({"-F", QString("t=%1").arg(QString::fromLatin1(UploadToken::value())), "-F",
-                              "imgfile=@pic.png", server.url("/dd")});
+    const Reply reply =
+        curl({"-F", "imgfile=@pic.png", server.url("/dd?t=" + QString::fromLatin1(UploadToken::value()))});
     QCOMPARE(reply.exitCode, 0);
     if (refused) {
         QCOMPARE(reply.raw, HttpSocket::kEntityTooLarge);
@@ -361,6 +361,17 @@ void TestHttpServer::slowClientTimedOut_data()
     // Headers get readTimeout in all, however slowly they trickle in.
     QTest::newRow("trickling headers")
         << fast << QMap<QString, QString>() << QByteArray("GET /files/") << true << 3000;
+    // A body gets readTimeout between pieces and, in all, readTimeout plus 1 s per 64 KiB.
+    QTest::newRow("trickling body") << fast << QMap<QString, QString>()
+                                    << QByteArray(
+                                           "POST /files/hello.txt HTTP/1.1\r\nContent-Length: 10000\r\n\r\n")
+                                    << true << 2000;
+    QTest::newRow("trickling upload")
+        << fast << QMap<QString, QString>()
+        << QByteArray("POST /dd?t=" + UploadToken::value() +
+                      " HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+                      "Content-Length: 50000\r\n\r\n--b\r\n")
+        << true << 2400;
     // Inside "listener" the key has no effect: the default of 10 s holds.
     QTest::newRow("key in listener group")
         << QMap<QString, QString>() << QMap<QString, QString>{{"readTimeout", "400"}} << QByteArray("GET /")

@@ -38,15 +38,8 @@ class TestPellionUpload : public QObject
     {
         const QString installed = qEnvironmentVariable("PELLION_BINARY_DIR") + "/src/main/etc";
         m_port = freePort();
-        QByteArray ini = readFile(installed + "/webapp.ini");
-        const int listener = ini.indexOf("[listener]");
-        if (listener < 0 || !ini.contains("\nport=8080") || !ini.contains("\nhost="))
-            return false;
-        QByteArray group = ini.mid(listener);
-        group.replace("\nport=8080", "\nport=" + QByteArray::number(m_port));
-        group.replace("\nhost=", "\nhost=127.0.0.1");
-        ini = ini.left(listener) + group;
-        return QDir().mkpath(m_run.workFile("etc/files")) &&
+        const QByteArray ini = installedIni(m_port);
+        return !ini.isEmpty() && QDir().mkpath(m_run.workFile("etc/files")) &&
                writeFile(m_run.workFile("etc/webapp.ini"), ini) &&
                QFile::copy(installed + "/files/upload.html", m_run.workFile("etc/files/upload.html"));
     }
@@ -62,12 +55,17 @@ class TestPellionUpload : public QObject
         return PellionRun::xdotool({"search", "--onlyvisible", "--name", ".", "getwindowname", "%@"});
     }
 
-    // The pictures the upload handler stored (the canvas keeps copies of its own beside them).
+    // The pictures the upload handler stored, which the canvas shows as they are.
     QStringList storedUploads() const
     {
         return QDir(m_run.app())
             .entryList(QDir::Files, QDir::Name)
             .filter(QRegularExpression("^upload_[0-9]+\\.(jpg|png|jpeg)$"));
+    }
+    // Copies the canvas made of its pictures.
+    QStringList canvasCopies() const
+    {
+        return QDir(m_run.app()).entryList(QDir::Files, QDir::Name).filter(QRegularExpression("_item[0-9]+"));
     }
 
 private slots:
@@ -176,6 +174,12 @@ private slots:
             project.endGroup();
             QCOMPARE(QImageReader(m_run.appFile(QString("project/") + item.name)).size(), item.size);
         }
+        // One file per upload, and it goes with its item: Delete clears the canvas.
+        QCOMPARE(storedUploads().size(), 2);
+        QCOMPARE(canvasCopies(), QStringList());
+        clickToolButton(2);
+        QTRY_COMPARE_WITH_TIMEOUT(storedUploads(), QStringList(), 5000);
+        QCOMPARE(tree(m_run.appFile("project")), (QStringList{"config.ini", "pic0.jpg", "pic1.png"}));
         QCOMPARE(m_run.process().state(), QProcess::Running);
 
         const QByteArray log = m_run.stop();

@@ -21,9 +21,10 @@ using namespace WebFixture;
 
 namespace {
 
-QString tokenField()
+// The upload address with this run's token, as the phone page posts to it.
+QString uploadUrl(const Server &server)
 {
-    return QString("t=%1").arg(QString::fromLatin1(UploadToken::value()));
+    return server.url("/dd?t=" + QString::fromLatin1(UploadToken::value()));
 }
 
 // Writes a picture file for curl to post.
@@ -139,8 +140,8 @@ void TestUpload::storedByPostedName()
     }
 
     const QStringList before = appFiles();
-    const Reply reply = curl({"-F", tokenField(), "-F",
-                              QString("imgfile=@posted;filename=\"%1\"").arg(postedName), server.url("/dd")});
+    const Reply reply =
+        curl({"-F", QString("imgfile=@posted;filename=\"%1\"").arg(postedName), uploadUrl(server)});
     QCOMPARE(reply.exitCode, 0);
     QCOMPARE(reply.statusLine(), QByteArray("HTTP/1.1 200 OK"));
     QCOMPARE(reply.header("Content-Length"), QByteArray("0"));
@@ -175,7 +176,7 @@ void TestUpload::transparentPictureStoredAsJpegOnWhite()
     QImage clear(20, 20, QImage::Format_ARGB32);
     clear.fill(Qt::transparent);
     writePicture("clear.png", clear, "PNG");
-    curl({"-F", tokenField(), "-F", "imgfile=@clear.png;filename=clear.jpg", server.url("/dd")});
+    curl({"-F", "imgfile=@clear.png;filename=clear.jpg", uploadUrl(server)});
     QTRY_COMPARE(loaded.count(), 1);
     const QImage stored(loaded.first().first().toString());
     QVERIFY(qGray(stored.pixel(10, 10)) > 250);
@@ -195,9 +196,9 @@ void TestUpload::everyUploadHasItsOwnName()
     green.fill(Qt::green);
     writePicture("green.png", green, "PNG");
 
-    curl({"-F", tokenField(), "-F", "imgfile=@red.png", server.url("/dd")});
+    curl({"-F", "imgfile=@red.png", uploadUrl(server)});
     QTRY_COMPARE(loaded.count(), 1);
-    curl({"-F", tokenField(), "-F", "imgfile=@green.png", server.url("/dd")});
+    curl({"-F", "imgfile=@green.png", uploadUrl(server)});
     QTRY_COMPARE(loaded.count(), 2);
     const QString first = loaded.at(0).first().toString();
     const QString second = loaded.at(1).first().toString();
@@ -209,20 +210,24 @@ void TestUpload::everyUploadHasItsOwnName()
 
 void TestUpload::tokenRefused_data()
 {
-    QTest::addColumn<QString>("field");
-    const QByteArray token = UploadToken::value();
-    QByteArray changed = token;
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QString>("field"); // a form field beside the picture
+    const QString token = QString::fromLatin1(UploadToken::value());
+    QString changed = token;
     changed[changed.size() - 1] = changed.at(changed.size() - 1) == 'A' ? 'B' : 'A';
-    QTest::newRow("none") << QString();
-    QTest::newRow("empty") << "t=";
-    QTest::newRow("last character changed") << "t=" + QString::fromLatin1(changed);
-    QTest::newRow("prefix") << "t=" + QString::fromLatin1(token.left(token.size() - 1));
-    QTest::newRow("longer") << "t=" + QString::fromLatin1(token + "x");
-    QTest::newRow("other field") << "token=" + QString::fromLatin1(token);
+    QTest::newRow("none") << QString() << QString();
+    QTest::newRow("empty") << "?t=" << QString();
+    QTest::newRow("last character changed") << "?t=" + changed << QString();
+    QTest::newRow("prefix") << "?t=" + token.left(token.size() - 1) << QString();
+    QTest::newRow("longer") << "?t=" + token + "x" << QString();
+    QTest::newRow("other name") << "?token=" + token << QString();
+    // The body is never read without the token in the address.
+    QTest::newRow("form field only") << QString() << "t=" + token;
 }
 
 void TestUpload::tokenRefused()
 {
+    QFETCH(QString, query);
     QFETCH(QString, field);
 
     TestSupport::TestDirs dirs;
@@ -239,8 +244,12 @@ void TestUpload::tokenRefused()
     QStringList args;
     if (!field.isEmpty())
         args << "-F" << field;
-    const Reply reply = curl(args + QStringList{"-F", "imgfile=@p.png", server.url("/dd")});
-    QCOMPARE(reply.statusLine(), QByteArray("HTTP/1.1 403 forbidden"));
+    // The client waits for the go-ahead before its body: the refusal comes in its place.
+    args << "-H"
+         << "Expect: 100-continue";
+    const Reply reply = curl(args + QStringList{"-F", "imgfile=@p.png", server.url("/dd" + query)});
+    QVERIFY2(reply.raw.startsWith("HTTP/1.1 403 forbidden\r\n"), reply.raw.constData());
+    QCOMPARE(reply.header("Connection"), QByteArray("close"));
     QCOMPARE(reply.body(), QByteArray("403 forbidden"));
     QTest::qWait(200);
     QCOMPARE(loaded.count(), 0);
@@ -280,8 +289,9 @@ void TestUpload::tokenNeverLogged()
         writePicture("p.png", picture, "PNG");
         const QString token = QString::fromLatin1(UploadToken::value());
         curl({"-F", "imgfile=@p.png", server.url("/dd?t=" + token)});
+        curl({"-F", "t=" + token, "-F", "imgfile=@p.png", server.url("/dd?t=" + token)});
+        curl({"-F", "imgfile=@p.png", server.url("/dd?t=" + token + "x")});
         curl({"-F", "t=" + token, "-F", "imgfile=@p.png", server.url("/dd")});
-        curl({"-F", "t=" + token + "x", "-F", "imgfile=@p.png", server.url("/dd")});
         curl({server.url("/files/upload.html?t=" + token)});
         QTRY_COMPARE(loaded.count(), 2);
     }
@@ -312,7 +322,7 @@ void TestUpload::pictureThatCannotBeStoredIsNotAnnounced()
         logged = &messages;
     }
     previousHandler = qInstallMessageHandler(recordMessage);
-    const Reply reply = curl({"-F", tokenField(), "-F", "imgfile=@p.png", server.url("/dd")});
+    const Reply reply = curl({"-F", "imgfile=@p.png", uploadUrl(server)});
     QTest::qWait(200);
     qInstallMessageHandler(previousHandler);
     {

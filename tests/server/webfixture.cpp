@@ -160,6 +160,21 @@ QString decodeQr(const QString &path)
     return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
 }
 
+QByteArray installedIni(quint16 port)
+{
+    QFile file(qEnvironmentVariable("PELLION_BINARY_DIR") + "/src/main/etc/webapp.ini");
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray ini = file.readAll();
+    const int listener = ini.indexOf("[listener]");
+    if (listener < 0 || !ini.contains("\nport=8080") || !ini.contains("\nhost="))
+        return QByteArray();
+    QByteArray group = ini.mid(listener);
+    group.replace("\nport=8080", "\nport=" + QByteArray::number(port));
+    group.replace("\nhost=", "\nhost=127.0.0.1");
+    return ini.left(listener) + group;
+}
+
 quint16 freePort()
 {
     QTcpServer server;

@@ -54,4 +54,8 @@ QString decodeQr(const QString &path);
 // A free TCP port on 127.0.0.1 at the moment of the call.
 quint16 freePort();
 
+// The installed "etc/webapp.ini" (PELLION_BINARY_DIR/src/main/etc) with its listener on 127.0.0.1
+// and port; empty when it is missing or has no listener with port 8080 and a host key.
+QByteArray installedIni(quint16 port);
+
 } // namespace WebFixture

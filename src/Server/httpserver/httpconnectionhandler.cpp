@@ -85,12 +85,24 @@ void HttpConnectionHandler::read()
                 m_request = new HttpRequest(limits);
                 m_request->setPeerAddress(m_socket->peerAddress());
                 m_sentContinue = false;
+                m_admitted = false;
             }
             offset += m_request->addData(data.constData() + offset, data.size() - offset);
-            switch (m_request->getStatus()) {
+            const HttpRequest::RequestStatus status = m_request->getStatus();
+            if (!m_admitted && (status == HttpRequest::waitForBody || status == HttpRequest::complete)) {
+                if (!admit())
+                    return;
+                if (status == HttpRequest::waitForBody)
+                    startBodyClock();
+            }
+            switch (status) {
             case HttpRequest::waitForBody:
-                // Every piece of a body gives the next one the full time.
-                m_readTimer->start(m_settings.readTimeout);
+                if (m_bodyDeadline.hasExpired()) {
+                    readTimeout();
+                    return;
+                }
+                // Each piece gives the next one readTimeout, within the body's total time.
+                m_readTimer->start(int(qMin<qint64>(m_settings.readTimeout, m_bodyDeadline.remainingTime())));
                 if (!m_sentContinue && m_request->expectsContinue()) {
                     m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
                     m_sentContinue = true;
@@ -113,6 +125,32 @@ void HttpConnectionHandler::read()
             }
         }
     }
+}
+
+bool HttpConnectionHandler::admit()
+{
+    m_admitted = true;
+    HttpResponse response(m_socket, m_settings.readTimeout);
+    // A refusal leaves the body unread, so the connection cannot carry another request.
+    response.setHeader("Connection", "close");
+    if (m_requestHandler->admit(*m_request, response))
+        return true;
+    if (!response.hasSentLastPart())
+        response.write(QByteArray(), true);
+    m_readTimer->stop();
+    delete m_request;
+    m_request = nullptr;
+    if (m_socket) {
+        disconnect(m_socket, &QTcpSocket::readyRead, this, &HttpConnectionHandler::read);
+        HttpSocket::closeAfterReply(m_socket);
+    }
+    return false;
+}
+
+void HttpConnectionHandler::startBodyClock()
+{
+    const qint64 allowance = m_settings.readTimeout + m_request->expectedBodySize() * 1000 / kMinBodyRate;
+    m_bodyDeadline.setRemainingTime(allowance);
 }
 
 void HttpConnectionHandler::serve()

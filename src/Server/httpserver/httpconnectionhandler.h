@@ -3,6 +3,8 @@
 #include "httprequest.h"
 #include "httpsettings.h"
 
+#include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QObject>
 #include <QSslConfiguration>
 #include <QThread>
@@ -26,13 +28,26 @@ public:
     ~HttpConnectionHandler() override;
 
     bool isBusy() const { return m_busy; }
-    void setBusy() { m_busy = true; }
+    // Marks the handler busy with a connection from peer; the pool calls both under its lock.
+    void setBusy(const QHostAddress &peer)
+    {
+        m_peer = peer;
+        m_busy = true;
+    }
+    // The peer of the connection being served; meaningful only while busy.
+    QHostAddress peer() const { return m_peer; }
+
+    // A body gets readTimeout from one piece to the next and, in all, readTimeout plus one
+    // second for every kMinBodyRate bytes it announces.
+    static constexpr qint64 kMinBodyRate = 64 * 1024;
 
     // Serves the accepted socket; runs on the handler's thread.
     void handleConnection(qintptr socketDescriptor);
 
 private:
     void read();
+    bool admit();
+    void startBodyClock();
     void serve();
     void readTimeout();
     void finishConnection();
@@ -46,5 +61,8 @@ private:
     QTcpSocket *m_socket = nullptr;
     HttpRequest *m_request = nullptr;
     bool m_sentContinue = false;
+    bool m_admitted = false;
+    QDeadlineTimer m_bodyDeadline;
+    QHostAddress m_peer;
     std::atomic<bool> m_busy{false};
 };

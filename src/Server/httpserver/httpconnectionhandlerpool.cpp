@@ -29,21 +29,34 @@ int HttpConnectionHandlerPool::count() const
     return m_pool.size();
 }
 
-HttpConnectionHandler *HttpConnectionHandlerPool::getConnectionHandler()
+HttpConnectionHandler *HttpConnectionHandlerPool::getConnectionHandler(const QHostAddress &peer, Refusal *why)
 {
     QMutexLocker lock(&m_mutex);
+    HttpConnectionHandler *idle = nullptr;
+    int held = 0;
     for (HttpConnectionHandler *handler : qAsConst(m_pool)) {
         if (!handler->isBusy()) {
-            handler->setBusy();
-            return handler;
+            if (!idle)
+                idle = handler;
+        } else if (handler->peer() == peer) {
+            ++held;
         }
     }
-    if (m_pool.size() >= m_settings.maxThreads)
+    Refusal refusal = NoRefusal;
+    if (held >= kMaxThreadsPerAddress)
+        refusal = AddressFull;
+    else if (!idle && m_pool.size() >= m_settings.maxThreads)
+        refusal = PoolFull;
+    if (why)
+        *why = refusal;
+    if (refusal != NoRefusal)
         return nullptr;
-    auto *handler = new HttpConnectionHandler(m_settings, m_requestHandler, m_ssl.get());
-    handler->setBusy();
-    m_pool.append(handler);
-    return handler;
+    if (!idle) {
+        idle = new HttpConnectionHandler(m_settings, m_requestHandler, m_ssl.get());
+        m_pool.append(idle);
+    }
+    idle->setBusy(peer);
+    return idle;
 }
 
 void HttpConnectionHandlerPool::cleanup()

@@ -2,6 +2,7 @@
 
 #include "httpsettings.h"
 
+#include <QHostAddress>
 #include <QList>
 #include <QMutex>
 #include <QObject>
@@ -14,6 +15,8 @@ class HttpRequestHandler;
 
 // The connection threads: an idle one serves the next connection, a new one is made while
 // fewer than maxThreads exist, and every cleanupInterval one idle thread beyond minThreads goes.
+// One client address holds at most kMaxThreadsPerAddress of them at once, so that a single
+// neighbour cannot take every thread.
 class HttpConnectionHandlerPool : public QObject
 {
     Q_OBJECT
@@ -23,8 +26,13 @@ public:
                               QObject *parent = nullptr);
     ~HttpConnectionHandlerPool() override;
 
-    // An idle handler, now marked busy, or null when all maxThreads are busy.
-    HttpConnectionHandler *getConnectionHandler();
+    // As many as a browser opens to one server.
+    static constexpr int kMaxThreadsPerAddress = 6;
+
+    enum Refusal { NoRefusal, PoolFull, AddressFull };
+    // An idle handler, now marked busy with peer, or null when all maxThreads are busy or peer
+    // already holds kMaxThreadsPerAddress of them (why says which).
+    HttpConnectionHandler *getConnectionHandler(const QHostAddress &peer, Refusal *why = nullptr);
     int count() const;
 
 private:

@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
 HttpListener::HttpListener(QSettings *settings, HttpRequestHandler *requestHandler, QObject *parent)
     : QTcpServer(parent), m_settings(HttpSettings::read(settings)), m_requestHandler(requestHandler)
 {
@@ -38,19 +40,56 @@ void HttpListener::close()
     m_pool = nullptr;
 }
 
+namespace {
+
+QHostAddress peerOf(qintptr socketDescriptor)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof(address);
+    if (::getpeername(int(socketDescriptor), reinterpret_cast<sockaddr *>(&address), &length) != 0)
+        return QHostAddress();
+    return QHostAddress(reinterpret_cast<const sockaddr *>(&address));
+}
+
+} // namespace
+
 void HttpListener::incomingConnection(qintptr socketDescriptor)
 {
-    HttpConnectionHandler *handler = m_pool ? m_pool->getConnectionHandler() : nullptr;
+    const QHostAddress peer = peerOf(socketDescriptor);
+    HttpConnectionHandlerPool::Refusal why = HttpConnectionHandlerPool::PoolFull;
+    HttpConnectionHandler *handler = m_pool ? m_pool->getConnectionHandler(peer, &why) : nullptr;
     if (handler) {
         handler->handleConnection(socketDescriptor);
         return;
     }
-    qDebug("HttpListener: too many connections");
+    if (why == HttpConnectionHandlerPool::AddressFull)
+        qDebug("HttpListener: too many connections from one address");
+    else
+        qDebug("HttpListener: too many connections");
+    refuse(socketDescriptor, peer);
+}
+
+void HttpListener::refuse(qintptr socketDescriptor, const QHostAddress &peer)
+{
     auto *socket = new QTcpSocket(this);
     if (!socket->setSocketDescriptor(socketDescriptor)) {
         delete socket;
         return;
     }
+    // A peer that keeps opening connections gets its reply without the wait for the rest of its
+    // request once a few of its refusals are still draining.
+    if (m_draining.value(peer) >= HttpConnectionHandlerPool::kMaxThreadsPerAddress) {
+        socket->write(HttpSocket::kTooManyConnections);
+        socket->flush();
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++m_draining[peer];
+    connect(socket, &QObject::destroyed, this, [this, peer] {
+        if (--m_draining[peer] <= 0)
+            m_draining.remove(peer);
+    });
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     HttpSocket::refuse(socket, HttpSocket::kTooManyConnections);
 }

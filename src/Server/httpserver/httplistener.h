@@ -2,6 +2,8 @@
 
 #include "httpsettings.h"
 
+#include <QHash>
+#include <QHostAddress>
 #include <QTcpServer>
 
 class HttpConnectionHandlerPool;
@@ -27,7 +29,11 @@ protected:
     void incomingConnection(qintptr socketDescriptor) override;
 
 private:
+    void refuse(qintptr socketDescriptor, const QHostAddress &peer);
+
     HttpSettings m_settings;
     HttpRequestHandler *m_requestHandler;
     HttpConnectionHandlerPool *m_pool = nullptr;
+    // Refused connections still draining, by peer.
+    QHash<QHostAddress, int> m_draining;
 };

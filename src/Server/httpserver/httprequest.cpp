@@ -151,10 +151,14 @@ qint64 HttpRequest::addData(const char *data, qint64 size)
     qint64 used = 0;
     while (used < size &&
            (m_status == waitForRequest || m_status == waitForHeader || m_status == waitForBody)) {
-        if (m_status == waitForBody)
+        if (m_status == waitForBody) {
             used += readBody(data + used, size - used);
-        else
+        } else {
+            const bool inHeaders = m_status == waitForHeader;
             used += readLine(data + used, size - used);
+            if (inHeaders && m_status != waitForHeader)
+                break;
+        }
     }
     return used;
 }
@@ -260,28 +264,30 @@ void HttpRequest::headersDone()
         bodyDone();
         return;
     }
-    if (!m_boundary.isEmpty()) {
-        m_bodyFile = new QTemporaryFile(tempTemplate());
-        if (!m_bodyFile->open()) {
-            qWarning("HttpRequest: cannot create a temporary file for the body: %s",
-                     qPrintable(m_bodyFile->errorString()));
-            m_status = abort_broken;
-            return;
-        }
-    }
     m_status = waitForBody;
 }
 
 qint64 HttpRequest::readBody(const char *data, qint64 size)
 {
     const qint64 take = qMin(size, m_expectedBody - m_receivedBody);
+    // The multipart body's file is made with its first byte: a request refused from its
+    // headers leaves nothing on disk.
+    if (!m_bodyFile && !m_boundary.isEmpty() && !m_dropBody) {
+        m_bodyFile = new QTemporaryFile(tempTemplate());
+        if (!m_bodyFile->open()) {
+            qWarning("HttpRequest: cannot create a temporary file for the body: %s",
+                     qPrintable(m_bodyFile->errorString()));
+            m_status = abort_broken;
+            return take;
+        }
+    }
     if (m_bodyFile) {
         if (m_bodyFile->write(data, take) != take) {
             qWarning("HttpRequest: cannot write the body: %s", qPrintable(m_bodyFile->errorString()));
             m_status = abort_broken;
             return take;
         }
-    } else {
+    } else if (!m_dropBody) {
         m_body.append(data, int(take));
     }
     m_receivedBody += take;
@@ -293,6 +299,8 @@ qint64 HttpRequest::readBody(const char *data, qint64 size)
 void HttpRequest::bodyDone()
 {
     m_status = complete;
+    if (m_dropBody)
+        return;
     if (m_bodyFile) {
         if (!m_bodyFile->flush()) {
             m_status = abort_broken;

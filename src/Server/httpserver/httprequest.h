@@ -27,11 +27,16 @@ public:
     HttpRequest &operator=(const HttpRequest &) = delete;
 
     // Takes bytes of the connection and returns how many belong to this request; parsing stops
-    // once the request is complete or refused, and the rest belongs to the next request.
+    // once the request is complete or refused, and the rest belongs to the next request. It
+    // also stops right after the headers, so that the request can be judged before its body.
     qint64 addData(const char *data, qint64 size);
     RequestStatus getStatus() const { return m_status; }
     // True once the headers are in and the client waits for "100 Continue" before its body.
     bool expectsContinue() const;
+    // The length of the body that the headers announce.
+    qint64 expectedBodySize() const { return m_expectedBody; }
+    // The body is still read to its end but neither kept nor parsed.
+    void dropBody() { m_dropBody = true; }
 
     QByteArray getMethod() const { return m_method; }
     // The path, URL-decoded, without the query string.
@@ -101,4 +106,5 @@ private:
     QByteArray m_boundary;
     QByteArray m_body;
     QTemporaryFile *m_bodyFile = nullptr;
+    bool m_dropBody = false;
 };

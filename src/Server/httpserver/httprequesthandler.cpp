@@ -9,6 +9,11 @@ HttpRequestHandler::HttpRequestHandler(QObject *parent) : QObject(parent)
 
 HttpRequestHandler::~HttpRequestHandler() = default;
 
+bool HttpRequestHandler::admit(HttpRequest &, HttpResponse &)
+{
+    return true;
+}
+
 void HttpRequestHandler::service(HttpRequest &request, HttpResponse &response)
 {
     qCritical("HttpRequestHandler: no handler for %s %s", request.getMethod().constData(),

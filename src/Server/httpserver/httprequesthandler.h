@@ -14,6 +14,11 @@ public:
     explicit HttpRequestHandler(QObject *parent = nullptr);
     ~HttpRequestHandler() override;
 
-    // Answers one complete request. The default answers 501.
+    // Judges a request from its first line and headers, before any byte of its body is read.
+    // To refuse it, write the reply and return false: the connection then closes without
+    // reading the body. The default admits every request.
+    virtual bool admit(HttpRequest &request, HttpResponse &response);
+
+    // Answers one complete request that admit() let through. The default answers 501.
     virtual void service(HttpRequest &request, HttpResponse &response);
 };

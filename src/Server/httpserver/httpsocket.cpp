@@ -15,6 +15,12 @@ const QByteArray kEntityTooLarge =
 
 void refuse(QTcpSocket *socket, const QByteArray &reply, int lingerMs)
 {
+    socket->write(reply);
+    closeAfterReply(socket, lingerMs);
+}
+
+void closeAfterReply(QTcpSocket *socket, int lingerMs)
+{
     QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
     socket->readAll();
     auto *timer = new QTimer(socket);
@@ -24,7 +30,6 @@ void refuse(QTcpSocket *socket, const QByteArray &reply, int lingerMs)
 
     auto *ssl = qobject_cast<QSslSocket *>(socket);
     if (ssl && ssl->isEncrypted()) {
-        socket->write(reply);
         socket->disconnectFromHost();
         return;
     }
@@ -33,7 +38,6 @@ void refuse(QTcpSocket *socket, const QByteArray &reply, int lingerMs)
             ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
     };
     QObject::connect(socket, &QTcpSocket::bytesWritten, socket, halfClose);
-    socket->write(reply);
     socket->flush();
     halfClose();
 }

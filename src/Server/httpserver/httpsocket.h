@@ -15,5 +15,7 @@ extern const QByteArray kEntityTooLarge;
 // lingerMs), so that an unread request does not reset the connection before the peer has read
 // the reply. The socket emits disconnected() at the end.
 void refuse(QTcpSocket *socket, const QByteArray &reply, int lingerMs = 2000);
+// The same for a reply already written to the socket.
+void closeAfterReply(QTcpSocket *socket, int lingerMs = 2000);
 
 } // namespace HttpSocket

@@ -7,6 +7,7 @@
 #include "pixmapitem.h"
 
 #include "Common/appdir.h"
+#include "Common/handedfiles.h"
 #include "Common/messagebox.h"
 #include "Common/sceneunits.h"
 #include "Common/settings.h"
@@ -155,11 +156,15 @@ void BD_ViewForm::slotOpen(QString file)
 
 void BD_ViewForm::slotMAddFont(QString file)
 {
-    if (refused("add"))
+    if (refused("add")) {
+        HandedFiles::drop(file);
         return;
+    }
     m_currentFile = file;
-    if (m_contentKind == 0)
+    if (m_contentKind == 0) {
+        HandedFiles::drop(file);
         return;
+    }
     m_pScene->loadImage(file, true);
     m_contentKind = 1;
 }

@@ -5,9 +5,11 @@
 
 #include "Common/appdir.h"
 #include "Common/gnum.h"
+#include "Common/handedfiles.h"
 #include "Common/picturecache.h"
 #include "Common/settings.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
@@ -35,12 +37,15 @@ PGraphicsScene::PGraphicsScene(QObject *parent) : QGraphicsScene(parent)
     m_posTag = new QGraphicsTextItem();
     m_posTag->hide();
     addItem(m_posTag);
+    // The canvas lives as long as the process: its files go when the application ends.
+    if (QCoreApplication::instance())
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                [this] { releaseOwnCopies(true); });
 }
 
 PGraphicsScene::~PGraphicsScene()
 {
-    for (const QString &copy : qAsConst(m_ownCopies))
-        QFile::remove(copy);
+    releaseOwnCopies(true);
 }
 
 void PGraphicsScene::drawAxis()
@@ -98,6 +103,10 @@ void PGraphicsScene::drawRuler(bool horizontal, double step, const QString &unit
 
 QString PGraphicsScene::ownCopy(const QString &path)
 {
+    if (HandedFiles::take(path)) {
+        m_ownCopies << path;
+        return path;
+    }
     const QFileInfo info(path);
     if (!info.exists())
         return path;
@@ -232,9 +241,19 @@ void PGraphicsScene::removeAllItems()
     m_svgPaths.clear();
     m_lastPic = nullptr;
     m_edited = nullptr;
-    for (const QString &copy : qAsConst(m_ownCopies))
-        QFile::remove(copy);
-    m_ownCopies.clear();
+    releaseOwnCopies();
+}
+
+void PGraphicsScene::releaseOwnCopies(bool everything)
+{
+    QStringList kept;
+    for (const QString &copy : qAsConst(m_ownCopies)) {
+        if (!everything && (m_picPaths.contains(copy) || m_svgPaths.contains(copy)))
+            kept << copy;
+        else
+            QFile::remove(copy);
+    }
+    m_ownCopies = kept;
 }
 
 void PGraphicsScene::roateItem(double angle)

@@ -67,7 +67,10 @@ protected:
 
 private:
     void drawRuler(bool horizontal, double step, const QString &unit);
+    // A file of the item's own for path: a handed-over file as it is, else a copy. Each goes
+    // once no item shows it any more (releaseOwnCopies) and when the application ends.
     QString ownCopy(const QString &path);
+    void releaseOwnCopies(bool everything = false);
     QGraphicsItem *editTarget() const;
 
     QVector<PixmapItem *> m_picItems;
