@@ -87,6 +87,16 @@ void PellionRun::click(const QString &window, int x, int y)
     xdotool({"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"});
 }
 
+void PellionRun::clickSidePanel(const QString &window, const QRect &frame, double from, double to, int units,
+                                double across)
+{
+    const int height = frame.height() - 60;
+    const int x = frame.width() - 280 + int(280 * across);
+    const int y = 60 + int(height * (from + to) / 2 / units);
+    click(window, x, y);
+    QTest::qWait(300);
+}
+
 void PellionRun::key(const QString &window, const QString &name)
 {
     xdotool({"windowfocus", "--sync", window});
