@@ -93,6 +93,8 @@ private slots:
     void rejectedLineStopsTheJob();
     void overlongLineRefusesTheJob_data();
     void overlongLineRefusesTheJob();
+    void jobThatBurnsNothingIsRefused_data();
+    void jobThatBurnsNothingIsRefused();
     void stateOfAJob();
     void cancelWhileTheJobFileIsJoined();
 };
@@ -284,6 +286,56 @@ void TestPacing::overlongLineRefusesTheJob()
     // The same file streamed directly is refused as well.
     rig.fe.gcodeMode(rig.dirs.workFile("printpic_0.gcode"));
     QCOMPARE(rig.refused.count(), 2);
+    QCOMPARE(rig.wire, QByteArray());
+}
+
+void TestPacing::jobThatBurnsNothingIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("times");
+    QTest::addColumn<QByteArray>("piece");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("a cut of no pass") << "Cut"
+                                      << "0" << kThreeMoves << true;
+    QTest::newRow("a cut of no stored pass count") << "Cut"
+                                                   << "" << kThreeMoves << true;
+    QTest::newRow("a cut of one pass") << "Cut"
+                                       << "1" << kThreeMoves << false;
+    QTest::newRow("an empty piece") << "Carve"
+                                    << "1" << QByteArray() << true;
+    QTest::newRow("a piece of comments") << "Carve"
+                                         << "1" << QByteArray(";a\n; b\n\n") << true;
+}
+
+// No pass, or no line in the pieces: the job would only park the head, so it is refused.
+void TestPacing::jobThatBurnsNothingIsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, times);
+    QFETCH(QByteArray, piece);
+    QFETCH(bool, refused);
+    PacingRig rig;
+    TestSupport::writeFile(rig.dirs.workFile("printsvg_0.gcode"), piece);
+    Settings::setValue("Config.ini", "laser", "kPrint", kind);
+    Settings::setValue("Config.ini", "laser", "material", "Wood");
+    Settings::setValue("material.ini", "Wood", "times", times);
+    rig.fe.slotCombineFile({"printsvg_0.gcode"});
+    QVERIFY(waitForStart(rig.fe));
+    if (!refused) {
+        QCOMPARE(rig.wire, kStart);
+        QCOMPARE(rig.boxes.count(), 0);
+        return;
+    }
+    QCOMPARE(rig.wire, QByteArray());
+    QCOMPARE(rig.fe.state(), FrontEnd::State::Idle);
+    QCOMPARE(rig.refused.count(), 1);
+    QCOMPARE(rig.refused.at(0), (QList<QVariant>{"start", false}));
+    QCOMPARE(rig.boxes.count(), 1);
+    QCOMPARE(rig.boxes.boxes().at(0).title, QStringLiteral("Notice"));
+    QCOMPARE(rig.boxes.boxes().at(0).text,
+             QStringLiteral("The job was not started: it has nothing to engrave (no pass or no line)."));
+    emit rig.window.Sig_GetMessage("oMG\n");
     QCOMPARE(rig.wire, QByteArray());
 }
 
