@@ -106,14 +106,7 @@ private slots:
         PellionRun::key(login, "Return");
         const QString port = PellionRun::waitForWindow("^Port$");
         QVERIFY(!port.isEmpty());
-        PellionRun::click(port, 400, 287); // the port list, refreshed as it opens
-        QTest::qWait(800);
-        PellionRun::key(port, "Escape");
-        QTest::qWait(300);
-        PellionRun::key(port, "End");
-        QTest::qWait(300);
-        PellionRun::click(port, 400, 339); // Connect
-        const QString notice = PellionRun::waitForWindow(kNotices, 10000);
+        const QString notice = PellionRun::connectLastPort(port, kNotices);
         QVERIFY(!notice.isEmpty());
         PellionRun::key(notice, "Return");
         QVERIFY(PellionRun::waitForNoWindow(kNotices));

@@ -30,6 +30,7 @@ class TestWindows : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void expertFieldsHoldTheStoredValues();
     void lastLanguageWins();
     void noticesReadable_data();
     void noticesReadable();
@@ -214,6 +215,21 @@ void TestWindows::windowRows() const
         } else {
             QTest::newRow(name) << i << QString();
         }
+    }
+}
+
+// Under a stored language the expert panel reloads its fields from the settings at start-up: a
+// fresh installation's values, not empty texts that the first Start would store.
+void TestWindows::expertFieldsHoldTheStoredValues()
+{
+    const QList<QPair<const char *, const char *>> fields{
+        {"lineEditRepeat", "1"},        {"lineEditPower", "100"},      {"lineEditPixSpeed", "400"},
+        {"lineEditSpaceSpeed", "2000"}, {"lineEditCarvSpeed", "1200"}, {"lineEditCarvPiwer", "95"},
+        {"lineEditCarvTime", "6"},      {"lineEditCarvPixcel", "1"}};
+    for (const auto &field : fields) {
+        auto *edit = m_manager->mainWindow()->findChild<QLineEdit *>(field.first);
+        QVERIFY(edit);
+        QCOMPARE(edit->text(), QString(field.second));
     }
 }
 

@@ -97,6 +97,18 @@ void PellionRun::clickSidePanel(const QString &window, const QRect &frame, doubl
     QTest::qWait(300);
 }
 
+QString PellionRun::connectLastPort(const QString &page, const QString &notices)
+{
+    click(page, 400, 287); // the port list, which opens on the press
+    QTest::qWait(800);
+    key(page, "Escape");
+    QTest::qWait(300);
+    key(page, "End");
+    QTest::qWait(300);
+    click(page, 400, 339); // Connect
+    return waitForWindow(notices, 10000);
+}
+
 void PellionRun::key(const QString &window, const QString &name)
 {
     xdotool({"windowfocus", "--sync", window});

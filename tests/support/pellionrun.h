@@ -55,6 +55,10 @@ public:
     // fraction `across`. `frame` is the main window's geometry.
     static void clickSidePanel(const QString &window, const QRect &frame, double from, double to, int units,
                                double across = 0.5);
+    // On the connection page: the port list refreshed by a press, its last port (the extra ports
+    // come after the system's) picked with the keyboard and connected. The id of the notice
+    // whose title matches `notices`, or an empty text.
+    static QString connectLastPort(const QString &page, const QString &notices);
     // Waits until no visible window's title matches; false after the timeout.
     static bool waitForNoWindow(const QString &pattern, int timeoutMs = 20000);
     // Saves a picture of the whole X display (from this process, which is on the same display),
