@@ -411,7 +411,7 @@
     </message>
     <message>
         <source>%</source>
-        <translation type="unfinished"></translation>
+        <translation>%</translation>
     </message>
     <message>
         <source>像素速度</source>
@@ -423,7 +423,7 @@
     </message>
     <message>
         <source>mm/min</source>
-        <translation type="unfinished"></translation>
+        <translation>mm/min</translation>
     </message>
     <message>
         <source>空程速度</source>
@@ -599,19 +599,19 @@
     </message>
     <message>
         <source>Disconnect</source>
-        <translation type="unfinished"></translation>
+        <translation>Disconnect</translation>
     </message>
     <message>
         <source>Notice</source>
-        <translation type="unfinished"></translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>Serial open failed.</source>
-        <translation type="unfinished"></translation>
+        <translation>Serial open failed.</translation>
     </message>
     <message>
         <source>Connect</source>
-        <translation type="unfinished"></translation>
+        <translation>Connect</translation>
     </message>
 </context>
 <context>
@@ -719,7 +719,7 @@
     <name>FrontEnd</name>
     <message>
         <source>Notice</source>
-        <translation type="unfinished"></translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>Serial conected!</source>
@@ -736,6 +736,10 @@
     <message>
         <source>material=%2 times=%1</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The job was not started: it has nothing to engrave (no pass or no line).</source>
+        <translation>The job was not started: it has nothing to engrave (no pass or no line).</translation>
     </message>
     <message>
         <source>G90 
@@ -920,19 +924,19 @@
     </message>
     <message>
         <source>The programmer could not be started.</source>
-        <translation type="unfinished"></translation>
+        <translation>The programmer could not be started.</translation>
     </message>
     <message>
         <source>The programmer did not finish in time.</source>
-        <translation type="unfinished"></translation>
+        <translation>The programmer did not finish in time.</translation>
     </message>
     <message>
         <source>The programmer crashed.</source>
-        <translation type="unfinished"></translation>
+        <translation>The programmer crashed.</translation>
     </message>
     <message>
         <source>The programmer failed (exit code %1).</source>
-        <translation type="unfinished"></translation>
+        <translation>The programmer failed (exit code %1).</translation>
     </message>
 </context>
 <context>
@@ -951,11 +955,11 @@
     </message>
     <message>
         <source>Notice</source>
-        <translation type="unfinished"></translation>
+        <translation>Notice</translation>
     </message>
     <message>
         <source>Serial open failed, may be occupied</source>
-        <translation type="unfinished"></translation>
+        <translation>Serial open failed, may be occupied</translation>
     </message>
     <message>
         <source>提示</source>
@@ -967,7 +971,7 @@
     </message>
     <message>
         <source>Firmware update failed: %1</source>
-        <translation type="unfinished"></translation>
+        <translation>Firmware update failed: %1</translation>
     </message>
 </context>
 <context>
@@ -1007,6 +1011,13 @@
     <message>
         <source>断开连接</source>
         <translation>Disconnect</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
@@ -1062,19 +1073,19 @@ Password has been updated！</translation>
     </message>
     <message>
         <source>Width</source>
-        <translation type="unfinished"></translation>
+        <translation>Width</translation>
     </message>
     <message>
         <source>Height</source>
-        <translation type="unfinished"></translation>
+        <translation>Height</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>PositionEdit</source>
-        <translation type="unfinished"></translation>
+        <translation>PositionEdit</translation>
     </message>
 </context>
 <context>
@@ -1089,11 +1100,11 @@ Password has been updated！</translation>
     </message>
     <message>
         <source>PellionV2.4</source>
-        <translation type="unfinished"></translation>
+        <translation>PellionV2.4</translation>
     </message>
     <message>
         <source>Pellion激光雕刻</source>
-        <translation type="unfinished"></translation>
+        <translation>Pellion Laser Engraving</translation>
     </message>
     <message>
         <source>简体中文</source>
@@ -1193,7 +1204,7 @@ Password has been updated！</translation>
     </message>
     <message>
         <source>灰度打印测试</source>
-        <translation type="unfinished"></translation>
+        <translation>Grey-level print test</translation>
     </message>
     <message>
         <source>雕刻进行中，请先停止当前任务！</source>
@@ -1372,11 +1383,11 @@ Password has been updated！</translation>
     <name>TitleBar</name>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>Restore</translation>
     </message>
     <message>
         <source>Maximize</source>
-        <translation type="unfinished"></translation>
+        <translation>Maximize</translation>
     </message>
 </context>
 <context>

@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>进入使用</source>
-        <translation type="unfinished"></translation>
+        <translation>进入使用</translation>
     </message>
     <message>
         <source>开箱设置</source>
@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>引导页</source>
-        <translation type="unfinished"></translation>
+        <translation>引导页</translation>
     </message>
 </context>
 <context>
@@ -28,23 +28,23 @@
     </message>
     <message>
         <source>使用密码</source>
-        <translation type="unfinished"></translation>
+        <translation>使用密码</translation>
     </message>
     <message>
         <source>设置密码</source>
-        <translation type="unfinished"></translation>
+        <translation>设置密码</translation>
     </message>
     <message>
         <source>登录</source>
-        <translation type="unfinished"></translation>
+        <translation>登录</translation>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished"></translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>原始密码错误！</source>
-        <translation type="unfinished"></translation>
+        <translation>原始密码错误！</translation>
     </message>
 </context>
 <context>
@@ -55,11 +55,11 @@
     </message>
     <message>
         <source>上一步</source>
-        <translation type="unfinished"></translation>
+        <translation>上一步</translation>
     </message>
     <message>
         <source>开始机器自检</source>
-        <translation type="unfinished"></translation>
+        <translation>开始机器自检</translation>
     </message>
     <message>
         <source>X</source>
@@ -71,15 +71,15 @@
     </message>
     <message>
         <source>下一步</source>
-        <translation type="unfinished"></translation>
+        <translation>下一步</translation>
     </message>
     <message>
         <source>注意:机器将自动复位，并导入测试文件</source>
-        <translation type="unfinished"></translation>
+        <translation>注意:机器将自动复位，并导入测试文件</translation>
     </message>
     <message>
         <source>现在你需要做以下事情:</source>
-        <translation type="unfinished"></translation>
+        <translation>现在你需要做以下事情:</translation>
     </message>
     <message>
         <source>1.检查机器滇段，接线及位置是否就绪</source>
@@ -99,11 +99,11 @@
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished"></translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>串口未连接，请返回上一步连接串口！</source>
-        <translation type="unfinished"></translation>
+        <translation>串口未连接，请返回上一步连接串口！</translation>
     </message>
     <message>
         <source>In the button style,value=%1</source>
@@ -118,19 +118,19 @@
     </message>
     <message>
         <source>上一步</source>
-        <translation type="unfinished"></translation>
+        <translation>上一步</translation>
     </message>
     <message>
         <source>注:机器自动复位完成，将进入激光测试。</source>
-        <translation type="unfinished"></translation>
+        <translation>注:机器自动复位完成，将进入激光测试。</translation>
     </message>
     <message>
         <source>现在你需要做如下几件事:</source>
-        <translation type="unfinished"></translation>
+        <translation>现在你需要做如下几件事:</translation>
     </message>
     <message>
         <source>1.取出并戴上护目镜</source>
-        <translation type="unfinished"></translation>
+        <translation>1.取出并戴上护目镜</translation>
     </message>
     <message>
         <source>2.准本测试用的采莲置于激光头正下方</source>
@@ -142,11 +142,11 @@
     </message>
     <message>
         <source>聚焦激光调节</source>
-        <translation type="unfinished"></translation>
+        <translation>聚焦激光调节</translation>
     </message>
     <message>
         <source>下一步</source>
-        <translation type="unfinished"></translation>
+        <translation>下一步</translation>
     </message>
 </context>
 <context>
@@ -161,39 +161,39 @@
     </message>
     <message>
         <source>1.调节聚焦旋钮，找到激光焦点</source>
-        <translation type="unfinished"></translation>
+        <translation>1.调节聚焦旋钮，找到激光焦点</translation>
     </message>
     <message>
         <source>2.焦点找到后，将激光的光斑落在测试</source>
-        <translation type="unfinished"></translation>
+        <translation>2.焦点找到后，将激光的光斑落在测试</translation>
     </message>
     <message>
         <source>  材料右上角</source>
-        <translation type="unfinished"></translation>
+        <translation>  材料右上角</translation>
     </message>
     <message>
         <source>3.以上工作就绪，点击&quot;开始雕刻测试&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>3.以上工作就绪，点击&quot;开始雕刻测试&quot;</translation>
     </message>
     <message>
         <source>上一步</source>
-        <translation type="unfinished"></translation>
+        <translation>上一步</translation>
     </message>
     <message>
         <source>开始雕刻测试</source>
-        <translation type="unfinished"></translation>
+        <translation>开始雕刻测试</translation>
     </message>
     <message>
         <source>下一步</source>
-        <translation type="unfinished"></translation>
+        <translation>下一步</translation>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished"></translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>未找到自检文件 firsttest.gcode！</source>
-        <translation type="unfinished"></translation>
+        <translation>未找到自检文件 firsttest.gcode！</translation>
     </message>
 </context>
 <context>
@@ -204,31 +204,31 @@
     </message>
     <message>
         <source>可能出现的问题</source>
-        <translation type="unfinished"></translation>
+        <translation>可能出现的问题</translation>
     </message>
     <message>
         <source>1.限位开关未接好或损坏</source>
-        <translation type="unfinished"></translation>
+        <translation>1.限位开关未接好或损坏</translation>
     </message>
     <message>
         <source>措施:检查接线或联系客服</source>
-        <translation type="unfinished"></translation>
+        <translation>措施:检查接线或联系客服</translation>
     </message>
     <message>
         <source>2.电源未打开</source>
-        <translation type="unfinished"></translation>
+        <translation>2.电源未打开</translation>
     </message>
     <message>
         <source>措施:将电源打开，重新测试</source>
-        <translation type="unfinished"></translation>
+        <translation>措施:将电源打开，重新测试</translation>
     </message>
     <message>
         <source>3.主控板上的模块未正确安装</source>
-        <translation type="unfinished"></translation>
+        <translation>3.主控板上的模块未正确安装</translation>
     </message>
     <message>
         <source>措施:按照说明书重新安装各电子模块</source>
-        <translation type="unfinished"></translation>
+        <translation>措施:按照说明书重新安装各电子模块</translation>
     </message>
     <message>
         <source>4.激光出光弱，激光模块可能已算坏</source>
@@ -240,7 +240,7 @@
     </message>
     <message>
         <source>返回继续测试</source>
-        <translation type="unfinished"></translation>
+        <translation>返回继续测试</translation>
     </message>
 </context>
 <context>
@@ -251,7 +251,7 @@
     </message>
     <message>
         <source>测试通过</source>
-        <translation type="unfinished"></translation>
+        <translation>测试通过</translation>
     </message>
     <message>
         <source>注意:激光雕刻测试完毕，请检查测试作品是否合格。</source>
@@ -259,11 +259,11 @@
     </message>
     <message>
         <source>合格标准:雕刻图形正确，尺寸符合要求。</source>
-        <translation type="unfinished"></translation>
+        <translation>合格标准:雕刻图形正确，尺寸符合要求。</translation>
     </message>
     <message>
         <source>测试不通过</source>
-        <translation type="unfinished"></translation>
+        <translation>测试不通过</translation>
     </message>
 </context>
 <context>
@@ -274,15 +274,15 @@
     </message>
     <message>
         <source>烧录固件</source>
-        <translation type="unfinished"></translation>
+        <translation>烧录固件</translation>
     </message>
     <message>
         <source>注意:本步骤为烧录固件。如果固件烧录完成，请直接&quot;下一步&quot;</source>
-        <translation type="unfinished"></translation>
+        <translation>注意:本步骤为烧录固件。如果固件烧录完成，请直接&quot;下一步&quot;</translation>
     </message>
     <message>
         <source>1. 单击烧录固件，选择端口</source>
-        <translation type="unfinished"></translation>
+        <translation>1. 单击烧录固件，选择端口</translation>
     </message>
     <message>
         <source>2.等待烧录完成。完成后，请务必将设备断电重启(USB和电源)一次。</source>
@@ -290,7 +290,7 @@
     </message>
     <message>
         <source>下一步</source>
-        <translation type="unfinished"></translation>
+        <translation>下一步</translation>
     </message>
 </context>
 <context>
@@ -301,23 +301,23 @@
     </message>
     <message>
         <source>退出</source>
-        <translation type="unfinished"></translation>
+        <translation>退出</translation>
     </message>
     <message>
         <source>添加文字</source>
-        <translation type="unfinished"></translation>
+        <translation>添加文字</translation>
     </message>
     <message>
         <source>设置雕刻起始点</source>
-        <translation type="unfinished"></translation>
+        <translation>设置雕刻起始点</translation>
     </message>
     <message>
         <source>雕刻预览</source>
-        <translation type="unfinished"></translation>
+        <translation>雕刻预览</translation>
     </message>
     <message>
         <source>下一步</source>
-        <translation type="unfinished"></translation>
+        <translation>下一步</translation>
     </message>
 </context>
 <context>
@@ -328,27 +328,27 @@
     </message>
     <message>
         <source>上一步</source>
-        <translation type="unfinished"></translation>
+        <translation>上一步</translation>
     </message>
     <message>
         <source>切割</source>
-        <translation type="unfinished"></translation>
+        <translation>切割</translation>
     </message>
     <message>
         <source>雕刻</source>
-        <translation type="unfinished"></translation>
+        <translation>雕刻</translation>
     </message>
     <message>
         <source>开始</source>
-        <translation type="unfinished"></translation>
+        <translation>开始</translation>
     </message>
     <message>
         <source>停止</source>
-        <translation type="unfinished"></translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>暂停</source>
-        <translation type="unfinished"></translation>
+        <translation>暂停</translation>
     </message>
 </context>
 <context>
@@ -359,19 +359,19 @@
     </message>
     <message>
         <source>弱光聚焦</source>
-        <translation type="unfinished"></translation>
+        <translation>弱光聚焦</translation>
     </message>
     <message>
         <source>点射</source>
-        <translation type="unfinished"></translation>
+        <translation>点射</translation>
     </message>
     <message>
         <source>切割</source>
-        <translation type="unfinished"></translation>
+        <translation>切割</translation>
     </message>
     <message>
         <source>雕刻</source>
-        <translation type="unfinished"></translation>
+        <translation>雕刻</translation>
     </message>
     <message>
         <source>雕刻材料</source>
@@ -379,19 +379,19 @@
     </message>
     <message>
         <source>木头</source>
-        <translation type="unfinished"></translation>
+        <translation>木头</translation>
     </message>
     <message>
         <source>皮革</source>
-        <translation type="unfinished"></translation>
+        <translation>皮革</translation>
     </message>
     <message>
         <source>纸张</source>
-        <translation type="unfinished"></translation>
+        <translation>纸张</translation>
     </message>
     <message>
         <source>重复次数</source>
-        <translation type="unfinished"></translation>
+        <translation>重复次数</translation>
     </message>
     <message>
         <source>1</source>
@@ -399,11 +399,11 @@
     </message>
     <message>
         <source>次</source>
-        <translation type="unfinished"></translation>
+        <translation>次</translation>
     </message>
     <message>
         <source>激光光强</source>
-        <translation type="unfinished"></translation>
+        <translation>激光光强</translation>
     </message>
     <message>
         <source>100</source>
@@ -415,7 +415,7 @@
     </message>
     <message>
         <source>像素速度</source>
-        <translation type="unfinished"></translation>
+        <translation>像素速度</translation>
     </message>
     <message>
         <source>400</source>
@@ -427,7 +427,7 @@
     </message>
     <message>
         <source>空程速度</source>
-        <translation type="unfinished"></translation>
+        <translation>空程速度</translation>
     </message>
     <message>
         <source>2000</source>
@@ -435,19 +435,19 @@
     </message>
     <message>
         <source>图片处理</source>
-        <translation type="unfinished"></translation>
+        <translation>图片处理</translation>
     </message>
     <message>
         <source>黑白</source>
-        <translation type="unfinished"></translation>
+        <translation>黑白</translation>
     </message>
     <message>
         <source>灰度</source>
-        <translation type="unfinished"></translation>
+        <translation>灰度</translation>
     </message>
     <message>
         <source>移动速度</source>
-        <translation type="unfinished"></translation>
+        <translation>移动速度</translation>
     </message>
     <message>
         <source>1200</source>
@@ -455,7 +455,7 @@
     </message>
     <message>
         <source>功率设置</source>
-        <translation type="unfinished"></translation>
+        <translation>功率设置</translation>
     </message>
     <message>
         <source>95</source>
@@ -463,7 +463,7 @@
     </message>
     <message>
         <source>烧刻时间</source>
-        <translation type="unfinished"></translation>
+        <translation>烧刻时间</translation>
     </message>
     <message>
         <source>6</source>
@@ -471,35 +471,35 @@
     </message>
     <message>
         <source>毫秒</source>
-        <translation type="unfinished"></translation>
+        <translation>毫秒</translation>
     </message>
     <message>
         <source>间隔像素</source>
-        <translation type="unfinished"></translation>
+        <translation>间隔像素</translation>
     </message>
     <message>
         <source>像素</source>
-        <translation type="unfinished"></translation>
+        <translation>像素</translation>
     </message>
     <message>
         <source>设置雕刻起始点</source>
-        <translation type="unfinished"></translation>
+        <translation>设置雕刻起始点</translation>
     </message>
     <message>
         <source>边框预览</source>
-        <translation type="unfinished"></translation>
+        <translation>边框预览</translation>
     </message>
     <message>
         <source>开始</source>
-        <translation type="unfinished"></translation>
+        <translation>开始</translation>
     </message>
     <message>
         <source>停止</source>
-        <translation type="unfinished"></translation>
+        <translation>停止</translation>
     </message>
     <message>
         <source>暂停</source>
-        <translation type="unfinished"></translation>
+        <translation>暂停</translation>
     </message>
     <message>
         <source>M4 P%1</source>
@@ -522,19 +522,19 @@
     </message>
     <message>
         <source>进度</source>
-        <translation type="unfinished"></translation>
+        <translation>进度</translation>
     </message>
     <message>
         <source>旋转</source>
-        <translation type="unfinished"></translation>
+        <translation>旋转</translation>
     </message>
     <message>
         <source>拖拽</source>
-        <translation type="unfinished"></translation>
+        <translation>拖拽</translation>
     </message>
     <message>
         <source>选择</source>
-        <translation type="unfinished"></translation>
+        <translation>选择</translation>
     </message>
     <message>
         <source>90</source>
@@ -565,11 +565,11 @@
     <name>Bitmap2Gcode</name>
     <message>
         <source>提示</source>
-        <translation type="unfinished"></translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>无法创建文件</source>
-        <translation type="unfinished"></translation>
+        <translation>无法创建文件</translation>
     </message>
 </context>
 <context>
@@ -591,7 +591,7 @@
     </message>
     <message>
         <source>连接</source>
-        <translation type="unfinished"></translation>
+        <translation>连接</translation>
     </message>
     <message>
         <source>SerialPort</source>
@@ -630,7 +630,7 @@
     </message>
     <message>
         <source>复位</source>
-        <translation type="unfinished"></translation>
+        <translation>复位</translation>
     </message>
     <message>
         <source>X+</source>
@@ -692,15 +692,15 @@
     </message>
     <message>
         <source>X限位</source>
-        <translation type="unfinished"></translation>
+        <translation>X限位</translation>
     </message>
     <message>
         <source>Y限位</source>
-        <translation type="unfinished"></translation>
+        <translation>Y限位</translation>
     </message>
     <message>
         <source>按下限位开光，左侧的圆点变绿</source>
-        <translation type="unfinished"></translation>
+        <translation>按下限位开光，左侧的圆点变绿</translation>
     </message>
     <message>
         <source>说明限位开关正常</source>
@@ -708,11 +708,11 @@
     </message>
     <message>
         <source>弱光聚焦光强</source>
-        <translation type="unfinished"></translation>
+        <translation>弱光聚焦光强</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
@@ -736,6 +736,10 @@
     <message>
         <source>material=%2 times=%1</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The job was not started: it has nothing to engrave (no pass or no line).</source>
+        <translation>任务未开始：没有可雕刻的内容（没有雕刻次数或没有线条）。</translation>
     </message>
     <message>
         <source>G90 
@@ -789,7 +793,7 @@
     </message>
     <message>
         <source>下载本更新, 关闭 &quot;%1&quot;,安装后重启 &quot;%1&quot;.</source>
-        <translation type="unfinished"></translation>
+        <translation>下载本更新, 关闭 &quot;%1&quot;,安装后重启 &quot;%1&quot;.</translation>
     </message>
     <message>
         <source>当您点击&quot;OK&quot;,浏览器将会自动跳转.</source>
@@ -797,7 +801,7 @@
     </message>
     <message>
         <source>更新</source>
-        <translation type="unfinished"></translation>
+        <translation>更新</translation>
     </message>
 </context>
 <context>
@@ -808,27 +812,27 @@
     </message>
     <message>
         <source>检测到新版本 %1 ！ </source>
-        <translation type="unfinished"></translation>
+        <translation>检测到新版本 %1 ！ </translation>
     </message>
     <message>
         <source>检测到新版本 %1 %2 - 您当前的版本为%3. 是否需要更新版本？</source>
-        <translation type="unfinished"></translation>
+        <translation>检测到新版本 %1 %2 - 您当前的版本为%3. 是否需要更新版本？</translation>
     </message>
     <message>
         <source>安装更新</source>
-        <translation type="unfinished"></translation>
+        <translation>安装更新</translation>
     </message>
     <message>
         <source>忽略</source>
-        <translation type="unfinished"></translation>
+        <translation>忽略</translation>
     </message>
     <message>
         <source>稍后提醒</source>
-        <translation type="unfinished"></translation>
+        <translation>稍后提醒</translation>
     </message>
     <message>
         <source>更新</source>
-        <translation type="unfinished"></translation>
+        <translation>更新</translation>
     </message>
 </context>
 <context>
@@ -885,23 +889,23 @@
     </message>
     <message>
         <source>导入</source>
-        <translation type="unfinished"></translation>
+        <translation>导入</translation>
     </message>
     <message>
         <source>清除</source>
-        <translation type="unfinished"></translation>
+        <translation>清除</translation>
     </message>
     <message>
         <source>完成</source>
-        <translation type="unfinished"></translation>
+        <translation>完成</translation>
     </message>
     <message>
         <source>输入</source>
-        <translation type="unfinished"></translation>
+        <translation>输入</translation>
     </message>
     <message>
         <source>G代码模式</source>
-        <translation type="unfinished"></translation>
+        <translation>G代码模式</translation>
     </message>
     <message>
         <source>Gcode</source>
@@ -943,11 +947,11 @@
     </message>
     <message>
         <source>烧录固件</source>
-        <translation type="unfinished"></translation>
+        <translation>烧录固件</translation>
     </message>
     <message>
         <source>固件更新</source>
-        <translation type="unfinished"></translation>
+        <translation>固件更新</translation>
     </message>
     <message>
         <source>Notice</source>
@@ -959,11 +963,11 @@
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished"></translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>固件刷新完成！软件将会自动关闭，关闭后请拔出USB，重新连接一次。</source>
-        <translation type="unfinished"></translation>
+        <translation>固件刷新完成！软件将会自动关闭，关闭后请拔出USB，重新连接一次。</translation>
     </message>
     <message>
         <source>Firmware update failed: %1</source>
@@ -978,19 +982,19 @@
     </message>
     <message>
         <source>请下拉更新端口</source>
-        <translation type="unfinished"></translation>
+        <translation>请下拉更新端口</translation>
     </message>
     <message>
         <source>连接</source>
-        <translation type="unfinished"></translation>
+        <translation>连接</translation>
     </message>
     <message>
         <source>下一步</source>
-        <translation type="unfinished"></translation>
+        <translation>下一步</translation>
     </message>
     <message>
         <source>开启串口提示窗口</source>
-        <translation type="unfinished"></translation>
+        <translation>开启串口提示窗口</translation>
     </message>
     <message>
         <source>Port</source>
@@ -1002,11 +1006,18 @@
     </message>
     <message>
         <source>连接串口</source>
-        <translation type="unfinished"></translation>
+        <translation>连接串口</translation>
     </message>
     <message>
         <source>断开连接</source>
-        <translation type="unfinished"></translation>
+        <translation>断开连接</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBox</name>
+    <message>
+        <source>OK</source>
+        <translation>确定</translation>
     </message>
 </context>
 <context>
@@ -1025,23 +1036,23 @@
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>串口</source>
-        <translation type="unfinished"></translation>
+        <translation>串口</translation>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished"></translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>原始密码错误！</source>
-        <translation type="unfinished"></translation>
+        <translation>原始密码错误！</translation>
     </message>
     <message>
         <source>密码未能保存！</source>
-        <translation type="unfinished"></translation>
+        <translation>密码未能保存！</translation>
     </message>
     <message>
         <source>使用密码修改成功！</source>
@@ -1217,19 +1228,19 @@
     </message>
     <message>
         <source>文件无法打开！</source>
-        <translation type="unfinished"></translation>
+        <translation>文件无法打开！</translation>
     </message>
     <message>
         <source>图片太大，无法打开！</source>
-        <translation type="unfinished"></translation>
+        <translation>图片太大，无法打开！</translation>
     </message>
     <message>
         <source>工程保存失败！</source>
-        <translation type="unfinished"></translation>
+        <translation>工程保存失败！</translation>
     </message>
     <message>
         <source>保存工程</source>
-        <translation type="unfinished"></translation>
+        <translation>保存工程</translation>
     </message>
 </context>
 <context>
@@ -1347,23 +1358,23 @@
     </message>
     <message>
         <source>确认</source>
-        <translation type="unfinished"></translation>
+        <translation>确认</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>取消</translation>
     </message>
     <message>
         <source>提示</source>
-        <translation type="unfinished"></translation>
+        <translation>提示</translation>
     </message>
     <message>
         <source>请输入文字</source>
-        <translation type="unfinished"></translation>
+        <translation>请输入文字</translation>
     </message>
     <message>
         <source>文字图片保存失败</source>
-        <translation type="unfinished"></translation>
+        <translation>文字图片保存失败</translation>
     </message>
 </context>
 <context>

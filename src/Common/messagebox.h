@@ -25,6 +25,11 @@ void information(QWidget *parent, const QString &title, const QString &text);
 // opened without a parent window.
 void show(QMessageBox::Icon icon, const QString &title, const QString &text, const QString &informativeText);
 
+// The box that information() and show() open, not yet shown: it carries a look of its own (dark
+// text on a light ground) that no style sheet of the window it belongs to overrides.
+QMessageBox *build(QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+                   const QString &informativeText = QString());
+
 // With a hook installed, boxes are handed to it instead of being shown. An empty hook restores them.
 using Hook = std::function<void(const Shown &)>;
 void setHook(Hook hook);

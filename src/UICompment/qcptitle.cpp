@@ -2,6 +2,7 @@
 #include "ui_qcptitle.h"
 
 #include "Common/settings.h"
+#include "Common/translation.h"
 #include "UICompment/ba_easyform.h"
 #include "UICompment/bb_easynform.h"
 #include "UICompment/bc_expertform.h"
@@ -24,7 +25,6 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMenu>
-#include <QTranslator>
 #include <QVBoxLayout>
 
 namespace {
@@ -35,15 +35,6 @@ using Settings::kPellion;
 QString modeValue(const char *key)
 {
     return Settings::value(kPellion, QStringLiteral("mode"), QLatin1String(key)).toString();
-}
-
-// A new translator for the file, installed on top of the earlier ones.
-void installTranslator(const QString &file)
-{
-    auto *translator = new QTranslator(qApp);
-    if (!translator->load(file))
-        qWarning() << "translation not loaded:" << file;
-    QApplication::installTranslator(translator);
 }
 
 // A sub-menu of two exclusive, checkable choices.
@@ -163,17 +154,14 @@ void QCPTitle::buildMenus(const QString &mode, const QString &unit, const QStrin
     connect(ui->zhAction, SIGNAL(triggered()), this, SLOT(slotZhAction()));
     connect(ui->enAction, SIGNAL(triggered()), this, SLOT(slotEnAction()));
 
-    QString file;
     if (language == QLatin1String("zh")) {
         ui->zhAction->setChecked(true);
-        file = QStringLiteral(":Language/c_zh.qm");
+        Translation::install(language);
     } else if (language == QLatin1String("en")) {
         ui->enAction->setChecked(true);
-        file = QStringLiteral(":Language/c_en.qm");
+        Translation::install(language);
         m_languageMenu->setTitle(tr("Language"));
     }
-    if (!file.isEmpty())
-        installTranslator(file);
     ui->retranslateUi(this);
     feature->addMenu(m_languageMenu);
 
@@ -275,7 +263,8 @@ void QCPTitle::slotEnAction()
 void QCPTitle::switchLanguage(const QString &language)
 {
     Settings::setValue(kPellion, QStringLiteral("mode"), QStringLiteral("language"), language);
-    installTranslator(QStringLiteral(":Language/c_%1.qm").arg(language));
+    // One translation at a time: an entry the new one lacks must not answer from the old one.
+    Translation::install(language);
     ui->retranslateUi(this);
 
     m_easy->languageUpdate();

@@ -17,7 +17,6 @@
 #include <QDebug>
 #include <QEvent>
 #include <QTimer>
-#include <QTranslator>
 
 namespace {
 
@@ -83,30 +82,15 @@ UIManager::UIManager(QObject *parent) : QObject(parent)
     connect(this, SIGNAL(Sig_Refused(QString, bool)), m_mainWindow, SLOT(slotRefused(QString, bool)));
     connect(this, SIGNAL(Sig_Refused(QString, bool)), m_begin, SLOT(slotRefused(QString, bool)));
 
+    // The main window's switch installs the stored language's translation.
     const QString language = modeValue("language").toString();
-    QString file;
-    if (language == QLatin1String("zh")) {
-        file = QStringLiteral(":Language/c_zh.qm");
+    if (language == QLatin1String("zh"))
         m_mainWindow->slotZhAction();
-    } else if (language == QLatin1String("en")) {
-        file = QStringLiteral(":Language/c_en.qm");
+    else if (language == QLatin1String("en"))
         m_mainWindow->slotEnAction();
-    }
-    auto *translator = new QTranslator;
-    if (!file.isEmpty() && !translator->load(file))
-        qWarning() << "translation not loaded:" << file;
-    QApplication::installTranslator(translator);
-
-    m_guide->languageUpdate();
-    m_login->languageUpdate();
-    m_autoCheck->languageUpdate();
-    m_laser->languageUpdate();
-    m_begin->languageUpdate();
-    m_back->languageUpdate();
-    m_connection->languageUpdate();
-    m_last->languageUpdate();
-    m_hex->languageUpdate();
-    m_viewForm->languageUpdate();
+    retranslatePages();
+    // From now on every switch in the main window reaches the pages as well.
+    connect(m_mainWindow, SIGNAL(Sig_SerialPortTranslate()), this, SLOT(slotPagesTranslate()));
 
     // Page switches close one page and show the next: only the user closing the last visible
     // page, the main window or the end of a firmware flash end the application.
@@ -135,6 +119,25 @@ void UIManager::slotQuitWhenNoWindow()
             return;
     qDebug() << "last window closed";
     QCoreApplication::quit();
+}
+
+void UIManager::retranslatePages()
+{
+    m_guide->languageUpdate();
+    m_login->languageUpdate();
+    m_autoCheck->languageUpdate();
+    m_laser->languageUpdate();
+    m_begin->languageUpdate();
+    m_back->languageUpdate();
+    m_connection->languageUpdate();
+    m_last->languageUpdate();
+    m_hex->languageUpdate();
+    m_viewForm->languageUpdate();
+}
+
+void UIManager::slotPagesTranslate()
+{
+    retranslatePages();
 }
 
 void UIManager::switchTo(QWidget *last, QWidget *next)

@@ -90,8 +90,12 @@ protected:
 private slots:
     // Ends the application when the user closed the last visible window.
     void slotQuitWhenNoWindow();
+    // A language switch in the main window: the pages take the new language too.
+    void slotPagesTranslate();
 
 private:
+    // Re-applies the texts of the pages in the installed language.
+    void retranslatePages();
     // Shows `next`, then hides `last`: a window is always visible during a switch.
     static void switchTo(QWidget *last, QWidget *next);
 

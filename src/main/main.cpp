@@ -18,6 +18,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    Startup::placeSettings();
 
     auto *manager = new UIManager(nullptr);
     auto *serialPort = new CPSerialPort(nullptr);

@@ -1,5 +1,10 @@
 #include "startup.h"
 
+#include "Common/appdir.h"
+#include "Common/settings.h"
+
+#include <QDebug>
+#include <QFile>
 #include <QObject>
 
 namespace Startup {
@@ -26,6 +31,20 @@ void connectMachine(QObject *manager, QObject *frontEnd, QObject *serialPort)
     QObject::connect(frontEnd, SIGNAL(Sig_ConnectFirstFaile(bool)), manager,
                      SLOT(slotConnectFirstFaile(bool)));
     QObject::connect(frontEnd, SIGNAL(Sig_EndStopState(int)), manager, SLOT(slotEndStopState(int)));
+}
+
+void placeSettings()
+{
+    for (const char *name : {Settings::kPellion, Settings::kConfig, Settings::kMaterial}) {
+        const QString target = AppDir::file(QLatin1String(name));
+        if (QFile::exists(target))
+            continue;
+        // A copy of a resource is read-only; the settings are written all the time.
+        if (QFile::copy(QStringLiteral(":/settings/") + QLatin1String(name), target))
+            QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
+        else
+            qWarning() << "settings file could not be placed:" << target;
+    }
 }
 
 } // namespace Startup

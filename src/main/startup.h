@@ -8,4 +8,8 @@ namespace Startup {
 
 void connectMachine(QObject *manager, QObject *frontEnd, QObject *serialPort);
 
+// Puts the settings files a fresh installation starts from (":/settings/") into the application
+// directory, each only when it is absent: a file that is there is the user's and stays as it is.
+void placeSettings();
+
 } // namespace Startup

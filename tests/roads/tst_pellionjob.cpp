@@ -37,16 +37,9 @@ class TestPellionJob : public QObject
         return path;
     }
 
-    // A button of the side panel: the panels fill the 280 pixels at the window's right edge
-    // below the 60-pixel tool bar, their buttons stacked by stretch factors; from the top of the
-    // panel, `from` to `to` of `units` stretch units, and across it the fraction `across`.
     void clickPanel(double from, double to, int units, double across = 0.5)
     {
-        const int height = m_frame.height() - 60;
-        const int x = m_frame.width() - 280 + int(280 * across);
-        const int y = 60 + int(height * (from + to) / 2 / units);
-        PellionRun::click(m_window, x, y);
-        QTest::qWait(300);
+        PellionRun::clickSidePanel(m_window, m_frame, from, to, units, across);
     }
     // The second simple page: Control Panel, Back, Cut | Engrave, Start, Stop (1, 1, 1, 2, 2).
     void clickEngrave() { clickPanel(2, 3, 7, 0.75); }
@@ -111,14 +104,7 @@ private slots:
         PellionRun::key(login, "Return");
         const QString port = PellionRun::waitForWindow("^Port$");
         VERIFY_SEEN(!port.isEmpty(), "login");
-        PellionRun::click(port, 400, 287); // the port list, which opens on the press
-        QTest::qWait(800);
-        PellionRun::key(port, "Escape");
-        QTest::qWait(300);
-        PellionRun::key(port, "End");
-        QTest::qWait(300);
-        PellionRun::click(port, 400, 339); // Connect
-        const QString notice = PellionRun::waitForWindow(kNotices, 10000);
+        const QString notice = PellionRun::connectLastPort(port, kNotices);
         VERIFY_SEEN(!notice.isEmpty(), "connect");
         PellionRun::key(notice, "Return");
         QVERIFY(PellionRun::waitForNoWindow(kNotices));

@@ -14,7 +14,7 @@ private slots:
     void wire();
     void progressOfJob();
     void progressSignalTakesBothSpellings();
-    void emptyJobReportsItsEndOnly();
+    void jobOfNoPassIsRefused();
     void endStopReports_data();
     void endStopReports();
     void endStopQueryAtSimulator();
@@ -157,20 +157,25 @@ void TestFrontEnd::progressSignalTakesBothSpellings()
     QVERIFY(QSignalSpy(&fe, SIGNAL(Sig_ProcessBar(bool, qulonglong))).isValid());
 }
 
-void TestFrontEnd::emptyJobReportsItsEndOnly()
+void TestFrontEnd::jobOfNoPassIsRefused()
 {
     StreamRig rig;
     QVERIFY(rig.connect());
-    // A cut with a material that has no passes: the job file holds only ";end".
+    QSignalSpy refused(&rig.fe, SIGNAL(Sig_Refused(QString, bool)));
+    const int notices = rig.boxes.count();
+    // A cut with a material that has no passes: the job file holds only ";end", and nothing of
+    // it reaches the machine, not even the park.
     Settings::setValue("Config.ini", "laser", "material", "Wood");
     rig.startJob(kThreeMoves, "Cut", "printsvg_0.gcode");
     QCOMPARE(TestSupport::readFile(rig.dirs.appFile("show.gcode")), QByteArray(";end\n"));
-    QCOMPARE(rig.progress.count(), 1);
-    QCOMPARE(rig.progress.at(0), (QList<QVariant>{false, quint64(0)}));
-    QVERIFY(rig.wireIs("G1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \n"));
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.at(0), (QList<QVariant>{"start", false}));
+    QCOMPARE(rig.boxes.count(), notices + 1);
+    QVERIFY(rig.boxes.boxes().last().text.contains("nothing to engrave"));
+    QCOMPARE(rig.progress.count(), 0);
     QVERIFY(rig.reply("oMG\n"));
-    QVERIFY(rig.reply("junk\n"));
-    QVERIFY(rig.wireIs("G1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \n"));
+    QVERIFY(rig.wireIs(""));
+    QCOMPARE(rig.fe.state(), FrontEnd::State::Idle);
 }
 
 void TestFrontEnd::endStopReports_data()

@@ -52,11 +52,7 @@ struct PacingRig {
             if (action.startsWith('<')) {
                 emit window.Sig_GetMessage(action.mid(1));
             } else if (action == "job") {
-                const QString piece = dirs.workFile("piece.gcode");
-                TestSupport::writeFile(piece, job);
-                Settings::setValue("Config.ini", "laser", "kPrint", "Carve");
-                fe.slotCombineFile({piece});
-                if (!waitForStart(fe))
+                if (!combine("piece.gcode", job, "Carve"))
                     return false;
             } else if (action == "stop") {
                 fe.slotStop();
@@ -71,6 +67,30 @@ struct PacingRig {
             }
         }
         return true;
+    }
+
+    // Joins the piece as a job of the kind; false when the join does not end.
+    bool combine(const QString &piece, const QByteArray &job, const QString &kind)
+    {
+        TestSupport::writeFile(dirs.workFile(piece), job);
+        Settings::setValue("Config.ini", "laser", "kPrint", kind);
+        fe.slotCombineFile({piece});
+        return waitForStart(fe);
+    }
+
+    // What is amiss after a refused start: empty when nothing went out, the streamer is idle and
+    // the start was refused once, with one notice.
+    QString refusalProblem() const
+    {
+        if (!wire.isEmpty())
+            return "sent: " + QString::fromLatin1(wire);
+        if (fe.state() != FrontEnd::State::Idle)
+            return "not idle";
+        if (refused.count() != 1 || refused.at(0) != QList<QVariant>{"start", false})
+            return "refusals: " + refusals().join(' ');
+        if (boxes.count() != 1)
+            return QString("%1 notices").arg(boxes.count());
+        return QString();
     }
 
     QStringList refusals() const
@@ -93,6 +113,8 @@ private slots:
     void rejectedLineStopsTheJob();
     void overlongLineRefusesTheJob_data();
     void overlongLineRefusesTheJob();
+    void jobThatBurnsNothingIsRefused_data();
+    void jobThatBurnsNothingIsRefused();
     void stateOfAJob();
     void cancelWhileTheJobFileIsJoined();
 };
@@ -259,21 +281,14 @@ void TestPacing::overlongLineRefusesTheJob()
     QFETCH(QByteArray, job);
     QFETCH(bool, refused);
     PacingRig rig;
-    TestSupport::writeFile(rig.dirs.workFile("printpic_0.gcode"), job);
-    Settings::setValue("Config.ini", "laser", "kPrint", "Carve");
-    rig.fe.slotCombineFile({"printpic_0.gcode"});
-    QVERIFY(waitForStart(rig.fe));
+    QVERIFY(rig.combine("printpic_0.gcode", job, "Carve"));
     if (!refused) {
         QCOMPARE(rig.wire, kStart);
         QCOMPARE(rig.boxes.count(), 0);
         return;
     }
     // Nothing went out, the piece is kept and no job file is left.
-    QCOMPARE(rig.wire, QByteArray());
-    QCOMPARE(rig.fe.state(), FrontEnd::State::Idle);
-    QCOMPARE(rig.refused.count(), 1);
-    QCOMPARE(rig.refused.at(0), (QList<QVariant>{"start", false}));
-    QCOMPARE(rig.boxes.count(), 1);
+    QCOMPARE(rig.refusalProblem(), QString());
     QVERIFY(rig.boxes.boxes().at(0).text.contains("printpic_0.gcode"));
     QVERIFY(rig.boxes.boxes().at(0).text.contains("4096"));
     QVERIFY(QFile::exists(rig.dirs.workFile("printpic_0.gcode")));
@@ -284,6 +299,49 @@ void TestPacing::overlongLineRefusesTheJob()
     // The same file streamed directly is refused as well.
     rig.fe.gcodeMode(rig.dirs.workFile("printpic_0.gcode"));
     QCOMPARE(rig.refused.count(), 2);
+    QCOMPARE(rig.wire, QByteArray());
+}
+
+void TestPacing::jobThatBurnsNothingIsRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("times");
+    QTest::addColumn<QByteArray>("piece");
+    QTest::addColumn<bool>("refused");
+
+    QTest::newRow("a cut of no pass") << "Cut"
+                                      << "0" << kThreeMoves << true;
+    QTest::newRow("a cut of no stored pass count") << "Cut"
+                                                   << "" << kThreeMoves << true;
+    QTest::newRow("a cut of one pass") << "Cut"
+                                       << "1" << kThreeMoves << false;
+    QTest::newRow("an empty piece") << "Carve"
+                                    << "1" << QByteArray() << true;
+    QTest::newRow("a piece of comments") << "Carve"
+                                         << "1" << QByteArray(";a\n; b\n\n") << true;
+}
+
+// No pass, or no line in the pieces: the job would only park the head, so it is refused.
+void TestPacing::jobThatBurnsNothingIsRefused()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, times);
+    QFETCH(QByteArray, piece);
+    QFETCH(bool, refused);
+    PacingRig rig;
+    Settings::setValue("Config.ini", "laser", "material", "Wood");
+    Settings::setValue("material.ini", "Wood", "times", times);
+    QVERIFY(rig.combine("printsvg_0.gcode", piece, kind));
+    if (!refused) {
+        QCOMPARE(rig.wire, kStart);
+        QCOMPARE(rig.boxes.count(), 0);
+        return;
+    }
+    QCOMPARE(rig.refusalProblem(), QString());
+    QCOMPARE(rig.boxes.boxes().at(0).title, QStringLiteral("Notice"));
+    QCOMPARE(rig.boxes.boxes().at(0).text,
+             QStringLiteral("The job was not started: it has nothing to engrave (no pass or no line)."));
+    emit rig.window.Sig_GetMessage("oMG\n");
     QCOMPARE(rig.wire, QByteArray());
 }
 

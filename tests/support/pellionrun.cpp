@@ -87,6 +87,28 @@ void PellionRun::click(const QString &window, int x, int y)
     xdotool({"mousemove", "--window", window, QString::number(x), QString::number(y), "click", "1"});
 }
 
+void PellionRun::clickSidePanel(const QString &window, const QRect &frame, double from, double to, int units,
+                                double across)
+{
+    const int height = frame.height() - 60;
+    const int x = frame.width() - 280 + int(280 * across);
+    const int y = 60 + int(height * (from + to) / 2 / units);
+    click(window, x, y);
+    QTest::qWait(300);
+}
+
+QString PellionRun::connectLastPort(const QString &page, const QString &notices)
+{
+    click(page, 400, 287); // the port list, which opens on the press
+    QTest::qWait(800);
+    key(page, "Escape");
+    QTest::qWait(300);
+    key(page, "End");
+    QTest::qWait(300);
+    click(page, 400, 339); // Connect
+    return waitForWindow(notices, 10000);
+}
+
 void PellionRun::key(const QString &window, const QString &name)
 {
     xdotool({"windowfocus", "--sync", window});

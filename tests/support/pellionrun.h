@@ -49,6 +49,16 @@ public:
     static void type(const QString &text);
     // The window's place and size on the screen; an empty rectangle when it is not known.
     static QRect geometry(const QString &window);
+    // Clicks a button of the main window's side panel: the panels fill the 280 pixels at the
+    // window's right edge below the 60-pixel tool bar, their buttons stacked by stretch factors;
+    // from the top of the panel, `from` to `to` of `units` stretch units, and across it the
+    // fraction `across`. `frame` is the main window's geometry.
+    static void clickSidePanel(const QString &window, const QRect &frame, double from, double to, int units,
+                               double across = 0.5);
+    // On the connection page: the port list refreshed by a press, its last port (the extra ports
+    // come after the system's) picked with the keyboard and connected. The id of the notice
+    // whose title matches `notices`, or an empty text.
+    static QString connectLastPort(const QString &page, const QString &notices);
     // Waits until no visible window's title matches; false after the timeout.
     static bool waitForNoWindow(const QString &pattern, int timeoutMs = 20000);
     // Saves a picture of the whole X display (from this process, which is on the same display),

@@ -466,6 +466,16 @@ void FrontEnd::combineFinished(const std::shared_ptr<Combine> &combine)
         emit Sig_Refused(QStringLiteral("start"), false);
         return;
     }
+    if (combine->scan.gLines == 0) {
+        // No pass, or pieces without a line: streaming it would only park the head.
+        qWarning() << "job refused: it burns nothing, passes" << combine->passes << "pieces"
+                   << combine->pieces;
+        MessageBox::information(
+            nullptr, tr("Notice"),
+            tr("The job was not started: it has nothing to engrave (no pass or no line)."));
+        emit Sig_Refused(QStringLiteral("start"), false);
+        return;
+    }
     m_reader->reset();
     m_reader->SetTargetFile(combine->jobPath, combine->scan.gLines);
     startStreaming();

@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QIcon>
+#include <QLabel>
 #include <QtMath>
 
 namespace {
@@ -26,7 +27,10 @@ PostionForm::PostionForm(QWidget *parent)
     : QWidget(parent), ui(new Ui::PostionForm), m_refWidth(1.0), m_refHeight(1.0)
 {
     ui->setupUi(this);
-    TitleBar::frame(this, ui->framePos);
+    TitleBar *bar = TitleBar::frame(this, ui->framePos);
+    // The bar's white title would vanish on the window's light grey.
+    if (auto *title = bar->findChild<QLabel *>(QStringLiteral("whiteLabel")))
+        title->setStyleSheet(QStringLiteral("QLabel{color:rgb(20,20,20);}"));
     setWindowTitle(tr("PositionEdit"));
     setWindowIcon(QIcon(":/Source/icon/logo.png"));
 }
