@@ -764,6 +764,10 @@
 </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The job was not started: the piece %1 cannot be read.</source>
+        <translation>The job was not started: the piece %1 cannot be read.</translation>
+    </message>
 </context>
 <context>
     <name>FvUpdateConfirmDialog</name>

@@ -764,6 +764,10 @@
 </source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The job was not started: the piece %1 cannot be read.</source>
+        <translation>任务未开始：无法读取加工文件 %1。</translation>
+    </message>
 </context>
 <context>
     <name>FvUpdateConfirmDialog</name>

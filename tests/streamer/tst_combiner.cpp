@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 using TestSupport::MessageBoxSpy;
@@ -31,6 +32,8 @@ private slots:
     void joinsPieces_data();
     void joinsPieces();
     void jobFileThatCannotBeCreated();
+    void unreadablePieceStartsNothing_data();
+    void unreadablePieceStartsNothing();
 };
 
 void TestCombiner::joinsPieces_data()
@@ -86,10 +89,6 @@ void TestCombiner::joinsPieces_data()
     QTest::newRow("empty list") << ""
                                 << "Cut" << QString("3") << QStringList{} << QByteArray(";end\n")
                                 << QStringList{};
-    QTest::newRow("missing piece adds nothing")
-        << ""
-        << "Carve" << QString("1") << QStringList{"nothing.gcode", "chosen.gcode"}
-        << QByteArray("G1 X5\n;end\n") << QStringList{};
     QTest::newRow("CRLF pieces copied with LF") << ""
                                                 << "Carve" << QString("1") << QStringList{"crlf.gcode"}
                                                 << QByteArray("C1\nC2\n;end\n") << QStringList{};
@@ -121,7 +120,8 @@ void TestCombiner::joinsPieces()
     FrontEnd fe(nullptr, &window);
     if (!before.isEmpty()) {
         Settings::setValue("Config.ini", "laser", "kPrint", before);
-        fe.slotCombineFile({"printsvg_9.gcode"}); // a made piece that is not there
+        QVERIFY(TestSupport::writeFile(dirs.workFile("printsvg_9.gcode"), ""));
+        fe.slotCombineFile({"printsvg_9.gcode"});
         QTRY_VERIFY(fe.state() != FrontEnd::State::Combining);
     }
     if (kind.isEmpty())
@@ -162,6 +162,47 @@ void TestCombiner::jobFileThatCannotBeCreated()
     QCOMPARE(boxes.boxes().at(0).title, QStringLiteral("Notice"));
     QCOMPARE(boxes.boxes().at(0).text, QStringLiteral("Can not show!"));
     QVERIFY(!boxes.boxes().at(0).hasParent);
+    QVERIFY(QFile::exists(dirs.workFile("printsvg_0.gcode")));
+    QCOMPARE(progress.count(), 0);
+    QCOMPARE(sent.count(), 0);
+}
+
+void TestCombiner::unreadablePieceStartsNothing_data()
+{
+    QTest::addColumn<QString>("piece");
+    QTest::newRow("a piece removed before the join") << "printsvg_1.gcode";
+    QTest::newRow("a piece that is a folder") << "printpic_0.gcode";
+}
+
+// A job without one of its pieces is not started: the notice names the piece, nothing goes out,
+// no job file is left and the pieces stay for another try.
+void TestCombiner::unreadablePieceStartsNothing()
+{
+    QFETCH(QString, piece);
+    TestDirs dirs;
+    MessageBoxSpy boxes;
+    QVERIFY(TestSupport::writeFile(dirs.workFile("printsvg_0.gcode"), "G1 X1\nG1 X2\n"));
+    if (piece == "printpic_0.gcode")
+        QVERIFY(QDir(dirs.work()).mkpath(piece));
+    QVERIFY(TestSupport::writeFile(dirs.appFile("show.gcode"), "G1 X9\n;end\n"));
+    Settings::setValue("Config.ini", "laser", "kPrint", "Carve");
+    CPSerialPort window;
+    FrontEnd fe(nullptr, &window);
+    QSignalSpy progress(&fe, SIGNAL(Sig_ProcessBar(bool, quint64)));
+    QSignalSpy sent(&fe, SIGNAL(Sig_ToArduino(QString)));
+    QSignalSpy refused(&fe, SIGNAL(Sig_Refused(QString, bool)));
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("job refused: the piece .* cannot be read"));
+    fe.slotCombineFile({"printsvg_0.gcode", piece});
+    QTRY_VERIFY(fe.state() != FrontEnd::State::Combining);
+    QCOMPARE(fe.state(), FrontEnd::State::Idle);
+    QCOMPARE(refused.count(), 1);
+    QCOMPARE(refused.at(0), (QList<QVariant>{"start", false}));
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.boxes().at(0).title, QStringLiteral("Notice"));
+    QCOMPARE(boxes.boxes().at(0).text,
+             QStringLiteral("The job was not started: the piece %1 cannot be read.").arg(piece));
+    QVERIFY(!QFile::exists(dirs.appFile("show.gcode")));
     QVERIFY(QFile::exists(dirs.workFile("printsvg_0.gcode")));
     QCOMPARE(progress.count(), 0);
     QCOMPARE(sent.count(), 0);

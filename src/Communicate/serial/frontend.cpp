@@ -460,6 +460,14 @@ void FrontEnd::combineFinished(const std::shared_ptr<Combine> &combine)
     m_state = State::Idle;
     if (refuseOverlong(combine->scan.overlongFile, combine->scan.overlongLine))
         return;
+    if (!combine->scan.unreadableFile.isEmpty()) {
+        // The pieces stay, so the job can be tried again.
+        MessageBox::information(
+            nullptr, tr("Notice"),
+            tr("The job was not started: the piece %1 cannot be read.").arg(combine->scan.unreadableFile));
+        emit Sig_Refused(QStringLiteral("start"), false);
+        return;
+    }
     if (!combine->scan.ok) {
         // Nothing is started and the pieces stay, so the job can be tried again.
         MessageBox::information(nullptr, QStringLiteral("Notice"), QStringLiteral("Can not show!"));

@@ -78,7 +78,8 @@ void Bitmap2Gcode::ExportGrayPix(QImage src, QString savefile)
 {
     PieceFile file(savefile);
     if (!file.open()) {
-        qWarning() << "cannot create" << savefile;
+        m_refusal = QString("%1 cannot be written: %2").arg(savefile, file.errorString());
+        qWarning().noquote() << "no piece" << savefile << "written:" << m_refusal;
         // Runs on the job preparation thread: the box belongs to the GUI thread.
         const QString title = tr("提示");
         const QString text = tr("无法创建文件");
@@ -104,8 +105,10 @@ void Bitmap2Gcode::ExportGrayPix(QImage src, QString savefile)
     m_laserOn = RasterPiece::write(scaled, params, file.device());
     qDebug() << "export finish!!";
     // A piece cut short can end with the laser on: leave none rather than that one.
-    if (!file.commit())
-        qWarning() << "cannot write" << savefile << file.errorString();
+    if (!file.commit()) {
+        m_refusal = QString("%1 cannot be written: %2").arg(savefile, file.errorString());
+        qWarning().noquote() << "no piece" << savefile << "written:" << m_refusal;
+    }
 }
 
 QImage Bitmap2Gcode::GrayScalePicture(QImage src, int grayscale)

@@ -26,7 +26,8 @@ public:
     // are dropped: on for a traced picture, whose corner marks must not be burnt. Off at first.
     void SetCornerMarks(bool drop) { m_dropCorners = drop; }
 
-    // Why the last call wrote no piece although its input was read; empty when it wrote one.
+    // Why the last call wrote no piece (its input unreadable, its piece unwritable or beyond the
+    // canvas); empty when it wrote one.
     QString refusal() const { return m_refusal; }
 
     void loadFile(QString path);
@@ -46,6 +47,8 @@ private:
 
     static Extent readExtent(QTextStream &in);
     void placeLines(QTextStream &in, QTextStream &out, const Placement &placement);
+    // Records why no piece was written, and logs it.
+    void refuse(const QString &why, const QString &gcodeOut);
 
     QVector3D m_extent;
     float m_factor;
