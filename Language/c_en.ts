@@ -605,6 +605,10 @@
         <source>Connect</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Writing to the serial port failed (%1): the engraver may have missed part of a line. Any running job has been stopped.</source>
+        <translation>Writing to the serial port failed (%1): the engraver may have missed part of a line. Any running job has been stopped.</translation>
+    </message>
 </context>
 <context>
     <name>ControlForm</name>
