@@ -1238,6 +1238,17 @@ Password has been updated！</translation>
     </message>
 </context>
 <context>
+    <name>Settings</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>设置无法保存到 %1，下次雕刻或启动仍会使用原来的设置！</source>
+        <translation>The settings could not be saved to %1: the next job or start will still use the old settings!</translation>
+    </message>
+</context>
+<context>
     <name>TextForm</name>
     <message>
         <source>Form</source>
