@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -31,9 +32,8 @@ class TestCombiner : public QObject
 private slots:
     void joinsPieces_data();
     void joinsPieces();
-    void jobFileThatCannotBeCreated();
-    void unreadablePieceStartsNothing_data();
-    void unreadablePieceStartsNothing();
+    void refusedJoinStartsNothing_data();
+    void refusedJoinStartsNothing();
 };
 
 void TestCombiner::joinsPieces_data()
@@ -140,51 +140,35 @@ void TestCombiner::joinsPieces()
     QCOMPARE(TestSupport::readFile(dirs.appFile("firsttest.gcode")), kSelfTest);
 }
 
-void TestCombiner::jobFileThatCannotBeCreated()
-{
-    TestDirs dirs;
-    MessageBoxSpy boxes;
-    QVERIFY(TestSupport::writeFile(dirs.workFile("printsvg_0.gcode"), "G1 X1\nG1 X2\n"));
-    Settings::setValue("Config.ini", "laser", "kPrint", "Carve");
-    CPSerialPort window;
-    FrontEnd fe(nullptr, &window);
-    QSignalSpy progress(&fe, SIGNAL(Sig_ProcessBar(bool, quint64)));
-    QSignalSpy sent(&fe, SIGNAL(Sig_ToArduino(QString)));
-    // The job file's place is taken by a folder.
-    QVERIFY(QDir(dirs.app()).mkpath("show.gcode/inside"));
-
-    QSignalSpy refused(&fe, SIGNAL(Sig_Refused(QString, bool)));
-    fe.slotCombineFile({"printsvg_0.gcode"});
-    QTRY_VERIFY(fe.state() != FrontEnd::State::Combining);
-    QCOMPARE(refused.count(), 1);
-    QCOMPARE(refused.at(0), (QList<QVariant>{"start", false}));
-    QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.boxes().at(0).title, QStringLiteral("Notice"));
-    QCOMPARE(boxes.boxes().at(0).text, QStringLiteral("Can not show!"));
-    QVERIFY(!boxes.boxes().at(0).hasParent);
-    QVERIFY(QFile::exists(dirs.workFile("printsvg_0.gcode")));
-    QCOMPARE(progress.count(), 0);
-    QCOMPARE(sent.count(), 0);
-}
-
-void TestCombiner::unreadablePieceStartsNothing_data()
+void TestCombiner::refusedJoinStartsNothing_data()
 {
     QTest::addColumn<QString>("piece");
-    QTest::newRow("a piece removed before the join") << "printsvg_1.gcode";
-    QTest::newRow("a piece that is a folder") << "printpic_0.gcode";
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("a job file whose place is taken by a folder") << ""
+                                                                 << "Can not show!";
+    QTest::newRow("a piece removed before the join")
+        << "printsvg_1.gcode"
+        << "The job was not started: the piece printsvg_1.gcode cannot be read.";
+    QTest::newRow("a piece that is a folder")
+        << "printpic_0.gcode"
+        << "The job was not started: the piece printpic_0.gcode cannot be read.";
 }
 
-// A job without one of its pieces is not started: the notice names the piece, nothing goes out,
-// no job file is left and the pieces stay for another try.
-void TestCombiner::unreadablePieceStartsNothing()
+// A job file that cannot be made, or a job without one of its pieces, is not started: one
+// notice, nothing goes out, no job file is left and the pieces stay for another try.
+void TestCombiner::refusedJoinStartsNothing()
 {
     QFETCH(QString, piece);
+    QFETCH(QString, notice);
     TestDirs dirs;
     MessageBoxSpy boxes;
     QVERIFY(TestSupport::writeFile(dirs.workFile("printsvg_0.gcode"), "G1 X1\nG1 X2\n"));
+    if (piece.isEmpty())
+        QVERIFY(QDir(dirs.app()).mkpath("show.gcode/inside"));
+    else
+        QVERIFY(TestSupport::writeFile(dirs.appFile("show.gcode"), "G1 X9\n;end\n"));
     if (piece == "printpic_0.gcode")
         QVERIFY(QDir(dirs.work()).mkpath(piece));
-    QVERIFY(TestSupport::writeFile(dirs.appFile("show.gcode"), "G1 X9\n;end\n"));
     Settings::setValue("Config.ini", "laser", "kPrint", "Carve");
     CPSerialPort window;
     FrontEnd fe(nullptr, &window);
@@ -192,17 +176,19 @@ void TestCombiner::unreadablePieceStartsNothing()
     QSignalSpy sent(&fe, SIGNAL(Sig_ToArduino(QString)));
     QSignalSpy refused(&fe, SIGNAL(Sig_Refused(QString, bool)));
 
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("job refused: the piece .* cannot be read"));
-    fe.slotCombineFile({"printsvg_0.gcode", piece});
+    if (!piece.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("job refused: the piece .* cannot be read"));
+    fe.slotCombineFile(piece.isEmpty() ? QStringList{"printsvg_0.gcode"}
+                                       : QStringList{"printsvg_0.gcode", piece});
     QTRY_VERIFY(fe.state() != FrontEnd::State::Combining);
     QCOMPARE(fe.state(), FrontEnd::State::Idle);
     QCOMPARE(refused.count(), 1);
     QCOMPARE(refused.at(0), (QList<QVariant>{"start", false}));
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.boxes().at(0).title, QStringLiteral("Notice"));
-    QCOMPARE(boxes.boxes().at(0).text,
-             QStringLiteral("The job was not started: the piece %1 cannot be read.").arg(piece));
-    QVERIFY(!QFile::exists(dirs.appFile("show.gcode")));
+    QCOMPARE(boxes.boxes().at(0).text, notice);
+    QVERIFY(!boxes.boxes().at(0).hasParent);
+    QVERIFY(!QFileInfo(dirs.appFile("show.gcode")).isFile());
     QVERIFY(QFile::exists(dirs.workFile("printsvg_0.gcode")));
     QCOMPARE(progress.count(), 0);
     QCOMPARE(sent.count(), 0);
