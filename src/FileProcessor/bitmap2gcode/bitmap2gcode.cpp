@@ -102,11 +102,19 @@ void Bitmap2Gcode::ExportGrayPix(QImage src, QString savefile)
     params.rowStep = laserSetting("r_per_pixcel");
     params.columnStep = laserSetting("v_per_pixcel");
     params.power = laserSetting("p_power");
-    m_laserOn = RasterPiece::write(scaled, params, file.device());
+    bool complete = false;
+    m_laserOn = RasterPiece::write(scaled, params, file.device(), &complete);
     qDebug() << "export finish!!";
     // A piece cut short can end with the laser on: leave none rather than that one.
-    if (!file.commit()) {
-        m_refusal = QString("%1 cannot be written: %2").arg(savefile, file.errorString());
+    QString why;
+    if (!complete) {
+        why = "the disk took only part of it";
+        file.discard();
+    } else if (!file.commit()) {
+        why = file.errorString();
+    }
+    if (!why.isEmpty()) {
+        m_refusal = QString("%1 cannot be written: %2").arg(savefile, why);
         qWarning().noquote() << "no piece" << savefile << "written:" << m_refusal;
     }
 }
