@@ -613,6 +613,10 @@
         <source>Connect</source>
         <translation>Connect</translation>
     </message>
+    <message>
+        <source>Writing to the serial port failed (%1): the engraver may have missed part of a line. Any running job has been stopped.</source>
+        <translation>Writing to the serial port failed (%1): the engraver may have missed part of a line. Any running job has been stopped.</translation>
+    </message>
 </context>
 <context>
     <name>ControlForm</name>
@@ -775,6 +779,10 @@
         <source>G1 F2000 X0 Y0 
 </source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The job was not started: the piece %1 cannot be read.</source>
+        <translation>The job was not started: the piece %1 cannot be read.</translation>
     </message>
 </context>
 <context>
@@ -1254,6 +1262,17 @@ Password has been updated！</translation>
     <message>
         <source>W:%1 H:%2</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>提示</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>设置无法保存到 %1，下次雕刻或启动仍会使用原来的设置！</source>
+        <translation>The settings could not be saved to %1: the next job or start will still use the old settings!</translation>
     </message>
 </context>
 <context>

@@ -613,6 +613,10 @@
         <source>Connect</source>
         <translation>连接</translation>
     </message>
+    <message>
+        <source>Writing to the serial port failed (%1): the engraver may have missed part of a line. Any running job has been stopped.</source>
+        <translation>写入串口失败（%1）：雕刻机可能漏收了部分指令。正在进行的雕刻已停止。</translation>
+    </message>
 </context>
 <context>
     <name>ControlForm</name>
@@ -775,6 +779,10 @@
         <source>G1 F2000 X0 Y0 
 </source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The job was not started: the piece %1 cannot be read.</source>
+        <translation>任务未开始：无法读取加工文件 %1。</translation>
     </message>
 </context>
 <context>

@@ -1,10 +1,23 @@
 #include "settings.h"
 
 #include "appdir.h"
+#include "messagebox.h"
 
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QSet>
 #include <QSettings>
+#include <QTimer>
 
 namespace Settings {
+
+namespace {
+// Files whose failed write was told, until they take one again, and failures not told yet;
+// GUI thread only.
+QSet<QString> g_failing;
+QStringList g_untold;
+} // namespace
 
 QString path(const QString &file)
 {
@@ -25,7 +38,35 @@ bool setValue(const QString &file, const QString &group, const QString &key, con
     settings.setValue(key, value);
     settings.endGroup();
     settings.sync();
-    return settings.status() == QSettings::NoError;
+    if (settings.status() == QSettings::NoError)
+        return true;
+    qWarning() << "settings: cannot write" << group + "/" + key << "to" << settings.fileName();
+    return false;
+}
+
+bool setValueOrTell(const QString &file, const QString &group, const QString &key, const QVariant &value)
+{
+    const QString where = path(file);
+    if (setValue(file, group, key, value)) {
+        g_failing.remove(where);
+        return true;
+    }
+    if (g_failing.contains(where))
+        return false;
+    g_failing.insert(where);
+    g_untold << QDir::toNativeSeparators(where);
+    // Told from the event loop, once for the files of one change: a write may come from inside
+    // a mouse handler or a constructor.
+    if (g_untold.size() == 1)
+        QTimer::singleShot(0, QCoreApplication::instance(), []() {
+            const QString files = g_untold.join(QStringLiteral(", "));
+            g_untold.clear();
+            MessageBox::information(nullptr, QCoreApplication::translate("Settings", "提示"),
+                                    QCoreApplication::translate(
+                                        "Settings", "设置无法保存到 %1，下次雕刻或启动仍会使用原来的设置！")
+                                        .arg(files));
+        });
+    return false;
 }
 
 } // namespace Settings

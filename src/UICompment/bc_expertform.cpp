@@ -149,12 +149,13 @@ QString BC_ExpertForm::powerText()
 
 void BC_ExpertForm::storeMaterialValue(const QString &key, const QString &value)
 {
-    Settings::setValue(Settings::kMaterial, materialName(ui->comboMaterial->currentIndex()), key, value);
+    Settings::setValueOrTell(Settings::kMaterial, materialName(ui->comboMaterial->currentIndex()), key,
+                             value);
 }
 
 void BC_ExpertForm::storeLaserValue(const QString &key, const QVariant &value)
 {
-    Settings::setValue(Settings::kConfig, kLaser, key, value);
+    Settings::setValueOrTell(Settings::kConfig, kLaser, key, value);
 }
 
 void BC_ExpertForm::on_btnOK1_clicked()

@@ -14,7 +14,7 @@ void mark(QPushButton *chosen, QPushButton *other)
 
 void store(Kind kind)
 {
-    Settings::setValue(Settings::kConfig, "laser", "kPrint", kind == Cut ? "Cut" : "Carve");
+    Settings::setValueOrTell(Settings::kConfig, "laser", "kPrint", kind == Cut ? "Cut" : "Carve");
 }
 
 } // namespace JobKind

@@ -60,7 +60,7 @@ void LoadForm::languageUpdate()
 
 void LoadForm::on_checkBox_toggled(bool checked)
 {
-    Settings::setValue(Settings::kPellion, "mode", "showserial", checked);
+    Settings::setValueOrTell(Settings::kPellion, "mode", "showserial", checked);
 }
 
 void LoadForm::on_btnUpdate_clicked()

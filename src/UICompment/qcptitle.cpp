@@ -226,7 +226,8 @@ void QCPTitle::syncPictureType()
 
 void QCPTitle::slotExpert()
 {
-    Settings::setValue(kPellion, QStringLiteral("mode"), QStringLiteral("mode"), QStringLiteral("expert"));
+    Settings::setValueOrTell(kPellion, QStringLiteral("mode"), QStringLiteral("mode"),
+                             QStringLiteral("expert"));
     m_easy->hide();
     m_easyn->hide();
     ui->btnSerial->show();
@@ -238,9 +239,10 @@ void QCPTitle::slotExpert()
 
 void QCPTitle::slotCoustom()
 {
-    Settings::setValue(kPellion, QStringLiteral("mode"), QStringLiteral("mode"), QStringLiteral("normal"));
+    Settings::setValueOrTell(kPellion, QStringLiteral("mode"), QStringLiteral("mode"),
+                             QStringLiteral("normal"));
     // The simple panels offer no picture-type choice: simple mode engraves by grey level.
-    Settings::setValue(kConfig, QStringLiteral("laser"), QStringLiteral("carv_type"), 1);
+    Settings::setValueOrTell(kConfig, QStringLiteral("laser"), QStringLiteral("carv_type"), 1);
     syncPictureType();
     m_easy->show();
     m_easyn->hide();
@@ -262,7 +264,7 @@ void QCPTitle::slotEnAction()
 
 void QCPTitle::switchLanguage(const QString &language)
 {
-    Settings::setValue(kPellion, QStringLiteral("mode"), QStringLiteral("language"), language);
+    Settings::setValueOrTell(kPellion, QStringLiteral("mode"), QStringLiteral("language"), language);
     // One translation at a time: an entry the new one lacks must not answer from the old one.
     Translation::install(language);
     ui->retranslateUi(this);
@@ -316,7 +318,7 @@ void QCPTitle::setUnit(const QString &unit)
         restoreUnitChecks();
         return;
     }
-    Settings::setValue(kPellion, QStringLiteral("mode"), QStringLiteral("unit"), unit);
+    Settings::setValueOrTell(kPellion, QStringLiteral("mode"), QStringLiteral("unit"), unit);
     emit Sig_uintUpdate();
 }
 

@@ -13,6 +13,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
 
 bool QCPTitle::removeDirWithContent(const QString &folder)
 {
@@ -22,18 +23,25 @@ bool QCPTitle::removeDirWithContent(const QString &folder)
 void QCPTitle::on_btnSave_clicked()
 {
     const QString folder = AppDir::file("project");
-    QDir().mkpath(folder);
-    removeDirWithContent(folder);
+    // Entries that cannot be deleted stay (each is logged); a stale copy of this save's names
+    // then fails its copy below.
+    if (!QDir().mkpath(folder) || !removeDirWithContent(folder))
+        qWarning() << "project: the staging folder is not empty:" << folder;
 
     const QString material = m_expert->getMaterialType();
     const QString materialKey = BC_ExpertForm::materialName(BC_ExpertForm::materialIndex(material));
     const ProjectFiles::LaserGroup laser =
         ProjectFiles::readLaserGroup(m_view->printKind, material, materialKey);
-    if (!ProjectFiles::writeLaserGroup(folder + "/config.ini", laser)) {
+    // A project without some of its items or values would be reported as saved: nothing is
+    // packed, and an older file of the chosen name stays as it was.
+    const bool staged = QFileInfo(folder).isDir() &&
+                        ProjectFiles::writeLaserGroup(folder + "/config.ini", laser) &&
+                        m_view->slotSaveAs("rr");
+    if (!staged) {
+        qWarning() << "project not saved: it could not be staged in" << folder;
         MessageBox::information(this, tr("提示"), tr("工程保存失败！"));
         return;
     }
-    m_view->slotSaveAs("rr");
 
     const QString name = FileDialog::getSaveFileName(this, tr("保存工程"), ".", "Project (*.vkp)");
     if (name.isEmpty())

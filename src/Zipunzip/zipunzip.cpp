@@ -13,6 +13,10 @@
 #include <QIODevice>
 #include <QScopedPointer>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include <sys/stat.h>
 
 namespace {
@@ -165,16 +169,26 @@ bool ZipUnzip::zip(const QString &folder, const QString &archive)
         return false;
     }
     const bool added = addFolder(zip, folder);
-    const bool closed = zip.close();
+    bool closed = zip.close();
     if (!closed)
         qWarning() << "zip: cannot close" << archive << zip.errorString();
+    // On a disk that fills up the file can be closed cut short without an error; its directory,
+    // written last, is then missing.
+    if (added && closed) {
+        KZip written(part);
+        closed = written.open(QIODevice::ReadOnly);
+        if (closed)
+            written.close();
+        else
+            qWarning() << "zip: the archive was not written whole" << archive;
+    }
     if (!added || !closed) {
         QFile::remove(part);
         return false;
     }
-    QFile::remove(archive);
-    if (!QFile::rename(part, archive)) {
-        qWarning() << "zip: cannot move the archive into place" << archive;
+    // rename() replaces the older archive in one step; when it fails, that one stays.
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(archive).constData()) != 0) {
+        qWarning() << "zip: cannot move the archive into place" << archive << std::strerror(errno);
         QFile::remove(part);
         return false;
     }

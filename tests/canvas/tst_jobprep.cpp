@@ -273,6 +273,36 @@ private slots:
         QCOMPARE(QFile::exists(m_dirs->workFile("printsvg_0.gcode")), cut);
     }
 
+    // On a full disk no piece is written whole: each is refused by name, and none is left.
+    void unwritablePiecesAreReported_data()
+    {
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("cut") << true;
+        QTest::newRow("engrave") << false;
+    }
+    void unwritablePiecesAreReported()
+    {
+        QFETCH(bool, cut);
+        BD_ViewForm view;
+        fillCanvas(view, *m_dirs);
+        QSignalSpy refused(&view, SIGNAL(Sig_PieceRefused(QString, QString)));
+        QStringList list;
+        {
+            TestSupport::FileSizeLimit full(100);
+            list = prepare(view, cut);
+        }
+        QCOMPARE(list.size(), cut ? 3 : 2);
+        QCOMPARE(refused.count(), list.size());
+        for (int i = 0; i < list.size(); ++i) {
+            QCOMPARE(refused[i][0].toString(), list[i]);
+            // The first step that fails names its own file: the path G-code, the traced
+            // drawing or the piece.
+            QVERIFY2(refused[i][1].toString().contains(QRegularExpression("cannot be (written|read)")),
+                     qPrintable(refused[i][1].toString()));
+            QVERIFY2(!QFile::exists(m_dirs->workFile(list[i])), qPrintable(list[i]));
+        }
+    }
+
     void emptyCanvasGivesAnEmptyList()
     {
         BD_ViewForm view;

@@ -332,10 +332,17 @@ private slots:
         // an earlier, longer piece is replaced
         writeFile("print.gcode", QByteArray(10000, 'x'));
         QCOMPARE(place(model, "G21\n"), QByteArray("G0 F2000 \nG21\n"));
-        // no input: nothing written
+        QCOMPARE(model.refusal(), QString());
+        // no input: nothing written, and the piece is refused naming the input
         QFile::remove("print.gcode");
         model.filterGcode("missing.gcode", QPointF(), QPointF(10, 10), "print.gcode");
         QVERIFY(!QFile::exists("print.gcode"));
+        QVERIFY2(model.refusal().startsWith("missing.gcode cannot be read: "), qPrintable(model.refusal()));
+        // a piece that cannot be created is refused naming it
+        writeFile("svg_0.gcode", drawing("G1 X50.0 Y50.0 Z1.0 \n"));
+        model.filterGcode("svg_0.gcode", QPointF(), QPointF(10, 10), "gone/print.gcode");
+        QVERIFY2(model.refusal().startsWith("gone/print.gcode cannot be written: "),
+                 qPrintable(model.refusal()));
         // a piece on a full disk is not left behind cut short
         {
             writeFile("full.gcode", "older piece");
@@ -343,6 +350,8 @@ private slots:
             GModel other;
             TestSupport::FileSizeLimit full(20);
             other.filterGcode("svg_0.gcode", QPointF(), QPointF(10, 10), "full.gcode");
+            QVERIFY2(other.refusal().startsWith("full.gcode cannot be written: "),
+                     qPrintable(other.refusal()));
         }
         QVERIFY(!QFile::exists("full.gcode"));
         QCOMPARE(QDir().entryList(QStringList{"full.gcode*"}), QStringList());

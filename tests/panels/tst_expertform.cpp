@@ -290,6 +290,59 @@ private slots:
         }
     }
 
+    void unwritableSettingsAreTold_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("read-only folder") << "read-only";
+        QTest::newRow("full disk") << "full";
+    }
+    // Values typed while the settings cannot be written are not dropped silently: one notice
+    // names the file, which keeps its old values; once it takes writes again, a later failure
+    // is told again.
+    void unwritableSettingsAreTold()
+    {
+        QFETCH(QString, failure);
+        TestDirs dirs;
+        MessageBoxSpy boxes;
+        storeWood("1", "50", "300", "2000");
+        BC_ExpertForm form;
+        form.show();
+        type(&form, "lineEditRepeat", "1");
+        const QString material = dirs.appFile("material.ini"), config = dirs.appFile("Config.ini");
+        const QByteArray before = readFile(material) + readFile(config);
+        // One change writes both files: one notice names both.
+        const QString notice =
+            QString("设置无法保存到 %1, %2，下次雕刻或启动仍会使用原来的设置！").arg(material, config);
+        for (int round = 1; round <= 2; ++round) {
+            {
+                std::unique_ptr<ReadOnlyFolder> readOnly;
+                std::unique_ptr<FileSizeLimit> full;
+                if (failure == "full") {
+                    full.reset(new FileSizeLimit(16));
+                } else {
+                    readOnly.reset(new ReadOnlyFolder(dirs.app()));
+                    QVERIFY(readOnly->isValid());
+                }
+                type(&form, "lineEditRepeat", "7");
+                type(&form, "lineEditPixSpeed", "400");
+                QTRY_COMPARE(boxes.count(), round);
+                QTest::qWait(20);
+                QCOMPARE(boxes.count(), round);
+            }
+            QCOMPARE(boxes.boxes().last().title, QString("提示"));
+            QCOMPARE(boxes.boxes().last().text, notice);
+            QCOMPARE(readFile(material) + readFile(config), before);
+            QCOMPARE(QDir(dirs.app()).entryList(QDir::Files), (QStringList{"Config.ini", "material.ini"}));
+            // Writable again: the value is taken without a word.
+            type(&form, "lineEditRepeat", "3");
+            QCOMPARE(Settings::value("material.ini", "Wood", "times").toString(), QString("3"));
+            QTest::qWait(20);
+            QCOMPARE(boxes.count(), round);
+            type(&form, "lineEditRepeat", "1");
+            type(&form, "lineEditPixSpeed", "300");
+        }
+    }
+
     // Leaving the power field by the focus caps it too, as does the save on Start.
     void powerIsCappedOnEveryWrite()
     {

@@ -230,6 +230,9 @@ private slots:
             FileSizeLimit full(30);
             generator.ExportGcode(QPointF(100, 50), QPointF(3, 2), "printpic_0.gcode");
         }
+        // The job is not started without it: the refusal names the piece.
+        QVERIFY2(generator.refusal().startsWith("printpic_0.gcode cannot be written: "),
+                 qPrintable(generator.refusal()));
         QVERIFY(!QFile::exists("printpic_0.gcode"));
         QCOMPARE(QDir().entryList(QStringList{"printpic_0.gcode*"}), QStringList());
     }
@@ -279,6 +282,8 @@ private slots:
             generator.ExportGcode(QPointF(0, 0), QPointF(3, 2), "no/such/folder/printpic_0.gcode");
         });
         worker.join();
+        QVERIFY2(generator.refusal().startsWith("no/such/folder/printpic_0.gcode cannot be written: "),
+                 qPrintable(generator.refusal()));
         QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 5000);
         MessageBox::setHook({});
         QVERIFY(onGuiThread);

@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QSettings>
 
+#include <memory>
+
 using namespace TestSupport;
 
 namespace {
@@ -258,6 +260,55 @@ private slots:
         QCOMPARE(m_boxes.count(), 1);
         QVERIFY(m_boxes.shown("提示", "工程保存失败！"));
         QVERIFY(!QFileInfo::exists(m_dirs.workFile("missing")));
+        m_boxes.clear();
+    }
+
+    void saveThatCannotStageKeepsOldProject_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("drawing removed after opening") << "removed";
+        QTest::newRow("read-only staging folder") << "read-only";
+        QTest::newRow("full disk") << "full";
+    }
+    // A save that cannot copy an item or write the project's settings packs nothing: the notice,
+    // no file dialog, and the project saved before under that name stays as it was.
+    void saveThatCannotStageKeepsOldProject()
+    {
+        QFETCH(QString, failure);
+        const QString svg = m_dirs.workFile("drawing.svg");
+        QVERIFY(writeFile(svg, "<svg xmlns='http://www.w3.org/2000/svg' width='40mm' height='20mm' "
+                               "viewBox='0 0 40 20'><!-- " +
+                                   QByteArray(4000, '-').replace("--", "- ") +
+                                   " --><rect x='5' y='5' width='30' height='10' fill='none' "
+                                   "stroke='black'/></svg>"));
+        open(svg);
+        const QString vkp = m_dirs.workFile("kept.vkp");
+        m_dialogs.answer(vkp);
+        QTest::mouseClick(m_main->findChild<QPushButton *>("btnSave"), Qt::LeftButton);
+        QCOMPARE(m_boxes.count(), 0);
+        const QByteArray saved = readFile(vkp);
+        QVERIFY(!saved.isEmpty());
+        const int asked = m_dialogs.asked().size();
+
+        {
+            std::unique_ptr<ReadOnlyFolder> readOnly;
+            std::unique_ptr<FileSizeLimit> full;
+            if (failure == "removed") {
+                QVERIFY(QFile::remove(m_main->viewForm()->scene()->jobCopy().svgItems.at(0).file));
+            } else if (failure == "read-only") {
+                readOnly.reset(new ReadOnlyFolder(m_dirs.appFile("project")));
+                QVERIFY(readOnly->isValid());
+            } else {
+                full.reset(new FileSizeLimit(2048));
+            }
+            QTest::mouseClick(m_main->findChild<QPushButton *>("btnSave"), Qt::LeftButton);
+        }
+        QCOMPARE(m_boxes.count(), 1);
+        QVERIFY(m_boxes.shown("提示", "工程保存失败！"));
+        QCOMPARE(m_dialogs.asked().size(), asked);
+        QCOMPARE(readFile(vkp), saved);
+        QCOMPARE(QDir(m_dirs.work()).entryList({"kept.vkp*"}, QDir::Files), QStringList{"kept.vkp"});
+        QFile::remove(vkp);
         m_boxes.clear();
     }
 

@@ -8,8 +8,8 @@
 using namespace TestSupport;
 
 // The real Pellion driven as a user drives it, with the pointer and the keyboard on the X
-// display: a picture opened from the tool bar's file dialog, saved as a project, the canvas
-// deleted and the project opened again.
+// display: a picture opened from the tool bar's file dialog, saved as a project, a save refused
+// once its picture is gone, the canvas deleted and the project opened again.
 class TestPellion : public QObject
 {
     Q_OBJECT
@@ -64,6 +64,19 @@ private slots:
         QCOMPARE(project.childGroups(), (QStringList{"laser", "pic0"}));
         QCOMPARE(project.value("pic0/name").toString(), QString("pic0.jpg"));
         QCOMPARE(project.value("pic0/width").toDouble(), 60.0);
+        const QByteArray savedProject = readFile(work + "/saved.vkp");
+        const QByteArray savedPicture = readFile(app + "/project/pic0.jpg");
+
+        // The canvas picture's file is gone: the save says so, asks for no name and keeps the
+        // project saved before.
+        QVERIFY(QFile::remove(app + "/24bit.jpg"));
+        clickToolButton(1);
+        const QString notice = PellionRun::waitForWindow("^提示$", 10000);
+        QVERIFY(!notice.isEmpty());
+        PellionRun::key(notice, "Return");
+        QVERIFY(PellionRun::waitForNoWindow("^提示$"));
+        QVERIFY(PellionRun::visibleWindows("保存工程").isEmpty());
+        QCOMPARE(readFile(work + "/saved.vkp"), savedProject);
 
         clickToolButton(2); // Delete
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(app + "/24bit.jpg"), 10000);
@@ -72,11 +85,12 @@ private slots:
         answerDialog(work + "/saved.vkp");
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(app + "/ds/pic0.jpg"), 10000);
         QCOMPARE(tree(app + "/ds"), (QStringList{"config.ini", "pic0.jpg"}));
-        QCOMPARE(readFile(app + "/ds/pic0.jpg"), readFile(app + "/project/pic0.jpg"));
+        QCOMPARE(readFile(app + "/ds/pic0.jpg"), savedPicture);
         QCOMPARE(m_run.process().state(), QProcess::Running);
 
         const QByteArray log = m_run.stop();
         QVERIFY2(!log.contains("No such signal") && !log.contains("No such slot"), log.constData());
+        QVERIFY2(log.contains("project not saved: it could not be staged"), log.constData());
     }
 };
 

@@ -1,6 +1,7 @@
 #include "Communicate/serial/cpserialport.h"
 
 #include "Common/settings.h"
+#include "Communicate/serial/frontend.h"
 #include "UICompment/titlebar.h"
 #include "simulatorclient.h"
 #include "testsupport.h"
@@ -9,7 +10,13 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSerialPort>
 #include <QSignalSpy>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using TestSupport::MessageBoxSpy;
 using TestSupport::TestDirs;
@@ -64,6 +71,8 @@ private slots:
     void emptyPickerFailsToOpen();
     void retranslationKeepsPortOpen();
     void vanishedDeviceClosesPort();
+    void partlyTakenWriteIsFinished();
+    void refusedWriteStopsTheJob();
 };
 
 void TestCPSerialPort::windowLook()
@@ -283,6 +292,79 @@ void TestCPSerialPort::vanishedDeviceClosesPort()
     MessageBoxSpy boxes;
     rig.w.WritePort("G90");
     QVERIFY(boxes.shown(kNotice, kOpenFailed));
+}
+
+// A device that stops draining takes only part of a write; the rest goes out once it drains
+// again, byte for byte and in order, without a notice.
+void TestCPSerialPort::partlyTakenWriteIsFinished()
+{
+    MessageBoxSpy boxes;
+    Rig rig;
+    QVERIFY(rig.open({"--silent"}));
+    QVERIFY(rig.sim.command("hold 1"));
+    QByteArray expected;
+    for (int i = 0; i < 30; ++i) {
+        const QString line = QString("G1 X%1 Y0 ;").arg(i) + QString(2000, QLatin1Char('a' + i % 26));
+        rig.w.WritePort(line);
+        expected += line.toLatin1() + '\n';
+    }
+    auto *port = rig.w.findChild<QSerialPort *>();
+    QVERIFY(port);
+    // The pseudo-terminal fills up: part of the bytes wait in the port.
+    QVERIFY(SimulatorClient::runUntil([&]() { return port->bytesToWrite() < expected.size(); }, 5000));
+    SimulatorClient::settle(100);
+    QVERIFY(port->bytesToWrite() > 0);
+    QCOMPARE(rig.sim.received(), QByteArray());
+
+    QVERIFY(rig.sim.command("hold 0"));
+    QVERIFY(rig.sim.waitFor([&](const QByteArray &got) { return got.size() >= expected.size(); }, 10000));
+    SimulatorClient::settle(50);
+    QCOMPARE(rig.sim.received(), expected);
+    QCOMPARE(port->bytesToWrite(), qint64(0));
+    QCOMPARE(boxes.count(), 0);
+    QCOMPARE(rig.closed.count(), 0);
+}
+
+// A device that refuses a write in the middle of a job: the job stops at once, with one notice,
+// and no later acknowledgement sends anything.
+void TestCPSerialPort::refusedWriteStopsTheJob()
+{
+    MessageBoxSpy boxes;
+    Rig rig;
+    FrontEnd fe(nullptr, &rig.w);
+    QVERIFY(rig.open({"--silent"}));
+    QString job;
+    for (int i = 1; i <= 50; ++i)
+        job += QString("G1 X%1 Y0\n").arg(i);
+    QVERIFY(TestSupport::writeFile(rig.dirs.workFile("job.gcode"), job.toLatin1() + ";end\n"));
+    QSignalSpy progress(&fe, SIGNAL(Sig_ProcessBar(bool, quint64)));
+    QSignalSpy sent(&fe, SIGNAL(Sig_ToArduino(QString)));
+    fe.gcodeMode(rig.dirs.workFile("job.gcode"));
+    QVERIFY(rig.sim.waitForReceived("G90\nG0 X0 Y0\n"));
+
+    // From now on the port's device refuses every write, as a failing driver does: an
+    // unconnected datagram socket takes the place of the pseudo-terminal.
+    auto *port = rig.w.findChild<QSerialPort *>();
+    const int refusing = ::socket(AF_INET, SOCK_DGRAM, 0);
+    QVERIFY(refusing >= 0);
+    QVERIFY(::dup2(refusing, int(port->handle())) >= 0);
+    ::close(refusing);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("write failed"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("a write to the serial port failed: the job ends"));
+    emit rig.w.Sig_GetMessage("oMG\n");
+    QTRY_COMPARE_WITH_TIMEOUT(fe.state(), FrontEnd::State::Idle, 5000);
+    QCOMPARE(progress.last(), (QList<QVariant>{false, quint64(0)}));
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.boxes().at(0).title, kNotice);
+    QVERIFY2(boxes.boxes().at(0).text.startsWith("Writing to the serial port failed ("),
+             qPrintable(boxes.boxes().at(0).text));
+    QVERIFY(boxes.boxes().at(0).text.endsWith("Any running job has been stopped."));
+
+    const int lines = sent.count();
+    emit rig.w.Sig_GetMessage("oMG\n");
+    SimulatorClient::settle(50);
+    QCOMPARE(sent.count(), lines);
+    QCOMPARE(boxes.count(), 1);
 }
 
 PELLION_TEST_MAIN(TestCPSerialPort)

@@ -23,6 +23,8 @@
 // Commands on standard input, one per line, each answered with "ok" on standard output:
 //   send TEXT           write TEXT (escapes \n \r \t \\ \0) in one write
 //   silent 0|1          stop or resume answering
+//   hold 0|1            stop or resume reading the port: what the application writes meanwhile
+//                       fills the pseudo-terminal until it takes only part of a write
 //   x open|TRIGGERED    the X end stop in the next reports; "y ..." likewise
 //   garbage N, burst K, split N, merge N, vanish-after N   as the options (0 switches off)
 //   reject LINE         as the option; "reject" alone switches it off
@@ -100,7 +102,7 @@ public:
         auto openedAt = std::chrono::steady_clock::now();
         bool bannerDue = false;
         for (;;) {
-            pollfd fds[2] = {{m_master, POLLIN, 0}, {STDIN_FILENO, POLLIN, 0}};
+            pollfd fds[2] = {{m_master, short(m_held ? 0 : POLLIN), 0}, {STDIN_FILENO, POLLIN, 0}};
             int timeout = portOpen ? 100 : 2;
             if (bannerDue)
                 timeout = 1;
@@ -319,6 +321,8 @@ private:
             writePort(unescape(arg));
         else if (word == "silent")
             m_opt.silent = num != 0;
+        else if (word == "hold")
+            m_held = num != 0;
         else if (word == "x")
             m_x = arg;
         else if (word == "y")
@@ -350,6 +354,7 @@ private:
     int m_heldAcks = 0;
     std::chrono::steady_clock::time_point m_heldSince;
     bool m_vanished = false;
+    bool m_held = false;
 };
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 using TestSupport::MessageBoxSpy;
@@ -30,7 +32,8 @@ class TestCombiner : public QObject
 private slots:
     void joinsPieces_data();
     void joinsPieces();
-    void jobFileThatCannotBeCreated();
+    void refusedJoinStartsNothing_data();
+    void refusedJoinStartsNothing();
 };
 
 void TestCombiner::joinsPieces_data()
@@ -86,10 +89,6 @@ void TestCombiner::joinsPieces_data()
     QTest::newRow("empty list") << ""
                                 << "Cut" << QString("3") << QStringList{} << QByteArray(";end\n")
                                 << QStringList{};
-    QTest::newRow("missing piece adds nothing")
-        << ""
-        << "Carve" << QString("1") << QStringList{"nothing.gcode", "chosen.gcode"}
-        << QByteArray("G1 X5\n;end\n") << QStringList{};
     QTest::newRow("CRLF pieces copied with LF") << ""
                                                 << "Carve" << QString("1") << QStringList{"crlf.gcode"}
                                                 << QByteArray("C1\nC2\n;end\n") << QStringList{};
@@ -121,7 +120,8 @@ void TestCombiner::joinsPieces()
     FrontEnd fe(nullptr, &window);
     if (!before.isEmpty()) {
         Settings::setValue("Config.ini", "laser", "kPrint", before);
-        fe.slotCombineFile({"printsvg_9.gcode"}); // a made piece that is not there
+        QVERIFY(TestSupport::writeFile(dirs.workFile("printsvg_9.gcode"), ""));
+        fe.slotCombineFile({"printsvg_9.gcode"});
         QTRY_VERIFY(fe.state() != FrontEnd::State::Combining);
     }
     if (kind.isEmpty())
@@ -140,28 +140,55 @@ void TestCombiner::joinsPieces()
     QCOMPARE(TestSupport::readFile(dirs.appFile("firsttest.gcode")), kSelfTest);
 }
 
-void TestCombiner::jobFileThatCannotBeCreated()
+void TestCombiner::refusedJoinStartsNothing_data()
 {
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("a job file whose place is taken by a folder") << ""
+                                                                 << "Can not show!";
+    QTest::newRow("a piece removed before the join")
+        << "printsvg_1.gcode"
+        << "The job was not started: the piece printsvg_1.gcode cannot be read.";
+    QTest::newRow("a piece that is a folder")
+        << "printpic_0.gcode"
+        << "The job was not started: the piece printpic_0.gcode cannot be read.";
+}
+
+// A job file that cannot be made, or a job without one of its pieces, is not started: one
+// notice, nothing goes out, no job file is left and the pieces stay for another try.
+void TestCombiner::refusedJoinStartsNothing()
+{
+    QFETCH(QString, piece);
+    QFETCH(QString, notice);
     TestDirs dirs;
     MessageBoxSpy boxes;
     QVERIFY(TestSupport::writeFile(dirs.workFile("printsvg_0.gcode"), "G1 X1\nG1 X2\n"));
+    if (piece.isEmpty())
+        QVERIFY(QDir(dirs.app()).mkpath("show.gcode/inside"));
+    else
+        QVERIFY(TestSupport::writeFile(dirs.appFile("show.gcode"), "G1 X9\n;end\n"));
+    if (piece == "printpic_0.gcode")
+        QVERIFY(QDir(dirs.work()).mkpath(piece));
     Settings::setValue("Config.ini", "laser", "kPrint", "Carve");
     CPSerialPort window;
     FrontEnd fe(nullptr, &window);
     QSignalSpy progress(&fe, SIGNAL(Sig_ProcessBar(bool, quint64)));
     QSignalSpy sent(&fe, SIGNAL(Sig_ToArduino(QString)));
-    // The job file's place is taken by a folder.
-    QVERIFY(QDir(dirs.app()).mkpath("show.gcode/inside"));
-
     QSignalSpy refused(&fe, SIGNAL(Sig_Refused(QString, bool)));
-    fe.slotCombineFile({"printsvg_0.gcode"});
+
+    if (!piece.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("job refused: the piece .* cannot be read"));
+    fe.slotCombineFile(piece.isEmpty() ? QStringList{"printsvg_0.gcode"}
+                                       : QStringList{"printsvg_0.gcode", piece});
     QTRY_VERIFY(fe.state() != FrontEnd::State::Combining);
+    QCOMPARE(fe.state(), FrontEnd::State::Idle);
     QCOMPARE(refused.count(), 1);
     QCOMPARE(refused.at(0), (QList<QVariant>{"start", false}));
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.boxes().at(0).title, QStringLiteral("Notice"));
-    QCOMPARE(boxes.boxes().at(0).text, QStringLiteral("Can not show!"));
+    QCOMPARE(boxes.boxes().at(0).text, notice);
     QVERIFY(!boxes.boxes().at(0).hasParent);
+    QVERIFY(!QFileInfo(dirs.appFile("show.gcode")).isFile());
     QVERIFY(QFile::exists(dirs.workFile("printsvg_0.gcode")));
     QCOMPARE(progress.count(), 0);
     QCOMPARE(sent.count(), 0);

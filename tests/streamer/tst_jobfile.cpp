@@ -3,6 +3,7 @@
 #include "testsupport.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTextStream>
@@ -57,6 +58,8 @@ private slots:
     void countsTheLinesOfG();
     void overlongLineLeavesNoJobFile();
     void cancelledJoinLeavesNoJobFile();
+    void failedJoinLeavesNoJobFile_data();
+    void failedJoinLeavesNoJobFile();
 };
 
 void TestJobFile::joinsLikeALineCopy_data()
@@ -96,7 +99,6 @@ void TestJobFile::joinsLikeALineCopy()
         paths << dirs.workFile(QString("piece%1.gcode").arg(i));
         QVERIFY(TestSupport::writeFile(paths.last(), pieces.at(i)));
     }
-    paths << dirs.workFile("missing.gcode");
     const QString jobPath = dirs.appFile("show.gcode");
     QVERIFY(JobFile::join(jobPath, paths, passes).ok);
     QCOMPARE(TestSupport::readFile(jobPath), job);
@@ -172,6 +174,41 @@ void TestJobFile::cancelledJoinLeavesNoJobFile()
     const QString jobPath = dirs.appFile("show.gcode");
     QVERIFY(!JobFile::join(jobPath, {a}, 1, &cancel).ok);
     QVERIFY(!QFile::exists(jobPath));
+}
+
+void TestJobFile::failedJoinLeavesNoJobFile_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<bool>("named");
+    QTest::newRow("a piece that is gone") << "missing" << true;
+    QTest::newRow("a piece that is a folder") << "folder" << true;
+    QTest::newRow("a full disk") << "full" << false;
+}
+
+// Neither the older job file nor part of the new one is left; an unreadable piece is named.
+void TestJobFile::failedJoinLeavesNoJobFile()
+{
+    QFETCH(QString, failure);
+    QFETCH(bool, named);
+    TestDirs dirs;
+    const QString jobPath = dirs.appFile("show.gcode");
+    QVERIFY(TestSupport::writeFile(jobPath, "old job\n"));
+    const QString a = dirs.workFile("a.gcode");
+    const QString b = dirs.workFile("b.gcode");
+    QVERIFY(TestSupport::writeFile(a, "G1 X1\n" + QByteArray(1000, ';') + "\n"));
+    if (failure == "folder")
+        QVERIFY(QDir().mkpath(b));
+    else if (failure == "full")
+        QVERIFY(TestSupport::writeFile(b, "G1 X2\n"));
+    JobFile::Scan scan;
+    {
+        TestSupport::FileSizeLimit full(failure == "full" ? 512 : 1 << 30);
+        scan = JobFile::join(jobPath, {a, b}, 2);
+    }
+    QVERIFY(!scan.ok);
+    QCOMPARE(scan.unreadableFile, named ? b : QString());
+    QVERIFY(!QFile::exists(jobPath));
+    QCOMPARE(QDir(dirs.app()).entryList({"show.gcode*"}, QDir::Files), QStringList());
 }
 
 PELLION_TEST_MAIN(TestJobFile)

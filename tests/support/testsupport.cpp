@@ -11,7 +11,10 @@
 #include <csignal>
 #include <cstdio>
 
+#include <linux/capability.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace TestSupport {
 
@@ -226,6 +229,38 @@ FileSizeLimit::~FileSizeLimit()
     getrlimit(RLIMIT_FSIZE, &limit);
     limit.rlim_cur = rlim_t(m_previous);
     setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+namespace {
+// Raises or drops the calling thread's right to write where the permissions say no.
+bool setOverride(bool on)
+{
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (syscall(SYS_capget, &header, data) != 0)
+        return false;
+    if (on)
+        data[0].effective |= 1u << CAP_DAC_OVERRIDE;
+    else
+        data[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+    return syscall(SYS_capset, &header, data) == 0;
+}
+} // namespace
+
+ReadOnlyFolder::ReadOnlyFolder(const QString &folder) : m_folder(folder), m_mode(QFile::permissions(folder))
+{
+    if (!QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                           QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther))
+        return;
+    m_dropped = geteuid() == 0 && setOverride(false);
+    m_valid = geteuid() != 0 || m_dropped;
+}
+
+ReadOnlyFolder::~ReadOnlyFolder()
+{
+    if (m_dropped)
+        setOverride(true);
+    QFile::setPermissions(m_folder, m_mode);
 }
 
 } // namespace TestSupport

@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QComboBox>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -110,6 +111,28 @@ public:
 
 private:
     qint64 m_previous;
+};
+
+// While it lives, a folder takes no new entries and loses none, as a folder the user may not
+// write: its mode is made read-only and, in a process running as root, the calling thread gives
+// up the capability that overrides file permissions. Both are restored afterwards. Threads that
+// were running before keep their rights.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &folder);
+    ~ReadOnlyFolder();
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+
+    // False when the folder could not be made read-only for this thread.
+    bool isValid() const { return m_valid; }
+
+private:
+    QString m_folder;
+    QFile::Permissions m_mode;
+    bool m_dropped = false;
+    bool m_valid = false;
 };
 
 } // namespace TestSupport

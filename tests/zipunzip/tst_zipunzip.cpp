@@ -6,10 +6,16 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 using namespace TestSupport;
 
@@ -18,6 +24,34 @@ class TestZipUnzip : public QObject
     Q_OBJECT
 
 private:
+    // Makes a file immutable while it lives (the file system refuses to replace or delete it),
+    // where the process may do so.
+    class Immutable
+    {
+    public:
+        explicit Immutable(const QString &path) : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY))
+        {
+            int flags = 0;
+            m_set = m_fd >= 0 && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                    (flags |= FS_IMMUTABLE_FL, ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags) == 0);
+        }
+        ~Immutable()
+        {
+            int flags = 0;
+            if (m_set && ::ioctl(m_fd, FS_IOC_GETFLAGS, &flags) == 0) {
+                flags &= ~FS_IMMUTABLE_FL;
+                ::ioctl(m_fd, FS_IOC_SETFLAGS, &flags);
+            }
+            if (m_fd >= 0)
+                ::close(m_fd);
+        }
+        bool isSet() const { return m_set; }
+
+    private:
+        int m_fd;
+        bool m_set = false;
+    };
+
     static bool hostile(const QString &kind, const QString &archive, const QString &outside)
     {
         const int rc =
@@ -73,19 +107,47 @@ private slots:
         QVERIFY(archive.isEmpty() || !QFile::exists(archive));
     }
 
-    // A file that cannot be added fails the pack and keeps the older archive.
-    void failedAddKeepsOldArchive()
+    // Whatever fails on the way, the older archive stays whole and no part file is left.
+    void failedPackKeepsOldArchive_data()
     {
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("a file that cannot be added") << "fifo";
+        QTest::newRow("a full disk") << "full";
+        QTest::newRow("an archive that cannot be replaced") << "immutable";
+    }
+    void failedPackKeepsOldArchive()
+    {
+        QFETCH(QString, failure);
         QTemporaryDir tmp;
         const QString src = tmp.filePath("project");
         QDir().mkpath(src);
-        QVERIFY(writeFile(src + "/config.ini", "x"));
-        QCOMPARE(::mkfifo(QFile::encodeName(src + "/pipe").constData(), 0600), 0);
+        QVERIFY(writeFile(src + "/config.ini", "[laser]\ntype=0\n"));
+        // Bytes that do not compress: the archive is as large as they are.
+        QByteArray noise(200000, '\0');
+        QRandomGenerator random(20);
+        for (char &c : noise)
+            c = char(random.bounded(256));
+        QVERIFY(writeFile(src + "/pic0.jpg", noise));
         const QString vkp = tmp.filePath("old.vkp");
         QVERIFY(writeFile(vkp, "old archive"));
-        QVERIFY(!ZipUnzip().zip(src, vkp));
+
+        bool ok = true;
+        if (failure == "fifo") {
+            QCOMPARE(::mkfifo(QFile::encodeName(src + "/pipe").constData(), 0600), 0);
+            ok = ZipUnzip().zip(src, vkp);
+        } else if (failure == "full") {
+            FileSizeLimit full(64 * 1024);
+            ok = ZipUnzip().zip(src, vkp);
+        } else {
+            Immutable fixed(vkp);
+            if (!fixed.isSet())
+                QSKIP("files cannot be made immutable here");
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cannot move the archive into place"));
+            ok = ZipUnzip().zip(src, vkp);
+        }
+        QVERIFY(!ok);
         QCOMPARE(readFile(vkp), QByteArray("old archive"));
-        QVERIFY(!QFile::exists(vkp + ".part"));
+        QCOMPARE(QDir(tmp.path()).entryList(QDir::Files), QStringList{"old.vkp"});
     }
 
     void unzipOfNoArchive()

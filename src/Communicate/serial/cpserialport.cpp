@@ -124,6 +124,17 @@ void CPSerialPort::portError(QSerialPort::SerialPortError error)
 {
     if (!m_connected)
         return;
+    if (error == QSerialPort::WriteError) {
+        // Reported once per failed attempt; the first report clears what waits.
+        if (m_port->error() != QSerialPort::WriteError)
+            return;
+        const QString why = m_port->errorString();
+        // The port would try the same bytes again at once, and fail again.
+        m_port->clear(QSerialPort::Output);
+        m_port->clearError();
+        writeFailed(why);
+        return;
+    }
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
         return;
     qWarning() << m_portName << "port lost:" << m_port->errorString();
@@ -141,16 +152,42 @@ void CPSerialPort::Slot_ResponseUart()
 
 void CPSerialPort::WritePort(QString str)
 {
-    if (m_connected) {
-        str.append(QLatin1Char('\n'));
-        m_port->write(str.toLatin1());
+    if (!m_connected) {
+        writeNotice(tr("Serial open failed."));
         return;
     }
-    // One notice for a burst of lines, not one stacked box per line.
+    str.append(QLatin1Char('\n'));
+    const QByteArray bytes = str.toLatin1();
+    // What the device does not take at once waits in the port and goes out as the device
+    // drains; a part the port does not accept is handed to it again.
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 taken = m_port->write(bytes.constData() + done, bytes.size() - done);
+        if (taken <= 0)
+            break;
+        done += taken;
+    }
+    if (done < bytes.size()) {
+        qWarning() << m_portName << "took" << done << "of" << bytes.size() << "bytes of" << str.trimmed();
+        writeFailed(m_port->errorString());
+    }
+}
+
+void CPSerialPort::writeFailed(const QString &why)
+{
+    qWarning() << m_portName << "write failed:" << why;
+    emit Sig_WriteFailed();
+    writeNotice(tr("Writing to the serial port failed (%1): the engraver may have missed part of a line. "
+                   "Any running job has been stopped.")
+                    .arg(why));
+}
+
+void CPSerialPort::writeNotice(const QString &text)
+{
     if (m_writeNoticeShown)
         return;
     m_writeNoticeShown = true;
-    openFailed();
+    MessageBox::information(this, tr("Notice"), text);
     QTimer::singleShot(0, this, SLOT(writeNoticeDone()));
 }
 

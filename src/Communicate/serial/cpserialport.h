@@ -22,6 +22,8 @@ public:
 signals:
     void Sig_GetMessage(QString);
     void Sig_Disconnect();
+    // The open port refused bytes written to it: part of a line may not have gone out.
+    void Sig_WriteFailed();
 
 public slots:
     void Slot_ResponseUart();
@@ -41,6 +43,9 @@ private:
     bool openPort(const QString &name);
     void disconnectPort(const char *logText);
     void openFailed();
+    void writeFailed(const QString &why);
+    // One notice for a burst of failed writes, not one stacked box per line.
+    void writeNotice(const QString &text);
 
     Ui::CPSerialPort *ui;
     QSerialPort *m_port;

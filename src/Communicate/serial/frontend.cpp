@@ -52,6 +52,7 @@ FrontEnd::FrontEnd(QObject *parent, CPSerialPort *serialPort)
     connect(this, SIGNAL(Sig_ToArduino(QString)), m_serial, SLOT(WritePort(QString)));
     connect(m_serial, SIGNAL(Sig_GetMessage(QString)), this, SLOT(readArduino(QString)));
     connect(m_serial, SIGNAL(Sig_Disconnect()), this, SLOT(serialDisconnect()));
+    connect(m_serial, SIGNAL(Sig_WriteFailed()), this, SLOT(serialWriteFailed()));
 }
 
 FrontEnd::~FrontEnd()
@@ -150,7 +151,7 @@ void FrontEnd::banner()
 {
     // The board restarted: a job or preview in flight cannot go on.
     if (jobActive() || previewActive())
-        endRestartedJob();
+        abandonJob("start banner while a job runs");
     emit Sig_ConnectFaile(true);
     emit Sig_ConnectFirstFaile(true);
     MessageBox::information(nullptr, tr("Notice"), tr("Serial conected!"));
@@ -307,12 +308,19 @@ void FrontEnd::endJob()
     m_boundQueue.clear();
 }
 
-void FrontEnd::endRestartedJob()
+void FrontEnd::abandonJob(const char *why)
 {
-    qWarning() << "start banner while a job runs: the job ends";
+    qWarning().nospace() << why << ": the job ends";
     endJob();
     m_current.clear();
     emit Sig_ProcessBar(false, 0);
+}
+
+void FrontEnd::serialWriteFailed()
+{
+    // What reached the engraver is not what the job holds; the port gave the notice.
+    if (jobActive() || previewActive())
+        abandonJob("a write to the serial port failed");
 }
 
 void FrontEnd::slotStop()
@@ -371,6 +379,7 @@ void FrontEnd::attach()
     connect(m_serial, SIGNAL(Sig_GetMessage(QString)), this, SLOT(readArduino(QString)),
             Qt::UniqueConnection);
     connect(m_serial, SIGNAL(Sig_Disconnect()), this, SLOT(serialDisconnect()), Qt::UniqueConnection);
+    connect(m_serial, SIGNAL(Sig_WriteFailed()), this, SLOT(serialWriteFailed()), Qt::UniqueConnection);
 }
 
 void FrontEnd::slotUIWrite(QString line)
@@ -460,6 +469,14 @@ void FrontEnd::combineFinished(const std::shared_ptr<Combine> &combine)
     m_state = State::Idle;
     if (refuseOverlong(combine->scan.overlongFile, combine->scan.overlongLine))
         return;
+    if (!combine->scan.unreadableFile.isEmpty()) {
+        // The pieces stay, so the job can be tried again.
+        MessageBox::information(
+            nullptr, tr("Notice"),
+            tr("The job was not started: the piece %1 cannot be read.").arg(combine->scan.unreadableFile));
+        emit Sig_Refused(QStringLiteral("start"), false);
+        return;
+    }
     if (!combine->scan.ok) {
         // Nothing is started and the pieces stay, so the job can be tried again.
         MessageBox::information(nullptr, QStringLiteral("Notice"), QStringLiteral("Can not show!"));

@@ -64,6 +64,7 @@ public slots:
     void slotConnectPort(QString m);
     void slotSerialConnect(QString m);
     void serialDisconnect();
+    void serialWriteFailed();
     void slotCombineFile(QStringList fileList);
     void gcodeMode(QString path);
     void slotDrawBounding(QRectF rect);
@@ -88,7 +89,8 @@ private:
     void startStreaming();
     // Stops and forgets the job and the preview.
     void endJob();
-    void endRestartedJob();
+    // Ends a job or preview that cannot go on and reports its end.
+    void abandonJob(const char *why);
     void send(const QString &line);
     void sendCurrent();
     void attach();

@@ -83,7 +83,8 @@ void Bitmap2Gcode::ExportGrayPix(QImage src, QString savefile)
 {
     PieceFile file(savefile);
     if (!file.open()) {
-        qWarning() << "cannot create" << savefile;
+        m_refusal = QString("%1 cannot be written: %2").arg(savefile, file.errorString());
+        qWarning().noquote() << "no piece" << savefile << "written:" << m_refusal;
         // Runs on the job preparation thread: the box belongs to the GUI thread.
         const QString title = tr("提示");
         const QString text = tr("无法创建文件");
@@ -106,11 +107,21 @@ void Bitmap2Gcode::ExportGrayPix(QImage src, QString savefile)
     params.rowStep = laserSetting("r_per_pixcel");
     params.columnStep = laserSetting("v_per_pixcel");
     params.power = laserSetting("p_power");
-    m_laserOn = RasterPiece::write(scaled, params, file.device());
+    bool complete = false;
+    m_laserOn = RasterPiece::write(scaled, params, file.device(), &complete);
     qDebug() << "export finish!!";
     // A piece cut short can end with the laser on: leave none rather than that one.
-    if (!file.commit())
-        qWarning() << "cannot write" << savefile << file.errorString();
+    QString why;
+    if (!complete) {
+        why = "the disk took only part of it";
+        file.discard();
+    } else if (!file.commit()) {
+        why = file.errorString();
+    }
+    if (!why.isEmpty()) {
+        m_refusal = QString("%1 cannot be written: %2").arg(savefile, why);
+        qWarning().noquote() << "no piece" << savefile << "written:" << m_refusal;
+    }
 }
 
 QImage Bitmap2Gcode::GrayScalePicture(QImage src, int grayscale)

@@ -42,7 +42,7 @@ QRgb addShare(QRgb pixel, int share)
 
 } // namespace
 
-bool write(const QImage &picture, const Params &params, QIODevice *out)
+bool write(const QImage &picture, const Params &params, QIODevice *out, bool *complete)
 {
     ByteWriter w(out);
     w.appendLiteral("G0 X1 Y1 F6000 \n");
@@ -52,8 +52,12 @@ bool write(const QImage &picture, const Params &params, QIODevice *out)
     const QImage pixels = Image32::toArgbWords(picture);
     const int width = pixels.width();
     const int height = pixels.height();
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0) {
+        const bool flushed = w.flush();
+        if (complete)
+            *complete = flushed;
         return laserOn;
+    }
 
     const qint64 rowStep = std::max(params.rowStep, 1);
     const qint64 columnStep = std::max(params.columnStep, 1);
@@ -99,8 +103,11 @@ bool write(const QImage &picture, const Params &params, QIODevice *out)
             }
         }
     }
-    if (!w.flush())
+    const bool flushed = w.flush();
+    if (!flushed)
         qWarning() << "raster piece incomplete, the device took" << w.written() << "bytes";
+    if (complete)
+        *complete = flushed;
     return laserOn;
 }
 

@@ -33,8 +33,9 @@ inline bool isDark(QRgb pixel)
 }
 
 // Writes the header and the serpentine raster of picture (one pixel per 0.1 mm) to out.
-// Returns whether the last visited pixel left a dark run open.
-bool write(const QImage &picture, const Params &params, QIODevice *out);
+// Returns whether the last visited pixel left a dark run open. *complete, when given, tells
+// whether out took every byte (a full disk takes part of a write without an error).
+bool write(const QImage &picture, const Params &params, QIODevice *out, bool *complete = nullptr);
 
 // Atkinson error diffusion on a grey copy; monochrome, indexed and null pictures come back as they are.
 QImage dither(const QImage &src);

@@ -391,8 +391,10 @@ void GModel::filterGcode(QString gcodeIn, QPointF position, QPointF size, QStrin
 {
     m_refusal.clear();
     QFile in(gcodeIn);
-    if (!in.open(QIODevice::ReadOnly))
+    if (!in.open(QIODevice::ReadOnly)) {
+        refuse(QString("%1 cannot be read: %2").arg(gcodeIn, in.errorString()), gcodeOut);
         return;
+    }
 
     Placement p;
     p.extent = readExtent(in);
@@ -429,21 +431,33 @@ void GModel::filterGcode(QString gcodeIn, QPointF position, QPointF size, QStrin
     const QRectF placed(position,
                         QSizeF(double(bw * p.scale), double(bh * p.scale)) * SceneUnits::kPerMillimetre);
     if (!PictureLimits::onCanvas(placed, &m_refusal) || !std::isfinite(p.scale)) {
-        if (m_refusal.isEmpty())
-            m_refusal = "the drawing has no finite scale";
-        qWarning().noquote() << "no piece" << gcodeOut << "written:" << m_refusal;
+        refuse(m_refusal.isEmpty() ? QString("the drawing has no finite scale") : m_refusal, gcodeOut);
         return;
     }
 
     PieceFile out(gcodeOut);
-    if (!out.open())
+    if (!out.open()) {
+        refuse(QString("%1 cannot be written: %2").arg(gcodeOut, out.errorString()), gcodeOut);
         return;
+    }
     const bool written = placeLines(in, out.device(), QString("G0 F%1 \n").arg(laser.travelSpeed), p);
     // A piece cut short can end with the laser on: leave none rather than that one.
-    if (!written || !out.commit()) {
-        qWarning() << "cannot write" << gcodeOut << out.errorString();
+    const QString unwritten = QString("%1 cannot be written: %2").arg(gcodeOut);
+    if (!written) {
+        if (in.error() != QFileDevice::NoError)
+            refuse(QString("%1 cannot be read: %2").arg(gcodeIn, in.errorString()), gcodeOut);
+        else
+            refuse(unwritten.arg(out.device()->errorString()), gcodeOut);
         out.discard();
+    } else if (!out.commit()) {
+        refuse(unwritten.arg(out.errorString()), gcodeOut);
     }
+}
+
+void GModel::refuse(const QString &why, const QString &gcodeOut)
+{
+    m_refusal = why;
+    qWarning().noquote() << "no piece" << gcodeOut << "written:" << m_refusal;
 }
 
 bool GModel::placeLines(QFile &in, QIODevice *device, const QString &firstLine, const Placement &p)

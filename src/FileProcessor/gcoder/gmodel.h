@@ -27,7 +27,8 @@ public:
     // are dropped: on for a traced picture, whose corner marks must not be burnt. Off at first.
     void SetCornerMarks(bool drop) { m_dropCorners = drop; }
 
-    // Why the last call wrote no piece although its input was read; empty when it wrote one.
+    // Why the last call wrote no piece (its input unreadable, its piece unwritable or beyond the
+    // canvas); empty when it wrote one.
     QString refusal() const { return m_refusal; }
 
     void loadFile(QString path);
@@ -48,6 +49,8 @@ private:
     static Extent readExtent(QFile &in);
     // Writes firstLine and the placed lines of in to device; false when a read or write failed.
     bool placeLines(QFile &in, QIODevice *device, const QString &firstLine, const Placement &placement);
+    // Records why no piece was written, and logs it.
+    void refuse(const QString &why, const QString &gcodeOut);
 
     QVector3D m_extent;
     float m_factor;

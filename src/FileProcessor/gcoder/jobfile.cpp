@@ -155,16 +155,23 @@ Scan join(const QString &jobPath, const QStringList &pieces, int passes, const s
             char last = '\n';
             bool nonEmpty = false;
             bool text = false;
+            bool stopped = false;
             const bool read = readText(piece, nonEmpty, [&](const char *data, qint64 size) {
                 text = true;
                 lines.feed(data, size);
                 last = data[size - 1];
                 if (job.write(data, size) != size)
                     written = false;
-                return written && !cancelled() && lines.overlongLine() == 0;
+                stopped = !written || cancelled() || lines.overlongLine() > 0;
+                return !stopped;
             });
-            if (!read && !nonEmpty)
-                continue; // a piece that cannot be opened adds nothing
+            if (!read && !stopped) {
+                // A job without one of its pieces would burn something else than was asked for.
+                qWarning() << "job refused: the piece" << piece << "cannot be read";
+                scan.unreadableFile = piece;
+                job.cancelWriting();
+                return scan;
+            }
             // A last line without its line end gets one; a piece that holds bytes but no text
             // (carriage returns only) is one empty line.
             if (written && nonEmpty && (!text || last != '\n'))
@@ -183,8 +190,10 @@ Scan join(const QString &jobPath, const QStringList &pieces, int passes, const s
             scan.gLines += lines.gLines();
         }
     }
+    // A disk that fills up takes part of the last write without an error: only the flush
+    // tells, and commit() alone would put the file in place cut short.
     if (written)
-        written = job.write(";end\n", 5) == 5;
+        written = job.write(";end\n", 5) == 5 && job.flush();
     if (!written || !job.commit()) {
         qWarning() << "job file cannot be written:" << jobPath << job.errorString();
         return scan;

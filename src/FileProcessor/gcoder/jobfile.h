@@ -74,6 +74,7 @@ struct Scan {
     quint64 gLines = 0;       // lines that begin with "G"
     QString overlongFile;     // the file that holds the first overlong line, if any
     quint64 overlongLine = 0; // its line number, from 1
+    QString unreadableFile;   // a piece that cannot be opened or read
 };
 
 // Scans a G-code file as the job file reader reads it.
@@ -86,8 +87,8 @@ int passCount(const QStringList &pieces, const QString &kind, int times, int pre
 
 // Joins the pieces into the job file: every line of every piece, passes times, then ";end".
 // Lines end in "\n"; a UTF-8 byte order mark at the start of a piece and carriage returns are
-// dropped. The job file is complete or absent: nothing is left when the write fails, a line is
-// overlong (the scan names it) or cancel is set.
+// dropped. The job file is complete or absent: nothing is left when the write fails, a piece
+// cannot be read or a line is overlong (the scan names either) or cancel is set.
 Scan join(const QString &jobPath, const QStringList &pieces, int passes,
           const std::atomic<bool> *cancel = nullptr);
 

@@ -42,7 +42,7 @@ const char *const kMenuStyle =
 // "x" and "y" are the item's position as it is placed when the project is opened: a picture at
 // the ruler origin, its rect from (0, 0), an SVG drawing at (0, 0), its rect from the origin. A
 // handle resize moves the rect inside the item, so the place is taken from the rect's corner.
-void writeItemGroup(const QString &group, const QString &name, int bfont, const CanvasJobItem &item, bool svg)
+bool writeItemGroup(const QString &group, const QString &name, int bfont, const CanvasJobItem &item, bool svg)
 {
     const QPointF place = item.position() + (svg ? QPointF() : SceneUnits::origin());
     QSettings settings(Settings::path("project/config.ini"), QSettings::IniFormat);
@@ -54,6 +54,20 @@ void writeItemGroup(const QString &group, const QString &name, int bfont, const 
     settings.setValue("width", item.rect.width());
     settings.setValue("height", item.rect.height());
     settings.endGroup();
+    settings.sync();
+    if (settings.status() == QSettings::NoError)
+        return true;
+    qWarning() << "project: the group" << group << "cannot be written to" << settings.fileName();
+    return false;
+}
+
+// Copies an item's file into the project; an existing copy is never taken for the new one.
+bool copyItem(const QString &from, const QString &to)
+{
+    if (QFile::copy(from, to))
+        return true;
+    qWarning() << "project: cannot copy" << from << "to" << to;
+    return false;
 }
 } // namespace
 
@@ -410,20 +424,21 @@ void BD_ViewForm::languageUpdate()
     m_selectAction->setText(zh ? QStringLiteral("选择") : QStringLiteral("Select"));
 }
 
-void BD_ViewForm::slotSaveAs(QString)
+bool BD_ViewForm::slotSaveAs(QString)
 {
     const QString folder = AppDir::file("project/");
-    QDir().mkpath(folder);
+    bool ok = QDir().mkpath(folder);
     const CanvasJob job = m_pScene->jobCopy();
     for (int i = 0; i < job.svgItems.size(); ++i) {
         const QString name = QString("svg%1.svg").arg(i);
-        QFile::copy(job.svgItems[i].file, QString("%1svg%2.svg").arg(folder).arg(i));
-        writeItemGroup(tr("svg%1").arg(i), name, 0, job.svgItems[i], true);
+        ok = copyItem(job.svgItems[i].file, QString("%1svg%2.svg").arg(folder).arg(i)) && ok;
+        ok = writeItemGroup(tr("svg%1").arg(i), name, 0, job.svgItems[i], true) && ok;
     }
     for (int i = 0; i < job.picItems.size(); ++i) {
         const CanvasJobItem &item = job.picItems[i];
         const QString name = QString("pic%1.%2").arg(i).arg(QFileInfo(item.file).suffix());
-        QFile::copy(item.file, folder + name);
-        writeItemGroup(tr("pic%1").arg(i), name, item.isFont ? 1 : 0, item, false);
+        ok = copyItem(item.file, folder + name) && ok;
+        ok = writeItemGroup(tr("pic%1").arg(i), name, item.isFont ? 1 : 0, item, false) && ok;
     }
+    return ok;
 }

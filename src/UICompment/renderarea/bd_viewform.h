@@ -61,7 +61,9 @@ public slots:
     void slotRoat90();
     void slotRoat180();
     void slotRoat270();
-    void slotSaveAs(QString);
+    // Copies every item's file into the staging folder "project" and writes its group; false
+    // when a copy or a group could not be written.
+    bool slotSaveAs(QString);
     void slotCombinePrint(QStringList list);
     void slotSetHW(QPointF m);
     void slotShowPos(QRectF rect);
