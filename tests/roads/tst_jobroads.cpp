@@ -538,15 +538,7 @@ private slots:
         const QByteArray wire = runJob("slotCutting");
         checkWire(wire);
         const QRectF cut = cutExtent(wire);
-        QVERIFY2(sideGap(cut, frame) <= 0.2, qPrintable(QString("preview %1,%2 to %3,%4; cut %5,%6 to %7,%8")
-                                                            .arg(frame.left())
-                                                            .arg(frame.top())
-                                                            .arg(frame.right())
-                                                            .arg(frame.bottom())
-                                                            .arg(cut.left())
-                                                            .arg(cut.top())
-                                                            .arg(cut.right())
-                                                            .arg(cut.bottom())));
+        QVERIFY2(sideGap(cut, frame) <= 0.2, qPrintable(describeFrames(frame, cut)));
     }
 
     // A drawing with nothing to cut is refused with a notice, as is a picture added beside a

@@ -229,15 +229,7 @@ private slots:
         const QByteArray wire = waitForJobEnd(before);
         VERIFY_SEEN(wire.startsWith(kJobStart), "cut");
         const QRectF cut = cutExtent(wire);
-        QVERIFY2(sideGap(cut, frame) <= 0.2, qPrintable(QString("preview %1 %2 %3 %4, cut %5 %6 %7 %8")
-                                                            .arg(frame.left())
-                                                            .arg(frame.top())
-                                                            .arg(frame.right())
-                                                            .arg(frame.bottom())
-                                                            .arg(cut.left())
-                                                            .arg(cut.top())
-                                                            .arg(cut.right())
-                                                            .arg(cut.bottom())));
+        QVERIFY2(sideGap(cut, frame) <= 0.2, qPrintable(describeFrames(frame, cut)));
         QVERIFY(PellionRun::visibleWindows(kNotices).isEmpty());
     }
 

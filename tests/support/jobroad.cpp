@@ -107,4 +107,12 @@ double sideGap(const QRectF &a, const QRectF &b)
                      std::fabs(a.right() - b.right()), std::fabs(a.bottom() - b.bottom())});
 }
 
+QString describeFrames(const QRectF &preview, const QRectF &cut)
+{
+    auto corners = [](const QRectF &r) {
+        return QString("%1,%2 to %3,%4").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
+    };
+    return "preview " + corners(preview) + "; cut " + corners(cut);
+}
+
 } // namespace TestSupport

@@ -33,5 +33,7 @@ QRectF previewFrame(const QByteArray &wire);
 QRectF cutExtent(const QByteArray &wire);
 // The largest distance between the sides of two rectangles.
 double sideGap(const QRectF &a, const QRectF &b);
+// "preview l,t to r,b; cut l,t to r,b", for a failure message.
+QString describeFrames(const QRectF &preview, const QRectF &cut);
 
 } // namespace TestSupport
