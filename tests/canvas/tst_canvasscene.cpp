@@ -132,6 +132,27 @@ private slots:
         QCOMPARE(scene.picPaths().size(), scene.picItems().size());
     }
 
+    // A picture is drawn at its item's size from the start, whatever its pixel size.
+    void pictureDrawnAtItsSize()
+    {
+        TestDirs dirs;
+        QVERIFY(writePicture(dirs.appFile("photo.jpg"), 400, 300, Qt::red));
+        PGraphicsScene scene;
+        scene.setRect(QRectF(0, 0, 100, 75));
+        scene.loadImage(dirs.appFile("photo.jpg"), false);
+        QCOMPARE(scene.picItems().first()->pixmap().size(), QSize(400, 300));
+        QImage shot(500, 500, QImage::Format_RGB32);
+        shot.fill(Qt::white);
+        QPainter painter(&shot);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("drawBackground"));
+        scene.render(&painter, QRectF(0, 0, 500, 500), QRectF(0, 0, 500, 500));
+        painter.end();
+        QVERIFY(shot.pixelColor(30 + 50, 30 + 37).red() > 200 &&
+                shot.pixelColor(30 + 50, 30 + 37).green() < 60);
+        QCOMPARE(shot.pixelColor(30 + 200, 30 + 150), QColor(Qt::white));
+        QCOMPARE(shot.pixelColor(30 + 150, 30 + 37), QColor(Qt::white));
+    }
+
     void brokenFilesStillGetItems()
     {
         TestDirs dirs;

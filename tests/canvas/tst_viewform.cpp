@@ -265,6 +265,29 @@ private slots:
         QCOMPARE(view.contentKind(), 1);
     }
 
+    // A picture whose file cannot be read any more is not turned: the item stays, with a notice,
+    // and no copy left from an earlier turn takes its place.
+    void unreadablePictureIsNotTurned()
+    {
+        TestDirs dirs;
+        TestSupport::MessageBoxSpy boxes;
+        QVERIFY(writePicture(dirs.appFile("24bit.jpg"), 200, 100, Qt::red));
+        QVERIFY(writePicture(dirs.appFile("r_90.png"), 50, 100, Qt::green));
+        BD_ViewForm view;
+        view.slotRect(QRect(0, 0, 200, 100));
+        view.slotOpen(dirs.appFile("24bit.jpg"));
+        PixmapItem *item = view.scene()->picItems().first();
+        QVERIFY(QFile::remove(dirs.appFile("24bit.jpg")));
+        view.slotRoat90();
+        QCOMPARE(boxes.count(), 1);
+        QVERIFY(boxes.shown("提示", "文件无法打开！"));
+        QCOMPARE(view.scene()->picItems().size(), 1);
+        QCOMPARE(view.scene()->picItems().first(), item);
+        QCOMPARE(item->itemRect(), QRectF(0, 0, 200, 100));
+        QCOMPARE(view.scene()->picPaths().first(), dirs.appFile("24bit.jpg"));
+        QCOMPARE(QImage(dirs.appFile("r_90.png")).pixelColor(0, 0), QColor(Qt::green));
+    }
+
     void rotationNeedsPictures()
     {
         TestDirs dirs;

@@ -4,6 +4,7 @@
 
 #include "Common/appdir.h"
 #include "Common/filedialog.h"
+#include "Common/sceneunits.h"
 #include "Common/settings.h"
 #include "Communicate/serial/cpserialport.h"
 #include "Communicate/serial/frontend.h"
@@ -18,8 +19,11 @@
 #include "startup.h"
 
 #include <QDir>
+#include <QGraphicsSceneHoverEvent>
+#include <QGraphicsSceneMouseEvent>
 #include <QImage>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
 
@@ -524,6 +528,256 @@ private slots:
         }
         QCOMPARE(Settings::value(Settings::kConfig, "laser", "p_power").toString(), QString("77"));
         QCOMPARE(m_boxes.count(), 0);
+    }
+
+    // What the canvas shows is what is cut: for drawings with page margins, a view box offset,
+    // curves whose control points reach past them and real files, the frame the preview traces
+    // on the wire is the extent of the cut on the wire.
+    void svgPreviewIsTheCut_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("drawing");
+        QTest::newRow("square in the middle of a large page")
+            << "square.svg"
+            << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000'>"
+                          "<rect x='450' y='450' width='100' height='100'/></svg>");
+        QTest::newRow("box with holes inside a margin")
+            << "box-w-holes.svg"
+            << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='120mm' height='80mm' "
+                          "viewBox='0 0 120 80'><path d='M10 10 H110 V70 H10 Z M20 20 h20 v20 h-20 z'/>"
+                          "<circle cx='80' cy='40' r='12'/></svg>");
+        QTest::newRow("view box offset, control points past the curve")
+            << "offset.svg"
+            << QByteArray(
+                   "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='200' "
+                   "viewBox='-50 -20 150 100'><path d='M-30 -10 C 0 -40 40 60 80 70 L 90 0 Z'/></svg>");
+        QTest::newRow("A4 page in millimetres")
+            << "a4.svg"
+            << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='210mm' height='297mm' "
+                          "viewBox='0 0 210 297'><g transform='translate(20,30)'>"
+                          "<rect width='170' height='120' rx='8'/><ellipse cx='85' cy='180' rx='60' "
+                          "ry='40'/></g></svg>");
+        QTest::newRow("real file: shapes") << sourcePath("fuzz/corpus/svg/shapes.svg") << QByteArray();
+        QTest::newRow("real file: paths past the page")
+            << sourcePath("fuzz/corpus/svg/generator.svg") << QByteArray();
+    }
+    void svgPreviewIsTheCut()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, drawing);
+        Settings::setValue(Settings::kConfig, "laser", "kPrint", "Cut");
+        if (!drawing.isEmpty()) {
+            file = m_dirs.workFile(file);
+            QVERIFY(writeFile(file, drawing));
+        }
+        open(file);
+        QCOMPARE(m_main->viewForm()->scene()->svgItems().size(), 1);
+        QCOMPARE(m_boxes.count(), 0);
+
+        int before = m_sim.received().size();
+        call("slotPreview");
+        QVERIFY(m_sim.waitFor(
+            [before](const QByteArray &got) { return got.mid(before).contains("G1 F2000 X0 Y0 \n"); }));
+        const QRectF frame = previewFrame(m_sim.received().mid(before));
+        QVERIFY(frame.isValid());
+        // the frame is the item's rect on the canvas (to the six digits of the preview's lines)
+        const QRectF item = SceneUnits::toMillimetres(m_main->viewForm()->getBounding());
+        QVERIFY(
+            std::fabs(frame.left() - item.left()) < 1e-3 && std::fabs(frame.right() - item.right()) < 1e-3 &&
+            std::fabs(frame.top() - item.top()) < 1e-3 && std::fabs(frame.bottom() - item.bottom()) < 1e-3);
+
+        const QByteArray wire = runJob("slotCutting");
+        checkWire(wire);
+        const QRectF cut = cutExtent(wire);
+        QVERIFY2(sideGap(cut, frame) <= 0.2, qPrintable(describeFrames(frame, cut)));
+    }
+
+    // A drawing with nothing to cut is refused with a notice, as is a picture added beside a
+    // drawing: the canvas stays as it was and Start still refuses to engrave the drawing.
+    void refusedBesideADrawing()
+    {
+        QVERIFY(writeFile(m_dirs.workFile("text-only.svg"),
+                          "<svg xmlns='http://www.w3.org/2000/svg' width='50' height='20'>"
+                          "<text x='1' y='10'>no outline</text></svg>"));
+        QTest::mouseClick(m_main->findChild<QPushButton *>("btnDelet"), Qt::LeftButton);
+        open(m_dirs.workFile("text-only.svg"));
+        QVERIFY(m_boxes.shown("提示", "SVG图中没有可切割的线条！"));
+        QVERIFY(!m_main->fileLoaded);
+        QVERIFY(m_main->viewForm()->scene()->svgItems().isEmpty());
+
+        QVERIFY(writeFile(m_dirs.workFile("frame.svg"),
+                          "<svg xmlns='http://www.w3.org/2000/svg' width='50' height='20'>"
+                          "<rect x='5' y='5' width='40' height='10'/></svg>"));
+        open(m_dirs.workFile("frame.svg"));
+        m_boxes.clear();
+        QVERIFY(savePicture(m_dirs.appFile("font1.jpg"), 50, 20));
+        emit textWindow()->Sig_AddFont(m_dirs.appFile("font1.jpg"));
+        QVERIFY(QMetaObject::invokeMethod(m_manager, "slotServerLoad",
+                                          Q_ARG(QString, m_dirs.appFile("font1.jpg"))));
+        QCOMPARE(m_boxes.count(), 2);
+        QVERIFY(m_boxes.shown("提示", "画布上是SVG矢量图，无法添加图片！"));
+        QCOMPARE(m_main->viewForm()->scene()->svgItems().size(), 1);
+        QVERIFY(m_main->viewForm()->scene()->picItems().isEmpty());
+        QVERIFY(!m_main->rasterOk);
+        m_boxes.clear();
+        call("slotCarve");
+        const int before = m_sim.received().size();
+        call("slotPrint");
+        QVERIFY(m_boxes.shown("提示", "SVG矢量图无法进行灰度雕刻！"));
+        QCOMPARE(m_main->jobStateValue(), 0);
+        SimulatorClient::settle(200);
+        QCOMPARE(m_sim.received().size(), before);
+        m_boxes.clear();
+    }
+
+    // A project saved and opened again puts every item back at its place and size exactly,
+    // after a move, a handle resize, the size editor and a turn.
+    void projectKeepsEveryChange_data()
+    {
+        QTest::addColumn<bool>("svg");
+        QTest::addColumn<QString>("change");
+        for (const char *change : {"move", "handle", "size editor", "turn"})
+            QTest::newRow(qPrintable(QString("picture, %1").arg(change))) << false << QString(change);
+        for (const char *change : {"move", "handle", "size editor"})
+            QTest::newRow(qPrintable(QString("drawing, %1").arg(change))) << true << QString(change);
+    }
+    void projectKeepsEveryChange()
+    {
+        QFETCH(bool, svg);
+        QFETCH(QString, change);
+        if (svg) {
+            QVERIFY(writeFile(m_dirs.workFile("kept.svg"),
+                              "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='200'>"
+                              "<rect x='20' y='10' width='250' height='150'/></svg>"));
+            open(m_dirs.workFile("kept.svg"));
+        } else {
+            QVERIFY(savePicture(m_dirs.workFile("kept.png"), 300, 200));
+            open(m_dirs.workFile("kept.png"));
+            QVERIFY(savePicture(m_dirs.appFile("font1.jpg"), 120, 40));
+            m_main->slotAddFont(m_dirs.appFile("font1.jpg"));
+        }
+        PGraphicsScene *scene = m_main->viewForm()->scene();
+        auto items = [&]() {
+            QList<QGraphicsItem *> all;
+            for (mSvgItem *item : scene->svgItems())
+                all << item;
+            for (PixmapItem *item : scene->picItems())
+                all << item;
+            return all;
+        };
+        auto rectOf = [](QGraphicsItem *item) {
+            auto *svgItem = dynamic_cast<mSvgItem *>(item);
+            return svgItem ? svgItem->itemRect() : dynamic_cast<PixmapItem *>(item)->itemRect();
+        };
+        QGraphicsItem *item = items().last();
+        item->moveBy(40.5, 12.25);
+        if (change == "handle") {
+            const QRectF r = rectOf(item);
+            const QPointF corner = item->mapToScene(r.bottomRight()) - QPointF(5, 5);
+            auto send = [&](QEvent::Type type, const QPointF &at) {
+                if (type == QEvent::GraphicsSceneHoverMove) {
+                    QGraphicsSceneHoverEvent hover(type);
+                    hover.setScenePos(at);
+                    scene->sendEvent(item, &hover);
+                    return;
+                }
+                QGraphicsSceneMouseEvent mouse(type);
+                mouse.setScenePos(at);
+                mouse.setButton(Qt::LeftButton);
+                mouse.setButtons(type == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+                mouse.setButtonDownScenePos(Qt::LeftButton, corner);
+                scene->sendEvent(item, &mouse);
+            };
+            send(QEvent::GraphicsSceneHoverMove, corner);
+            send(QEvent::GraphicsSceneMousePress, corner);
+            send(QEvent::GraphicsSceneMouseMove, corner + QPointF(33, 7));
+            send(QEvent::GraphicsSceneMouseRelease, corner + QPointF(33, 7));
+        } else if (change == "size editor") {
+            QVERIFY(QMetaObject::invokeMethod(m_main, "slotSetHW", Q_ARG(QPointF, QPointF(123.4, 0))));
+        } else if (change == "turn") {
+            item->setSelected(true);
+            m_main->viewForm()->slotRoat90();
+            item = items().last();
+        }
+        struct Place {
+            QPointF corner;
+            QSizeF size;
+        };
+        auto places = [&]() {
+            QList<Place> out;
+            for (QGraphicsItem *each : items())
+                out << Place{each->mapToScene(rectOf(each).topLeft()), rectOf(each).size()};
+            return out;
+        };
+        const QList<Place> saved = places();
+        QVERIFY(saved.last().corner != QPointF(30, 30));
+
+        m_dialogs.answer(m_dirs.workFile("kept.vkp"));
+        QTest::mouseClick(m_main->findChild<QPushButton *>("btnSave"), Qt::LeftButton);
+        QTest::mouseClick(m_main->findChild<QPushButton *>("btnDelet"), Qt::LeftButton);
+        open(m_dirs.workFile("kept.vkp"));
+        const QList<Place> opened = places();
+        QCOMPARE(opened.size(), saved.size());
+        for (int i = 0; i < saved.size(); ++i) {
+            QCOMPARE(opened[i].corner, saved[i].corner);
+            QCOMPARE(opened[i].size, saved[i].size);
+        }
+        QCOMPARE(m_boxes.count(), 0);
+    }
+
+    // While a job runs or is paused the canvas is locked: no drag, no size editor, no turn; the
+    // text window is refused before it draws. Once the job is over the canvas is free again.
+    void canvasLockedWhileAJobRuns()
+    {
+        Settings::setValue(Settings::kConfig, "laser", "kPrint", "Carve");
+        QVERIFY(savePicture(m_dirs.workFile("locked.png"), 400, 200));
+        open(m_dirs.workFile("locked.png"));
+        PixmapItem *item = m_main->viewForm()->scene()->picItems().first();
+        const QPointF pos = item->pos();
+        const QRectF rect = item->itemRect();
+        QVERIFY(writeFile(m_dirs.appFile("font1.jpg"), "earlier"));
+        call("slotCarve");
+        const int before = m_sim.received().size();
+        call("slotPrint");
+        QVERIFY(m_sim.waitFor([before](const QByteArray &got) { return got.size() > before + 2000; }, 60000));
+        for (int phase = 0; phase < 2; ++phase) {
+            if (phase == 1) {
+                call("slotStop");
+                QCOMPARE(m_main->jobStateValue(), 2);
+            }
+            QVERIFY(m_main->viewForm()->scene()->isLocked());
+            // a drag as the view hands it to the scene
+            QGraphicsSceneMouseEvent press(QEvent::GraphicsSceneMousePress);
+            press.setScenePos(item->mapToScene(rect.center()));
+            press.setButton(Qt::LeftButton);
+            press.setButtons(Qt::LeftButton);
+            QCoreApplication::sendEvent(m_main->viewForm()->scene(), &press);
+            QGraphicsSceneMouseEvent move(QEvent::GraphicsSceneMouseMove);
+            move.setScenePos(press.scenePos() + QPointF(50, 50));
+            move.setButtons(Qt::LeftButton);
+            QCoreApplication::sendEvent(m_main->viewForm()->scene(), &move);
+            m_boxes.clear();
+            QVERIFY(QMetaObject::invokeMethod(m_main, "slotSetHW", Q_ARG(QPointF, QPointF(100, 0))));
+            QVERIFY(m_boxes.shown("注意", "雕刻进行中，请先停止当前任务！"));
+            m_main->viewForm()->slotRoat90();
+            // the text window says no before it draws anything
+            m_boxes.clear();
+            textWindow()->findChild<QPlainTextEdit *>("plainTextEdit")->setPlainText("busy");
+            QTest::mouseClick(textWindow()->findChild<QPushButton *>("btnOk"), Qt::LeftButton);
+            QVERIFY(m_boxes.shown("注意", "雕刻进行中，请先停止当前任务！"));
+            QVERIFY(!textWindow()->isRendering());
+            QCOMPARE(readFile(m_dirs.appFile("font1.jpg")), QByteArray("earlier"));
+            QCOMPARE(m_main->viewForm()->scene()->picItems().first(), item);
+            QCOMPARE(item->pos(), pos);
+            QCOMPARE(item->itemRect(), rect);
+        }
+        call("slotCancle");
+        SimulatorClient::settle(200);
+        QVERIFY(!m_main->viewForm()->scene()->isLocked());
+        m_boxes.clear();
+        QVERIFY(QMetaObject::invokeMethod(m_main, "slotSetHW", Q_ARG(QPointF, QPointF(100, 0))));
+        QCOMPARE(m_boxes.count(), 0);
+        QCOMPARE(item->itemRect().width(), 100.0);
     }
 
     // A hostile project opened from the main window writes nothing outside "ds".

@@ -46,8 +46,10 @@ class TestPellionJob : public QObject
     void clickStart() { clickPanel(3, 5, 7); }
     void clickStop() { clickPanel(5, 7, 7); }
     void clickBack() { clickPanel(1, 2, 7); }
+    void clickCut() { clickPanel(2, 3, 7, 0.25); }
     // The first simple page: Control Panel, Back, Add Text, Set Home, Preview, Next (1, 1, 1, 1, 1, 2).
     void clickNext() { clickPanel(5, 7, 7); }
+    void clickPreview() { clickPanel(4, 5, 7); }
     void clickLeave() { clickPanel(1, 2, 7); }
 
     // Opens a file through the tool bar's Open button and its file dialog.
@@ -88,8 +90,14 @@ private slots:
         config.setValue("laser/r_per_pixcel", "1");
         config.setValue("laser/v_per_pixcel", "1");
         config.setValue("laser/material", "Wood");
+        QSettings material(m_run.appFile("material.ini"), QSettings::IniFormat);
+        material.setValue("Wood/times", "1");
+        material.setValue("Wood/laserPowerHigh", "50");
+        material.setValue("Wood/laserSpeed", "300");
+        material.setValue("Wood/laserTravelSpeed", "2000");
         pellion.sync();
         config.sync();
+        material.sync();
         m_run.setEnv("PELLION_EXTRA_SERIAL_PORTS", m_sim.portPath());
         QVERIFY(m_run.start(PELLION_EXECUTABLE));
     }
@@ -173,6 +181,41 @@ private slots:
         QCOMPARE(lastPower(wire), QByteArray("M4 P0"));
         SimulatorClient::settle(500);
         QCOMPARE(m_sim.received().size(), before + wire.size());
+        QVERIFY(PellionRun::visibleWindows(kNotices).isEmpty());
+    }
+
+    // An SVG drawing inside page margins, previewed from the first page and cut from the second:
+    // the cut on the wire runs inside the frame the preview traced, to its edges.
+    void previewAndCutADrawing()
+    {
+        QVERIFY(writeFile(m_run.workFile("margins.svg"),
+                          "<svg xmlns='http://www.w3.org/2000/svg' width='120mm' height='80mm' "
+                          "viewBox='0 0 120 80'><path d='M15 10 H110 V70 H15 Z M25 20 h20 v20 h-20 z'/>"
+                          "<circle cx='80' cy='40' r='12'/></svg>"));
+        open(m_run.workFile("margins.svg"));
+        QTest::qWait(1500);
+        clickBack();
+        int before = m_sim.received().size();
+        clickPreview();
+        VERIFY_SEEN(
+            m_sim.waitFor([before](const QByteArray &got) { return got.mid(before).contains("M4 P30"); },
+                          10000),
+            "preview");
+        QVERIFY(m_sim.waitFor(
+            [before](const QByteArray &got) { return got.mid(before).contains("G1 F2000 X0 Y0 \n"); }));
+        const QRectF frame = previewFrame(m_sim.received().mid(before));
+        QVERIFY(frame.isValid() && frame.width() > 10);
+        SimulatorClient::settle(500);
+        VERIFY_SEEN(PellionRun::visibleWindows(kNotices).isEmpty(), "after-preview");
+
+        clickNext();
+        clickCut();
+        before = m_sim.received().size();
+        clickStart();
+        const QByteArray wire = waitForJobEnd(before);
+        VERIFY_SEEN(wire.startsWith(kJobStart), "cut");
+        const QRectF cut = cutExtent(wire);
+        QVERIFY2(sideGap(cut, frame) <= 0.2, qPrintable(describeFrames(frame, cut)));
         QVERIFY(PellionRun::visibleWindows(kNotices).isEmpty());
     }
 

@@ -1,8 +1,13 @@
 #include "jobroad.h"
 
 #include <QImage>
+#include <QRegularExpression>
+#include <QStringList>
+
 #include <QList>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 
 namespace TestSupport {
 
@@ -50,6 +55,64 @@ QByteArray lastPower(const QByteArray &wire)
         if (lines.at(i).startsWith("M4"))
             return lines.at(i).trimmed();
     return QByteArray();
+}
+
+// The rectangle (mm) the bounding-box preview traces: its first circuit on the wire.
+QRectF previewFrame(const QByteArray &wire)
+{
+    const QRegularExpression start("G0 X(-?[0-9.e+-]+) Y(-?[0-9.e+-]+) F3000\n");
+    const QRegularExpression corner("G1 X(-?[0-9.e+-]+) Y(-?[0-9.e+-]+) (F3000 )?\n");
+    const QRegularExpressionMatch first = start.match(wire);
+    if (!first.hasMatch())
+        return QRectF();
+    const QRegularExpressionMatch right = corner.match(wire, first.capturedEnd());
+    const QRegularExpressionMatch bottom = corner.match(wire, right.capturedEnd());
+    const QPointF topLeft(first.captured(1).toDouble(), first.captured(2).toDouble());
+    return QRectF(topLeft, QPointF(right.captured(1).toDouble(), bottom.captured(2).toDouble()));
+}
+
+// The extent (mm) of what is burnt on the wire: every cutting move, and each travel's end where
+// the laser is switched on next.
+QRectF cutExtent(const QByteArray &wire)
+{
+    const QRegularExpression move("^ ?G([01]) X(-?[0-9.]+) Y(-?[0-9.]+)");
+    const QRegularExpression power("^ ?M4 P([0-9.]+)");
+    double left = 1e9, top = 1e9, right = -1e9, bottom = -1e9;
+    QPointF travelled;
+    auto take = [&](const QPointF &p) {
+        left = std::min(left, p.x());
+        top = std::min(top, p.y());
+        right = std::max(right, p.x());
+        bottom = std::max(bottom, p.y());
+    };
+    for (const QByteArray &line : wire.split('\n')) {
+        const QString text = QString::fromLatin1(line);
+        const QRegularExpressionMatch m = move.match(text);
+        if (m.hasMatch()) {
+            const QPointF p(m.captured(2).toDouble(), m.captured(3).toDouble());
+            if (m.captured(1) == "1")
+                take(p);
+            else
+                travelled = p;
+        } else if (power.match(text).hasMatch() && power.match(text).captured(1).toDouble() > 0) {
+            take(travelled);
+        }
+    }
+    return left > right ? QRectF() : QRectF(QPointF(left, top), QPointF(right, bottom));
+}
+
+double sideGap(const QRectF &a, const QRectF &b)
+{
+    return std::max({std::fabs(a.left() - b.left()), std::fabs(a.top() - b.top()),
+                     std::fabs(a.right() - b.right()), std::fabs(a.bottom() - b.bottom())});
+}
+
+QString describeFrames(const QRectF &preview, const QRectF &cut)
+{
+    auto corners = [](const QRectF &r) {
+        return QString("%1,%2 to %3,%4").arg(r.left()).arg(r.top()).arg(r.right()).arg(r.bottom());
+    };
+    return "preview " + corners(preview) + "; cut " + corners(cut);
 }
 
 } // namespace TestSupport

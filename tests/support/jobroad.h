@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRectF>
 #include <QString>
 
 namespace TestSupport {
@@ -24,5 +25,15 @@ QByteArray streamed(const QByteArray &job);
 
 // The last power command ("M4 ...") on the wire, trimmed; empty when there is none.
 QByteArray lastPower(const QByteArray &wire);
+
+// The rectangle (mm) the bounding-box preview traces: its first circuit on the wire.
+QRectF previewFrame(const QByteArray &wire);
+// The extent (mm) of what is burnt on the wire: every cutting move, and each travel's end where
+// the laser is switched on next.
+QRectF cutExtent(const QByteArray &wire);
+// The largest distance between the sides of two rectangles.
+double sideGap(const QRectF &a, const QRectF &b);
+// "preview l,t to r,b; cut l,t to r,b", for a failure message.
+QString describeFrames(const QRectF &preview, const QRectF &cut);
 
 } // namespace TestSupport

@@ -174,6 +174,26 @@ QByteArray conversion(const QByteArray &document, bool closeLine)
         }
     }
     nsvgDelete(image);
+    // the frame's corner: the top-left of the starts and flattened points written
+    float originX = FLT_MAX, originY = FLT_MAX;
+    for (size_t r = 0; r < records.size(); ++r) {
+        const Record &rec = records[r];
+        if (r == 0 || records[r - 1].path != rec.path) {
+            originX = std::min(originX, rec.x1);
+            originY = std::min(originY, rec.y1);
+        }
+        std::vector<float> points;
+        cubicBez(points, rec.x1, rec.y1, rec.x2, rec.y2, rec.x3, rec.y3, rec.x4, rec.y4, 0);
+        for (size_t i = 0; i < points.size(); i += 2)
+            if (!(points[i] > maxX || points[i] < minX || std::isnan(points[i]) || points[i + 1] > maxY)) {
+                originX = std::min(originX, points[i]);
+                originY = std::min(originY, points[i + 1]);
+            }
+    }
+    if (records.empty()) {
+        originX = minX;
+        originY = minY;
+    }
     const int n = int(firstRecord.size());
     std::vector<int> order(static_cast<size_t>(n));
     std::iota(order.begin(), order.end(), 0);
@@ -184,7 +204,7 @@ QByteArray conversion(const QByteArray &document, bool closeLine)
     for (int k = 0; k < n; ++k) {
         const int path = order[size_t(k)];
         size_t r = size_t(firstRecord[size_t(path)]);
-        const float sx = (records[r].x1 - minX) * scale, sy = (records[r].y1 - minY) * scale;
+        const float sx = (records[r].x1 - originX) * scale, sy = (records[r].y1 - originY) * scale;
         const bool closed = records[r].closed;
         line(out, "G0 X%.1f Y%.1f Z%.1f\n", sx, sy);
         out += "M4 P240\nG1 F500.0 \n";
@@ -195,7 +215,7 @@ QByteArray conversion(const QByteArray &document, bool closeLine)
             for (size_t i = 0; i < points.size(); i += 2) {
                 const float x = points[i], y = points[i + 1];
                 if (!(x > maxX || x < minX || std::isnan(x) || y > maxY))
-                    line(out, "G1 X%.1f Y%.1f Z%.1f \n", (x - minX) * scale, (y - minY) * scale);
+                    line(out, "G1 X%.1f Y%.1f Z%.1f \n", (x - originX) * scale, (y - originY) * scale);
             }
         }
         if (closed || closeLine)

@@ -248,6 +248,25 @@ private slots:
         QCOMPARE(QImage(dirs.appFile("font1.jpg")), regular);
     }
 
+    // A large text is drawn off the window's thread: the click returns before the picture is
+    // there, and the picture follows.
+    void largeTextDrawnAside()
+    {
+        TestDirs dirs;
+        storeFont(0, 22);
+        TextForm form;
+        QVERIFY(showAndWait(form));
+        QSignalSpy spy(&form, SIGNAL(Sig_AddFont(QString)));
+        child<QPlainTextEdit>(form, "plainTextEdit")->setPlainText("Large text\nin two lines");
+        QTest::mouseClick(child<QPushButton>(form, "btnOk"), Qt::LeftButton);
+        QVERIFY(form.isRendering());
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(!child<QPushButton>(form, "btnOk")->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 30000);
+        QVERIFY(!form.isRendering());
+        QVERIFY(!QImage(dirs.appFile("font1.jpg")).isNull());
+    }
+
     void emptyTextSendsNothing_data()
     {
         QTest::addColumn<QString>("text");

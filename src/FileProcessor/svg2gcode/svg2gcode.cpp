@@ -64,6 +64,9 @@ struct Run {
     float feed = 0, travelFeed = 0;
     bool closeLines = false;
     float scale = 0;
+    // The frame's corner: the top-left of what is written, so that a control point beyond a
+    // curve leaves no empty band at the frame's edge.
+    float originX = 0, originY = 0;
     QString refusal; // why the last conversion wrote no file
 };
 // Helpers left behind by a conversion may still read these while the process ends, so they are
@@ -148,6 +151,45 @@ void flatten(std::vector<float> &points, float x1, float y1, float x2, float y2,
     }
 }
 
+// The smallest and largest x and y of what writePath writes with doBez 1: the start of every
+// path that has a segment and its flattened points, but the points it skips (outside the
+// bounds minX, maxX, maxY). Empty (min above max) when nothing is written.
+struct Written {
+    float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
+    bool any() const { return minX <= maxX; }
+    void take(float x, float y)
+    {
+        minX = std::min(minX, x);
+        minY = std::min(minY, y);
+        maxX = std::max(maxX, x);
+        maxY = std::max(maxY, y);
+    }
+};
+
+Written writtenPoints(const NSVGimage *image, float minX, float maxX, float maxY)
+{
+    Written w;
+    std::vector<float> points;
+    for (const NSVGshape &shape : image->shapes)
+        for (const NSVGpath &path : shape.paths) {
+            if (path.npts < 4)
+                continue;
+            const float *p = path.pts.data();
+            w.take(p[0], p[1]);
+            for (int j = 0; j + 3 < path.npts; j += 3) {
+                const float *q = p + size_t(j) * 2;
+                points.clear();
+                flatten(points, q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], kTolerance, 0);
+                for (size_t i = 0; i < points.size() / 2; ++i) {
+                    const float x = points[i * 2], y = points[i * 2 + 1];
+                    if (!(x > maxX || x < minX || std::isnan(x) || y > maxY))
+                        w.take(x, y);
+                }
+            }
+        }
+    return w;
+}
+
 // The text of the path at order position k, and the notes on its skipped points for standard
 // output. It only reads the tables, so paths are written side by side, and a stretch of them
 // again when its helper is late.
@@ -158,8 +200,8 @@ void writePath(int k, Bytes &text, QByteArray &notes, std::vector<float> &points
     int r = run.firstRecord[size_t(path)];
     if (r < 0)
         return;
-    const float sx = (run.records[size_t(r)].x1 - run.minX) * scale;
-    const float sy = (run.records[size_t(r)].y1 - run.minY) * scale;
+    const float sx = (run.records[size_t(r)].x1 - run.originX) * scale;
+    const float sy = (run.records[size_t(r)].y1 - run.originY) * scale;
     const bool closed = run.records[size_t(r)].closed;
     appendMove(text, "G0 X", sx, sy, "\n");
     appendText(text, run.laserText);
@@ -178,10 +220,10 @@ void writePath(int k, Bytes &text, QByteArray &notes, std::vector<float> &points
                 else if (y > run.maxY)
                     notes += "bezPoints Y " + QByteArray::number(qulonglong(i)) + "\n";
                 else
-                    appendMove(text, "G1 X", (x - run.minX) * scale, (y - run.minY) * scale, " \n");
+                    appendMove(text, "G1 X", (x - run.originX) * scale, (y - run.originY) * scale, " \n");
             }
         } else {
-            appendMove(text, "G1 X", (rec.x1 - run.minX) * scale, (rec.y1 - run.minY) * scale, " \n");
+            appendMove(text, "G1 X", (rec.x1 - run.originX) * scale, (rec.y1 - run.originY) * scale, " \n");
         }
     }
     if (closed || run.closeLines)
@@ -501,6 +543,10 @@ int svgToGcode(const char *input, const char *output, int bez)
                 fixed6(run.minY).constData(), fixed6(run.maxX).constData(), fixed6(run.maxY).constData(),
                 fixed6(scale).constData());
 
+    const Written drawn = run.doBez ? writtenPoints(image, run.minX, run.maxX, run.maxY) : Written();
+    run.originX = drawn.any() ? drawn.minX : run.minX;
+    run.originY = drawn.any() ? drawn.minY : run.minY;
+
     PieceFile file(QFile::decodeName(output));
     if (!file.open()) {
         run.refusal = QString("%1 cannot be written: %2").arg(file.path(), file.errorString());
@@ -547,7 +593,7 @@ int svgToGcode(const char *input, const char *output, int bez)
 
 CutRegion cutRegion(const NSVGimage *image)
 {
-    // The frame of calcBounds, the scale of svgToGcode and the points writePath writes.
+    // The bounds of calcBounds, the scale of svgToGcode and the points writePath writes.
     float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
     for (const NSVGshape &shape : image->shapes)
         for (const NSVGpath &path : shape.paths)
@@ -562,41 +608,18 @@ CutRegion cutRegion(const NSVGimage *image)
     float scale = g_width / width;
     if (width == 0 || !std::isfinite(scale))
         scale = height > 0 ? g_width / height : 0;
+    const Written w = writtenPoints(image, minX, maxX, maxY);
     if (!(width > 0 || height > 0) || !std::isfinite(scale) ||
-        !std::isfinite(std::max(width, height) * scale))
+        !std::isfinite(std::max(width, height) * scale) || !w.any())
         return CutRegion();
-
-    // The farthest points written; the file's closing "G0 X0 Y0" holds the frame's corner.
-    float farX = minX, farY = minY;
-    std::vector<float> points;
-    for (const NSVGshape &shape : image->shapes)
-        for (const NSVGpath &path : shape.paths) {
-            if (path.npts < 4)
-                continue;
-            const float *p = path.pts.data();
-            farX = std::max(farX, p[0]);
-            farY = std::max(farY, p[1]);
-            for (int j = 0; j + 3 < path.npts; j += 3) {
-                const float *q = p + size_t(j) * 2;
-                points.clear();
-                flatten(points, q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], kTolerance, 0);
-                for (size_t i = 0; i < points.size() / 2; ++i) {
-                    const float x = points[i * 2], y = points[i * 2 + 1];
-                    if (x > maxX || x < minX || std::isnan(x) || y > maxY)
-                        continue;
-                    farX = std::max(farX, x);
-                    farY = std::max(farY, y);
-                }
-            }
-        }
     auto written = [](float v) {
         char text[GNum::F1_MAX];
         return QByteArray(text, int(GNum::f1(v, text) - text)).toDouble();
     };
     CutRegion region;
-    region.extent = QSizeF(written((farX - minX) * scale), written((farY - minY) * scale));
-    const double x = (minX - image->userOffset[0]) / image->userScale[0];
-    const double y = (minY - image->userOffset[1]) / image->userScale[1];
+    region.extent = QSizeF(written((w.maxX - w.minX) * scale), written((w.maxY - w.minY) * scale));
+    const double x = (w.minX - image->userOffset[0]) / image->userScale[0];
+    const double y = (w.minY - image->userOffset[1]) / image->userScale[1];
     region.user = QRectF(x, y, region.extent.width() / scale / image->userScale[0],
                          region.extent.height() / scale / image->userScale[1]);
     return region;

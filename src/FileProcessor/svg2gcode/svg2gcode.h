@@ -2,7 +2,8 @@
 
 // Path G-code of an SVG drawing: every path becomes a travel move to its start, the laser-on
 // text, a chain of short cutting moves along the flattened path and the laser switched off.
-// The drawing is scaled to a width of g_width units with its top-left corner at (0, 0).
+// The drawing is scaled to a width of g_width units with the top-left corner of what is written
+// at (0, 0).
 //
 // The routines keep their settings in process-wide state, so only one conversion may run at a
 // time. Progress and errors go to standard output.
@@ -24,10 +25,9 @@ int svgToGcode(const char *input, const char *output, int doBez);
 // cannot be written); empty after a conversion that wrote its file.
 QString lastRefusal();
 
-// Where the path G-code of a drawing runs. Its frame begins at the smallest x and y of all the
-// drawing's points; it reaches to the farthest point written, as written (one decimal on the
-// frame of g_width units), which is the extent the placement filter measures and scales to an
-// item.
+// Where the path G-code of a drawing runs: from the top-left of what it writes (the corner of
+// its frame) to the farthest point written, as written (one decimal on the frame of g_width
+// units), which is the extent the placement filter measures and scales to an item.
 struct CutRegion {
     QRectF user;   // in the user units of the drawing's root element (those of its viewBox)
     QSizeF extent; // as the placement filter measures it, on the frame of g_width units
