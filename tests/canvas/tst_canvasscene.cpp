@@ -140,7 +140,8 @@ private slots:
         PGraphicsScene scene;
         scene.setRect(QRectF(0, 0, 100, 75));
         scene.loadImage(dirs.appFile("photo.jpg"), false);
-        QCOMPARE(scene.picItems().first()->pixmap().size(), QSize(400, 300));
+        // decoded no larger than it is shown
+        QCOMPARE(scene.picItems().first()->pixmap().size(), QSize(100, 75));
         QImage shot(500, 500, QImage::Format_RGB32);
         shot.fill(Qt::white);
         QPainter painter(&shot);

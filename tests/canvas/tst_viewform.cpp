@@ -177,10 +177,15 @@ private slots:
 
         // An upload the canvas does not take is not kept either.
         run(view, dirs, {"open:d.svg"});
+        const QString svgCopy = QFileInfo(view.scene()->svgPaths().value(0)).fileName();
+        QVERIFY2(svgCopy.startsWith("d_item"), qPrintable(svgCopy));
         view.slotMAddFont(upload("upload_3.jpg"));
         QCOMPARE(view.scene()->picItems().size(), 0);
-        QCOMPARE(appFiles(), working);
+        QStringList withCopy = QStringList(working) << svgCopy;
+        withCopy.sort();
+        QCOMPARE(appFiles(), withCopy);
         view.resetAll();
+        QCOMPARE(appFiles(), working);
 
         // The canvas lives until the process ends: its files go then.
         view.slotMAddFont(upload("upload_4.jpg"));
