@@ -350,6 +350,14 @@
         <source>暂停</source>
         <translation>Pause</translation>
     </message>
+    <message>
+        <source>注意</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>雕刻进行中，请先停止当前任务！</source>
+        <translation>A job is running. Stop it first!</translation>
+    </message>
 </context>
 <context>
     <name>BC_ExpertForm</name>
@@ -504,6 +512,14 @@
     <message>
         <source>M4 P%1</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>注意</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>雕刻进行中，请先停止当前任务！</source>
+        <translation>A job is running. Stop it first!</translation>
     </message>
 </context>
 <context>
@@ -1418,6 +1434,33 @@ Password has been updated！</translation>
     <message>
         <source>二维码</source>
         <translation>Qrcode</translation>
+    </message>
+</context>
+<context>
+    <name>JobState</name>
+    <message>
+        <source>雕刻机重新启动，雕刻已停止！</source>
+        <translation>The engraver restarted. The job has stopped!</translation>
+    </message>
+    <message>
+        <source>雕刻机连续%1次拒收“%2”，雕刻已停止，激光已关闭！</source>
+        <translation>The engraver rejected &quot;%2&quot; %1 times in a row. The job has stopped and the laser is off!</translation>
+    </message>
+    <message>
+        <source>串口已断开，雕刻已停止！</source>
+        <translation>The serial port was lost. The job has stopped!</translation>
+    </message>
+    <message>
+        <source>雕刻机已停止应答，雕刻已停止，激光已关闭！</source>
+        <translation>The engraver stopped answering. The job has stopped and the laser is off!</translation>
+    </message>
+    <message>
+        <source>写入串口失败，雕刻已停止！</source>
+        <translation>Writing to the serial port failed. The job has stopped!</translation>
+    </message>
+    <message>
+        <source>停止时已完成%1%（已处理%2行）。</source>
+        <translation>It had come to %1% (%2 lines).</translation>
     </message>
 </context>
 </TS>

@@ -3,6 +3,7 @@
 
 #include "Common/appdir.h"
 #include "Common/messagebox.h"
+#include "UICompment/jobstate.h"
 #include "UICompment/shownmovie.h"
 #include "UICompment/titlebar.h"
 
@@ -35,23 +36,42 @@ void AE_BeginForm::languageUpdate()
 void AE_BeginForm::setConnectState(bool connected)
 {
     m_connected = connected;
-    // A lost machine ends nothing by itself; the job cannot go on, so it may be started again.
-    if (!connected)
-        ui->pushButton_2->setEnabled(true);
 }
 
 void AE_BeginForm::slotProcessBar(bool running, quint64 percent)
 {
+    // The streamer's state says when the job is over (slotStreamerState).
+    Q_UNUSED(running);
     Q_UNUSED(percent);
-    if (!running)
-        ui->pushButton_2->setEnabled(true);
 }
 
 void AE_BeginForm::slotRefused(QString request, bool busy)
 {
+    Q_UNUSED(request);
     Q_UNUSED(busy);
-    if (request == QLatin1String("start"))
-        ui->pushButton_2->setEnabled(true);
+}
+
+void AE_BeginForm::slotStreamerState(int state)
+{
+    const bool wasIdle = m_streamerIdle;
+    m_streamerIdle = state == 0;
+    // Until the job has ended a second press would start it over on the same material; while
+    // another job runs the machine is not free.
+    ui->pushButton_2->setEnabled(m_streamerIdle);
+    if (!m_streamerIdle) {
+        m_endedOwnJob = false;
+    } else if (!wasIdle) {
+        m_endedOwnJob = m_ownJob;
+        m_ownJob = false;
+    }
+}
+
+void AE_BeginForm::slotJobStopped(int why, QString detail, quint64 percent, quint64 lines)
+{
+    if (!m_endedOwnJob)
+        return;
+    m_endedOwnJob = false;
+    MessageBox::information(this, tr("提示"), JobState::stopNotice(why, detail, percent, lines));
 }
 
 void AE_BeginForm::on_pushButton_2_clicked()
@@ -63,10 +83,12 @@ void AE_BeginForm::on_pushButton_2_clicked()
         MessageBox::information(this, tr("提示"), tr("未找到自检文件 firsttest.gcode！"));
         return;
     }
-    // Until the job has ended a second press would start it over on the same material.
-    if (m_connected)
-        ui->pushButton_2->setEnabled(false);
+    if (!m_streamerIdle)
+        return;
     emit Sig_PrintTestFile(QStringList{path});
+    // The streamer took the job when its state report left idle.
+    if (!m_streamerIdle)
+        m_ownJob = true;
 }
 
 void AE_BeginForm::on_btnPre_clicked()

@@ -30,6 +30,10 @@ public slots:
     void slotProcessBar(bool running, quint64 percent);
     // A refused start never runs: the start button is enabled again.
     void slotRefused(QString request, bool busy);
+    // The streamer's state (FrontEnd::Sig_State): Start is usable exactly while it is idle.
+    void slotStreamerState(int state);
+    // The streamer stopped a job: the page tells of its own test job.
+    void slotJobStopped(int why, QString detail, quint64 percent, quint64 lines);
 
 private slots:
     void on_btnPre_clicked();
@@ -40,6 +44,10 @@ private:
     Ui::AE_BeginForm *ui;
     QMovie *m_movie;
     bool m_connected = false;
+    bool m_streamerIdle = true;
+    // The streamer's job is this page's test job, or ended as one a moment ago.
+    bool m_ownJob = false;
+    bool m_endedOwnJob = false;
 };
 
 #endif // AE_BEGINFORM_H

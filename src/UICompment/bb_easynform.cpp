@@ -1,7 +1,10 @@
 #include "bb_easynform.h"
 #include "ui_bb_easynform.h"
 
+#include "Common/messagebox.h"
 #include "UICompment/jobkind.h"
+
+#include <QDebug>
 
 #include <QIcon>
 
@@ -44,8 +47,19 @@ void BB_EasynForm::on_btnPre_clicked()
     emit Sig_BB("pre");
 }
 
+bool BB_EasynForm::refusedWhileBusy()
+{
+    if (!m_jobBusy)
+        return false;
+    qWarning() << "job kind change refused: a job runs";
+    MessageBox::information(this, tr("注意"), tr("雕刻进行中，请先停止当前任务！"));
+    return true;
+}
+
 void BB_EasynForm::on_btnSlice_clicked()
 {
+    if (refusedWhileBusy())
+        return;
     JobKind::mark(ui->btnSlice, ui->btnDraw);
     emit Sig_Cutting();
     JobKind::store(JobKind::Cut);
@@ -53,6 +67,8 @@ void BB_EasynForm::on_btnSlice_clicked()
 
 void BB_EasynForm::on_btnDraw_clicked()
 {
+    if (refusedWhileBusy())
+        return;
     JobKind::mark(ui->btnDraw, ui->btnSlice);
     emit Sig_Carve();
     JobKind::store(JobKind::Carve);

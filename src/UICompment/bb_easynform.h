@@ -21,6 +21,9 @@ public:
     // Start look (true: pressing Start starts or resumes) or pause look (false).
     void setButtonIcon(bool start);
     void setElementEnable(bool enable);
+    // While the streamer is busy the job kind is that of the Start: Cut and Engrave are
+    // refused with the busy notice.
+    void setJobBusy(bool busy) { m_jobBusy = busy; }
     void languageUpdate();
 
 signals:
@@ -43,6 +46,8 @@ private slots:
 private:
     Ui::BB_EasynForm *ui;
     bool startMode;
+    bool m_jobBusy = false;
+    bool refusedWhileBusy();
 };
 
 #endif // BB_EASYNFORM_H

@@ -1,6 +1,7 @@
 #include "bc_expertform.h"
 #include "ui_bc_expertform.h"
 
+#include "Common/messagebox.h"
 #include "Common/settings.h"
 #include "UICompment/jobkind.h"
 
@@ -117,6 +118,22 @@ void BC_ExpertForm::setElementEnable(bool enable)
         w->setEnabled(enable);
 }
 
+void BC_ExpertForm::setJobBusy(bool busy)
+{
+    m_jobBusy = busy;
+    for (QLineEdit *field : findChildren<QLineEdit *>())
+        field->setReadOnly(busy);
+}
+
+bool BC_ExpertForm::refusedWhileBusy()
+{
+    if (!m_jobBusy)
+        return false;
+    qWarning() << "job setting change refused: a job runs";
+    MessageBox::information(this, tr("注意"), tr("雕刻进行中，请先停止当前任务！"));
+    return true;
+}
+
 void BC_ExpertForm::loadSettings(bool keepMissing)
 {
     const int material = laserValue("m_value").toInt();
@@ -149,12 +166,16 @@ QString BC_ExpertForm::powerText()
 
 void BC_ExpertForm::storeMaterialValue(const QString &key, const QString &value)
 {
+    if (m_jobBusy)
+        return;
     Settings::setValueOrTell(Settings::kMaterial, materialName(ui->comboMaterial->currentIndex()), key,
                              value);
 }
 
 void BC_ExpertForm::storeLaserValue(const QString &key, const QVariant &value)
 {
+    if (m_jobBusy)
+        return;
     Settings::setValueOrTell(Settings::kConfig, kLaser, key, value);
 }
 
@@ -185,6 +206,10 @@ void BC_ExpertForm::on_btnOK2_clicked()
 
 void BC_ExpertForm::on_comboMaterial_activated(int index)
 {
+    if (refusedWhileBusy()) {
+        ui->comboMaterial->setCurrentIndex(laserValue("m_value").toInt());
+        return;
+    }
     loadMaterial(index, false);
     storeLaserValue("material", materialName(index));
     storeLaserValue("m_value", index);
@@ -192,11 +217,17 @@ void BC_ExpertForm::on_comboMaterial_activated(int index)
 
 void BC_ExpertForm::on_comboBoxPicType_activated(int index)
 {
+    if (refusedWhileBusy()) {
+        ui->comboBoxPicType->setCurrentIndex(laserValue("carv_type").toInt());
+        return;
+    }
     storeLaserValue("carv_type", index);
 }
 
 void BC_ExpertForm::on_btnSlicer_clicked()
 {
+    if (refusedWhileBusy())
+        return;
     emit Sig_Cutting();
     ui->frameControl->show();
     ui->frameCarving->hide();
@@ -206,6 +237,8 @@ void BC_ExpertForm::on_btnSlicer_clicked()
 
 void BC_ExpertForm::on_btnCarve_clicked()
 {
+    if (refusedWhileBusy())
+        return;
     emit Sig_Carve();
     ui->frameControl->hide();
     ui->frameCarving->show();

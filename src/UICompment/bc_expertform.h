@@ -28,6 +28,10 @@ public:
     QString getMaterialType();
     void languageUpdate();
     void setElementEnable(bool enable);
+    // While the streamer is busy the job's kind, material and fields are those of the Start:
+    // the fields are read-only, the kind and list choices refused with the busy notice, and
+    // nothing is stored.
+    void setJobBusy(bool busy);
 
     // The material list's current index and its material name ("Wood", "Leather", "Paper" or
     // empty for no selection).
@@ -100,7 +104,10 @@ private:
     void applyCutProject();
     void applyCarveProject();
 
+    bool refusedWhileBusy();
+
     Ui::BC_ExpertForm *ui;
+    bool m_jobBusy = false;
     bool startMode;
     bool weakFocusOn;
 };

@@ -57,8 +57,7 @@ void ControlForm::keyPressEvent(QKeyEvent *event)
 
 void ControlForm::jog(const QString &move)
 {
-    emit Sig_ToLaser(tr("G91"));
-    emit Sig_ToLaser(move.arg(kStep));
+    emit Sig_Jog(QStringList{tr("G91"), move.arg(kStep)});
 }
 
 void ControlForm::on_btnXp_clicked()

@@ -2,6 +2,7 @@
 #define CONTROLFORM_H
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 namespace Ui {
@@ -26,6 +27,8 @@ public:
 signals:
     // One command line, without line end.
     void Sig_ToLaser(QString line);
+    // A jog: its relative-mode line and its move, one request.
+    void Sig_Jog(QStringList lines);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,12 +1,39 @@
 #include "jobstate.h"
 
+#include "Communicate/serial/frontend.h"
+
+#include <QCoreApplication>
 #include <QRegularExpression>
+
+JobState::State JobState::viewOf(int streamerState)
+{
+    switch (FrontEnd::State(streamerState)) {
+    case FrontEnd::State::Preparing:
+    case FrontEnd::State::Combining:
+    case FrontEnd::State::Starting:
+    case FrontEnd::State::Streaming:
+        return Printing;
+    case FrontEnd::State::PreparingPaused:
+    case FrontEnd::State::CombiningPaused:
+    case FrontEnd::State::Paused:
+        return Paused;
+    case FrontEnd::State::Idle:
+    case FrontEnd::State::Previewing:
+    case FrontEnd::State::PreviewPaused:
+        break;
+    }
+    return Idle;
+}
+
+bool JobState::preparing() const
+{
+    return m_streamer == int(FrontEnd::State::Preparing) ||
+           m_streamer == int(FrontEnd::State::PreparingPaused);
+}
 
 JobState::Start JobState::start(bool fileLoaded, bool connected) const
 {
-    if (!fileLoaded || !connected)
-        return Start::Refused;
-    switch (m_state) {
+    switch (state()) {
     case Paused:
         return Start::Resume;
     case Printing:
@@ -14,28 +41,9 @@ JobState::Start JobState::start(bool fileLoaded, bool connected) const
     case Idle:
         break;
     }
+    if (!fileLoaded || !connected)
+        return Start::Refused;
     return Start::Begin;
-}
-
-void JobState::begin()
-{
-    m_state = Printing;
-}
-
-bool JobState::pause()
-{
-    if (m_state != Printing)
-        return false;
-    m_state = Paused;
-    return true;
-}
-
-void JobState::reset()
-{
-    // The streamer's cancel and end of a job both send "M4 P0".
-    m_state = Idle;
-    m_preview = false;
-    m_beam = false;
 }
 
 bool JobState::isLaserOff(const QString &line)
@@ -51,19 +59,36 @@ bool JobState::lineAllowed(const QString &line, bool preparing) const
     return !busy(preparing) || isLaserOff(line);
 }
 
-void JobState::noteLine(const QString &line)
-{
-    const QString t = line.trimmed();
-    if (isLaserOff(t))
-        m_beam = false;
-    else if (t.startsWith(QLatin1String("M3"), Qt::CaseInsensitive) ||
-             t.startsWith(QLatin1String("M4"), Qt::CaseInsensitive))
-        m_beam = true;
-}
-
 QStringList JobState::takeUploads()
 {
     QStringList uploads;
     uploads.swap(m_uploads);
     return uploads;
+}
+
+QString JobState::stopNotice(int why, const QString &detail, quint64 percent, quint64 lines)
+{
+    const auto tr = [](const char *text) { return QCoreApplication::translate("JobState", text); };
+    QString reason;
+    switch (FrontEnd::Stop(why)) {
+    case FrontEnd::Stop::Restarted:
+        reason = tr("雕刻机重新启动，雕刻已停止！");
+        break;
+    case FrontEnd::Stop::Rejected:
+        reason =
+            tr("雕刻机连续%1次拒收“%2”，雕刻已停止，激光已关闭！").arg(FrontEnd::kMaxRejections).arg(detail);
+        break;
+    case FrontEnd::Stop::PortLost:
+        reason = tr("串口已断开，雕刻已停止！");
+        break;
+    case FrontEnd::Stop::Silent:
+        reason = tr("雕刻机已停止应答，雕刻已停止，激光已关闭！");
+        break;
+    case FrontEnd::Stop::WriteFailed:
+        reason = tr("写入串口失败，雕刻已停止！");
+        break;
+    }
+    if (lines == 0)
+        return reason;
+    return reason + QLatin1Char('\n') + tr("停止时已完成%1%（已处理%2行）。").arg(percent).arg(lines);
 }

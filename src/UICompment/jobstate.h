@@ -3,9 +3,11 @@
 #include <QString>
 #include <QStringList>
 
-// The main window's job state (idle, printing, paused) with its guarded transitions, the one
-// interlock that keeps the canvas and the head still while a job runs, and what the window
-// must know to switch the laser off when the application quits.
+// The main window's view of the streamer's job state (FrontEnd::State, reported by
+// FrontEnd::Sig_State): idle, printing (pieces prepared, joined, the job started or streamed)
+// or paused (at any of those steps). It changes only when the streamer reports; it decides what
+// Start does, holds the interlock that keeps the canvas and the head still while the streamer
+// is busy, and keeps the phone uploads that wait for the job.
 class JobState
 {
 public:
@@ -13,46 +15,46 @@ public:
 
     // What a Start request does.
     enum class Start {
-        Refused, // no file loaded or no machine connected
-        Resume,  // paused: resume
+        Refused, // idle, with no file loaded or no machine connected
+        Resume,  // paused: resume (the canvas need not hold anything)
         Ignored, // already printing
-        Begin,   // idle: request the job files
+        Begin,   // idle: prepare a job
     };
 
-    State state() const { return m_state; }
+    // The streamer's state as it reported it (a FrontEnd::State as int).
+    void setStreamer(int streamerState) { m_streamer = streamerState; }
+    int streamer() const { return m_streamer; }
+
+    State state() const { return viewOf(m_streamer); }
     // 0 idle, 1 printing, 2 paused.
-    int value() const { return int(m_state); }
-    bool idle() const { return m_state == Idle; }
+    int value() const { return int(state()); }
+    bool idle() const { return state() == Idle; }
+    // The pieces of the job are being prepared (paused or not): a piece list is awaited.
+    bool preparing() const;
+    // The main window's view of a streamer state.
+    static State viewOf(int streamerState);
 
-    // Start checks its preconditions before it looks at the state.
     Start start(bool fileLoaded, bool connected) const;
-    // Idle or paused to printing.
-    void begin();
-    // Printing to paused; false (and nothing changes) in any other state.
-    bool pause();
-    // Cancel, the end of a job, a cleared canvas, a lost port: back to idle.
-    void reset();
 
-    // True while a job runs or is paused, or the canvas prepares one: jog moves, typed lines,
-    // set-home, the beam, the preview and every change of the canvas are refused then.
-    bool busy(bool preparing) const { return m_state != Idle || preparing; }
+    // True while the streamer is not idle (a job or preview runs, is paused or is prepared) or
+    // the canvas prepares pieces: jog moves, typed lines, set-home, the beam, the preview, the
+    // firmware update, the interface mode, the job's kind, material and fields and every
+    // change of the canvas are refused then.
+    bool busy(bool preparing) const { return !streamerIdle() || preparing; }
+    bool streamerIdle() const { return m_streamer == 0; }
     // A command line is refused while busy, except a line that switches the laser off.
     bool lineAllowed(const QString &line, bool preparing) const;
     static bool isLaserOff(const QString &line);
-
-    // The laser may be on: a job or a preview was started, or a beam line with power went
-    // out, and nothing switched it off since.
-    void noteLine(const QString &line);
-    void notePreview() { m_preview = true; }
-    bool laserMayBeOn() const { return m_state != Idle || m_preview || m_beam; }
 
     // Phone uploads that arrived while busy, added once the job is over.
     void holdUpload(const QString &path) { m_uploads.append(path); }
     QStringList takeUploads();
 
+    // The notice for a job the streamer stopped (why: a FrontEnd::Stop as int), in the
+    // interface language, with how far the job had come.
+    static QString stopNotice(int why, const QString &detail, quint64 percent, quint64 lines);
+
 private:
-    State m_state = Idle;
-    bool m_preview = false;
-    bool m_beam = false;
+    int m_streamer = 0;
     QStringList m_uploads;
 };

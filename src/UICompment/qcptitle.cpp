@@ -125,6 +125,7 @@ QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
     connect(m_expert, SIGNAL(Sig_LaserOn(QString)), this, SLOT(slotLaserOn(QString)));
     connect(m_expert, SIGNAL(Sig_Preview()), this, SLOT(slotPreview()));
     connect(m_controlForm, SIGNAL(Sig_ToLaser(QString)), this, SLOT(slotToLaser(QString)));
+    connect(m_controlForm, SIGNAL(Sig_Jog(QStringList)), this, SLOT(slotJog(QStringList)));
     connect(this, SIGNAL(Sig_LoadImageType(QString)), m_view, SLOT(slotLoadImageType(QString)));
     connect(m_gcodeForm, SIGNAL(Sig_RCmds(QString)), this, SLOT(slotToLaser(QString)));
     connect(m_gcodeForm, SIGNAL(Sig_Gcode(QString)), this, SLOT(slotPrintGcode(QString)));
@@ -224,8 +225,22 @@ void QCPTitle::syncPictureType()
     }
 }
 
+void QCPTitle::restoreModeChecks()
+{
+    const QString mode = modeValue("mode");
+    m_modeGroup->setExclusive(false);
+    ui->expertAction->setChecked(mode == QLatin1String("expert"));
+    ui->coustomAction->setChecked(mode == QLatin1String("normal"));
+    m_modeGroup->setExclusive(true);
+}
+
 void QCPTitle::slotExpert()
 {
+    // The panels hold the running job's Start, Pause and Stop.
+    if (refusedWhileBusy("interface mode")) {
+        restoreModeChecks();
+        return;
+    }
     Settings::setValueOrTell(kPellion, QStringLiteral("mode"), QStringLiteral("mode"),
                              QStringLiteral("expert"));
     m_easy->hide();
@@ -239,6 +254,10 @@ void QCPTitle::slotExpert()
 
 void QCPTitle::slotCoustom()
 {
+    if (refusedWhileBusy("interface mode")) {
+        restoreModeChecks();
+        return;
+    }
     Settings::setValueOrTell(kPellion, QStringLiteral("mode"), QStringLiteral("mode"),
                              QStringLiteral("normal"));
     // The simple panels offer no picture-type choice: simple mode engraves by grey level.
@@ -338,6 +357,9 @@ void QCPTitle::slotGcodeMode()
 
 void QCPTitle::slotHexLoad()
 {
+    // Flashing detaches the streamer from the port: never under a job or a preview.
+    if (refusedWhileBusy("firmware update"))
+        return;
     emit Sig_ToLaser(QStringLiteral("disconnect"));
     m_hexLoadForm->show();
     m_hexLoadForm->activateWindow();

@@ -45,9 +45,9 @@ public:
     // Shows the simple panels for "normal", the expert panel for "expert", none otherwise.
     void setMode(QString mode);
 
-    // The interlock: true, after a notice naming nothing but the refusal, while a job runs or is
-    // paused or the canvas prepares one. Every change of the canvas or of the head's position
-    // asks it first.
+    // The interlock: true, after a notice naming nothing but the refusal, while the streamer is
+    // not idle (a job or preview runs, is paused or is prepared) or the canvas prepares pieces.
+    // Every change of the canvas, of the head's position or of the link asks it first.
     bool refusedWhileBusy(const char *what);
     bool busy() const;
     // A phone upload that arrives while busy, or while an opened file is still being read, is
@@ -76,6 +76,14 @@ public slots:
     void slotPrintGcode(QString file);
     void slotCancle();
     void slotAddFont(QString path);
+    // The streamer's state (FrontEnd::Sig_State): the one place where the window's job state
+    // changes.
+    void slotStreamerState(int state);
+    // The streamer stopped a job or preview (FrontEnd::Sig_JobStopped); this window tells of
+    // its own.
+    void slotJobStopped(int why, QString detail, quint64 percent, quint64 lines);
+    // A jog of the jog panel: its lines go out together or not at all.
+    void slotJog(QStringList lines);
 
 signals:
     void Sig_uintUpdate();
@@ -101,6 +109,12 @@ signals:
     void Sig_GCODE(QString);
     // The flashing window closed without flashing: the port name to attach again (empty).
     void Sig_SerialConnect(QString);
+    // Start: the pieces of a job are about to be prepared (FrontEnd::slotPrepare).
+    void Sig_Prepare();
+    // The prepared job is given up before its pieces were handed over (FrontEnd::slotWithdraw).
+    void Sig_Withdraw();
+    // The application quits: the laser goes off where it may be on (FrontEnd::slotQuit).
+    void Sig_Quit();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -136,7 +150,8 @@ private slots:
     void slotBA(QString word);
     void slotBB(QString word);
     void slotBD(QString word);
-    // Switches the laser off before the application goes, when it may be on.
+    // Switches the laser off before the application goes, when it may be on (the streamer
+    // knows: Sig_Quit).
     void slotAboutToQuit();
 
 private:
@@ -153,8 +168,8 @@ private:
     void addPicture(const QString &path);
     // Sends a line that must pass the interlock.
     void sendLine(const QString &line);
-    // A job whose port vanished is ended at the streamer before anything else goes out.
-    void clearLostJob();
+    // The interface-mode checks back to the stored mode.
+    void restoreModeChecks();
     void setUnit(const QString &unit);
     void restoreUnitChecks();
     // The expert panel's picture-type list follows "Config.ini" [laser] "carv_type".
@@ -191,14 +206,14 @@ private:
     QMenu *m_unitMenu;
 
     JobState jobState;
-    // The streamer still holds a job whose port vanished.
-    bool m_lostJob = false;
-    // Start asked the canvas for the pieces and their list is not back yet.
-    bool m_awaitingPieces = false;
     // Why pieces of the job being prepared were refused; such a job is not started.
     QStringList m_refusedPieces;
-    // A job was handed to the streamer and has not reported yet.
-    bool m_startPending = false;
     // Open reads the chosen file on a helper thread.
     bool m_opening = false;
+    // The streamer's job was asked for here (and not by the wizard's test page); it stays so
+    // until the job's end has been told.
+    bool m_ownJob = false;
+    bool m_endedOwnJob = false;
+    // A request of this window is being handed to the streamer.
+    bool m_requesting = false;
 };

@@ -1,6 +1,7 @@
 // Job control of the main window: Start, pause, resume, cancel, the preview, the progress of a
 // running job, command lines to the machine and the interlock that keeps the canvas and the head
-// still while a job runs.
+// still while a job runs. The job's state is the streamer's: this window only asks and shows
+// what the streamer reports (slotStreamerState).
 #include "qcptitle.h"
 
 #include "Common/messagebox.h"
@@ -16,36 +17,9 @@
 #include <QDebug>
 #include <QEvent>
 #include <QLoggingCategory>
-#include <QSerialPort>
 
 // One line per progress report: off unless asked for ("pellion.progress.reports.debug=true").
 Q_LOGGING_CATEGORY(lcProgress, "pellion.progress.reports", QtInfoMsg)
-
-namespace {
-
-// Serial ports that are open anywhere in the application.
-QList<QSerialPort *> openPorts()
-{
-    QList<QSerialPort *> ports;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        for (QSerialPort *port : window->findChildren<QSerialPort *>())
-            if (port->isOpen())
-                ports.append(port);
-    return ports;
-}
-
-// Waits until what was written to the ports has reached the system, at most a second each.
-void drainPorts(const QList<QSerialPort *> &ports)
-{
-    for (QSerialPort *port : ports) {
-        port->flush();
-        while (port->isOpen() && port->bytesToWrite() > 0)
-            if (!port->waitForBytesWritten(1000))
-                break;
-    }
-}
-
-} // namespace
 
 bool QCPTitle::busy() const
 {
@@ -84,30 +58,45 @@ void QCPTitle::setStartLook(bool start)
 void QCPTitle::endJob()
 {
     m_refusedPieces.clear();
-    m_startPending = false;
     m_view->setShow(false, 0);
-    setStartLook(true);
-    jobState.reset();
-    m_awaitingPieces = false;
-    m_view->setJobRunning(!jobState.idle());
 }
 
 void QCPTitle::addHeldUploads()
 {
-    if (busy())
+    if (busy() || m_opening)
         return;
     for (const QString &path : jobState.takeUploads())
         addPicture(path);
 }
 
-void QCPTitle::clearLostJob()
+void QCPTitle::slotStreamerState(int state)
 {
-    if (!m_lostJob)
+    const bool wasIdle = jobState.streamerIdle();
+    jobState.setStreamer(state);
+    qDebug() << "job state" << jobState.state() << "(streamer" << state << ")";
+    setStartLook(jobState.state() != JobState::Printing);
+    // The job's kind, material and fields are those of the Start until the streamer is idle.
+    m_easyn->setJobBusy(!jobState.streamerIdle());
+    m_expert->setJobBusy(!jobState.streamerIdle());
+    // The canvas shows what the job burns until the streamer lets go of it.
+    m_view->setJobRunning(!jobState.streamerIdle());
+    if (!jobState.streamerIdle()) {
+        m_endedOwnJob = false;
+    } else if (!wasIdle) {
+        endJob();
+        m_endedOwnJob = m_ownJob;
+        m_ownJob = false;
+    }
+    // Uploads held during a job or a preview join the canvas once nothing runs.
+    addHeldUploads();
+}
+
+void QCPTitle::slotJobStopped(int why, QString detail, quint64 percent, quint64 lines)
+{
+    if (!m_endedOwnJob)
         return;
-    m_lostJob = false;
-    // The streamer still holds the job whose port vanished: it must not go on with the next
-    // acknowledgement.
-    emit Sig_Cancle();
+    m_endedOwnJob = false;
+    MessageBox::information(this, tr("提示"), JobState::stopNotice(why, detail, percent, lines));
 }
 
 void QCPTitle::slotPrint()
@@ -118,19 +107,14 @@ void QCPTitle::slotPrint()
         return;
     case JobState::Start::Resume:
         emit Sig_Recover();
-        setStartLook(false);
-        jobState.begin();
         return;
     case JobState::Start::Ignored:
         return;
     case JobState::Start::Begin:
         break;
     }
-    if (m_view->isPreparing()) {
-        refusedWhileBusy("start");
+    if (refusedWhileBusy("start"))
         return;
-    }
-    clearLostJob();
     const int kind = m_view->printKind;
     if (kind == 1) {
         qDebug() << tr("灰度打印测试");
@@ -138,59 +122,57 @@ void QCPTitle::slotPrint()
             MessageBox::information(this, tr("提示"), tr("SVG矢量图无法进行灰度雕刻！"));
             return;
         }
-        m_awaitingPieces = true;
-        m_view->getCarveFile();
-    } else if (kind == 0) {
-        m_awaitingPieces = true;
-        m_view->getCuttingFile();
-    } else {
+    } else if (kind != 0) {
         return;
     }
-    setStartLook(false);
+    // The streamer holds the job from now on: a pause, a cancel or the end of the link reach
+    // it whatever step the job is at.
+    m_requesting = true;
+    emit Sig_Prepare();
+    m_requesting = false;
+    if (!jobState.preparing()) {
+        qWarning() << "job preparation not taken by the streamer";
+        return;
+    }
+    m_ownJob = true;
     m_view->setShow(false, 0);
-    jobState.begin();
-    m_view->setJobRunning(!jobState.idle());
+    if (kind == 1)
+        m_view->getCarveFile();
+    else
+        m_view->getCuttingFile();
 }
 
 void QCPTitle::slotStop()
 {
-    if (!jobState.pause())
+    if (jobState.state() != JobState::Printing)
         return;
     emit Sig_Stop();
-    setStartLook(true);
 }
 
 void QCPTitle::slotCancle()
 {
     emit Sig_Cancle();
-    m_lostJob = false;
-    endJob();
-    addHeldUploads();
 }
 
 void QCPTitle::slotBDCombineFile(QStringList fileList)
 {
-    if (!m_awaitingPieces) {
-        // The job was cancelled while its pieces were prepared.
+    if (!jobState.preparing()) {
+        // The job was cancelled, or its link lost, while its pieces were prepared.
         qWarning() << "piece list of a cancelled job dropped:" << fileList;
+        addHeldUploads();
         return;
     }
-    m_awaitingPieces = false;
     if (!m_refusedPieces.isEmpty()) {
         // A job without some of its items would burn something else than the canvas shows.
         const QString reasons = m_refusedPieces.join(QLatin1Char('\n'));
-        m_refusedPieces.clear();
         JobFile::removeMadePieces(fileList);
-        endJob();
+        emit Sig_Withdraw();
         MessageBox::information(this, tr("提示"), tr("无法生成加工文件，雕刻未开始：\n%1").arg(reasons));
         addHeldUploads();
         return;
     }
-    m_startPending = true;
+    // Paused while they were prepared: the streamer keeps the job paused.
     emit Sig_BDCombineFile(fileList);
-    // Paused before the pieces were back: the job starts paused.
-    if (jobState.state() == JobState::Paused)
-        emit Sig_Stop();
 }
 
 void QCPTitle::slotPrintGcode(QString file)
@@ -203,18 +185,17 @@ void QCPTitle::slotPrintGcode(QString file)
     }
     if (refusedWhileBusy("G-code file"))
         return;
-    clearLostJob();
-    setStartLook(false);
     m_view->setShow(false, 0);
-    jobState.begin();
-    m_view->setJobRunning(!jobState.idle());
-    m_startPending = true;
+    m_requesting = true;
     emit Sig_PrintGcode(QStringList{file});
+    m_requesting = false;
+    if (!jobState.streamerIdle())
+        m_ownJob = true;
 }
 
 void QCPTitle::slotPieceRefused(QString piece, QString reason)
 {
-    if (m_awaitingPieces)
+    if (jobState.preparing())
         m_refusedPieces.append(reason);
     else
         qWarning() << "refusal of a piece outside a job preparation:" << piece;
@@ -222,47 +203,30 @@ void QCPTitle::slotPieceRefused(QString piece, QString reason)
 
 void QCPTitle::slotProcessBar(bool running, qulonglong percent)
 {
-    m_startPending = false;
     qCDebug(lcProgress) << "finish persent:" << percent;
     if (percent != 0 || running) {
         // A report after the job ended, or of a job this window did not start, shows nothing.
-        if (!jobState.idle())
+        if (!jobState.idle() && m_ownJob)
             m_view->setShow(true, uint(percent));
         return;
     }
-    endJob();
+    // The end of a job: the streamer parks the head once more.
     emit Sig_Cancle();
-    addHeldUploads();
 }
 
 void QCPTitle::slotRefused(QString request, bool busy)
 {
-    if (request != QLatin1String("start") || !m_startPending)
+    if (request != QLatin1String("start") || !m_requesting)
         return;
-    // Nothing runs: without this the window would stay "printing" with the canvas locked.
     qWarning() << "job start refused by the streamer";
-    endJob();
     if (busy)
         MessageBox::information(this, tr("注意"), tr("雕刻进行中，请先停止当前任务！"));
-    addHeldUploads();
 }
 
 void QCPTitle::slotConnectFaile(bool connected)
 {
+    // A job in flight when the port went is ended by the streamer, which reports it.
     serialConnected = connected;
-    if (connected) {
-        clearLostJob();
-        return;
-    }
-    if (jobState.idle())
-        return;
-    // The port closed or vanished during the job: the job is over here, and the streamer is told
-    // before the next line goes out.
-    qWarning() << "serial port lost during a job";
-    m_lostJob = true;
-    endJob();
-    MessageBox::information(this, tr("提示"), tr("串口已断开，雕刻已停止！"));
-    addHeldUploads();
 }
 
 void QCPTitle::slotPreview()
@@ -280,9 +244,9 @@ void QCPTitle::slotPreview()
         MessageBox::information(this, tr("注意"), tr("未加载文件！"));
         return;
     }
-    clearLostJob();
-    jobState.notePreview();
     emit Sig_Bounding(bounding);
+    if (!jobState.streamerIdle())
+        m_ownJob = true;
 }
 
 void QCPTitle::slotCutting()
@@ -301,9 +265,16 @@ void QCPTitle::sendLine(const QString &line)
         refusedWhileBusy("command line");
         return;
     }
-    clearLostJob();
-    jobState.noteLine(line);
     emit Sig_ToLaser(line);
+}
+
+void QCPTitle::slotJog(QStringList lines)
+{
+    // Checked once: a relative-mode line never goes out without its move, nor a move alone.
+    if (refusedWhileBusy("jog"))
+        return;
+    for (const QString &line : lines)
+        emit Sig_ToLaser(line);
 }
 
 void QCPTitle::slotToLaser(QString line)
@@ -370,13 +341,7 @@ bool QCPTitle::eventFilter(QObject *watched, QEvent *event)
 
 void QCPTitle::slotAboutToQuit()
 {
-    if (!jobState.laserMayBeOn())
-        return;
-    const QList<QSerialPort *> ports = openPorts();
-    if (ports.isEmpty())
-        return;
-    qWarning() << "switching the laser off before quitting";
-    emit Sig_Cancle();
-    emit Sig_ToLaser(QStringLiteral("M4 P0"));
-    drainPorts(ports);
+    // The streamer knows every road that may have left the laser on: this window's jobs, the
+    // wizard's test job, the beam test, a typed line.
+    emit Sig_Quit();
 }

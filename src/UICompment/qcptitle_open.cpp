@@ -129,7 +129,6 @@ void QCPTitle::on_btnDelet_clicked()
         return;
     m_view->resetAll();
     fileLoaded = false;
-    jobState.reset();
     PictureCache::forget(AppDir::file("24bit.jpg"));
     QFile::remove(AppDir::file("24bit.jpg"));
     QFile::remove(AppDir::file("font1.jpg"));

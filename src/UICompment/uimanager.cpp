@@ -81,6 +81,16 @@ UIManager::UIManager(QObject *parent) : QObject(parent)
     // A start the streamer refused leaves no job waiting to begin.
     connect(this, SIGNAL(Sig_Refused(QString, bool)), m_mainWindow, SLOT(slotRefused(QString, bool)));
     connect(this, SIGNAL(Sig_Refused(QString, bool)), m_begin, SLOT(slotRefused(QString, bool)));
+    // The windows' job states are views of the streamer's.
+    connect(this, SIGNAL(Sig_StreamerState(int)), m_mainWindow, SLOT(slotStreamerState(int)));
+    connect(this, SIGNAL(Sig_StreamerState(int)), m_begin, SLOT(slotStreamerState(int)));
+    connect(this, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64)), m_mainWindow,
+            SLOT(slotJobStopped(int, QString, quint64, quint64)));
+    connect(this, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64)), m_begin,
+            SLOT(slotJobStopped(int, QString, quint64, quint64)));
+    connect(m_mainWindow, SIGNAL(Sig_Prepare()), this, SIGNAL(Sig_FrontEndPrepare()));
+    connect(m_mainWindow, SIGNAL(Sig_Withdraw()), this, SIGNAL(Sig_FrontEndWithdraw()));
+    connect(m_mainWindow, SIGNAL(Sig_Quit()), this, SIGNAL(Sig_FrontEndQuit()));
 
     // The main window's switch installs the stored language's translation.
     const QString language = modeValue("language").toString();
@@ -93,21 +103,17 @@ UIManager::UIManager(QObject *parent) : QObject(parent)
     connect(m_mainWindow, SIGNAL(Sig_SerialPortTranslate()), this, SLOT(slotPagesTranslate()));
 
     // Page switches close one page and show the next: only the user closing the last visible
-    // page, the main window or the end of a firmware flash end the application.
+    // window of the application (a page, a tool window), the main window or the end of a
+    // firmware flash end the application.
     QApplication::setQuitOnLastWindowClosed(false);
-    for (QWidget *page :
-         {static_cast<QWidget *>(m_guide), static_cast<QWidget *>(m_login),
-          static_cast<QWidget *>(m_autoCheck), static_cast<QWidget *>(m_laser),
-          static_cast<QWidget *>(m_begin), static_cast<QWidget *>(m_back), static_cast<QWidget *>(m_last),
-          static_cast<QWidget *>(m_hex), static_cast<QWidget *>(m_connection)})
-        page->installEventFilter(this);
+    qApp->installEventFilter(this);
 
     m_login->show();
 }
 
 bool UIManager::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Close)
+    if (event->type() == QEvent::Close && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
         QTimer::singleShot(0, this, SLOT(slotQuitWhenNoWindow()));
     return QObject::eventFilter(watched, event);
 }
@@ -323,6 +329,16 @@ void UIManager::slotConnectFirstFaile(bool connected)
 void UIManager::slotEndStopState(int state)
 {
     m_autoCheck->setButtonStyle(state);
+}
+
+void UIManager::slotStreamerState(int state)
+{
+    emit Sig_StreamerState(state);
+}
+
+void UIManager::slotJobStopped(int why, QString detail, quint64 percent, quint64 lines)
+{
+    emit Sig_JobStopped(why, detail, percent, lines);
 }
 
 void UIManager::slotServerLoad(QString cmd)

@@ -49,6 +49,14 @@ signals:
     void Sig_ConnectFaile(bool);
     void Sig_ConnectFirstFaile(bool);
     void Sig_Refused(QString, bool);
+    // The streamer's state (FrontEnd::Sig_State) to its views, and its stop reports.
+    void Sig_StreamerState(int);
+    void Sig_JobStopped(int, QString, quint64, quint64);
+    // To the streamer: a window's Start before its pieces are made, a prepared job given up,
+    // the application quitting.
+    void Sig_FrontEndPrepare();
+    void Sig_FrontEndWithdraw();
+    void Sig_FrontEndQuit();
 
 public slots:
     void slotAA(QString cmd);
@@ -82,6 +90,8 @@ public slots:
     // The streamer refused a request (a job start, a preview).
     void slotRefused(QString request, bool busy);
     void slotEndStopState(int state);
+    void slotStreamerState(int state);
+    void slotJobStopped(int why, QString detail, quint64 percent, quint64 lines);
     void slotServerLoad(QString cmd);
 
 protected:

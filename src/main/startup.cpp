@@ -31,6 +31,13 @@ void connectMachine(QObject *manager, QObject *frontEnd, QObject *serialPort)
     QObject::connect(frontEnd, SIGNAL(Sig_ConnectFirstFaile(bool)), manager,
                      SLOT(slotConnectFirstFaile(bool)));
     QObject::connect(frontEnd, SIGNAL(Sig_EndStopState(int)), manager, SLOT(slotEndStopState(int)));
+    // The one owner of the job's state and its views.
+    QObject::connect(frontEnd, SIGNAL(Sig_State(int)), manager, SLOT(slotStreamerState(int)));
+    QObject::connect(frontEnd, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64)), manager,
+                     SLOT(slotJobStopped(int, QString, quint64, quint64)));
+    QObject::connect(manager, SIGNAL(Sig_FrontEndPrepare()), frontEnd, SLOT(slotPrepare()));
+    QObject::connect(manager, SIGNAL(Sig_FrontEndWithdraw()), frontEnd, SLOT(slotWithdraw()));
+    QObject::connect(manager, SIGNAL(Sig_FrontEndQuit()), frontEnd, SLOT(slotQuit()));
 }
 
 void placeSettings()

@@ -20,11 +20,13 @@ const QStringList kYPlus = {"G91", "G1 Y10 F3000"};
 const QStringList kYMinus = {"G91", "G1 Y-10 F3000"};
 const QStringList kHome = {"G28 X Y"};
 
+// The lines of the spied Sig_ToLaser or Sig_Jog emissions (a jog's lines are one request).
 QStringList lines(const QSignalSpy &spy)
 {
     QStringList out;
     for (const QList<QVariant> &args : spy)
-        out << args.first().toString();
+        out << (args.first().type() == QVariant::StringList ? args.first().toStringList()
+                                                             : QStringList{args.first().toString()});
     return out;
 }
 
@@ -77,12 +79,16 @@ private slots:
         ControlForm form;
         form.show();
         QSignalSpy spy(&form, SIGNAL(Sig_ToLaser(QString)));
+        QSignalSpy jogs(&form, SIGNAL(Sig_Jog(QStringList)));
         click(&form, button);
-        QCOMPARE(lines(spy), expected);
+        QCOMPARE(lines(spy) + lines(jogs), expected);
+        // A jog is one request: its relative-mode line and its move together.
+        QCOMPARE(jogs.count(), expected.size() == 2 ? 1 : 0);
         spy.clear();
+        jogs.clear();
         press(&form, key);
         press(&form, key, true);
-        QCOMPARE(lines(spy), expected + expected);
+        QCOMPARE(lines(spy) + lines(jogs), expected + expected);
     }
 
     void otherKeysSendNothing()
@@ -104,7 +110,7 @@ private slots:
         auto *xPlus = child<QPushButton>(&form, "btnXa");
         QTest::mouseClick(xPlus, Qt::LeftButton);
         QTRY_VERIFY(xPlus->hasFocus());
-        QSignalSpy spy(&form, SIGNAL(Sig_ToLaser(QString)));
+        QSignalSpy spy(&form, SIGNAL(Sig_Jog(QStringList)));
         QTest::keyClick(xPlus, Qt::Key_Space);
         QCOMPARE(lines(spy), kXPlus);
     }
@@ -118,6 +124,10 @@ private slots:
         ControlForm form;
         form.show();
         QVERIFY(connect(&form, SIGNAL(Sig_ToLaser(QString)), &rig.fe, SLOT(slotUIWrite(QString))));
+        connect(&form, &ControlForm::Sig_Jog, &rig.fe, [&rig](const QStringList &lines) {
+            for (const QString &line : lines)
+                rig.fe.slotUIWrite(line);
+        });
         QVERIFY(rig.sim.command("silent 1"));
         click(&form, "btnXa");
         click(&form, "btnYa");

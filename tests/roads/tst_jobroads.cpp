@@ -147,6 +147,59 @@ private slots:
 
     void init() { m_boxes.clear(); }
 
+    // Item 1: a pause right after Start, while the pieces are prepared and joined, holds the
+    // job: nothing but "M4 P0" until Resume, then the job as written, each line once.
+    void pauseRightAfterStartHoldsTheJob()
+    {
+        Settings::setValue(Settings::kConfig, "laser", "kPrint", "Carve");
+        QVERIFY(savePicture(m_dirs.workFile("held.png"), 60, 30));
+        open(m_dirs.workFile("held.png"));
+        QVERIFY(m_main->fileLoaded);
+        QFile::remove(m_dirs.appFile("show.gcode"));
+        call("slotCarve");
+        const int before = m_sim.received().size();
+        call("slotPrint");
+        call("slotStop");
+        QCOMPARE(m_main->jobStateValue(), 2);
+        // The pieces come back and are joined while the job stays paused.
+        QVERIFY(SimulatorClient::runUntil([this]() { return QFile::exists(m_dirs.appFile("show.gcode")); }, 20000));
+        SimulatorClient::settle(500);
+        QCOMPARE(m_main->jobStateValue(), 2);
+        QCOMPARE(m_sim.received().mid(before), QByteArray("M4 P0\n"));
+        call("slotPrint");
+        QVERIFY(m_sim.waitFor([before](const QByteArray &bytes) { return bytes.size() > before && bytes.endsWith("end\n"); },
+                              60000));
+        SimulatorClient::settle(100);
+        checkWire(m_sim.received().mid(before + 6));
+    }
+
+    // Item 11: a board that restarts during a job ends it, and the window says so and how far
+    // it had come, in its language.
+    void restartDuringAJobIsTold()
+    {
+        QByteArray job;
+        for (int i = 0; i < 20000; ++i)
+            job += "G1 X" + QByteArray::number(i % 50) + " Y1 F6000\n";
+        QVERIFY(writeFile(m_dirs.workFile("restart.gcode"), job));
+        QVERIFY(m_sim.command("silent 1"));
+        m_main->slotPrintGcode(m_dirs.workFile("restart.gcode"));
+        QVERIFY(SimulatorClient::runUntil([this]() { return m_main->jobStateValue() == 1 && m_sim.received().endsWith("G0 X0 Y0\n"); }, 20000));
+        QVERIFY(m_sim.command("silent 0"));
+        QVERIFY(m_sim.send("oMG\noMG\n"));
+        SimulatorClient::settle(200);
+        QVERIFY(m_sim.command("silent 1"));
+        SimulatorClient::settle(100);
+        m_boxes.clear();
+        QVERIFY(m_sim.send("start\n"));
+        QVERIFY(SimulatorClient::runUntil([this]() { return m_main->jobStateValue() == 0; }, 5000));
+        QTRY_COMPARE(m_boxes.count(), 1);
+        QCOMPARE(m_boxes.boxes().at(0).title, QString("提示"));
+        QVERIFY2(m_boxes.boxes().at(0).text.startsWith("雕刻机重新启动，雕刻已停止！\n停止时已完成"),
+                 qPrintable(m_boxes.boxes().at(0).text));
+        QVERIFY(m_sim.command("silent 0"));
+        QVERIFY(m_main->serialConnected);
+    }
+
     void engravePicture()
     {
         Settings::setValue(Settings::kConfig, "laser", "kPrint", "Carve");

@@ -151,6 +151,45 @@ private slots:
         QVERIFY(PellionRun::visibleWindows(kNotices).isEmpty());
     }
 
+    // Start, and at once Start again, which pauses (item 1): while the pieces are prepared and
+    // joined nothing but "M4 P0" reaches the machine; Start resumes and the job runs as
+    // written from its first line, each line once (stopped after a while with Stop).
+    void pauseRightAfterStartAndResume()
+    {
+        QVERIFY(savePicture(m_run.workFile("held.png"), 1000, 1000));
+        open(m_run.workFile("held.png"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_run.appFile("24bit.jpg")), 10000);
+        QTest::qWait(500);
+        QFile::remove(m_run.appFile("show.gcode"));
+        const int before = m_sim.received().size();
+        const int height = m_frame.height() - 60;
+        const int x = m_frame.width() - 140;
+        const int y = 60 + int(height * 4.0 / 7);
+        PellionRun::click(m_window, x, y); // Start
+        QTest::qWait(150);
+        PellionRun::click(m_window, x, y); // Pause
+        VERIFY_SEEN(SimulatorClient::runUntil([this]() { return QFile::exists(m_run.appFile("show.gcode")); }, 60000),
+                    "held job joined");
+        SimulatorClient::settle(1500);
+        QCOMPARE(m_sim.received().mid(before), QByteArray("M4 P0\n"));
+        clickStart(); // Resume
+        VERIFY_SEEN(
+            m_sim.waitFor([before](const QByteArray &bytes) { return bytes.mid(before).count('\n') > 3000; },
+                          60000),
+            "resumed");
+        clickStop();
+        SimulatorClient::settle(500);
+        const QByteArray wire = m_sim.received().mid(before);
+        const QByteArray lines = streamed(readFile(m_run.appFile("show.gcode")));
+        const QByteArray start = "M4 P0\n" + kJobStart;
+        const QByteArray off = "M4 P0\nG1 F2000 X0 Y0 \n";
+        QVERIFY2(wire.startsWith(start) && wire.endsWith(off), wire.left(300).constData());
+        const QByteArray sent = wire.mid(start.size(), wire.size() - start.size() - off.size());
+        QVERIFY(sent.size() > 1000);
+        QCOMPARE(sent, lines.left(sent.size()));
+        QVERIFY(PellionRun::visibleWindows(kNotices).isEmpty());
+    }
+
     // A longer job stopped in the middle with the Stop button: the wire holds the job start, a
     // run of the job file's lines from its first on, and the laser switched off and parked;
     // nothing follows.

@@ -103,6 +103,7 @@ private slots:
         AE_BeginForm page;
         connect(&page, &AE_BeginForm::Sig_PrintTestFile, &rig.fe, &FrontEnd::slotCombineFile);
         connect(&rig.fe, &FrontEnd::Sig_ProcessBar, &page, &AE_BeginForm::slotProcessBar);
+        connect(&rig.fe, &FrontEnd::Sig_State, &page, &AE_BeginForm::slotStreamerState);
         page.setConnectState(true);
         page.show();
         auto *start = child<QPushButton>(page, "pushButton_2");

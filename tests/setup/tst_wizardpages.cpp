@@ -277,19 +277,24 @@ private slots:
         QCOMPARE(lists.at(0).at(0).toStringList(), QStringList{dirs.app() + "/firsttest.gcode"});
         QVERIFY(start->isEnabled());
 
-        // Connected: Start waits for the end of the job, or for the loss of the machine.
+        // Start is a view of the streamer's state (FrontEnd::State as int: 0 idle, 3 combining,
+        // 6 streaming, 7 paused): usable exactly while it is idle.
         page.setConnectState(true);
         click(page, "pushButton_2");
         QCOMPARE(lists.count(), 2);
-        QVERIFY(!start->isEnabled());
-        page.slotProcessBar(true, 50);
+        page.slotStreamerState(3);
         QVERIFY(!start->isEnabled());
         page.slotProcessBar(false, 0);
-        QVERIFY(start->isEnabled());
-        click(page, "pushButton_2");
         QVERIFY(!start->isEnabled());
-        page.setConnectState(false);
+        page.slotStreamerState(6);
+        QVERIFY(!start->isEnabled());
+        page.slotStreamerState(7);
+        QVERIFY(!start->isEnabled());
+        page.slotStreamerState(0);
         QVERIFY(start->isEnabled());
+        // A job the page did not start ends without its notice.
+        page.slotJobStopped(2, QString(), 10, 10);
+        QCOMPARE(boxes.count(), 1);
 
         click(page, "pushButton");
         click(page, "btnPre");

@@ -1,8 +1,9 @@
 #include "testsupport.h"
 
+#include "Communicate/serial/frontend.h"
 #include "UICompment/jobstate.h"
 
-// The job state of the main window and its interlock, without any window.
+// The main window's view of the streamer's job state and its interlock, without any window.
 class TestJobState : public QObject
 {
     Q_OBJECT
@@ -13,7 +14,7 @@ private slots:
     void interlock();
     void laserOffLines_data();
     void laserOffLines();
-    void laserMayBeOn();
+    void stopNotices();
     void heldUploads();
 };
 
@@ -22,48 +23,56 @@ Q_DECLARE_METATYPE(JobState::Start)
 
 void TestJobState::startPreconditions_data()
 {
-    QTest::addColumn<int>("state");
+    using F = FrontEnd::State;
+    QTest::addColumn<int>("streamer");
     QTest::addColumn<bool>("fileLoaded");
     QTest::addColumn<bool>("connected");
+    QTest::addColumn<int>("view");
     QTest::addColumn<Start>("result");
-    QTest::newRow("idle, nothing loaded") << 0 << false << true << Start::Refused;
-    QTest::newRow("idle, not connected") << 0 << true << false << Start::Refused;
-    QTest::newRow("idle, ready") << 0 << true << true << Start::Begin;
-    QTest::newRow("printing") << 1 << true << true << Start::Ignored;
-    QTest::newRow("paused") << 2 << true << true << Start::Resume;
-    // The preconditions come first: a paused job cannot resume without the machine.
-    QTest::newRow("paused, connection lost") << 2 << true << false << Start::Refused;
+    QTest::newRow("idle, nothing loaded") << int(F::Idle) << false << true << 0 << Start::Refused;
+    QTest::newRow("idle, not connected") << int(F::Idle) << true << false << 0 << Start::Refused;
+    QTest::newRow("idle, ready") << int(F::Idle) << true << true << 0 << Start::Begin;
+    QTest::newRow("pieces prepared") << int(F::Preparing) << true << true << 1 << Start::Ignored;
+    QTest::newRow("job file joined") << int(F::Combining) << true << true << 1 << Start::Ignored;
+    QTest::newRow("first line held") << int(F::Starting) << true << true << 1 << Start::Ignored;
+    QTest::newRow("streaming") << int(F::Streaming) << true << true << 1 << Start::Ignored;
+    QTest::newRow("paused while prepared") << int(F::PreparingPaused) << true << true << 2 << Start::Resume;
+    QTest::newRow("paused while joined") << int(F::CombiningPaused) << true << true << 2 << Start::Resume;
+    QTest::newRow("paused") << int(F::Paused) << true << true << 2 << Start::Resume;
+    // A paused job resumes whatever the canvas holds (a G-code window's job, item 6).
+    QTest::newRow("paused, empty canvas") << int(F::Paused) << false << true << 2 << Start::Resume;
+    // A preview is no job: Start begins one, which the busy check then refuses.
+    QTest::newRow("preview") << int(F::Previewing) << true << true << 0 << Start::Begin;
+    QTest::newRow("preview paused") << int(F::PreviewPaused) << true << true << 0 << Start::Begin;
 }
 
 void TestJobState::startPreconditions()
 {
-    QFETCH(int, state);
+    QFETCH(int, streamer);
     QFETCH(bool, fileLoaded);
     QFETCH(bool, connected);
+    QFETCH(int, view);
     QFETCH(Start, result);
     JobState job;
-    if (state >= 1)
-        job.begin();
-    if (state == 2)
-        QVERIFY(job.pause());
-    QCOMPARE(job.value(), state);
+    job.setStreamer(streamer);
+    QCOMPARE(job.value(), view);
     QCOMPARE(job.start(fileLoaded, connected), result);
+    // Every state but idle is busy; only the preparing ones await a piece list.
+    QCOMPARE(job.busy(false), streamer != int(FrontEnd::State::Idle));
+    QCOMPARE(job.preparing(), streamer == int(FrontEnd::State::Preparing) ||
+                                  streamer == int(FrontEnd::State::PreparingPaused));
 }
 
 void TestJobState::transitions()
 {
+    // The view follows the streamer's reports and nothing else.
     JobState job;
-    QVERIFY(!job.pause());
     QCOMPARE(job.value(), 0);
-    job.begin();
+    job.setStreamer(int(FrontEnd::State::Preparing));
     QCOMPARE(job.value(), 1);
-    QVERIFY(job.pause());
+    job.setStreamer(int(FrontEnd::State::PreparingPaused));
     QCOMPARE(job.value(), 2);
-    QVERIFY(!job.pause());
-    QCOMPARE(job.value(), 2);
-    job.begin();
-    QCOMPARE(job.value(), 1);
-    job.reset();
+    job.setStreamer(int(FrontEnd::State::Idle));
     QCOMPARE(job.value(), 0);
     QVERIFY(job.idle());
 }
@@ -75,17 +84,19 @@ void TestJobState::interlock()
     QVERIFY(job.busy(true));
     QVERIFY(job.lineAllowed("G91", false));
     QVERIFY(!job.lineAllowed("G91", true));
-    job.begin();
+    job.setStreamer(int(FrontEnd::State::Streaming));
     QVERIFY(job.busy(false));
     QVERIFY(!job.lineAllowed("G1 X10 F3000", false));
     QVERIFY(!job.lineAllowed("G92 X0 Y0", false));
     QVERIFY(!job.lineAllowed("M4 P25", false));
     // Switching the laser off is never refused.
     QVERIFY(job.lineAllowed("M4 P0", false));
-    job.pause();
+    job.setStreamer(int(FrontEnd::State::Paused));
     QVERIFY(job.busy(false));
     QVERIFY(!job.lineAllowed("G28 X Y", false));
-    job.reset();
+    job.setStreamer(int(FrontEnd::State::PreviewPaused));
+    QVERIFY(!job.lineAllowed("G28 X Y", false));
+    job.setStreamer(int(FrontEnd::State::Idle));
     QVERIFY(job.lineAllowed("G28 X Y", false));
 }
 
@@ -111,22 +122,16 @@ void TestJobState::laserOffLines()
     QCOMPARE(JobState::isLaserOff(line), off);
 }
 
-void TestJobState::laserMayBeOn()
+void TestJobState::stopNotices()
 {
-    JobState job;
-    QVERIFY(!job.laserMayBeOn());
-    job.noteLine("G91");
-    QVERIFY(!job.laserMayBeOn());
-    job.noteLine("M4 P25");
-    QVERIFY(job.laserMayBeOn());
-    job.noteLine("M4 P0");
-    QVERIFY(!job.laserMayBeOn());
-    job.notePreview();
-    QVERIFY(job.laserMayBeOn());
-    job.reset();
-    QVERIFY(!job.laserMayBeOn());
-    job.begin();
-    QVERIFY(job.laserMayBeOn());
+    using Stop = FrontEnd::Stop;
+    QCOMPARE(JobState::stopNotice(int(Stop::PortLost), QString(), 37, 1200),
+             QString("串口已断开，雕刻已停止！\n停止时已完成37%（已处理1200行）。"));
+    QVERIFY(JobState::stopNotice(int(Stop::Rejected), "G1 X1", 5, 10).contains("“G1 X1”"));
+    QVERIFY(JobState::stopNotice(int(Stop::Silent), QString(), 5, 10).startsWith("雕刻机已停止应答"));
+    QVERIFY(JobState::stopNotice(int(Stop::Restarted), QString(), 5, 10).startsWith("雕刻机重新启动"));
+    // A preview has no progress to tell.
+    QCOMPARE(JobState::stopNotice(int(Stop::PortLost), QString(), 0, 0), QString("串口已断开，雕刻已停止！"));
 }
 
 void TestJobState::heldUploads()

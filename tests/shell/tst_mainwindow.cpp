@@ -1,6 +1,8 @@
 #include "testsupport.h"
 
 #include "Common/settings.h"
+#include "Communicate/serial/cpserialport.h"
+#include "Communicate/serial/frontend.h"
 #include "UICompment/ab_serialform.h"
 #include "UICompment/bb_easynform.h"
 #include "UICompment/controlform.h"
@@ -11,12 +13,14 @@
 #include "UICompment/renderarea/pixmapitem.h"
 #include "UICompment/renderarea/textform.h"
 #include "UICompment/uimanager.h"
+#include "startup.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFrame>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -90,6 +94,10 @@ private slots:
     void heldUploadAddedWhenTheJobEnds();
     void preview();
     void gcodeWindowStart();
+    void firmwareUpdateRefusedDuringAJob();
+    void modeSwitchRefusedDuringAJob();
+    void jobKindFixedAtStart();
+    void jogIsOneRequest();
     // Translators stay installed: last.
     void englishAtStartupThenChinese();
 
@@ -101,6 +109,10 @@ private:
     TestDirs *m_dirs = nullptr;
     MessageBoxSpy *m_boxes = nullptr;
     UIManager *m_manager = nullptr;
+    CPSerialPort *m_serial = nullptr;
+    FrontEnd *m_frontEnd = nullptr;
+    // What the streamer would have written to the port.
+    QByteArray m_wire;
 };
 
 void TestMainWindow::init()
@@ -123,8 +135,15 @@ void TestMainWindow::cleanup()
 
 QCPTitle *TestMainWindow::build()
 {
-    // The windows live for the whole process, as in the application.
+    // The windows live for the whole process, as in the application, with the streamer that
+    // owns the job's state; its lines are kept instead of written.
     m_manager = new UIManager(nullptr);
+    m_serial = new CPSerialPort(nullptr);
+    m_frontEnd = new FrontEnd(nullptr, m_serial);
+    Startup::connectMachine(m_manager, m_frontEnd, m_serial);
+    QObject::disconnect(m_frontEnd, SIGNAL(Sig_ToArduino(QString)), m_serial, SLOT(WritePort(QString)));
+    m_wire.clear();
+    connect(m_frontEnd, &FrontEnd::Sig_ToArduino, this, [this](const QString &line) { m_wire += line.toLatin1() + '\n'; });
     return m_manager->mainWindow();
 }
 
@@ -135,6 +154,9 @@ void TestMainWindow::startJob(QCPTitle *main)
     QVERIFY(main->serialConnected);
     QVERIFY(writeFile(m_dirs->workFile("job.gcode"), "G1 X1\n"));
     main->slotPrintGcode(m_dirs->workFile("job.gcode"));
+    QCOMPARE(main->jobStateValue(), 1);
+    // Joined and started: its first line is held for the first acknowledgement.
+    QTRY_COMPARE(m_frontEnd->state(), FrontEnd::State::Starting);
     QCOMPARE(main->jobStateValue(), 1);
 }
 
@@ -299,14 +321,14 @@ void TestMainWindow::startPauseResumeCancel()
 
     invoke(main, "slotCutting");
     invoke(main, "slotPrint");
+    QCOMPARE(m_frontEnd->state(), FrontEnd::State::Preparing);
     QCOMPARE(main->jobStateValue(), 1);
     QCOMPARE(start->text(), QString("暂停"));
-    // The piece list of the (empty) canvas comes back from the worker and goes on.
-    QTRY_COMPARE(pieces.count(), 1);
-
     invoke(main, "slotPrint");
     QCOMPARE(recover.count(), 0);
+    // A pause while the pieces are prepared holds the job (item 1).
     invoke(main, "slotStop");
+    QCOMPARE(m_frontEnd->state(), FrontEnd::State::PreparingPaused);
     QCOMPARE(main->jobStateValue(), 2);
     QCOMPARE(stop.count(), 1);
     QCOMPARE(start->text(), QString("开始"));
@@ -315,12 +337,16 @@ void TestMainWindow::startPauseResumeCancel()
     invoke(main, "slotPrint");
     QCOMPARE(recover.count(), 1);
     QCOMPARE(main->jobStateValue(), 1);
+    // The piece list of the (empty) canvas comes back from the worker and goes on.
+    QTRY_COMPARE(pieces.count(), 1);
+    const int cancels = cancel.count();
     invoke(main, "slotCancle");
-    QCOMPARE(cancel.count(), 1);
+    QCOMPARE(cancel.count(), cancels + 1);
     QCOMPARE(main->jobStateValue(), 0);
+    QCOMPARE(m_frontEnd->state(), FrontEnd::State::Idle);
     // Cancel while idle still cancels.
     invoke(main, "slotCancle");
-    QCOMPARE(cancel.count(), 2);
+    QCOMPARE(cancel.count(), cancels + 2);
 }
 
 void TestMainWindow::cancelDropsPiecesInPreparation()
@@ -393,7 +419,9 @@ void TestMainWindow::interlock()
     lines.clear();
 
     startJob(main);
+    m_boxes->clear();
     QTest::mouseClick(child<QPushButton>(jog, "btnXa"), Qt::LeftButton);
+    QCOMPARE(m_boxes->count(), 1);
     QTest::mouseClick(child<QPushButton>(jog, "btnHome"), Qt::LeftButton);
     invoke(main, "slotBA", "sethome");
     main->slotLaserOn("M4 P25");
@@ -439,23 +467,25 @@ void TestMainWindow::portLostDuringJob()
     emit m_manager->Sig_ProcessBar(true, 20);
     QSignalSpy cancel(main, SIGNAL(Sig_Cancle()));
     m_boxes->clear();
-    emit m_manager->Sig_ConnectFaile(false);
+    // The port goes: the streamer ends the job at once and the window tells how far it came.
+    emit m_serial->Sig_Disconnect();
+    QCOMPARE(m_frontEnd->state(), FrontEnd::State::Idle);
     QCOMPARE(main->jobStateValue(), 0);
     QVERIFY(!main->serialConnected);
     QCOMPARE(m_boxes->count(), 1);
-    QVERIFY(m_boxes->shown("提示", "串口已断开，雕刻已停止！"));
+    QCOMPARE(m_boxes->boxes().at(0).title, QString("提示"));
+    QVERIFY2(m_boxes->boxes().at(0).text.startsWith("串口已断开，雕刻已停止！\n停止时已完成"),
+             qPrintable(m_boxes->boxes().at(0).text));
     QVERIFY(!child<QFrame>(main->viewForm(), "frameStatus")->isVisibleTo(main->viewForm()));
     QCOMPARE(child<QPushButton>(child<QWidget>(main, "easyn"), "btnStart")->text(), QString("开始"));
     QCOMPARE(cancel.count(), 0);
 
-    // The next connection ends the old job at the streamer once, then starts clean.
+    // The next connection finds nothing to end.
     emit m_manager->Sig_ConnectFaile(true);
-    QCOMPARE(cancel.count(), 1);
-    emit m_manager->Sig_ConnectFaile(true);
-    QCOMPARE(cancel.count(), 1);
+    QCOMPARE(cancel.count(), 0);
     QVERIFY(main->serialConnected);
     // A loss while idle shows nothing.
-    emit m_manager->Sig_ConnectFaile(false);
+    emit m_serial->Sig_Disconnect();
     QCOMPARE(m_boxes->count(), 1);
 }
 
@@ -465,6 +495,7 @@ void TestMainWindow::heldUploadAddedWhenTheJobEnds_data()
     QTest::newRow("end of the job") << "end";
     QTest::newRow("cancel") << "cancel";
     QTest::newRow("port lost") << "port lost";
+    QTest::newRow("cancel while the pieces are prepared") << "cancel in preparation";
 }
 
 // A phone upload that arrives during a job waits for it, whichever way the job ends.
@@ -476,17 +507,24 @@ void TestMainWindow::heldUploadAddedWhenTheJobEnds()
     QImage picture(60, 30, QImage::Format_RGB32);
     picture.fill(Qt::black);
     QVERIFY(picture.save(upload));
-    startJob(main);
+    if (end == "cancel in preparation") {
+        main->fileLoaded = true;
+        main->slotConnectFaile(true);
+        invoke(main, "slotPrint");
+        QVERIFY(main->viewForm()->isPreparing());
+    } else {
+        startJob(main);
+    }
     QVERIFY(QMetaObject::invokeMethod(m_manager, "slotServerLoad", Q_ARG(QString, upload)));
     QVERIFY(main->viewForm()->scene()->picItems().isEmpty());
     QCOMPARE(m_boxes->count(), 0);
 
     if (end == "end")
         emit m_manager->Sig_ProcessBar(false, 0);
-    else if (end == "cancel")
+    else if (end == "cancel" || end == "cancel in preparation")
         invoke(main, "slotCancle");
     else
-        emit m_manager->Sig_ConnectFaile(false);
+        emit m_serial->Sig_Disconnect();
     QCOMPARE(main->jobStateValue(), 0);
     QTRY_COMPARE(main->viewForm()->scene()->picItems().size(), 1);
     QVERIFY(main->viewForm()->scene()->picItems()[0]->isFont);
@@ -540,6 +578,114 @@ void TestMainWindow::gcodeWindowStart()
     main->slotPrintGcode("b.gcode");
     QCOMPARE(gcode.count(), 1);
     QVERIFY(m_boxes->shown("注意", kBusy));
+    // Resumed from a panel although the canvas is empty (item 6).
+    QVERIFY(!main->fileLoaded);
+    QSignalSpy recover(main, SIGNAL(Sig_Recover()));
+    m_boxes->clear();
+    invoke(main, "slotPrint");
+    QCOMPARE(recover.count(), 1);
+    QCOMPARE(m_boxes->count(), 0);
+    QCOMPARE(main->jobStateValue(), 1);
+    invoke(main, "slotCancle");
+}
+
+// Item 2: the feature menu's firmware update would detach the streamer under the job.
+void TestMainWindow::firmwareUpdateRefusedDuringAJob()
+{
+    QCPTitle *main = build();
+    QSignalSpy lines(main, SIGNAL(Sig_ToLaser(QString)));
+    startJob(main);
+    m_boxes->clear();
+    child<QAction>(main, "firmwareAaction")->trigger();
+    QVERIFY(m_boxes->shown("注意", kBusy));
+    QCOMPARE(lines.count(), 0);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        QVERIFY2(!(w->inherits("HexLoadForm") && w->isVisible()), "the flashing window opened");
+    // Paused, and preparing, it is refused as well.
+    invoke(main, "slotStop");
+    m_boxes->clear();
+    child<QAction>(main, "firmwareAaction")->trigger();
+    QVERIFY(m_boxes->shown("注意", kBusy));
+    QCOMPARE(lines.count(), 0);
+    invoke(main, "slotCancle");
+}
+
+void TestMainWindow::modeSwitchRefusedDuringAJob()
+{
+    Settings::setValue("Pellion.ini", "mode", "mode", "expert");
+    QCPTitle *main = build();
+    main->setMode("expert");
+    startJob(main);
+    m_boxes->clear();
+    child<QAction>(main, "coustomAction")->trigger();
+    QVERIFY(m_boxes->shown("注意", kBusy));
+    QCOMPARE(Settings::value("Pellion.ini", "mode", "mode").toString(), QString("expert"));
+    QVERIFY(child<QAction>(main, "expertAction")->isChecked());
+    QVERIFY(child<QWidget>(main, "expert")->isVisibleTo(main));
+    invoke(main, "slotCancle");
+    child<QAction>(main, "coustomAction")->trigger();
+    QCOMPARE(Settings::value("Pellion.ini", "mode", "mode").toString(), QString("normal"));
+}
+
+// Item 5: the job's kind, material and fields are those of the Start.
+void TestMainWindow::jobKindFixedAtStart()
+{
+    QCPTitle *main = build();
+    main->setMode("normal");
+    main->fileLoaded = true;
+    main->slotConnectFaile(true);
+    Settings::setValue("Config.ini", "laser", "kPrint", "Carve");
+    QWidget *easyn = child<QWidget>(main, "easyn");
+    QWidget *expert = child<QWidget>(main, "expert");
+    main->show();
+    invoke(main, "slotBA", "next");
+    main->rasterOk = true;
+    invoke(main, "slotCarve");
+    invoke(main, "slotPrint");
+    QCOMPARE(m_frontEnd->state(), FrontEnd::State::Preparing);
+    m_boxes->clear();
+    QTest::mouseClick(child<QPushButton>(easyn, "btnSlice"), Qt::LeftButton);
+    QCOMPARE(m_boxes->count(), 1);
+    QVERIFY(m_boxes->shown("注意", kBusy));
+    QCOMPARE(Settings::value("Config.ini", "laser", "kPrint").toString(), QString("Carve"));
+    QCOMPARE(main->viewForm()->printKind, 1);
+    // The expert panel's kind, material list and fields likewise.
+    m_boxes->clear();
+    QMetaObject::invokeMethod(expert, "on_btnSlicer_clicked");
+    QCOMPARE(m_boxes->count(), 1);
+    QCOMPARE(Settings::value("Config.ini", "laser", "kPrint").toString(), QString("Carve"));
+    auto *repeat = child<QLineEdit>(expert, "lineEditRepeat");
+    QVERIFY(repeat->isReadOnly());
+    invoke(main, "slotCancle");
+    QTRY_VERIFY(!main->viewForm()->isPreparing());
+    QVERIFY(!repeat->isReadOnly());
+    QTest::mouseClick(child<QPushButton>(easyn, "btnSlice"), Qt::LeftButton);
+    QCOMPARE(Settings::value("Config.ini", "laser", "kPrint").toString(), QString("Cut"));
+}
+
+// Item 4: a jog is refused as one (one notice) and sent as one.
+void TestMainWindow::jogIsOneRequest()
+{
+    QCPTitle *main = build();
+    QSignalSpy lines(main, SIGNAL(Sig_ToLaser(QString)));
+    invoke(main, "slotBD", "showpannel");
+    ControlForm *jog = visibleJogPanel();
+    QVERIFY(jog);
+    startJob(main);
+    m_boxes->clear();
+    QTest::mouseClick(child<QPushButton>(jog, "btnXp"), Qt::LeftButton);
+    QCOMPARE(m_boxes->count(), 1);
+    QCOMPARE(lines.count(), 0);
+    // The job ends after the notice: nothing of the refused jog goes out then.
+    invoke(main, "slotCancle");
+    QCOMPARE(lines.count(), 0);
+    QCOMPARE(main->jobStateValue(), 0);
+    QVERIFY(!m_wire.contains("G1 X-10"));
+    QTest::mouseClick(child<QPushButton>(jog, "btnXp"), Qt::LeftButton);
+    QCOMPARE(lines.count(), 2);
+    QCOMPARE(lines.at(0).first().toString(), QString("G91"));
+    QCOMPARE(lines.at(1).first().toString(), QString("G1 X-10 F3000"));
+    jog->hide();
 }
 
 PELLION_TEST_MAIN(TestMainWindow)

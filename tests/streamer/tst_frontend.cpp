@@ -48,8 +48,12 @@ void TestFrontEnd::wire_data()
     QTest::newRow("merged acks at the end of the file")
         << kThreeMoves << QStringList{"job", "<oMG\noMG\noMG\noMG\noMG\n"}
         << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\n" + kEndOfJob;
+    // The acknowledgement of a line sent for junk releases nothing: no more lines in flight.
     QTest::newRow("garbage before the first ack sends the first line")
-        << kThreeMoves << QStringList{"job", "<junk\n", "<oMG\n"} << kStart + "G1 X1\n\nG1 X2\n\n";
+        << kThreeMoves << QStringList{"job", "<junk\n", "<oMG\n"} << kStart + "G1 X1\n\n";
+    QTest::newRow("garbage before the first ack, then the answers of all three")
+        << kThreeMoves << QStringList{"job", "<junk\n", "<oMG\n", "<oMG\n", "<oMG\n"}
+        << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\n";
     QTest::newRow("garbage resends the current line")
         << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", "<junk\n"}
         << kStart + "G1 X1\n\nG1 X2\n\nG1 X2\n\n";
@@ -57,25 +61,26 @@ void TestFrontEnd::wire_data()
         << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\njunk\n"}
         << kStart + "G1 X1\n\nG1 X2\n\nG1 X2\n\n";
     QTest::newRow("garbage merged before an ack")
-        << kThreeMoves << QStringList{"job", "<oMG\n", "<junk\noMG\n"}
-        << kStart + "G1 X1\n\nG1 X1\n\nG1 X2\n\n";
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<junk\noMG\n"} << kStart + "G1 X1\n\nG1 X1\n\n";
     QTest::newRow("end-stop report is no ack")
         << kThreeMoves << QStringList{"job", "<oMG\ny_min: open\n"} << kStart;
     QTest::newRow("pause ignores replies, resume restores the laser power")
         << QByteArray("M4 P50\nG1 X1\nG1 X2\nG1 X3\n")
         << QStringList{"job", "<oMG\n", "<oMG\n", "stop", "<oMG\n", "<junk\n", "recov", "<oMG\n"}
-        << kStart + "M4 P50\n\nG1 X1\n\nM4 P0\nM4 P50\n\nG1 X1\n\nG1 X2\n\n";
-    QTest::newRow("resume without a power line sends the current line")
+        << kStart + "M4 P50\n\nG1 X1\n\nM4 P0\nM4 P50\n\nG1 X2\n\n";
+    // Each line once: the line in flight at the pause has run, the next one follows.
+    QTest::newRow("resume without a power line sends the next line")
         << kThreeMoves << QStringList{"job", "<oMG\n", "stop", "recov"}
-        << kStart + "G1 X1\n\nM4 P0\nG1 X1\n\n";
-    QTest::newRow("cancel, then resume ends at once")
+        << kStart + "G1 X1\n\nM4 P0\nG1 X2\n\n";
+    QTest::newRow("cancel, then resume sends nothing")
         << kThreeMoves << QStringList{"job", "<oMG\n", "cancel", "<oMG\n", "recov", "<oMG\n"}
-        << kStart + "G1 X1\n\nM4 P0\nG1 F2000 X0 Y0 \nG1 X1\n\n" + kEndOfJob;
+        << kStart + "G1 X1\n\nM4 P0\nG1 F2000 X0 Y0 \n";
     QTest::newRow("cancel forgets the laser power")
         << QByteArray("M4 P50\nG1 X1\nG1 X2\n") << QStringList{"job", "<oMG\n", "<oMG\n", "cancel", "recov"}
-        << kStart + "M4 P50\n\nG1 X1\n\nM4 P0\nG1 F2000 X0 Y0 \nG1 X1\n\n";
+        << kStart + "M4 P50\n\nG1 X1\n\nM4 P0\nG1 F2000 X0 Y0 \n";
+    // It goes at once and waits for its answer like the job's lines.
     QTest::newRow("command line during a job goes at once")
-        << kThreeMoves << QStringList{"job", "cmd G91", "<oMG\n"} << kStart + "G91\nG1 X1\n\n";
+        << kThreeMoves << QStringList{"job", "cmd G91", "<oMG\n", "<oMG\n"} << kStart + "G91\nG1 X1\n\n";
     QTest::newRow("comments and M109 are never sent")
         << QByteArray(";head\nM109 S1\nG1 X1 ;fast\n\nG1 X2\n;tail\n")
         << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\n"} << kStart + "G1 X1 \n\nG1 X2\n\n" + kEndOfJob;

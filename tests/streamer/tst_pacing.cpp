@@ -130,20 +130,21 @@ void TestPacing::pacing_data()
     QTest::newRow("blank lines are skipped like comments")
         << QByteArray("M4 P240\nG1 X1\n   \n\t\n  ; note\nG1 X2\n") << QStringList{"job"} + ack4
         << kStart + "M4 P240\n\nG1 X1\n\nG1 X2\n\nM4 P0\n" + kEndOfJob << QStringList{};
+    // Each resend absorbs one acknowledgement; once nothing surely waits, the pacing waits a few
+    // answer gaps for proof (tst_lifecycle): nothing more goes out at once.
     QTest::newRow("nine rejections in a row still pass")
-        << kThreeMoves << QStringList{"job", "<oMG\n"} + repeated("<error\n", 9) + QStringList{"<oMG\n"}
-        << kStart + "G1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(9) + "G1 X2\n\n"
+        << kThreeMoves << QStringList{"job", "<oMG\n"} + repeated("<error\n", 9) + repeated("<oMG\n", 10)
+        << kStart + "G1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(9)
         << QStringList{};
     QTest::newRow("an acknowledgement starts the count again")
         << kThreeMoves
         << QStringList{"job", "<oMG\n"} + repeated("<error\n", 9) + QStringList{"<oMG\n"} +
                repeated("<error\n", 9)
-        << kStart + "G1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(9) + "G1 X2\n\n" +
-               QByteArray("G1 X2\n\n").repeated(9)
-        << QStringList{};
+        << kStart + "G1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(18) << QStringList{};
     QTest::newRow("a burst of nine garbage lines in one read passes")
-        << kThreeMoves << QStringList{"job", "<oMG\n", "<" + QString("?? noise\n").repeated(9), "<oMG\n"}
-        << kStart + "G1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(9) + "G1 X2\n\n"
+        << kThreeMoves
+        << QStringList{"job", "<oMG\n", "<" + QString("?? noise\n").repeated(9)} + repeated("<oMG\n", 10)
+        << kStart + "G1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(9)
         << QStringList{};
     QTest::newRow("preview while a job runs is refused")
         << kThreeMoves << QStringList{"job", "<oMG\n", "preview", "<oMG\n"} << kStart + "G1 X1\n\nG1 X2\n\n"
@@ -151,8 +152,7 @@ void TestPacing::pacing_data()
     QTest::newRow("preview while a job is paused is refused")
         << QByteArray("M4 P40\n") + kThreeMoves
         << QStringList{"job", "<oMG\n", "<oMG\n", "stop", "preview", "<oMG\n", "recov", "<oMG\n"}
-        << kStart + "M4 P40\n\nG1 X1\n\nM4 P0\nM4 P40\n\nG1 X1\n\nG1 X2\n\n"
-        << QStringList{"preview"};
+        << kStart + "M4 P40\n\nG1 X1\n\nM4 P0\nM4 P40\n\nG1 X2\n\n" << QStringList{"preview"};
     QTest::newRow("start while a preview runs is refused")
         << kThreeMoves << QStringList{"preview", "<oMG\n", "job"} + repeated("<oMG\n", 16)
         << "M4 P0\n" + preview10() << QStringList{"start"};
@@ -247,14 +247,16 @@ void TestPacing::rejectedLineStopsTheJob()
     QFETCH(QString, line);
     PacingRig rig;
     QSignalSpy progress(&rig.fe, SIGNAL(Sig_ProcessBar(bool, quint64)));
+    QSignalSpy stops(&rig.fe, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64)));
     QVERIFY(rig.run(job, actions));
     QCOMPARE(rig.wire, wire);
     QCOMPARE(progress.last(), (QList<QVariant>{false, quint64(0)}));
     QCOMPARE(rig.fe.state(), FrontEnd::State::Idle);
-    QCOMPARE(rig.boxes.count(), 1);
-    QCOMPARE(rig.boxes.boxes().at(0).title, QStringLiteral("Notice"));
-    QVERIFY2(rig.boxes.boxes().at(0).text.contains("\"" + line + "\""),
-             qPrintable(rig.boxes.boxes().at(0).text));
+    // The window that ran the job tells of it, in its language; the streamer reports why.
+    QCOMPARE(rig.boxes.count(), 0);
+    QCOMPARE(stops.count(), 1);
+    QCOMPARE(stops.at(0).at(0).toInt(), int(FrontEnd::Stop::Rejected));
+    QCOMPARE(stops.at(0).at(1).toString(), line);
 }
 
 void TestPacing::overlongLineRefusesTheJob_data()
@@ -366,7 +368,10 @@ void TestPacing::stateOfAJob()
     QCOMPARE(rig.fe.state(), S::Previewing);
     QVERIFY(rig.run(kThreeMoves, {"stop"}));
     QCOMPARE(rig.fe.state(), S::PreviewPaused);
+    // Detaching the link is refused while anything is held, then allowed.
     QVERIFY(rig.run(kThreeMoves, {"cmd disconnect"}));
+    QVERIFY(rig.fe.engaged());
+    QVERIFY(rig.run(kThreeMoves, {"cancel", "cmd disconnect"}));
     QVERIFY(!rig.fe.engaged());
 }
 

@@ -96,8 +96,8 @@ void TestPreview::previewDuringJobIsRefused()
     rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
     QCOMPARE(refused.count(), 2);
     rig.fe.slotRecov();
-    QVERIFY(rig.reply(QByteArray("oMG\n").repeated(4)));
-    QVERIFY(rig.wireIs(kStart + "M4 P40\n\nG1 X1\n\nM4 P0\nM4 P40\n\nG1 X1\n\nG1 X2\n\nG1 X3\n\n" +
+    QVERIFY(rig.reply(QByteArray("oMG\n").repeated(5)));
+    QVERIFY(rig.wireIs(kStart + "M4 P40\n\nG1 X1\n\nM4 P0\nM4 P40\n\nG1 X2\n\nG1 X3\n\n" +
                        "M4 P0\nG1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \nend\n"));
 }
 

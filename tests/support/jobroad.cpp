@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPainter>
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace TestSupport {
@@ -25,6 +26,34 @@ bool savePicture(const QString &path, int w, int h)
     return image.save(path);
 }
 
+namespace {
+
+// The number of a line's leading G word, -1 for none.
+int leadingG(const QByteArray &line)
+{
+    const QByteArray t = line.trimmed();
+    if (t.isEmpty() || (t.at(0) != 'G' && t.at(0) != 'g'))
+        return -1;
+    int i = 1;
+    int value = 0;
+    for (; i < t.size() && i <= 3 && std::isdigit(static_cast<unsigned char>(t.at(i))); ++i)
+        value = value * 10 + (t.at(i) - '0');
+    if (i == 1 || (i < t.size() && (std::isdigit(static_cast<unsigned char>(t.at(i))) || t.at(i) == '.')))
+        return -1;
+    return value;
+}
+
+QByteArray withoutBlanks(const QByteArray &line)
+{
+    QByteArray out;
+    for (const char c : line)
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            out += c;
+    return out;
+}
+
+} // namespace
+
 QByteArray streamed(const QByteArray &job)
 {
     QList<QByteArray> lines = job.split('\n');
@@ -33,6 +62,8 @@ QByteArray streamed(const QByteArray &job)
     if (!lines.isEmpty())
         lines.removeLast();
     QByteArray out;
+    QByteArray previous;
+    bool relative = false;
     for (QByteArray line : lines) {
         if (line.endsWith('\r'))
             line.chop(1);
@@ -43,6 +74,16 @@ QByteArray streamed(const QByteArray &job)
             line.truncate(comment);
         if (line.trimmed().isEmpty())
             continue;
+        // A move that repeats the line before it, in absolute mode, stays off the wire.
+        const int g = leadingG(line);
+        const QByteArray bare = withoutBlanks(line);
+        if (!relative && (g == 0 || g == 1) && bare == previous)
+            continue;
+        previous = bare;
+        if (g == 90)
+            relative = false;
+        else if (g == 91)
+            relative = true;
         out += line + "\n\n";
     }
     return out;

@@ -19,8 +19,9 @@ extern const QByteArray kJobStart;
 extern const QByteArray kJobEnd;
 
 // The lines of a job file as the streamer sends them: no empty, blank or comment lines, no
-// "M109", a trailing comment cut off, and never the last line. A job line keeps its line end and
-// the serial-port window adds one, so each goes out with two.
+// "M109", a trailing comment cut off, no move repeating the line before it (in absolute mode), and
+// never the last line. A job line keeps its line end and the serial-port window adds one, so each
+// goes out with two.
 QByteArray streamed(const QByteArray &job);
 
 // The last power command ("M4 ...") on the wire, trimmed; empty when there is none.

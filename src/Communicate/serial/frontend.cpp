@@ -10,11 +10,16 @@
 #include "Common/settings.h"
 #include "FileProcessor/gcoder/gsendmodel.h"
 #include "FileProcessor/gcoder/jobfile.h"
+#include "UICompment/jobstate.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
+#include <QSerialPort>
+#include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 
 // One line per line sent or judged: off unless asked for ("pellion.stream.lines.debug=true").
 Q_LOGGING_CATEGORY(lcLines, "pellion.stream.lines", QtInfoMsg)
@@ -23,6 +28,16 @@ namespace {
 const QString kEnd = QStringLiteral("end");
 const QString kLaserOff = QStringLiteral("M4 P0");
 const QString kPark = QStringLiteral("G1 F2000 X0 Y0 ");
+// A stall guard: when every counted line may have been answered by junk, the pacing waits
+// this long for an answer before it takes them as answered.
+const int kStallGuardMs = 300;
+const int kWatchTickMs = 200;
+// The watchdog's guesses where a line does not tell: a move from an unknown position
+// travels this far, at this feed when none was given (mm, mm/min).
+const double kUnknownTravel = 500;
+const double kDefaultRapidFeed = 1000;
+const double kDefaultFeed = 100;
+
 // True for no power line at all, or one that sets the power to 0.
 bool laserOff(const QString &powerLine)
 {
@@ -35,6 +50,94 @@ bool laserOff(const QString &powerLine)
                              .toDouble(&number);
     return number && power == 0;
 }
+
+bool isPowerLine(const QString &line)
+{
+    const QString t = line.trimmed();
+    return t.startsWith(QLatin1String("M3"), Qt::CaseInsensitive) ||
+           t.startsWith(QLatin1String("M4"), Qt::CaseInsensitive) ||
+           t.startsWith(QLatin1String("M5"), Qt::CaseInsensitive);
+}
+
+// The number of the first G word of a line ("G1 X2" 1, "G01" 1, "G90" 90), or -1.
+int firstG(const QString &line)
+{
+    int i = 0;
+    while (i < line.size() && line.at(i).isSpace())
+        ++i;
+    if (i >= line.size() || (line.at(i) != QLatin1Char('G') && line.at(i) != QLatin1Char('g')))
+        return -1;
+    int value = 0;
+    int digits = 0;
+    for (++i; i < line.size() && line.at(i).isDigit(); ++i, ++digits)
+        value = value * 10 + line.at(i).digitValue();
+    if (digits == 0 || digits > 3 || (i < line.size() && line.at(i) == QLatin1Char('.')))
+        return -1;
+    return value;
+}
+
+QString withoutBlanks(const QString &line)
+{
+    QString out;
+    out.reserve(line.size());
+    for (const QChar c : line)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
+
+using S = FrontEnd::State;
+using V = FrontEnd::Verdict;
+constexpr FrontEnd::Transition go(S to)
+{
+    return {V::Go, to};
+}
+constexpr FrontEnd::Transition refuse(S here)
+{
+    return {V::Refuse, here};
+}
+constexpr FrontEnd::Transition ignore(S here)
+{
+    return {V::Ignore, here};
+}
+
+// What each request does in each state; columns in the order of FrontEnd::Request:
+// Prepare, Combine, Stream, Pause, Resume, Cancel, Preview, Withdraw.
+// A start of any kind and a preview are refused while anything else runs, is paused or is
+// prepared; a pause holds whatever runs; a resume goes back to what was paused; a cancel
+// always ends in Idle.
+constexpr FrontEnd::Transition kTable[FrontEnd::kStateCount][FrontEnd::kRequestCount] = {
+    /* Idle */ {go(S::Preparing), go(S::Combining), go(S::Starting), ignore(S::Idle), ignore(S::Idle),
+                go(S::Idle), go(S::Previewing), ignore(S::Idle)},
+    /* Preparing */
+    {refuse(S::Preparing), go(S::Combining), refuse(S::Preparing), go(S::PreparingPaused),
+     ignore(S::Preparing), go(S::Idle), refuse(S::Preparing), go(S::Idle)},
+    /* PreparingPaused */
+    {refuse(S::PreparingPaused), go(S::CombiningPaused), refuse(S::PreparingPaused),
+     ignore(S::PreparingPaused), go(S::Preparing), go(S::Idle), refuse(S::PreparingPaused), go(S::Idle)},
+    /* Combining */
+    {refuse(S::Combining), refuse(S::Combining), refuse(S::Combining), go(S::CombiningPaused),
+     ignore(S::Combining), go(S::Idle), refuse(S::Combining), ignore(S::Combining)},
+    /* CombiningPaused */
+    {refuse(S::CombiningPaused), refuse(S::CombiningPaused), refuse(S::CombiningPaused),
+     ignore(S::CombiningPaused), go(S::Combining), go(S::Idle), refuse(S::CombiningPaused),
+     ignore(S::CombiningPaused)},
+    /* Starting */
+    {refuse(S::Starting), refuse(S::Starting), refuse(S::Starting), go(S::Paused), ignore(S::Starting),
+     go(S::Idle), refuse(S::Starting), ignore(S::Starting)},
+    /* Streaming */
+    {refuse(S::Streaming), refuse(S::Streaming), refuse(S::Streaming), go(S::Paused), ignore(S::Streaming),
+     go(S::Idle), refuse(S::Streaming), ignore(S::Streaming)},
+    /* Paused */
+    {refuse(S::Paused), refuse(S::Paused), refuse(S::Paused), ignore(S::Paused), go(S::Streaming),
+     go(S::Idle), refuse(S::Paused), ignore(S::Paused)},
+    /* Previewing: a second preview request appends its circuits */
+    {refuse(S::Previewing), refuse(S::Previewing), refuse(S::Previewing), go(S::PreviewPaused),
+     ignore(S::Previewing), go(S::Idle), go(S::Previewing), ignore(S::Previewing)},
+    /* PreviewPaused */
+    {refuse(S::PreviewPaused), refuse(S::PreviewPaused), refuse(S::PreviewPaused), ignore(S::PreviewPaused),
+     go(S::Previewing), go(S::Idle), go(S::Previewing), ignore(S::PreviewPaused)},
+};
 } // namespace
 
 // A job file being joined on the helper thread.
@@ -46,13 +149,25 @@ struct FrontEnd::Combine {
     JobFile::Scan scan;
 };
 
+FrontEnd::Transition FrontEnd::transitionOf(State from, Request request)
+{
+    return kTable[int(from)][int(request)];
+}
+
 FrontEnd::FrontEnd(QObject *parent, CPSerialPort *serialPort)
-    : QThread(parent), m_serial(serialPort), m_reader(new GSendModel)
+    : QThread(parent), m_serial(serialPort), m_reader(new GSendModel), m_watchTimer(new QTimer(this)),
+      m_stallTimer(new QTimer(this))
 {
     connect(this, SIGNAL(Sig_ToArduino(QString)), m_serial, SLOT(WritePort(QString)));
     connect(m_serial, SIGNAL(Sig_GetMessage(QString)), this, SLOT(readArduino(QString)));
     connect(m_serial, SIGNAL(Sig_Disconnect()), this, SLOT(serialDisconnect()));
     connect(m_serial, SIGNAL(Sig_WriteFailed()), this, SLOT(serialWriteFailed()));
+    m_watchTimer->setInterval(kWatchTickMs);
+    connect(m_watchTimer, &QTimer::timeout, this, [this]() { watch(); });
+    m_stallTimer->setSingleShot(true);
+    m_stallTimer->setInterval(kStallGuardMs);
+    connect(m_stallTimer, &QTimer::timeout, this, [this]() { stallGuard(); });
+    m_sinceAnswer.start();
 }
 
 FrontEnd::~FrontEnd()
@@ -85,8 +200,81 @@ bool FrontEnd::previewActive() const
     return m_state == State::Previewing || m_state == State::PreviewPaused;
 }
 
+bool FrontEnd::laserMayBeOn() const
+{
+    return m_beamOn || jobActive() || previewActive();
+}
+
+void FrontEnd::setWatchdog(double factor, int slackMs)
+{
+    m_watchFactor = factor;
+    m_watchSlackMs = slackMs;
+}
+
+bool FrontEnd::transition(Request request, const char *what)
+{
+    const Transition t = transitionOf(m_state, request);
+    switch (t.verdict) {
+    case Verdict::Refuse: {
+        qWarning() << what << "refused: the streamer is" << m_state;
+        const bool preview = request == Request::Preview;
+        emit Sig_Refused(preview ? QStringLiteral("preview") : QStringLiteral("start"), true);
+        return false;
+    }
+    case Verdict::Ignore:
+        qDebug() << what << "ignored: the streamer is" << m_state;
+        return false;
+    case Verdict::Go:
+        break;
+    }
+    setState(t.to);
+    return true;
+}
+
+void FrontEnd::setState(State next)
+{
+    if (next == m_state)
+        return;
+    qDebug() << "streamer" << m_state << "->" << next;
+    m_state = next;
+    const bool watched = next == State::Starting || next == State::Streaming || next == State::Previewing;
+    if (watched && !m_watchTimer->isActive()) {
+        m_sinceAnswer.restart();
+        m_watchTimer->start();
+    } else if (!watched) {
+        m_watchTimer->stop();
+        m_stallTimer->stop();
+    }
+    emit Sig_State(int(next));
+}
+
+void FrontEnd::resetPacing()
+{
+    m_unanswered = 0;
+    m_surelyPending = 0;
+    m_stallTimer->stop();
+    m_sinceAnswer.restart();
+}
+
 void FrontEnd::send(const QString &line)
 {
+    if (!line.trimmed().isEmpty()) {
+        // Every line that holds more than blanks gets one answer.
+        if (m_surelyPending == 0)
+            m_sinceAnswer.restart();
+        ++m_unanswered;
+        ++m_surelyPending;
+        const double seconds = lineSeconds(line, m_motion);
+        if (m_recentSeconds.size() < kWatchLines)
+            m_recentSeconds.append(seconds);
+        else
+            m_recentSeconds[m_recentNext] = seconds;
+        m_recentNext = (m_recentNext + 1) % kWatchLines;
+        if (JobState::isLaserOff(line))
+            m_beamOn = false;
+        else if (isPowerLine(line))
+            m_beamOn = true;
+    }
     emit Sig_ToArduino(line);
 }
 
@@ -94,7 +282,112 @@ void FrontEnd::sendCurrent()
 {
     if (jobActive() && m_current.startsWith(QLatin1String("M4 P")))
         m_lastPower = m_current;
+    if (jobActive())
+        m_currentSent = true;
     send(m_current);
+}
+
+double FrontEnd::lineSeconds(const QString &line, Motion &motion)
+{
+    QString text = line;
+    const int comment = text.indexOf(QLatin1Char(';'));
+    if (comment >= 0)
+        text.truncate(comment);
+    text = text.toUpper();
+    bool move = false;
+    bool rapid = false;
+    bool home = false;
+    double dwell = 0;
+    bool hasX = false, hasY = false;
+    double x = 0, y = 0;
+    int i = 0;
+    const int n = text.size();
+    while (i < n) {
+        const QChar letter = text.at(i);
+        if (!letter.isLetter()) {
+            ++i;
+            continue;
+        }
+        int j = i + 1;
+        while (j < n && text.at(j).isSpace())
+            ++j;
+        int k = j;
+        while (k < n && (text.at(k).isDigit() || text.at(k) == QLatin1Char('.') ||
+                         text.at(k) == QLatin1Char('-') || text.at(k) == QLatin1Char('+')))
+            ++k;
+        bool ok = false;
+        const double value = text.mid(j, k - j).toDouble(&ok);
+        i = k > j ? k : i + 1;
+        if (!ok)
+            continue;
+        switch (letter.unicode()) {
+        case 'G': {
+            const int g = int(value);
+            if (g == 0 || g == 1) {
+                move = true;
+                rapid = g == 0;
+            } else if (g == 4) {
+                dwell = -1; // the time follows in P or S
+            } else if (g == 28) {
+                home = true;
+            } else if (g == 90) {
+                motion.relative = false;
+            } else if (g == 91) {
+                motion.relative = true;
+            } else if (g == 20) {
+                motion.inch = true;
+            } else if (g == 21) {
+                motion.inch = false;
+            }
+            break;
+        }
+        case 'X':
+            hasX = true;
+            x = value;
+            break;
+        case 'Y':
+            hasY = true;
+            y = value;
+            break;
+        case 'F':
+            if (value > 0)
+                motion.feed = value * (motion.inch ? 25.4 : 1);
+            break;
+        case 'P':
+        case 'S':
+            // A dwell's time: P read as seconds, the longer of the firmwares' readings.
+            if (dwell < 0)
+                dwell = std::abs(value);
+            break;
+        default:
+            break;
+        }
+    }
+    if (dwell > 0)
+        return dwell;
+    const double scale = motion.inch ? 25.4 : 1;
+    if (home) {
+        motion.known = false;
+        return kUnknownTravel / (kDefaultRapidFeed / 60);
+    }
+    if (!move || (!hasX && !hasY))
+        return 0;
+    double distance = 0;
+    if (motion.relative) {
+        distance = std::hypot(hasX ? x * scale : 0, hasY ? y * scale : 0);
+        motion.x += hasX ? x * scale : 0;
+        motion.y += hasY ? y * scale : 0;
+    } else {
+        const double tx = hasX ? x * scale : motion.x;
+        const double ty = hasY ? y * scale : motion.y;
+        distance = motion.known ? std::hypot(tx - motion.x, ty - motion.y) : kUnknownTravel;
+        motion.x = tx;
+        motion.y = ty;
+        if (hasX && hasY)
+            motion.known = true;
+    }
+    const double feed = motion.feed > 0 ? motion.feed : (rapid ? kDefaultRapidFeed : kDefaultFeed);
+    return distance / (feed / 60);
 }
 
 void FrontEnd::readArduino(QString cmd)
@@ -149,22 +442,83 @@ void FrontEnd::judge(const QString &text)
 
 void FrontEnd::banner()
 {
+    resetPacing();
+    m_motion.known = false;
     // The board restarted: a job or preview in flight cannot go on.
-    if (jobActive() || previewActive())
-        abandonJob("start banner while a job runs");
+    const bool running = jobActive() || previewActive();
+    if (running) {
+        qWarning() << "start banner while a job runs: the job ends";
+        stopJob(Stop::Restarted, QString());
+    }
     emit Sig_ConnectFaile(true);
     emit Sig_ConnectFirstFaile(true);
-    MessageBox::information(nullptr, tr("Notice"), tr("Serial conected!"));
+    // The window that ran the job tells of its end; the connection notice would only hide it.
+    if (!running)
+        MessageBox::information(nullptr, tr("Notice"), tr("Serial conected!"));
     m_serial->close();
+}
+
+void FrontEnd::noteAnswer()
+{
+    const double gap = double(m_sinceAnswer.elapsed());
+    m_answerGapMs = m_answerGapMs * 0.9 + std::min(gap, 1000.0) * 0.1;
+    m_sinceAnswer.restart();
 }
 
 void FrontEnd::acknowledge()
 {
     m_rejections = 0;
+    m_unanswered = std::max(0, m_unanswered - 1);
+    m_surelyPending = std::max(0, m_surelyPending - 1);
+    noteAnswer();
+    if (stopped())
+        return;
+    pace();
+}
+
+void FrontEnd::pace()
+{
+    // Junk may have answered a line (counted as no answer) and nothing else surely waits: an
+    // acknowledgement within a few answer gaps proves the junk was noise, silence that it
+    // answered. Until then nothing goes out.
+    if (m_unanswered > m_surelyPending && m_surelyPending == 0) {
+        if (!m_stallTimer->isActive())
+            m_stallTimer->start(int(std::clamp(4 * m_answerGapMs, 20.0, double(kStallGuardMs))));
+        return;
+    }
+    m_stallTimer->stop();
+    // One line per acknowledgement, keeping kInFlight lines unanswered: an acknowledgement of
+    // a line that junk made us send again releases nothing.
+    fill();
+}
+
+void FrontEnd::fill()
+{
+    if (m_state == State::Previewing) {
+        if (m_unanswered < kInFlight)
+            proceed();
+        return;
+    }
+    while (m_unanswered < kInFlight && (m_state == State::Starting || m_state == State::Streaming))
+        proceed();
+}
+
+void FrontEnd::stallGuard()
+{
+    if (stopped() || m_surelyPending > 0)
+        return;
+    // No answer came: the junk answered its line, and the lines counted are answered.
+    qDebug() << "no answer within the stall guard:" << m_unanswered << "lines counted were answered";
+    m_unanswered = m_surelyPending;
+    fill();
+}
+
+void FrontEnd::proceed()
+{
     switch (m_state) {
     case State::Previewing:
         if (m_boundQueue.isEmpty()) {
-            m_state = State::Idle;
+            setState(State::Idle);
             return;
         }
         m_current = m_boundQueue.dequeue();
@@ -172,12 +526,11 @@ void FrontEnd::acknowledge()
         return;
     case State::Starting:
         // The first line, held back at the start.
-        m_state = State::Streaming;
+        setState(State::Streaming);
         sendCurrent();
         return;
     case State::Streaming:
-        addToSender();
-        sendCurrent();
+        release();
         return;
     default:
         return;
@@ -186,58 +539,137 @@ void FrontEnd::acknowledge()
 
 void FrontEnd::reject()
 {
+    m_surelyPending = std::max(0, m_surelyPending - 1);
+    noteAnswer();
     if (stopped())
         return;
     if (++m_rejections < kMaxRejections) {
         if (m_state == State::Starting)
-            m_state = State::Streaming;
+            setState(State::Streaming);
+        // The line goes again; the acknowledgement it brings is one more than the lines that
+        // wait, so it releases nothing (the pacing counts the junk as no answer).
         sendCurrent();
         return;
     }
     // The firmware will not take the line: sending it on would keep the laser on where it is.
     const QString line = m_current.trimmed();
     qWarning() << "line rejected" << kMaxRejections << "times in a row, the job stops:" << line;
-    endJob();
-    m_current.clear();
-    send(kLaserOff);
-    send(kPark);
-    emit Sig_ProcessBar(false, 0);
-    MessageBox::information(
-        nullptr, tr("Notice"),
-        tr("The engraver rejected the line \"%1\" %2 times in a row. The job was stopped.")
-            .arg(line)
-            .arg(kMaxRejections));
+    stopJob(Stop::Rejected, line);
 }
 
-void FrontEnd::addToSender()
+void FrontEnd::stopJob(Stop why, const QString &detail)
+{
+    const quint64 percent = m_reader->getPersent();
+    const quint64 lines = m_jobLines;
+    const bool preview = previewActive();
+    endJob();
+    m_current.clear();
+    switch (why) {
+    case Stop::Rejected:
+        send(kLaserOff);
+        send(kPark);
+        emit Sig_ProcessBar(false, 0);
+        break;
+    case Stop::Restarted:
+        emit Sig_ProcessBar(false, 0);
+        break;
+    case Stop::Silent:
+        // Nothing but the laser off for a machine in an unknown state.
+        send(kLaserOff);
+        break;
+    case Stop::PortLost:
+        break;
+    case Stop::WriteFailed:
+        // The port refuses what it is given and has dropped it; the window then cancels,
+        // which tries the laser off once more.
+        emit Sig_ProcessBar(false, 0);
+        break;
+    }
+    emit Sig_JobStopped(int(why), detail, preview ? 0 : percent, preview ? 0 : lines);
+}
+
+void FrontEnd::watch()
+{
+    if (stopped() || m_surelyPending == 0)
+        return;
+    double seconds = 0;
+    for (const double s : qAsConst(m_recentSeconds))
+        seconds += s;
+    const qint64 budget = qint64(seconds * 1000 * m_watchFactor) + m_watchSlackMs;
+    if (m_sinceAnswer.elapsed() <= budget)
+        return;
+    qWarning() << "no answer for" << m_sinceAnswer.elapsed() << "ms (allowed" << budget
+               << "ms): the machine stopped answering, the job stops";
+    stopJob(Stop::Silent, m_current.trimmed());
+}
+
+bool FrontEnd::repeatsMove(const QString &line) const
+{
+    if (m_jobRelative || m_lastMove.isEmpty())
+        return false;
+    const int g = firstG(line);
+    if (g != 0 && g != 1)
+        return false;
+    return withoutBlanks(line) == withoutBlanks(m_lastMove);
+}
+
+bool FrontEnd::advance()
 {
     qCDebug(lcLines) << "tosend" << m_current;
-    do {
+    for (;;) {
         m_current = m_reader->readOneLine();
-    } while (m_current.startsWith(QLatin1Char(';')));
+        if (m_current.startsWith(QLatin1Char(';')))
+            continue;
+        if (m_current == kEnd)
+            break;
+        ++m_jobLines;
+        // A move to where the head already is goes nowhere: it is left out.
+        if (repeatsMove(m_current))
+            continue;
+        break;
+    }
+    m_currentSent = false;
+    if (m_current != kEnd) {
+        m_lastMove = m_current;
+        const int g = firstG(m_current);
+        if (g == 90)
+            m_jobRelative = false;
+        else if (g == 91)
+            m_jobRelative = true;
+    }
+    bool more = true;
     if (m_current == kEnd) {
         // The park is a move: it must not burn a line to the origin.
         if (!laserOff(m_lastPower))
             send(kLaserOff);
         send(kPark);
-        m_state = State::Idle;
+        setState(State::Idle);
         // A resume after the end has nothing to send again.
         m_lastPower.clear();
         m_reader->reset();
+        m_fixed = false;
         emit Sig_ProcessBar(false, 0);
+        more = false;
     }
     if (m_current.startsWith(QLatin1String("G1")))
         emit Sig_ProcessBar(true, m_reader->getPersent());
     emit Sig_FinishPersent(uint(m_reader->getPersent()));
+    return more;
 }
 
-bool FrontEnd::refuseStart()
+void FrontEnd::addToSender()
 {
-    if (m_state == State::Idle)
-        return false;
-    qWarning() << "job start refused: the streamer is" << m_state;
-    emit Sig_Refused(QStringLiteral("start"), true);
-    return true;
+    advance();
+}
+
+void FrontEnd::release()
+{
+    // After the end, "end" itself goes out last, as it always did (the end report may have
+    // cancelled in between).
+    if (advance())
+        sendCurrent();
+    else
+        send(kEnd);
 }
 
 bool FrontEnd::refuseOverlong(const QString &file, quint64 line)
@@ -247,6 +679,7 @@ bool FrontEnd::refuseOverlong(const QString &file, quint64 line)
     qWarning() << "job refused: line" << line << "of" << file << "is longer than" << JobFile::kMaxLineBytes
                << "bytes";
     m_reader->reset();
+    setState(State::Idle);
     MessageBox::information(nullptr, tr("Notice"),
                             tr("The job was not started: line %1 of %2 is longer than %3 bytes, which no "
                                "engraver takes.")
@@ -259,13 +692,16 @@ bool FrontEnd::refuseOverlong(const QString &file, quint64 line)
 
 void FrontEnd::startStreaming()
 {
-    m_state = State::Starting;
+    setState(State::Starting);
     m_lastPower.clear();
+    m_lastMove.clear();
+    m_jobRelative = false;
+    m_jobLines = 0;
     m_rejections = 0;
+    resetPacing();
     // The first command line becomes the current line; the first acknowledgement sends it.
-    addToSender();
-    // A file without command lines has already reported its end.
-    if (m_state == State::Idle)
+    // A file without command lines reports its end at once.
+    if (!advance())
         return;
     send(QStringLiteral("G90"));
     send(QStringLiteral("G0 X0 Y0"));
@@ -273,7 +709,7 @@ void FrontEnd::startStreaming()
 
 void FrontEnd::slotPrint()
 {
-    if (refuseStart())
+    if (!transition(Request::Stream, "job start"))
         return;
     m_reader->reset();
     const QString path = AppDir::file(QStringLiteral("show.gcode"));
@@ -287,7 +723,7 @@ void FrontEnd::slotPrint()
 
 void FrontEnd::gcodeMode(QString path)
 {
-    if (refuseStart())
+    if (!transition(Request::Stream, "job start"))
         return;
     m_reader->SetTargetFile(path);
     if (refuseOverlong(path, m_reader->overlongLine()))
@@ -299,77 +735,119 @@ void FrontEnd::gcodeMode(QString path)
 
 void FrontEnd::endJob()
 {
-    if (m_state == State::Combining && m_combine)
+    if (m_combine)
         m_combine->cancel = true;
-    m_state = State::Idle;
+    m_joinReady = false;
+    m_fixed = false;
     m_rejections = 0;
     m_lastPower.clear();
     m_reader->reset();
     m_boundQueue.clear();
-}
-
-void FrontEnd::abandonJob(const char *why)
-{
-    qWarning().nospace() << why << ": the job ends";
-    endJob();
-    m_current.clear();
-    emit Sig_ProcessBar(false, 0);
+    setState(State::Idle);
 }
 
 void FrontEnd::serialWriteFailed()
 {
     // What reached the engraver is not what the job holds; the port gave the notice.
-    if (jobActive() || previewActive())
-        abandonJob("a write to the serial port failed");
+    if (jobActive() || previewActive()) {
+        qWarning() << "a write to the serial port failed: the job ends";
+        stopJob(Stop::WriteFailed, QString());
+    }
 }
 
 void FrontEnd::slotStop()
 {
-    if (m_state == State::Starting || m_state == State::Streaming)
-        m_state = State::Paused;
-    else if (m_state == State::Previewing)
-        m_state = State::PreviewPaused;
+    transition(Request::Pause, "pause");
     send(kLaserOff);
 }
 
 void FrontEnd::slotRecov()
 {
-    switch (m_state) {
-    case State::Combining:
+    const State from = m_state;
+    if (!transition(Request::Resume, "resume"))
         return;
-    case State::Previewing:
+    m_rejections = 0;
+    switch (from) {
+    case State::PreparingPaused:
+        return;
+    case State::CombiningPaused:
+        // A job joined during the pause starts now.
+        if (m_joinReady)
+            launchJob();
+        return;
     case State::PreviewPaused:
-        m_state = State::Previewing;
-        m_rejections = 0;
         sendCurrent();
         return;
-    case State::Idle:
-        // After a cancel the current job line goes out again and the next acknowledgement ends
-        // the job; after the end of a job, or before any, there is nothing to send.
-        if (m_current.isEmpty() || m_current == kEnd) {
-            qDebug() << "resume: no job to resume";
-            return;
-        }
+    case State::Paused:
         break;
     default:
-        break;
+        return;
     }
-    m_state = State::Streaming;
-    m_rejections = 0;
-    // The pause switched the laser off: a job resumes with its own power.
-    if (!m_lastPower.isEmpty() && m_lastPower != m_current)
-        send(m_lastPower);
+    if (!m_currentSent) {
+        // Paused before the first line went out.
+        sendCurrent();
+        return;
+    }
+    // The line in flight at the pause has run: the job goes on with the next one, at its own
+    // power (the pause switched the laser off).
+    const QString power = m_lastPower;
+    if (!advance()) {
+        send(kEnd);
+        return;
+    }
+    if (!laserOff(power) && !isPowerLine(m_current))
+        send(power);
     sendCurrent();
 }
 
 void FrontEnd::slotCancle()
 {
-    // A preview leaves nothing to resume; a job its current line.
-    if (previewActive())
-        m_current.clear();
+    transition(Request::Cancel, "cancel");
     endJob();
+    m_current.clear();
     send(kLaserOff);
     send(kPark);
+}
+
+void FrontEnd::slotPrepare()
+{
+    if (!transition(Request::Prepare, "job preparation"))
+        return;
+    // The kind and pass count are those of the moment of Start.
+    const QString material =
+        Settings::value(QStringLiteral("Config.ini"), QStringLiteral("laser"), QStringLiteral("material"))
+            .toString();
+    m_fixedPasses = SettingNumber::whole(
+        Settings::value(QStringLiteral("material.ini"), material, QStringLiteral("times")));
+    m_fixedKind =
+        Settings::value(QStringLiteral("Config.ini"), QStringLiteral("laser"), QStringLiteral("kPrint"))
+            .toString();
+    m_fixed = true;
+}
+
+void FrontEnd::slotWithdraw()
+{
+    if (transition(Request::Withdraw, "withdraw"))
+        m_fixed = false;
+}
+
+void FrontEnd::slotQuit()
+{
+    const bool laser = laserMayBeOn();
+    if (m_state != State::Idle)
+        slotCancle();
+    if (!laser)
+        return;
+    qWarning() << "switching the laser off before quitting";
+    send(kLaserOff);
+    for (QSerialPort *port : m_serial->findChildren<QSerialPort *>()) {
+        if (!port->isOpen())
+            continue;
+        port->flush();
+        while (port->isOpen() && port->bytesToWrite() > 0)
+            if (!port->waitForBytesWritten(1000))
+                break;
+    }
 }
 
 void FrontEnd::attach()
@@ -388,9 +866,16 @@ void FrontEnd::slotUIWrite(QString line)
         send(line);
         return;
     }
+    if (m_state != State::Idle) {
+        // Detaching would leave the job without its link, the laser where it is.
+        qWarning() << "detach refused: the streamer is" << m_state;
+        emit Sig_Refused(QStringLiteral("disconnect"), true);
+        return;
+    }
     QObject::disconnect(m_serial, nullptr, nullptr, nullptr);
     m_link = Link::Detached;
     m_pendingReply.clear();
+    resetPacing();
 }
 
 void FrontEnd::slotConnectPort(QString m)
@@ -407,30 +892,48 @@ void FrontEnd::slotSerialConnect(QString m)
     attach();
     m_serial->ConnectPort(m);
     m_link = Link::Engaged;
+    resetPacing();
     qDebug() << "Now in the serial connect slot";
 }
 
 void FrontEnd::serialDisconnect()
 {
     m_pendingReply.clear();
+    resetPacing();
+    if (m_state != State::Idle) {
+        qWarning() << "serial port lost: the job ends";
+        if (m_combine)
+            m_combine->cancel = true;
+        stopJob(Stop::PortLost, QString());
+    }
     emit Sig_ConnectFaile(false);
+}
+
+void FrontEnd::fixPassCount(const QStringList &fileList)
+{
+    if (!m_fixed) {
+        const QString material =
+            Settings::value(QStringLiteral("Config.ini"), QStringLiteral("laser"), QStringLiteral("material"))
+                .toString();
+        m_fixedPasses = SettingNumber::whole(
+            Settings::value(QStringLiteral("material.ini"), material, QStringLiteral("times")));
+        m_fixedKind =
+            Settings::value(QStringLiteral("Config.ini"), QStringLiteral("laser"), QStringLiteral("kPrint"))
+                .toString();
+    }
+    qDebug() << "kind" << m_fixedKind << "times" << m_fixedPasses;
+    m_times = JobFile::passCount(fileList, m_fixedKind, m_fixedPasses, m_times);
 }
 
 void FrontEnd::slotCombineFile(QStringList fileList)
 {
-    if (refuseStart())
+    const State from = m_state;
+    if (transitionOf(from, Request::Combine).verdict == Verdict::Go)
+        fixPassCount(fileList);
+    if (!transition(Request::Combine, "job start"))
         return;
     m_reader->reset();
-    const QString material =
-        Settings::value(QStringLiteral("Config.ini"), QStringLiteral("laser"), QStringLiteral("material"))
-            .toString();
-    const int times = SettingNumber::whole(
-        Settings::value(QStringLiteral("material.ini"), material, QStringLiteral("times")));
-    qDebug() << tr("material=%2 times=%1").arg(m_times).arg(material);
-    const QString kind =
-        Settings::value(QStringLiteral("Config.ini"), QStringLiteral("laser"), QStringLiteral("kPrint"))
-            .toString();
-    m_times = JobFile::passCount(fileList, kind, times, m_times);
+    m_joinReady = false;
 
     // An earlier join that was cancelled stops within one block.
     reapCombiner();
@@ -439,7 +942,6 @@ void FrontEnd::slotCombineFile(QStringList fileList)
     combine->pieces = fileList;
     combine->passes = m_times;
     m_combine = combine;
-    m_state = State::Combining;
     m_combiner = QThread::create([combine]() {
         combine->scan = JobFile::join(combine->jobPath, combine->pieces, combine->passes, &combine->cancel);
         if (combine->scan.ok)
@@ -464,13 +966,14 @@ void FrontEnd::combineFinished(const std::shared_ptr<Combine> &combine)
     if (combine != m_combine)
         return;
     reapCombiner();
-    if (m_state != State::Combining)
+    if (m_state != State::Combining && m_state != State::CombiningPaused)
         return; // cancelled
-    m_state = State::Idle;
+    m_fixed = false;
     if (refuseOverlong(combine->scan.overlongFile, combine->scan.overlongLine))
         return;
     if (!combine->scan.unreadableFile.isEmpty()) {
         // The pieces stay, so the job can be tried again.
+        setState(State::Idle);
         MessageBox::information(
             nullptr, tr("Notice"),
             tr("The job was not started: the piece %1 cannot be read.").arg(combine->scan.unreadableFile));
@@ -479,6 +982,7 @@ void FrontEnd::combineFinished(const std::shared_ptr<Combine> &combine)
     }
     if (!combine->scan.ok) {
         // Nothing is started and the pieces stay, so the job can be tried again.
+        setState(State::Idle);
         MessageBox::information(nullptr, QStringLiteral("Notice"), QStringLiteral("Can not show!"));
         emit Sig_Refused(QStringLiteral("start"), false);
         return;
@@ -487,6 +991,7 @@ void FrontEnd::combineFinished(const std::shared_ptr<Combine> &combine)
         // No pass, or pieces without a line: streaming it would only park the head.
         qWarning() << "job refused: it burns nothing, passes" << combine->passes << "pieces"
                    << combine->pieces;
+        setState(State::Idle);
         MessageBox::information(
             nullptr, tr("Notice"),
             tr("The job was not started: it has nothing to engrave (no pass or no line)."));
@@ -495,6 +1000,15 @@ void FrontEnd::combineFinished(const std::shared_ptr<Combine> &combine)
     }
     m_reader->reset();
     m_reader->SetTargetFile(combine->jobPath, combine->scan.gLines);
+    m_joinReady = true;
+    // Paused while it was joined: nothing goes out until Resume.
+    if (m_state == State::Combining)
+        launchJob();
+}
+
+void FrontEnd::launchJob()
+{
+    m_joinReady = false;
     startStreaming();
     if (jobActive())
         emit Sig_ProcessBar(true, m_reader->getPersent());
@@ -503,26 +1017,32 @@ void FrontEnd::combineFinished(const std::shared_ptr<Combine> &combine)
 void FrontEnd::slotDrawBounding(QRectF rect)
 {
     qDebug() << "Here we get the bounding command";
-    if (jobActive() || m_state == State::Combining) {
+    if (transitionOf(m_state, Request::Preview).verdict == Verdict::Refuse) {
         // Its lines would go out between the job's, with the weak beam on.
-        qWarning() << "preview refused: a job runs";
-        emit Sig_Refused(QStringLiteral("preview"), true);
+        transition(Request::Preview, "preview");
         return;
     }
     if (engaged()) {
-        genBounding(rect);
-        m_state = State::Previewing;
+        fillBounding(rect);
         m_rejections = 0;
+        if (m_state == State::Idle)
+            resetPacing();
+        transition(Request::Preview, "preview");
     }
     send(kLaserOff);
 }
 
 void FrontEnd::genBounding(QRectF rect)
 {
-    if (jobActive() || m_state == State::Combining)
+    if (m_state != State::Idle && !previewActive())
         return;
     if (m_state == State::Idle)
-        m_state = State::PreviewPaused;
+        setState(State::PreviewPaused);
+    fillBounding(rect);
+}
+
+void FrontEnd::fillBounding(const QRectF &rect)
+{
     const double x0 = rect.x() * 0.1;
     const double y0 = rect.y() * 0.1;
     const double x1 = x0 + rect.width() * 0.1;
@@ -547,18 +1067,18 @@ void FrontEnd::genBounding(QRectF rect)
 
 void FrontEnd::setBounding(QQueue<QString> a, bool bounddraws)
 {
-    if (jobActive() || m_state == State::Combining)
+    if (m_state != State::Idle && !previewActive())
         return;
     m_boundQueue = a;
     if (bounddraws && m_state == State::Idle)
-        m_state = State::PreviewPaused;
+        setState(State::PreviewPaused);
     else if (!bounddraws)
-        m_state = State::Idle;
+        setState(State::Idle);
 }
 
 void FrontEnd::resetBounding()
 {
     m_boundQueue.clear();
     if (previewActive())
-        m_state = State::Idle;
+        setState(State::Idle);
 }

@@ -1,33 +1,83 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QQueue>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QVector>
 
 #include <memory>
 
 class CPSerialPort;
 class GSendModel;
+class QTimer;
 
 // The streamer between the windows and the engraver. Every line to the machine goes through
 // it; job and preview lines are paced by the firmware's acknowledgements, one line per
 // acknowledgement, and any other reply while they run sends the current line again.
 // The object lives on the GUI thread; its own thread only runs an idle event loop, and a job
 // file is joined on a helper thread so that Start never holds up the windows.
+//
+// It is the one owner of a job's lifecycle: every change of its state goes through one
+// guarded transition (transition(), with the table kTable in frontend.cpp) and is reported by
+// Sig_State; the windows' job states are views of it.
 class FrontEnd : public QThread
 {
     Q_OBJECT
 public:
-    // What the streamer does. A job is joined (Combining), started with its first line held
-    // back (Starting), streamed or paused; a preview is traced or paused. Replies release
-    // lines only while Starting, Streaming or Previewing.
-    enum class State { Idle, Combining, Starting, Streaming, Paused, Previewing, PreviewPaused };
+    // What the streamer does. Start in a window makes the canvas prepare the pieces
+    // (Preparing), the pieces are joined into the job file (Combining), the job is started with
+    // its first line held back (Starting), streamed or paused; a preview is traced or paused.
+    // A pause while the pieces are prepared or joined holds the job there (PreparingPaused,
+    // CombiningPaused): nothing goes out for it until Resume. Replies release lines only
+    // while Starting, Streaming or Previewing.
+    enum class State {
+        Idle,
+        Preparing,
+        PreparingPaused,
+        Combining,
+        CombiningPaused,
+        Starting,
+        Streaming,
+        Paused,
+        Previewing,
+        PreviewPaused
+    };
     Q_ENUM(State)
+    static constexpr int kStateCount = int(State::PreviewPaused) + 1;
+
+    // What the windows ask of the streamer. Prepare: a window's Start, before its pieces are
+    // made; Combine: a piece list to join (slotCombineFile); Stream: a ready file
+    // (slotPrint, gcodeMode); Withdraw: the prepared job is given up before it was joined.
+    enum class Request { Prepare, Combine, Stream, Pause, Resume, Cancel, Preview, Withdraw };
+    Q_ENUM(Request)
+    static constexpr int kRequestCount = int(Request::Withdraw) + 1;
+
+    // Go: the request is carried out and the state becomes `to`; Refuse: refused with
+    // Sig_Refused (busy); Ignore: nothing changes (a pause still switches the laser off).
+    enum class Verdict { Go, Refuse, Ignore };
+    struct Transition {
+        Verdict verdict;
+        State to;
+    };
+    static Transition transitionOf(State from, Request request);
+
+    // Why a job or preview ended other than by its natural end or a cancel (Sig_JobStopped).
+    enum class Stop { Restarted, Rejected, PortLost, Silent, WriteFailed };
+    Q_ENUM(Stop)
 
     // So many replies in a row that are not acknowledgements stop a job or a preview.
     static constexpr int kMaxRejections = 10;
+    // Lines the pacing keeps unanswered without junk.
+    static constexpr int kInFlight = 2;
+    // The silent-machine watchdog: a job or preview stops when no reply came for longer than
+    // kWatchFactor times the time the last kWatchLines lines sent can take (each move at its
+    // feed, each dwell), plus kWatchSlackMs.
+    static constexpr double kWatchFactor = 3.0;
+    static constexpr int kWatchSlackMs = 10000;
+    static constexpr int kWatchLines = 32;
 
     FrontEnd(QObject *parent, CPSerialPort *serialPort);
     ~FrontEnd() override;
@@ -37,6 +87,25 @@ public:
     bool stopped() const;
     // The serial-port window was shown or a port connected by name, and not detached since.
     bool engaged() const { return m_link == Link::Engaged; }
+    // Lines sent that no reply has answered yet (counting a junk reply as no answer).
+    int unanswered() const { return m_unanswered; }
+    // A job or preview runs, is paused or prepared, or a beam line with power went out.
+    bool laserMayBeOn() const;
+
+    // The time in seconds that a line can take on the machine, from the position and feed
+    // before it; the position and feed are updated. Used by the watchdog.
+    struct Motion {
+        double x = 0;
+        double y = 0;
+        bool known = false;
+        double feed = 0; // mm/min, 0 unknown
+        bool relative = false;
+        bool inch = false;
+    };
+    static double lineSeconds(const QString &line, Motion &motion);
+
+    // The watchdog's margin, for tests: factor times the lines' time plus slack.
+    void setWatchdog(double factor, int slackMs);
 
 protected:
     void run() override;
@@ -52,6 +121,11 @@ signals:
     // without sending anything. busy: a job or preview runs or is paused, and the caller gives
     // the notice; otherwise the job file could not be made and the streamer gave its own.
     void Sig_Refused(QString request, bool busy);
+    // The one report of the state (a FrontEnd::State as int), at every change.
+    void Sig_State(int state);
+    // A job or preview was stopped (why: a FrontEnd::Stop as int); detail names the line for a
+    // rejection; percent and lines tell how far the job had come.
+    void Sig_JobStopped(int why, QString detail, quint64 percent, quint64 lines);
 
 public slots:
     void readArduino(QString cmd);
@@ -71,36 +145,70 @@ public slots:
     void genBounding(QRectF rect);
     void setBounding(QQueue<QString> a, bool bounddraws);
     void resetBounding();
+    // A window's Start: its pieces are being prepared; the job's kind and pass count are
+    // fixed now.
+    void slotPrepare();
+    // The prepared job is given up before its pieces were handed over (nothing goes out).
+    void slotWithdraw();
+    // The application quits: a job or preview ends and the laser goes off, when it may be on.
+    void slotQuit();
 
 private:
     struct Combine;
     enum class Link { Loose, Engaged, Detached };
 
+    // The guarded transition: the table's verdict for the request in the current state;
+    // a refusal is reported. True when the request is to be carried out.
+    bool transition(Request request, const char *what);
+    // The one place where the state changes.
+    void setState(State next);
     bool jobActive() const;
     bool previewActive() const;
-    bool refuseStart();
     bool refuseOverlong(const QString &file, quint64 line);
     void combineFinished(const std::shared_ptr<Combine> &combine);
+    void launchJob();
     void reapCombiner();
     void judge(const QString &text);
     void banner();
     void acknowledge();
     void reject();
+    // Sends the next line of a running job or preview, for one answer.
+    void release();
+    // What an answer releases in the current state.
+    void proceed();
+    // Reads the next job line into m_current, leaving out comments and a move that repeats
+    // the line before; false after the end of the job (which it carried out).
+    bool advance();
+    bool repeatsMove(const QString &line) const;
     void startStreaming();
     // Stops and forgets the job and the preview.
     void endJob();
-    // Ends a job or preview that cannot go on and reports its end.
-    void abandonJob(const char *why);
+    // A job or preview that cannot go on: ended, reported, the laser off where the port is.
+    void stopJob(Stop why, const QString &detail);
     void send(const QString &line);
     void sendCurrent();
     void attach();
+    void resetPacing();
+    void watch();
+    void stallGuard();
+    void pace();
+    void fill();
+    void noteAnswer();
+    void fixPassCount(const QStringList &fileList);
+    void fillBounding(const QRectF &rect);
 
     CPSerialPort *m_serial;
     GSendModel *m_reader;
     State m_state = State::Idle;
     Link m_link = Link::Loose;
     QString m_current;
+    // m_current went out (a resume sends the next line then).
+    bool m_currentSent = false;
     int m_times = 1;
+    // The job kind and the material's pass count, fixed at Prepare.
+    bool m_fixed = false;
+    QString m_fixedKind;
+    int m_fixedPasses = 1;
     QQueue<QString> m_boundQueue;
     // Replies in a row that were not acknowledgements.
     int m_rejections = 0;
@@ -108,7 +216,30 @@ private:
     QString m_pendingReply;
     // The last laser-power line the running job sent, sent again on resume.
     QString m_lastPower;
+    // The last job line handed out, to leave out a move that repeats it.
+    QString m_lastMove;
+    bool m_jobRelative = false;
+    quint64 m_jobLines = 0;
+    // A beam line with power went out and nothing switched it off.
+    bool m_beamOn = false;
+    // Lines sent and not answered: counting junk as no answer (m_unanswered) and as an answer
+    // (m_surelyPending, the lines still certainly waiting for their answer).
+    int m_unanswered = 0;
+    int m_surelyPending = 0;
+    // The watchdog.
+    QTimer *m_watchTimer;
+    QTimer *m_stallTimer;
+    QElapsedTimer m_sinceAnswer;
+    // The usual time between answers (ms), for the stall guard.
+    double m_answerGapMs = 50;
+    QVector<double> m_recentSeconds;
+    int m_recentNext = 0;
+    Motion m_motion;
+    double m_watchFactor = kWatchFactor;
+    int m_watchSlackMs = kWatchSlackMs;
     // The job file being joined, and the thread that joins it.
     std::shared_ptr<Combine> m_combine;
     QThread *m_combiner = nullptr;
+    // The job file is joined and waits for a resume to start.
+    bool m_joinReady = false;
 };

@@ -1,0 +1,555 @@
+// The streamer as the one owner of a job's lifecycle, in-process: its transition table (every
+// state and every request: what goes on the wire and what the state becomes), a pause at any
+// step after Start, the kind and pass count fixed at Start, the pacing under junk, the
+// silent-machine watchdog, the laser off on quit, and repeated moves left out of the wire.
+#include "streamrig.h"
+
+#include "FileProcessor/gcoder/gsendmodel.h"
+
+#include <QElapsedTimer>
+
+namespace {
+using S = FrontEnd::State;
+using R = FrontEnd::Request;
+
+const QByteArray kOff = "M4 P0\n";
+const QByteArray kCancel = "M4 P0\nG1 F2000 X0 Y0 \n";
+
+// The streamer on a serial-port window without a port, its lines kept; like the main window it
+// cancels when the streamer reports the end of a job.
+struct LifeRig {
+    TestSupport::TestDirs dirs;
+    TestSupport::MessageBoxSpy boxes;
+    CPSerialPort window;
+    FrontEnd fe{nullptr, &window};
+    QSignalSpy refused{&fe, SIGNAL(Sig_Refused(QString, bool))};
+    QSignalSpy states{&fe, SIGNAL(Sig_State(int))};
+    QSignalSpy stops{&fe, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64))};
+    QByteArray wire;
+    QList<QByteArray> sent;
+
+    LifeRig()
+    {
+        QObject::disconnect(&fe, SIGNAL(Sig_ToArduino(QString)), &window, SLOT(WritePort(QString)));
+        QObject::connect(&fe, &FrontEnd::Sig_ToArduino, &fe, [this](const QString &line) {
+            wire += line.toLatin1() + '\n';
+            if (!line.trimmed().isEmpty())
+                sent << line.toLatin1();
+        });
+        QObject::connect(&fe, &FrontEnd::Sig_ProcessBar, &fe, [this](bool running, quint64 percent) {
+            if (!running && percent == 0)
+                fe.slotCancle();
+        });
+        fe.slotSerialConnect(QString());
+        Settings::setValue("Config.ini", "laser", "kPrint", "Carve");
+    }
+
+    void ack(int times = 1)
+    {
+        for (int i = 0; i < times; ++i)
+            emit window.Sig_GetMessage("oMG\n");
+    }
+
+    // Hands a piece to the combiner and waits until its join has finished.
+    bool job(const QByteArray &content, const QString &name = QStringLiteral("piece.gcode"))
+    {
+        const QString piece = dirs.workFile(name);
+        TestSupport::writeFile(piece, content);
+        fe.slotCombineFile({piece});
+        return waitForStart(fe);
+    }
+
+    // A piece so long that its join still runs when the next request comes.
+    void longJoin()
+    {
+        const QString piece = dirs.workFile("big.gcode");
+        TestSupport::writeFile(piece, QByteArray("G1 X1\n;" + QByteArray(1 << 20, 'c') + "\n").repeated(24));
+        fe.slotCombineFile({piece});
+    }
+
+    // Puts the streamer into the state by the requests a user makes.
+    bool enter(S state)
+    {
+        switch (state) {
+        case S::Idle:
+            break;
+        case S::Preparing:
+            fe.slotPrepare();
+            break;
+        case S::PreparingPaused:
+            fe.slotPrepare();
+            fe.slotStop();
+            break;
+        case S::Combining:
+            longJoin();
+            break;
+        case S::CombiningPaused:
+            longJoin();
+            fe.slotStop();
+            break;
+        case S::Starting:
+            job(kThreeMoves);
+            break;
+        case S::Streaming:
+            job(kThreeMoves);
+            ack();
+            break;
+        case S::Paused:
+            job(kThreeMoves);
+            ack();
+            fe.slotStop();
+            break;
+        case S::Previewing:
+            fe.slotDrawBounding(QRectF(0, 0, 100, 100));
+            break;
+        case S::PreviewPaused:
+            fe.slotDrawBounding(QRectF(0, 0, 100, 100));
+            ack();
+            fe.slotStop();
+            break;
+        }
+        return fe.state() == state;
+    }
+
+    void request(R r)
+    {
+        switch (r) {
+        case R::Prepare:
+            fe.slotPrepare();
+            break;
+        case R::Combine: {
+            const QString piece = dirs.workFile("small.gcode");
+            TestSupport::writeFile(piece, kThreeMoves);
+            fe.slotCombineFile({piece});
+            break;
+        }
+        case R::Stream: {
+            const QString file = dirs.workFile("chosen.gcode");
+            TestSupport::writeFile(file, kThreeMoves);
+            fe.gcodeMode(file);
+            break;
+        }
+        case R::Pause:
+            fe.slotStop();
+            break;
+        case R::Resume:
+            fe.slotRecov();
+            break;
+        case R::Cancel:
+            fe.slotCancle();
+            break;
+        case R::Preview:
+            fe.slotDrawBounding(QRectF(0, 0, 100, 100));
+            break;
+        case R::Withdraw:
+            fe.slotWithdraw();
+            break;
+        }
+    }
+};
+
+// What a request does in a state, as the issue asks for it.
+struct Outcome {
+    QByteArray wire;
+    S to;
+    const char *refusal; // the refused request's word, or nullptr
+};
+
+Outcome expected(S from, R r)
+{
+    const bool idle = from == S::Idle;
+    const bool preparing = from == S::Preparing || from == S::PreparingPaused;
+    const bool preview = from == S::Previewing || from == S::PreviewPaused;
+    switch (r) {
+    case R::Prepare:
+        return idle ? Outcome{"", S::Preparing, nullptr} : Outcome{"", from, "start"};
+    case R::Combine:
+        if (idle || from == S::Preparing)
+            return {"", S::Combining, nullptr};
+        if (from == S::PreparingPaused)
+            return {"", S::CombiningPaused, nullptr};
+        return {"", from, "start"};
+    case R::Stream:
+        return idle ? Outcome{kStart, S::Starting, nullptr} : Outcome{"", from, "start"};
+    case R::Pause: {
+        // Whatever runs is held; the laser goes off in every state.
+        S to = from;
+        if (from == S::Preparing)
+            to = S::PreparingPaused;
+        else if (from == S::Combining)
+            to = S::CombiningPaused;
+        else if (from == S::Starting || from == S::Streaming)
+            to = S::Paused;
+        else if (from == S::Previewing)
+            to = S::PreviewPaused;
+        return {kOff, to, nullptr};
+    }
+    case R::Resume:
+        if (from == S::PreparingPaused)
+            return {"", S::Preparing, nullptr};
+        if (from == S::CombiningPaused)
+            return {"", S::Combining, nullptr};
+        // The line in flight at the pause ran: the next one, once.
+        if (from == S::Paused)
+            return {"G1 X2\n\n", S::Streaming, nullptr};
+        // A preview goes on with its current line.
+        if (from == S::PreviewPaused)
+            return {"G90 \n\n", S::Previewing, nullptr};
+        return {"", from, nullptr};
+    case R::Cancel:
+        return {kCancel, S::Idle, nullptr};
+    case R::Preview:
+        if (idle || preview)
+            return {kOff, S::Previewing, nullptr};
+        return {"", from, "preview"};
+    case R::Withdraw:
+        return preparing ? Outcome{"", S::Idle, nullptr} : Outcome{"", from, nullptr};
+    }
+    return {};
+}
+
+QByteArray jobOf(int lines)
+{
+    QByteArray job;
+    for (int i = 1; i <= lines; ++i)
+        job += "G1 X" + QByteArray::number(i % 500) + " Y" + QByteArray::number(i % 7) + "\n";
+    return job;
+}
+} // namespace
+
+Q_DECLARE_METATYPE(FrontEnd::State)
+Q_DECLARE_METATYPE(FrontEnd::Request)
+
+class TestLifecycle : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    }
+    void transitionTable_data();
+    void transitionTable();
+    void oneStateSignal();
+    void pauseWhilePreparedHoldsTheJob_data();
+    void pauseWhilePreparedHoldsTheJob();
+    void kindAndPassesFixedAtStart();
+    void junkNeverAddsLinesInFlight_data();
+    void junkNeverAddsLinesInFlight();
+    void silentMachineStopsTheJob();
+    void longSlowMoveIsNotCutShort();
+    void lineTimes_data();
+    void lineTimes();
+    void quitSwitchesTheLaserOff();
+    void portLostEndsTheJob();
+    void repeatedMovesStayOffTheWire();
+    void detachRefusedWhileBusy();
+};
+
+void TestLifecycle::transitionTable_data()
+{
+    QTest::addColumn<FrontEnd::State>("from");
+    QTest::addColumn<FrontEnd::Request>("request");
+    const QMetaEnum states = QMetaEnum::fromType<FrontEnd::State>();
+    const QMetaEnum requests = QMetaEnum::fromType<FrontEnd::Request>();
+    for (int s = 0; s < FrontEnd::kStateCount; ++s)
+        for (int r = 0; r < FrontEnd::kRequestCount; ++r)
+            QTest::addRow("%s x %s", states.valueToKey(s), requests.valueToKey(r)) << S(s) << R(r);
+}
+
+void TestLifecycle::transitionTable()
+{
+    QFETCH(FrontEnd::State, from);
+    QFETCH(FrontEnd::Request, request);
+    const Outcome want = expected(from, request);
+    LifeRig rig;
+    QVERIFY(rig.enter(from));
+    rig.wire.clear();
+    rig.refused.clear();
+    rig.request(request);
+    QCOMPARE(rig.wire, want.wire);
+    QCOMPARE(rig.fe.state(), want.to);
+    if (want.refusal) {
+        QCOMPARE(rig.refused.count(), 1);
+        QCOMPARE(rig.refused.at(0), (QList<QVariant>{want.refusal, true}));
+    } else {
+        QCOMPARE(rig.refused.count(), 0);
+    }
+    // The table the streamer guards with says the same.
+    const FrontEnd::Transition t = FrontEnd::transitionOf(from, request);
+    QCOMPARE(t.verdict == FrontEnd::Verdict::Refuse, want.refusal != nullptr);
+    if (t.verdict == FrontEnd::Verdict::Go && request != R::Stream)
+        QCOMPARE(t.to, want.to);
+}
+
+void TestLifecycle::oneStateSignal()
+{
+    LifeRig rig;
+    rig.fe.slotPrepare();
+    rig.fe.slotStop();
+    rig.fe.slotRecov();
+    rig.fe.slotCancle();
+    QList<int> seen;
+    for (const QList<QVariant> &args : rig.states)
+        seen << args.at(0).toInt();
+    QCOMPARE(seen, (QList<int>{int(S::Preparing), int(S::PreparingPaused), int(S::Preparing), int(S::Idle)}));
+}
+
+void TestLifecycle::pauseWhilePreparedHoldsTheJob_data()
+{
+    QTest::addColumn<bool>("resumeBeforeJoined");
+    QTest::newRow("resumed after the job file was joined") << false;
+    QTest::newRow("resumed while the pieces were still prepared") << true;
+}
+
+// Item 1: a pause right after Start holds the job: nothing but laser-off lines until Resume,
+// and then the job as written, each line once.
+void TestLifecycle::pauseWhilePreparedHoldsTheJob()
+{
+    QFETCH(bool, resumeBeforeJoined);
+    LifeRig rig;
+    rig.fe.slotPrepare();
+    rig.fe.slotStop();
+    if (resumeBeforeJoined)
+        rig.fe.slotRecov();
+    // The pieces come back and are joined.
+    TestSupport::writeFile(rig.dirs.workFile("printpic_0.gcode"), "M4 P40\n" + kThreeMoves);
+    rig.fe.slotCombineFile({"printpic_0.gcode"});
+    QVERIFY(SimulatorClient::runUntil([&rig]() { return QFile::exists(rig.dirs.appFile("show.gcode")); }, 5000));
+    SimulatorClient::settle(100);
+    rig.ack(5);
+    if (!resumeBeforeJoined) {
+        QCOMPARE(rig.fe.state(), S::CombiningPaused);
+        QCOMPARE(rig.wire, kOff);
+        rig.fe.slotRecov();
+    }
+    rig.ack(10);
+    QCOMPARE(rig.wire, kOff + kStart + "M4 P40\n\nG1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" +
+                           "G1 F2000 X0 Y0 \n" + kCancel + "end\n");
+    QCOMPARE(rig.fe.state(), S::Idle);
+}
+
+// Item 5: the kind and the pass count are those of the moment of Start.
+void TestLifecycle::kindAndPassesFixedAtStart()
+{
+    LifeRig rig;
+    Settings::setValue("Config.ini", "laser", "material", "Wood");
+    Settings::setValue("material.ini", "Wood", "times", 3);
+    Settings::setValue("Config.ini", "laser", "kPrint", "Carve");
+    rig.fe.slotPrepare();
+    // Cut chosen while the pieces are prepared.
+    Settings::setValue("Config.ini", "laser", "kPrint", "Cut");
+    TestSupport::writeFile(rig.dirs.workFile("printpic_0.gcode"), "G1 X1\n");
+    rig.fe.slotCombineFile({"printpic_0.gcode"});
+    QVERIFY(waitForStart(rig.fe));
+    QCOMPARE(TestSupport::readFile(rig.dirs.appFile("show.gcode")), QByteArray("G1 X1\n;end\n"));
+    rig.fe.slotCancle();
+    // A Start without preparation (the test page, a chosen file) reads them when it comes.
+    Settings::setValue("Config.ini", "laser", "kPrint", "Cut");
+    TestSupport::writeFile(rig.dirs.workFile("printpic_0.gcode"), "G1 X1\n");
+    rig.fe.slotCombineFile({"printpic_0.gcode"});
+    QVERIFY(waitForStart(rig.fe));
+    QCOMPARE(TestSupport::readFile(rig.dirs.appFile("show.gcode")), QByteArray("G1 X1\n").repeated(3) + ";end\n");
+}
+
+void TestLifecycle::junkNeverAddsLinesInFlight_data()
+{
+    QTest::addColumn<int>("junkEvery");
+    QTest::addColumn<bool>("junkAnswers");
+    QTest::addColumn<int>("maxInFlight");
+    QTest::newRow("no junk") << 0 << false << 2;
+    // Junk before every 7th acknowledgement (item 10): the resend's acknowledgement is absorbed.
+    QTest::newRow("junk before every 7th acknowledgement") << 7 << false << 3;
+    // Junk instead of the acknowledgement: the pacing neither stalls nor grows.
+    QTest::newRow("junk instead of every 7th acknowledgement") << 7 << true << 3;
+}
+
+// A firmware stand-in that answers the lines in order, one at a time; how many lines wait for
+// their answer at most, and the job arrives complete.
+void TestLifecycle::junkNeverAddsLinesInFlight()
+{
+    QFETCH(int, junkEvery);
+    QFETCH(bool, junkAnswers);
+    QFETCH(int, maxInFlight);
+    LifeRig rig;
+    const int lines = 3000;
+    QVERIFY(rig.job(jobOf(lines)));
+    int answered = 0;
+    int worst = 0;
+    int acks = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (rig.fe.state() != S::Idle && clock.elapsed() < 20000) {
+        const int waiting = rig.sent.size() - answered;
+        worst = std::max(worst, waiting);
+        if (waiting == 0) {
+            SimulatorClient::settle(5);
+            continue;
+        }
+        ++answered;
+        ++acks;
+        if (junkEvery > 0 && acks % junkEvery == 0) {
+            emit rig.window.Sig_GetMessage("?? checksum error\n");
+            if (junkAnswers)
+                continue;
+        }
+        rig.ack();
+    }
+    QCOMPARE(rig.fe.state(), S::Idle);
+    QVERIFY2(worst <= maxInFlight, qPrintable(QString("%1 lines in flight").arg(worst)));
+    // Each job line reached the machine, in order; junk repeats only the line it answered.
+    QList<QByteArray> got;
+    for (const QByteArray &line : qAsConst(rig.sent))
+        if (line.startsWith("G1 X") && (got.isEmpty() || got.last() != line))
+            got << line;
+    QCOMPARE(got.size(), lines);
+}
+
+// Item 9: a machine that stops answering stops the job: "M4 P0", idle, a report.
+void TestLifecycle::silentMachineStopsTheJob()
+{
+    LifeRig rig;
+    rig.fe.setWatchdog(1.0, 300);
+    QVERIFY(rig.job("M4 P239\n" + jobOf(100).replace("\n", " F60000\n")));
+    rig.ack(60);
+    QCOMPARE(rig.fe.state(), S::Streaming);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(SimulatorClient::runUntil([&rig]() { return rig.fe.state() == S::Idle; }, 5000));
+    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY(rig.wire.endsWith("\nM4 P0\n"));
+    QCOMPARE(rig.stops.count(), 1);
+    QCOMPARE(rig.stops.at(0).at(0).toInt(), int(FrontEnd::Stop::Silent));
+    QVERIFY(rig.stops.at(0).at(2).toULongLong() > 50);
+    QVERIFY(!rig.fe.laserMayBeOn());
+    // Late answers release nothing.
+    const QByteArray before = rig.wire;
+    rig.ack(3);
+    QCOMPARE(rig.wire, before);
+}
+
+// A long slow move takes its time: the watchdog waits for it, margin included.
+void TestLifecycle::longSlowMoveIsNotCutShort()
+{
+    LifeRig rig;
+    rig.fe.setWatchdog(1.0, 300);
+    // Forty short moves leave the unknown start out of the watchdog's window, then 10 mm at
+    // 300 mm/min: 2 s.
+    QVERIFY(rig.job(jobOf(40).replace("\n", " F60000\n") + "G1 X10 Y0 F300\nG1 X11 Y0\nG1 X12 Y0\n"));
+    rig.ack(41);
+    QVERIFY(rig.sent.contains("G1 X10 Y0 F300\n"));
+    SimulatorClient::settle(1500);
+    QCOMPARE(rig.fe.state(), S::Streaming);
+    rig.ack();
+    SimulatorClient::settle(1000);
+    QCOMPARE(rig.fe.state(), S::Streaming);
+    QCOMPARE(rig.stops.count(), 0);
+    rig.ack(5);
+    QVERIFY(rig.wire.endsWith("end\n"));
+    QCOMPARE(rig.stops.count(), 0);
+}
+
+void TestLifecycle::lineTimes_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<double>("seconds");
+    QTest::newRow("a move at its feed") << QStringList{"G0 X0 Y0", "G1 X30 Y40 F600"} << 5.0;
+    QTest::newRow("the feed stays") << QStringList{"G0 X0 Y0 F600", "G1 X10"} << 1.0;
+    QTest::newRow("relative moves") << QStringList{"G0 X0 Y0 F600", "G91", "G1 X10", "G1 X10"} << 1.0;
+    QTest::newRow("inches") << QStringList{"G20", "G0 X0 Y0 F60", "G1 X1"} << 1.0;
+    QTest::newRow("a dwell in seconds") << QStringList{"G4 P3"} << 3.0;
+    QTest::newRow("a power line takes nothing") << QStringList{"M4 P40"} << 0.0;
+    QTest::newRow("an unknown start is far") << QStringList{"G0 X1 Y1 F1000"} << 30.0;
+}
+
+void TestLifecycle::lineTimes()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(double, seconds);
+    FrontEnd::Motion motion;
+    double last = 0;
+    for (const QString &line : lines)
+        last = FrontEnd::lineSeconds(line, motion);
+    QVERIFY2(std::abs(last - seconds) < 1e-6, qPrintable(QString::number(last)));
+}
+
+// Item 3's streamer side: quitting switches the laser off wherever it may be on.
+void TestLifecycle::quitSwitchesTheLaserOff()
+{
+    {
+        LifeRig rig;
+        rig.fe.slotQuit();
+        QCOMPARE(rig.wire, QByteArray());
+        rig.fe.slotUIWrite("M4 P80");
+        rig.fe.slotQuit();
+        QCOMPARE(rig.wire, QByteArray("M4 P80\nM4 P0\n"));
+    }
+    {
+        LifeRig rig;
+        QVERIFY(rig.job("M4 P80\n" + kThreeMoves));
+        rig.ack(2);
+        rig.wire.clear();
+        rig.fe.slotQuit();
+        QCOMPARE(rig.fe.state(), S::Idle);
+        QVERIFY(rig.wire.endsWith("M4 P0\n"));
+    }
+}
+
+void TestLifecycle::portLostEndsTheJob()
+{
+    LifeRig rig;
+    QVERIFY(rig.job(jobOf(10)));
+    rig.ack(4);
+    rig.wire.clear();
+    emit rig.window.Sig_Disconnect();
+    QCOMPARE(rig.fe.state(), S::Idle);
+    QCOMPARE(rig.wire, QByteArray());
+    QCOMPARE(rig.stops.count(), 1);
+    QCOMPARE(rig.stops.at(0).at(0).toInt(), int(FrontEnd::Stop::PortLost));
+    QCOMPARE(rig.stops.at(0).at(3).toULongLong(), quint64(4));
+    // A preparation goes too.
+    rig.fe.slotPrepare();
+    emit rig.window.Sig_Disconnect();
+    QCOMPARE(rig.fe.state(), S::Idle);
+}
+
+// Issue 21: a G0/G1 move identical to the line before it (blanks aside) is not sent; every
+// other line is, and the job file stays as written; the progress follows the file's count.
+void TestLifecycle::repeatedMovesStayOffTheWire()
+{
+    LifeRig rig;
+    QSignalSpy percent(&rig.fe, SIGNAL(Sig_FinishPersent(uint)));
+    const QByteArray job = "M4 P40\nG1 X1 Y1\nG1  X1 Y1 \nG1 X1 Y1\nM4 P40\nM4 P40\nG1 X1 Y1\nG4 P1\nG4 P1\n"
+                           "G0 X2\nG0 X2\nG1 X2\nG91\nG1 X1\nG1 X1\nG90\nG1 X5\nG1 X5\nG1 X6\n";
+    QVERIFY(rig.job(job));
+    rig.ack(30);
+    QCOMPARE(rig.wire, kStart + "M4 P40\n\nG1 X1 Y1\n\nM4 P40\n\nM4 P40\n\nG1 X1 Y1\n\nG4 P1\n\nG4 P1\n\n"
+                                "G0 X2\n\nG1 X2\n\nG91\n\nG1 X1\n\nG1 X1\n\nG90\n\nG1 X5\n\nG1 X6\n\nM4 P0\n" +
+                           "G1 F2000 X0 Y0 \n" + kCancel + "end\n");
+    QCOMPARE(TestSupport::readFile(rig.dirs.appFile("show.gcode")), job + ";end\n");
+    // The progress counts every line of the file, the ones left out too: its last report
+    // before the end is the file reader's after the file's last line.
+    GSendModel reader;
+    reader.SetTargetFile(rig.dirs.appFile("show.gcode"));
+    quint64 last = 0;
+    while (reader.readOneLine() != "end")
+        last = reader.getPersent();
+    QVERIFY(percent.size() >= 2);
+    QCOMPARE(quint64(percent.at(percent.size() - 2).at(0).toUInt()), last);
+}
+
+// Item 2's streamer side: the link is not detached under a job.
+void TestLifecycle::detachRefusedWhileBusy()
+{
+    LifeRig rig;
+    QVERIFY(rig.job(kThreeMoves));
+    rig.fe.slotUIWrite("disconnect");
+    QVERIFY(rig.fe.engaged());
+    QCOMPARE(rig.refused.last().at(0).toString(), QString("disconnect"));
+    rig.fe.slotCancle();
+    rig.fe.slotUIWrite("disconnect");
+    QVERIFY(!rig.fe.engaged());
+}
+
+PELLION_TEST_MAIN(TestLifecycle)
+#include "tst_lifecycle.moc"
