@@ -113,7 +113,8 @@ UIManager::UIManager(QObject *parent) : QObject(parent)
 
 bool UIManager::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Close && watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow())
+    if (event->type() == QEvent::Close && watched->isWidgetType() &&
+        static_cast<QWidget *>(watched)->isWindow())
         QTimer::singleShot(0, this, SLOT(slotQuitWhenNoWindow()));
     return QObject::eventFilter(watched, event);
 }

@@ -26,7 +26,7 @@ QStringList lines(const QSignalSpy &spy)
     QStringList out;
     for (const QList<QVariant> &args : spy)
         out << (args.first().type() == QVariant::StringList ? args.first().toStringList()
-                                                             : QStringList{args.first().toString()});
+                                                            : QStringList{args.first().toString()});
     return out;
 }
 

@@ -147,7 +147,7 @@ private slots:
 
     void init() { m_boxes.clear(); }
 
-    // Item 1: a pause right after Start, while the pieces are prepared and joined, holds the
+    // A pause right after Start, while the pieces are prepared and joined, holds the
     // job: nothing but "M4 P0" until Resume, then the job as written, each line once.
     void pauseRightAfterStartHoldsTheJob()
     {
@@ -162,18 +162,20 @@ private slots:
         call("slotStop");
         QCOMPARE(m_main->jobStateValue(), 2);
         // The pieces come back and are joined while the job stays paused.
-        QVERIFY(SimulatorClient::runUntil([this]() { return QFile::exists(m_dirs.appFile("show.gcode")); }, 20000));
+        QVERIFY(SimulatorClient::runUntil([this]() { return QFile::exists(m_dirs.appFile("show.gcode")); },
+                                          20000));
         SimulatorClient::settle(500);
         QCOMPARE(m_main->jobStateValue(), 2);
         QCOMPARE(m_sim.received().mid(before), QByteArray("M4 P0\n"));
         call("slotPrint");
-        QVERIFY(m_sim.waitFor([before](const QByteArray &bytes) { return bytes.size() > before && bytes.endsWith("end\n"); },
-                              60000));
+        QVERIFY(m_sim.waitFor(
+            [before](const QByteArray &bytes) { return bytes.size() > before && bytes.endsWith("end\n"); },
+            60000));
         SimulatorClient::settle(100);
         checkWire(m_sim.received().mid(before + 6));
     }
 
-    // Item 11: a board that restarts during a job ends it, and the window says so and how far
+    // A board that restarts during a job ends it, and the window says so and how far
     // it had come, in its language.
     void restartDuringAJobIsTold()
     {
@@ -183,7 +185,9 @@ private slots:
         QVERIFY(writeFile(m_dirs.workFile("restart.gcode"), job));
         QVERIFY(m_sim.command("silent 1"));
         m_main->slotPrintGcode(m_dirs.workFile("restart.gcode"));
-        QVERIFY(SimulatorClient::runUntil([this]() { return m_main->jobStateValue() == 1 && m_sim.received().endsWith("G0 X0 Y0\n"); }, 20000));
+        QVERIFY(SimulatorClient::runUntil(
+            [this]() { return m_main->jobStateValue() == 1 && m_sim.received().endsWith("G0 X0 Y0\n"); },
+            20000));
         QVERIFY(m_sim.command("silent 0"));
         QVERIFY(m_sim.send("oMG\noMG\n"));
         SimulatorClient::settle(200);

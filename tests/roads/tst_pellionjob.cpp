@@ -168,8 +168,9 @@ private slots:
         PellionRun::click(m_window, x, y); // Start
         QTest::qWait(150);
         PellionRun::click(m_window, x, y); // Pause
-        VERIFY_SEEN(SimulatorClient::runUntil([this]() { return QFile::exists(m_run.appFile("show.gcode")); }, 60000),
-                    "held job joined");
+        VERIFY_SEEN(
+            SimulatorClient::runUntil([this]() { return QFile::exists(m_run.appFile("show.gcode")); }, 60000),
+            "held job joined");
         SimulatorClient::settle(1500);
         QCOMPARE(m_sim.received().mid(before), QByteArray("M4 P0\n"));
         clickStart(); // Resume

@@ -143,7 +143,8 @@ QCPTitle *TestMainWindow::build()
     Startup::connectMachine(m_manager, m_frontEnd, m_serial);
     QObject::disconnect(m_frontEnd, SIGNAL(Sig_ToArduino(QString)), m_serial, SLOT(WritePort(QString)));
     m_wire.clear();
-    connect(m_frontEnd, &FrontEnd::Sig_ToArduino, this, [this](const QString &line) { m_wire += line.toLatin1() + '\n'; });
+    connect(m_frontEnd, &FrontEnd::Sig_ToArduino, this,
+            [this](const QString &line) { m_wire += line.toLatin1() + '\n'; });
     return m_manager->mainWindow();
 }
 
@@ -589,7 +590,7 @@ void TestMainWindow::gcodeWindowStart()
     invoke(main, "slotCancle");
 }
 
-// Item 2: the feature menu's firmware update would detach the streamer under the job.
+// The feature menu's firmware update would detach the streamer under the job.
 void TestMainWindow::firmwareUpdateRefusedDuringAJob()
 {
     QCPTitle *main = build();
@@ -627,7 +628,7 @@ void TestMainWindow::modeSwitchRefusedDuringAJob()
     QCOMPARE(Settings::value("Pellion.ini", "mode", "mode").toString(), QString("normal"));
 }
 
-// Item 5: the job's kind, material and fields are those of the Start.
+// The job's kind, material and fields are those of the Start.
 void TestMainWindow::jobKindFixedAtStart()
 {
     QCPTitle *main = build();
@@ -663,7 +664,7 @@ void TestMainWindow::jobKindFixedAtStart()
     QCOMPARE(Settings::value("Config.ini", "laser", "kPrint").toString(), QString("Cut"));
 }
 
-// Item 4: a jog is refused as one (one notice) and sent as one.
+// A jog is refused as one (one notice) and sent as one.
 void TestMainWindow::jogIsOneRequest()
 {
     QCPTitle *main = build();

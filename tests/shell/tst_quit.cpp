@@ -80,7 +80,7 @@ int runUntilQuit()
 } // namespace
 
 #if PELLION_QUIT_CASE == 1
-// Item 3: closing the wizard's test page while its test job burns quits with the laser off.
+// Closing the wizard's test page while its test job burns quits with the laser off.
 void TestQuit::closingTheTestPageDuringItsJob()
 {
     QByteArray job = "M4 P80\n";
@@ -106,7 +106,7 @@ void TestQuit::closingTheTestPageDuringItsJob()
 }
 
 #else
-// Item 7: the jog panel outlives the pages; closing it, the last visible window, quits, with
+// The jog panel outlives the pages; closing it, the last visible window, quits, with
 // the beam off first.
 void TestQuit::lastToolWindowClosedQuits()
 {

@@ -224,10 +224,7 @@ class TestLifecycle : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
-    }
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false")); }
     void transitionTable_data();
     void transitionTable();
     void oneStateSignal();
@@ -302,7 +299,7 @@ void TestLifecycle::pauseWhilePreparedHoldsTheJob_data()
     QTest::newRow("resumed while the pieces were still prepared") << true;
 }
 
-// Item 1: a pause right after Start holds the job: nothing but laser-off lines until Resume,
+// A pause right after Start holds the job: nothing but laser-off lines until Resume,
 // and then the job as written, each line once.
 void TestLifecycle::pauseWhilePreparedHoldsTheJob()
 {
@@ -315,7 +312,8 @@ void TestLifecycle::pauseWhilePreparedHoldsTheJob()
     // The pieces come back and are joined.
     TestSupport::writeFile(rig.dirs.workFile("printpic_0.gcode"), "M4 P40\n" + kThreeMoves);
     rig.fe.slotCombineFile({"printpic_0.gcode"});
-    QVERIFY(SimulatorClient::runUntil([&rig]() { return QFile::exists(rig.dirs.appFile("show.gcode")); }, 5000));
+    QVERIFY(
+        SimulatorClient::runUntil([&rig]() { return QFile::exists(rig.dirs.appFile("show.gcode")); }, 5000));
     SimulatorClient::settle(100);
     rig.ack(5);
     if (!resumeBeforeJoined) {
@@ -324,12 +322,12 @@ void TestLifecycle::pauseWhilePreparedHoldsTheJob()
         rig.fe.slotRecov();
     }
     rig.ack(10);
-    QCOMPARE(rig.wire, kOff + kStart + "M4 P40\n\nG1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" +
-                           "G1 F2000 X0 Y0 \n" + kCancel + "end\n");
+    QCOMPARE(rig.wire, kOff + kStart + "M4 P40\n\nG1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" + "G1 F2000 X0 Y0 \n" +
+                           kCancel + "end\n");
     QCOMPARE(rig.fe.state(), S::Idle);
 }
 
-// Item 5: the kind and the pass count are those of the moment of Start.
+// The kind and the pass count are those of the moment of Start.
 void TestLifecycle::kindAndPassesFixedAtStart()
 {
     LifeRig rig;
@@ -349,7 +347,8 @@ void TestLifecycle::kindAndPassesFixedAtStart()
     TestSupport::writeFile(rig.dirs.workFile("printpic_0.gcode"), "G1 X1\n");
     rig.fe.slotCombineFile({"printpic_0.gcode"});
     QVERIFY(waitForStart(rig.fe));
-    QCOMPARE(TestSupport::readFile(rig.dirs.appFile("show.gcode")), QByteArray("G1 X1\n").repeated(3) + ";end\n");
+    QCOMPARE(TestSupport::readFile(rig.dirs.appFile("show.gcode")),
+             QByteArray("G1 X1\n").repeated(3) + ";end\n");
 }
 
 void TestLifecycle::junkNeverAddsLinesInFlight_data()
@@ -405,7 +404,7 @@ void TestLifecycle::junkNeverAddsLinesInFlight()
     QCOMPARE(got.size(), lines);
 }
 
-// Item 9: a machine that stops answering stops the job: "M4 P0", idle, a report.
+// A machine that stops answering stops the job: "M4 P0", idle, a report.
 void TestLifecycle::silentMachineStopsTheJob()
 {
     LifeRig rig;
@@ -513,7 +512,7 @@ void TestLifecycle::portLostEndsTheJob()
     QCOMPARE(rig.fe.state(), S::Idle);
 }
 
-// Issue 21: a G0/G1 move identical to the line before it (blanks aside) is not sent; every
+// A G0/G1 move identical to the line before it (blanks aside) is not sent; every
 // other line is, and the job file stays as written; the progress follows the file's count.
 void TestLifecycle::repeatedMovesStayOffTheWire()
 {
@@ -523,8 +522,9 @@ void TestLifecycle::repeatedMovesStayOffTheWire()
                            "G0 X2\nG0 X2\nG1 X2\nG91\nG1 X1\nG1 X1\nG90\nG1 X5\nG1 X5\nG1 X6\n";
     QVERIFY(rig.job(job));
     rig.ack(30);
-    QCOMPARE(rig.wire, kStart + "M4 P40\n\nG1 X1 Y1\n\nM4 P40\n\nM4 P40\n\nG1 X1 Y1\n\nG4 P1\n\nG4 P1\n\n"
-                                "G0 X2\n\nG1 X2\n\nG91\n\nG1 X1\n\nG1 X1\n\nG90\n\nG1 X5\n\nG1 X6\n\nM4 P0\n" +
+    QCOMPARE(rig.wire, kStart +
+                           "M4 P40\n\nG1 X1 Y1\n\nM4 P40\n\nM4 P40\n\nG1 X1 Y1\n\nG4 P1\n\nG4 P1\n\n"
+                           "G0 X2\n\nG1 X2\n\nG91\n\nG1 X1\n\nG1 X1\n\nG90\n\nG1 X5\n\nG1 X6\n\nM4 P0\n" +
                            "G1 F2000 X0 Y0 \n" + kCancel + "end\n");
     QCOMPARE(TestSupport::readFile(rig.dirs.appFile("show.gcode")), job + ";end\n");
     // The progress counts every line of the file, the ones left out too: its last report

@@ -134,8 +134,7 @@ void TestPacing::pacing_data()
     // answer gaps for proof (tst_lifecycle): nothing more goes out at once.
     QTest::newRow("nine rejections in a row still pass")
         << kThreeMoves << QStringList{"job", "<oMG\n"} + repeated("<error\n", 9) + repeated("<oMG\n", 10)
-        << kStart + "G1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(9)
-        << QStringList{};
+        << kStart + "G1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(9) << QStringList{};
     QTest::newRow("an acknowledgement starts the count again")
         << kThreeMoves
         << QStringList{"job", "<oMG\n"} + repeated("<error\n", 9) + QStringList{"<oMG\n"} +
@@ -144,15 +143,15 @@ void TestPacing::pacing_data()
     QTest::newRow("a burst of nine garbage lines in one read passes")
         << kThreeMoves
         << QStringList{"job", "<oMG\n", "<" + QString("?? noise\n").repeated(9)} + repeated("<oMG\n", 10)
-        << kStart + "G1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(9)
-        << QStringList{};
+        << kStart + "G1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(9) << QStringList{};
     QTest::newRow("preview while a job runs is refused")
         << kThreeMoves << QStringList{"job", "<oMG\n", "preview", "<oMG\n"} << kStart + "G1 X1\n\nG1 X2\n\n"
         << QStringList{"preview"};
     QTest::newRow("preview while a job is paused is refused")
         << QByteArray("M4 P40\n") + kThreeMoves
         << QStringList{"job", "<oMG\n", "<oMG\n", "stop", "preview", "<oMG\n", "recov", "<oMG\n"}
-        << kStart + "M4 P40\n\nG1 X1\n\nM4 P0\nM4 P40\n\nG1 X2\n\n" << QStringList{"preview"};
+        << kStart + "M4 P40\n\nG1 X1\n\nM4 P0\nM4 P40\n\nG1 X2\n\n"
+        << QStringList{"preview"};
     QTest::newRow("start while a preview runs is refused")
         << kThreeMoves << QStringList{"preview", "<oMG\n", "job"} + repeated("<oMG\n", 16)
         << "M4 P0\n" + preview10() << QStringList{"start"};
