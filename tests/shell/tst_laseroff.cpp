@@ -1,3 +1,4 @@
+#include "jobroad.h"
 #include "simulatorclient.h"
 #include "testsupport.h"
 
@@ -10,19 +11,6 @@
 #include <QTimer>
 
 using namespace TestSupport;
-
-namespace {
-
-// The last laser-power line the machine received.
-QByteArray lastPower(const QList<QByteArray> &lines)
-{
-    for (int i = lines.size() - 1; i >= 0; --i)
-        if (lines.at(i).startsWith("M4"))
-            return lines.at(i).trimmed();
-    return QByteArray();
-}
-
-} // namespace
 
 // Leaving the application switches the laser off on the wire, checked at the engraver simulator.
 class TestLaserOff : public QObject

@@ -2,6 +2,7 @@
 // application quits once per process (aboutToQuit comes once), so each case is its own run:
 // PELLION_QUIT_CASE 1 closes the wizard's test page during its job (item 3), 2 closes the jog
 // panel, the last visible window (item 7).
+#include "jobroad.h"
 #include "simulatorclient.h"
 #include "testsupport.h"
 
@@ -19,16 +20,6 @@
 #include <QTimer>
 
 using namespace TestSupport;
-
-namespace {
-QByteArray lastPower(const QList<QByteArray> &lines)
-{
-    for (int i = lines.size() - 1; i >= 0; --i)
-        if (lines.at(i).startsWith("M4"))
-            return lines.at(i).trimmed();
-    return QByteArray();
-}
-} // namespace
 
 class TestQuit : public QObject
 {

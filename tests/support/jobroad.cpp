@@ -89,13 +89,17 @@ QByteArray streamed(const QByteArray &job)
     return out;
 }
 
-QByteArray lastPower(const QByteArray &wire)
+QByteArray lastPower(const QList<QByteArray> &lines)
 {
-    const QList<QByteArray> lines = wire.split('\n');
     for (int i = lines.size() - 1; i >= 0; --i)
         if (lines.at(i).startsWith("M4"))
             return lines.at(i).trimmed();
     return QByteArray();
+}
+
+QByteArray lastPower(const QByteArray &wire)
+{
+    return lastPower(wire.split('\n'));
 }
 
 // The rectangle (mm) the bounding-box preview traces: its first circuit on the wire.

@@ -25,6 +25,7 @@ extern const QByteArray kJobEnd;
 QByteArray streamed(const QByteArray &job);
 
 // The last power command ("M4 ...") on the wire, trimmed; empty when there is none.
+QByteArray lastPower(const QList<QByteArray> &lines);
 QByteArray lastPower(const QByteArray &wire);
 
 // The rectangle (mm) the bounding-box preview traces: its first circuit on the wire.

@@ -814,14 +814,7 @@ void FrontEnd::slotPrepare()
     if (!transition(Request::Prepare, "job preparation"))
         return;
     // The kind and pass count are those of the moment of Start.
-    const QString material =
-        Settings::value(QStringLiteral("Config.ini"), QStringLiteral("laser"), QStringLiteral("material"))
-            .toString();
-    m_fixedPasses = SettingNumber::whole(
-        Settings::value(QStringLiteral("material.ini"), material, QStringLiteral("times")));
-    m_fixedKind =
-        Settings::value(QStringLiteral("Config.ini"), QStringLiteral("laser"), QStringLiteral("kPrint"))
-            .toString();
+    readKindAndPasses();
     m_fixed = true;
 }
 
@@ -909,18 +902,22 @@ void FrontEnd::serialDisconnect()
     emit Sig_ConnectFaile(false);
 }
 
+void FrontEnd::readKindAndPasses()
+{
+    const QString material =
+        Settings::value(QStringLiteral("Config.ini"), QStringLiteral("laser"), QStringLiteral("material"))
+            .toString();
+    m_fixedPasses = SettingNumber::whole(
+        Settings::value(QStringLiteral("material.ini"), material, QStringLiteral("times")));
+    m_fixedKind =
+        Settings::value(QStringLiteral("Config.ini"), QStringLiteral("laser"), QStringLiteral("kPrint"))
+            .toString();
+}
+
 void FrontEnd::fixPassCount(const QStringList &fileList)
 {
-    if (!m_fixed) {
-        const QString material =
-            Settings::value(QStringLiteral("Config.ini"), QStringLiteral("laser"), QStringLiteral("material"))
-                .toString();
-        m_fixedPasses = SettingNumber::whole(
-            Settings::value(QStringLiteral("material.ini"), material, QStringLiteral("times")));
-        m_fixedKind =
-            Settings::value(QStringLiteral("Config.ini"), QStringLiteral("laser"), QStringLiteral("kPrint"))
-                .toString();
-    }
+    if (!m_fixed)
+        readKindAndPasses();
     qDebug() << "kind" << m_fixedKind << "times" << m_fixedPasses;
     m_times = JobFile::passCount(fileList, m_fixedKind, m_fixedPasses, m_times);
 }

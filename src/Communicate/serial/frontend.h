@@ -194,6 +194,8 @@ private:
     void pace();
     void fill();
     void noteAnswer();
+    // The job kind ("Config.ini" [laser] "kPrint") and the chosen material's pass count.
+    void readKindAndPasses();
     void fixPassCount(const QStringList &fileList);
     void fillBounding(const QRectF &rect);
 
