@@ -354,10 +354,6 @@
         <source>注意</source>
         <translation>Notice</translation>
     </message>
-    <message>
-        <source>雕刻进行中，请先停止当前任务！</source>
-        <translation>A job is running. Stop it first!</translation>
-    </message>
 </context>
 <context>
     <name>BC_ExpertForm</name>
@@ -516,10 +512,6 @@
     <message>
         <source>注意</source>
         <translation>Notice</translation>
-    </message>
-    <message>
-        <source>雕刻进行中，请先停止当前任务！</source>
-        <translation>A job is running. Stop it first!</translation>
     </message>
 </context>
 <context>
@@ -1231,10 +1223,6 @@ Password has been updated！</translation>
         <translation>Grey-level print test</translation>
     </message>
     <message>
-        <source>雕刻进行中，请先停止当前任务！</source>
-        <translation>A job is running. Stop it first!</translation>
-    </message>
-    <message>
         <source>串口已断开，雕刻已停止！</source>
         <translation>The serial port was lost. The job has stopped!</translation>
     </message>
@@ -1438,6 +1426,14 @@ Password has been updated！</translation>
 </context>
 <context>
     <name>JobState</name>
+    <message>
+        <source>注意</source>
+        <translation>Notice</translation>
+    </message>
+    <message>
+        <source>雕刻进行中，请先停止当前任务！</source>
+        <translation>A job is running. Stop it first!</translation>
+    </message>
     <message>
         <source>雕刻机重新启动，雕刻已停止！</source>
         <translation>The engraver restarted. The job has stopped!</translation>

@@ -1213,10 +1213,6 @@
         <translation>灰度打印测试</translation>
     </message>
     <message>
-        <source>雕刻进行中，请先停止当前任务！</source>
-        <translation>雕刻进行中，请先停止当前任务！</translation>
-    </message>
-    <message>
         <source>串口已断开，雕刻已停止！</source>
         <translation>串口已断开，雕刻已停止！</translation>
     </message>

@@ -3,6 +3,7 @@
 // Small helpers the benchmarks share.
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QString>
 #include <QtGlobal>
 
@@ -67,6 +68,19 @@ inline int runWithWidgets(int argc, char **argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    return 0;
+}
+
+// main() of a benchmark of windows: offscreen unless a platform is named, Qt's default debug
+// and warning lines off.
+inline int runWindowsQuietly(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules("default.debug=false\ndefault.warning=false");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
     return 0;
 }
 

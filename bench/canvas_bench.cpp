@@ -6,6 +6,7 @@
 #include "UICompment/renderarea/graph.h"
 #include "UICompment/renderarea/pgraphicsscene.h"
 #include "benchfolder.h"
+#include "benchsupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,7 +14,6 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QImage>
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -123,11 +123,5 @@ BENCHMARK(BM_PrepareEngrave1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules("default.debug=false\ndefault.warning=false");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchSupport::runWindowsQuietly(argc, argv);
 }

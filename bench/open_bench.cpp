@@ -15,6 +15,7 @@
 #include "UICompment/renderarea/pgraphicsscene.h"
 #include "UICompment/uimanager.h"
 #include "benchfolder.h"
+#include "benchsupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QLoggingCategory>
 #include <QPainter>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -190,11 +190,5 @@ BENCHMARK(BM_DecodePhotoOnce)->Unit(benchmark::kMillisecond)->Iterations(5)->Use
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules("default.debug=false\ndefault.warning=false");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchSupport::runWindowsQuietly(argc, argv);
 }

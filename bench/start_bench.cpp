@@ -10,6 +10,7 @@
 #include "Communicate/serial/frontend.h"
 #include "FileProcessor/gcoder/jobfile.h"
 #include "UICompment/renderarea/bd_viewform.h"
+#include "benchsupport.h"
 #include "simulatorclient.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -146,12 +146,6 @@ BENCHMARK(BM_JoinPiece)->Arg(38)->Arg(600)->Iterations(2)->Unit(benchmark::kMill
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules("default.debug=false\ndefault.warning=false");
     MessageBox::setHook([](const MessageBox::Shown &) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
+    return BenchSupport::runWindowsQuietly(argc, argv);
 }

@@ -1,8 +1,8 @@
 #include "bb_easynform.h"
 #include "ui_bb_easynform.h"
 
-#include "Common/messagebox.h"
 #include "UICompment/jobkind.h"
+#include "UICompment/jobstate.h"
 
 #include <QDebug>
 
@@ -52,7 +52,7 @@ bool BB_EasynForm::refusedWhileBusy()
     if (!m_jobBusy)
         return false;
     qWarning() << "job kind change refused: a job runs";
-    MessageBox::information(this, tr("注意"), tr("雕刻进行中，请先停止当前任务！"));
+    JobState::showBusyNotice(this);
     return true;
 }
 

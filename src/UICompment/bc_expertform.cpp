@@ -1,9 +1,9 @@
 #include "bc_expertform.h"
 #include "ui_bc_expertform.h"
 
-#include "Common/messagebox.h"
 #include "Common/settings.h"
 #include "UICompment/jobkind.h"
+#include "UICompment/jobstate.h"
 
 #include <QDebug>
 #include <QIcon>
@@ -130,7 +130,7 @@ bool BC_ExpertForm::refusedWhileBusy()
     if (!m_jobBusy)
         return false;
     qWarning() << "job setting change refused: a job runs";
-    MessageBox::information(this, tr("注意"), tr("雕刻进行中，请先停止当前任务！"));
+    JobState::showBusyNotice(this);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "jobstate.h"
 
+#include "Common/messagebox.h"
 #include "Communicate/serial/frontend.h"
 
 #include <QCoreApplication>
@@ -91,4 +92,10 @@ QString JobState::stopNotice(int why, const QString &detail, quint64 percent, qu
     if (lines == 0)
         return reason;
     return reason + QLatin1Char('\n') + tr("停止时已完成%1%（已处理%2行）。").arg(percent).arg(lines);
+}
+
+void JobState::showBusyNotice(QWidget *parent)
+{
+    MessageBox::information(parent, QCoreApplication::translate("JobState", "注意"),
+                            QCoreApplication::translate("JobState", "雕刻进行中，请先停止当前任务！"));
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 // The main window's view of the streamer's job state (FrontEnd::State, reported by
 // FrontEnd::Sig_State): idle, printing (pieces prepared, joined, the job started or streamed)
 // or paused (at any of those steps). It changes only when the streamer reports; it decides what
@@ -53,6 +55,8 @@ public:
     // The notice for a job the streamer stopped (why: a FrontEnd::Stop as int), in the
     // interface language, with how far the job had come.
     static QString stopNotice(int why, const QString &detail, quint64 percent, quint64 lines);
+    // The notice of a request refused because a job is busy, the same from every window.
+    static void showBusyNotice(QWidget *parent);
 
 private:
     int m_streamer = 0;

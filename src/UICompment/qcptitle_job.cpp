@@ -31,7 +31,7 @@ bool QCPTitle::refusedWhileBusy(const char *what)
     if (!busy())
         return false;
     qWarning() << "job running, refused:" << what;
-    MessageBox::information(this, tr("注意"), tr("雕刻进行中，请先停止当前任务！"));
+    JobState::showBusyNotice(this);
     return true;
 }
 
@@ -220,7 +220,7 @@ void QCPTitle::slotRefused(QString request, bool busy)
         return;
     qWarning() << "job start refused by the streamer";
     if (busy)
-        MessageBox::information(this, tr("注意"), tr("雕刻进行中，请先停止当前任务！"));
+        JobState::showBusyNotice(this);
 }
 
 void QCPTitle::slotConnectFaile(bool connected)
