@@ -19,14 +19,13 @@ double finite(const QVariant &value)
 MaterialLaser MaterialLaser::current()
 {
     MaterialLaser laser;
-    laser.material = Settings::value(Settings::kConfig, "laser", "material").toString();
-    auto value = [&laser](const char *key) {
-        return Settings::value(Settings::kMaterial, laser.material, key);
-    };
-    laser.powerHigh = finite(value("laserPowerHigh"));
-    laser.powerLow = finite(value("laserPowerLow"));
-    laser.speed = SettingNumber::whole(value("laserSpeed"));
-    laser.travelSpeed = SettingNumber::whole(value("laserTravelSpeed"));
-    laser.times = SettingNumber::whole(value("times"));
+    using namespace Settings;
+    laser.material = value(kConfig, Group::kLaser, Key::kMaterial).toString();
+    auto stored = [&laser](const char *key) { return value(kMaterial, laser.material, key); };
+    laser.powerHigh = finite(stored(Key::kPowerHigh));
+    laser.powerLow = finite(stored(Key::kPowerLow));
+    laser.speed = SettingNumber::whole(stored(Key::kSpeed));
+    laser.travelSpeed = SettingNumber::whole(stored(Key::kTravelSpeed));
+    laser.times = SettingNumber::whole(stored(Key::kTimes));
     return laser;
 }

@@ -13,5 +13,8 @@ struct MaterialLaser {
     int travelSpeed = 0;  // "laserTravelSpeed"
     int times = 0;        // "times", the passes of a cut job
 
+    // M4 P per percent of power in a cutting piece: 100 % is "M4 P240".
+    static constexpr double kPowerPerPercent = 2.4;
+
     static MaterialLaser current();
 };

@@ -21,7 +21,7 @@ QStringList g_untold;
 
 QString path(const QString &file)
 {
-    return AppDir::file(file);
+    return QDir::isAbsolutePath(file) ? file : AppDir::file(file);
 }
 
 QVariant value(const QString &file, const QString &group, const QString &key)
@@ -31,17 +31,37 @@ QVariant value(const QString &file, const QString &group, const QString &key)
     return settings.value(key);
 }
 
-bool setValue(const QString &file, const QString &group, const QString &key, const QVariant &value)
+QVariant modeValue(const QString &key)
+{
+    return value(kPellion, Group::kMode, key);
+}
+
+QStringList groups(const QString &file)
+{
+    QSettings settings(path(file), QSettings::IniFormat);
+    return settings.childGroups();
+}
+
+bool setValues(const QString &file, const QString &group, const QList<QPair<QString, QVariant>> &values)
 {
     QSettings settings(path(file), QSettings::IniFormat);
     settings.beginGroup(group);
-    settings.setValue(key, value);
+    for (const auto &value : values)
+        settings.setValue(value.first, value.second);
     settings.endGroup();
     settings.sync();
     if (settings.status() == QSettings::NoError)
         return true;
-    qWarning() << "settings: cannot write" << group + "/" + key << "to" << settings.fileName();
+    QStringList keys;
+    for (const auto &value : values)
+        keys << group + "/" + value.first;
+    qWarning() << "settings: cannot write" << keys.join(QStringLiteral(", ")) << "to" << settings.fileName();
     return false;
+}
+
+bool setValue(const QString &file, const QString &group, const QString &key, const QVariant &value)
+{
+    return setValues(file, group, {{key, value}});
 }
 
 bool setValueOrTell(const QString &file, const QString &group, const QString &key, const QVariant &value)

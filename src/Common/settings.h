@@ -1,6 +1,11 @@
 #pragma once
 
+#include "settingkeys.h"
+
+#include <QList>
+#include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // Access to the INI settings files of the application directory ("Pellion.ini", "Config.ini",
@@ -9,12 +14,11 @@
 // a default: a missing key is an invalid QVariant (an empty string, 0 or false).
 namespace Settings {
 
-// The settings files, by the names they have in the application directory.
-constexpr char kPellion[] = "Pellion.ini";
-constexpr char kConfig[] = "Config.ini";
-constexpr char kMaterial[] = "material.ini";
-
 QVariant value(const QString &file, const QString &group, const QString &key);
+// A value of "Pellion.ini" [mode].
+QVariant modeValue(const QString &key);
+// The groups of a file, in the order QSettings gives them.
+QStringList groups(const QString &file);
 // False when the file could not be written (the settings status after the sync); logged.
 bool setValue(const QString &file, const QString &group, const QString &key, const QVariant &value);
 // The same for a value that a job or the user's next start relies on: a write that fails is also
@@ -22,7 +26,11 @@ bool setValue(const QString &file, const QString &group, const QString &key, con
 // again. GUI thread only.
 bool setValueOrTell(const QString &file, const QString &group, const QString &key, const QVariant &value);
 
-// The absolute path of a settings file in the application directory.
+// Several values of one group through one settings object, in one write. False as setValue.
+bool setValues(const QString &file, const QString &group, const QList<QPair<QString, QVariant>> &values);
+
+// The absolute path of a settings file in the application directory; an absolute path stays
+// as it is (a project's settings wherever it is staged).
 QString path(const QString &file);
 
 } // namespace Settings

@@ -1,5 +1,7 @@
 #include "translation.h"
 
+#include "settings.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QTranslator>
@@ -10,6 +12,17 @@ QTranslator *installed = nullptr;
 
 namespace Translation {
 
+QString stored()
+{
+    return Settings::modeValue(Settings::Key::kLanguage).toString();
+}
+
+bool known(const QString &language)
+{
+    return language == QLatin1String(Settings::Value::kChinese) ||
+           language == QLatin1String(Settings::Value::kEnglish);
+}
+
 bool install(const QString &language)
 {
     if (installed) {
@@ -17,7 +30,7 @@ bool install(const QString &language)
         delete installed;
         installed = nullptr;
     }
-    if (language != QLatin1String("zh") && language != QLatin1String("en"))
+    if (!known(language))
         return true;
     const QString file = QStringLiteral(":Language/c_%1.qm").arg(language);
     auto *translator = new QTranslator(QCoreApplication::instance());

@@ -6,6 +6,11 @@
 // every text, also one that the newer translation leaves untranslated.
 namespace Translation {
 
+// The stored choice, "Pellion.ini" [mode] "language".
+QString stored();
+// True for a language that has a translation: "zh" and "en".
+bool known(const QString &language);
+
 // Replaces the installed translation by the one of the language ("zh" or "en"); any other word
 // leaves none installed. False when the translation file could not be loaded.
 bool install(const QString &language);

@@ -1,6 +1,7 @@
 #include "bc_expertform.h"
 #include "ui_bc_expertform.h"
 
+#include "Common/engravelaser.h"
 #include "Common/settings.h"
 #include "UICompment/jobkind.h"
 #include "UICompment/jobstate.h"
@@ -14,9 +15,10 @@
 
 namespace {
 
-const char *const kLaser = "laser";
+using namespace Settings;
+using Settings::Group::kLaser;
 // The unpacked project's settings, in the application directory.
-const char *const kProject = "ds/config.ini";
+const char *const kProject = kProjectOpened;
 
 struct Material {
     const char *name;    // group in "material.ini", the English display text
@@ -36,7 +38,7 @@ void fill(QLineEdit *field, const QVariant &value, bool keepMissing)
 
 QVariant laserValue(const char *key)
 {
-    return Settings::value(Settings::kConfig, kLaser, key);
+    return value(kConfig, kLaser, key);
 }
 
 } // namespace
@@ -136,24 +138,24 @@ bool BC_ExpertForm::refusedWhileBusy()
 
 void BC_ExpertForm::loadSettings(bool keepMissing)
 {
-    const int material = laserValue("m_value").toInt();
+    const int material = laserValue(Key::kMaterialIndex).toInt();
     ui->comboMaterial->setCurrentIndex(material);
-    ui->comboBoxPicType->setCurrentIndex(laserValue("carv_type").toInt());
-    fill(ui->lineEditCarvPiwer, laserValue("p_power"), keepMissing);
-    fill(ui->lineEditCarvPixcel, laserValue("r_per_pixcel"), keepMissing);
-    fill(ui->lineEditCarvSpeed, laserValue("p_move_speed"), keepMissing);
-    fill(ui->lineEditCarvTime, laserValue("p_power_time"), keepMissing);
+    const EngraveLaser engrave = EngraveLaser::current();
+    ui->comboBoxPicType->setCurrentIndex(engrave.pictureIndex());
+    fill(ui->lineEditCarvPiwer, engrave.power, keepMissing);
+    fill(ui->lineEditCarvPixcel, engrave.rowStep, keepMissing);
+    fill(ui->lineEditCarvSpeed, engrave.moveSpeed, keepMissing);
+    fill(ui->lineEditCarvTime, engrave.powerTime, keepMissing);
     loadMaterial(material, keepMissing);
 }
 
 void BC_ExpertForm::loadMaterial(int index, bool keepMissing)
 {
     const QString group = materialName(index);
-    fill(ui->lineEditPixSpeed, Settings::value(Settings::kMaterial, group, "laserSpeed"), keepMissing);
-    fill(ui->lineEditSpaceSpeed, Settings::value(Settings::kMaterial, group, "laserTravelSpeed"),
-         keepMissing);
-    fill(ui->lineEditPower, Settings::value(Settings::kMaterial, group, "laserPowerHigh"), keepMissing);
-    fill(ui->lineEditRepeat, Settings::value(Settings::kMaterial, group, "times"), keepMissing);
+    fill(ui->lineEditPixSpeed, value(kMaterial, group, Key::kSpeed), keepMissing);
+    fill(ui->lineEditSpaceSpeed, value(kMaterial, group, Key::kTravelSpeed), keepMissing);
+    fill(ui->lineEditPower, value(kMaterial, group, Key::kPowerHigh), keepMissing);
+    fill(ui->lineEditRepeat, value(kMaterial, group, Key::kTimes), keepMissing);
 }
 
 QString BC_ExpertForm::powerText()
@@ -168,15 +170,14 @@ void BC_ExpertForm::storeMaterialValue(const QString &key, const QString &value)
 {
     if (m_jobBusy)
         return;
-    Settings::setValueOrTell(Settings::kMaterial, materialName(ui->comboMaterial->currentIndex()), key,
-                             value);
+    setValueOrTell(kMaterial, materialName(ui->comboMaterial->currentIndex()), key, value);
 }
 
 void BC_ExpertForm::storeLaserValue(const QString &key, const QVariant &value)
 {
     if (m_jobBusy)
         return;
-    Settings::setValueOrTell(Settings::kConfig, kLaser, key, value);
+    setValueOrTell(kConfig, kLaser, key, value);
 }
 
 void BC_ExpertForm::on_btnOK1_clicked()
@@ -185,43 +186,43 @@ void BC_ExpertForm::on_btnOK1_clicked()
     const QString pixSpeed = ui->lineEditPixSpeed->text();
     const QString travelSpeed = ui->lineEditSpaceSpeed->text();
     const QString power = powerText();
-    storeMaterialValue("times", repeat);
-    storeMaterialValue("laserPowerHigh", power);
-    storeMaterialValue("laserSpeed", pixSpeed);
-    storeMaterialValue("laserTravelSpeed", travelSpeed);
+    storeMaterialValue(Key::kTimes, repeat);
+    storeMaterialValue(Key::kPowerHigh, power);
+    storeMaterialValue(Key::kSpeed, pixSpeed);
+    storeMaterialValue(Key::kTravelSpeed, travelSpeed);
     const int index = ui->comboMaterial->currentIndex();
-    storeLaserValue("material", materialName(index));
-    storeLaserValue("m_value", index);
+    storeLaserValue(Key::kMaterial, materialName(index));
+    storeLaserValue(Key::kMaterialIndex, index);
 }
 
 void BC_ExpertForm::on_btnOK2_clicked()
 {
     const QString pixel = ui->lineEditCarvPixcel->text();
-    storeLaserValue("p_power", ui->lineEditCarvPiwer->text());
-    storeLaserValue("r_per_pixcel", pixel);
-    storeLaserValue("v_per_pixcel", pixel);
-    storeLaserValue("p_move_speed", ui->lineEditCarvSpeed->text());
-    storeLaserValue("p_power_time", ui->lineEditCarvTime->text());
+    storeLaserValue(Key::kEngravePower, ui->lineEditCarvPiwer->text());
+    storeLaserValue(Key::kRowStep, pixel);
+    storeLaserValue(Key::kColumnStep, pixel);
+    storeLaserValue(Key::kMoveSpeed, ui->lineEditCarvSpeed->text());
+    storeLaserValue(Key::kPowerTime, ui->lineEditCarvTime->text());
 }
 
 void BC_ExpertForm::on_comboMaterial_activated(int index)
 {
     if (refusedWhileBusy()) {
-        ui->comboMaterial->setCurrentIndex(laserValue("m_value").toInt());
+        ui->comboMaterial->setCurrentIndex(laserValue(Key::kMaterialIndex).toInt());
         return;
     }
     loadMaterial(index, false);
-    storeLaserValue("material", materialName(index));
-    storeLaserValue("m_value", index);
+    storeLaserValue(Key::kMaterial, materialName(index));
+    storeLaserValue(Key::kMaterialIndex, index);
 }
 
 void BC_ExpertForm::on_comboBoxPicType_activated(int index)
 {
     if (refusedWhileBusy()) {
-        ui->comboBoxPicType->setCurrentIndex(laserValue("carv_type").toInt());
+        ui->comboBoxPicType->setCurrentIndex(EngraveLaser::current().pictureIndex());
         return;
     }
-    storeLaserValue("carv_type", index);
+    storeLaserValue(Key::kPictureType, index);
 }
 
 void BC_ExpertForm::on_btnSlicer_clicked()
@@ -300,7 +301,7 @@ void BC_ExpertForm::on_btnPower_clicked()
 
 void BC_ExpertForm::on_lineEditRepeat_returnPressed()
 {
-    storeMaterialValue("times", ui->lineEditRepeat->text());
+    storeMaterialValue(Key::kTimes, ui->lineEditRepeat->text());
 }
 
 void BC_ExpertForm::on_lineEditRepeat_editingFinished()
@@ -310,7 +311,7 @@ void BC_ExpertForm::on_lineEditRepeat_editingFinished()
 
 void BC_ExpertForm::on_lineEditPower_returnPressed()
 {
-    storeMaterialValue("laserPowerHigh", powerText());
+    storeMaterialValue(Key::kPowerHigh, powerText());
 }
 
 void BC_ExpertForm::on_lineEditPower_editingFinished()
@@ -320,7 +321,7 @@ void BC_ExpertForm::on_lineEditPower_editingFinished()
 
 void BC_ExpertForm::on_lineEditPixSpeed_returnPressed()
 {
-    storeMaterialValue("laserSpeed", ui->lineEditPixSpeed->text());
+    storeMaterialValue(Key::kSpeed, ui->lineEditPixSpeed->text());
 }
 
 void BC_ExpertForm::on_lineEditPixSpeed_editingFinished()
@@ -330,7 +331,7 @@ void BC_ExpertForm::on_lineEditPixSpeed_editingFinished()
 
 void BC_ExpertForm::on_lineEditSpaceSpeed_returnPressed()
 {
-    storeMaterialValue("laserTravelSpeed", ui->lineEditSpaceSpeed->text());
+    storeMaterialValue(Key::kTravelSpeed, ui->lineEditSpaceSpeed->text());
 }
 
 void BC_ExpertForm::on_lineEditSpaceSpeed_editingFinished()
@@ -340,7 +341,7 @@ void BC_ExpertForm::on_lineEditSpaceSpeed_editingFinished()
 
 void BC_ExpertForm::on_lineEditCarvSpeed_returnPressed()
 {
-    storeLaserValue("p_move_speed", ui->lineEditCarvSpeed->text());
+    storeLaserValue(Key::kMoveSpeed, ui->lineEditCarvSpeed->text());
 }
 
 void BC_ExpertForm::on_lineEditCarvSpeed_editingFinished()
@@ -350,7 +351,7 @@ void BC_ExpertForm::on_lineEditCarvSpeed_editingFinished()
 
 void BC_ExpertForm::on_lineEditCarvPiwer_returnPressed()
 {
-    storeLaserValue("p_power", ui->lineEditCarvPiwer->text());
+    storeLaserValue(Key::kEngravePower, ui->lineEditCarvPiwer->text());
 }
 
 void BC_ExpertForm::on_lineEditCarvPiwer_editingFinished()
@@ -360,7 +361,7 @@ void BC_ExpertForm::on_lineEditCarvPiwer_editingFinished()
 
 void BC_ExpertForm::on_lineEditCarvTime_returnPressed()
 {
-    storeLaserValue("p_power_time", ui->lineEditCarvTime->text());
+    storeLaserValue(Key::kPowerTime, ui->lineEditCarvTime->text());
 }
 
 void BC_ExpertForm::on_lineEditCarvTime_editingFinished()
@@ -371,8 +372,8 @@ void BC_ExpertForm::on_lineEditCarvTime_editingFinished()
 void BC_ExpertForm::on_lineEditCarvPixcel_returnPressed()
 {
     const QString pixel = ui->lineEditCarvPixcel->text();
-    storeLaserValue("r_per_pixcel", pixel);
-    storeLaserValue("v_per_pixcel", pixel);
+    storeLaserValue(Key::kRowStep, pixel);
+    storeLaserValue(Key::kColumnStep, pixel);
 }
 
 void BC_ExpertForm::on_lineEditCarvPixcel_editingFinished()
@@ -382,7 +383,7 @@ void BC_ExpertForm::on_lineEditCarvPixcel_editingFinished()
 
 void BC_ExpertForm::slotUpdateParmeter()
 {
-    const QVariant type = Settings::value(kProject, kLaser, "type");
+    const QVariant type = value(kProject, kLaser, Key::kType);
     bool ok = false;
     const int kind = type.toInt(&ok);
     if (!type.isValid() || !ok) {
@@ -397,24 +398,24 @@ void BC_ExpertForm::slotUpdateParmeter()
 
 void BC_ExpertForm::applyCutProject()
 {
-    auto project = [](const char *key) { return Settings::value(kProject, kLaser, key).toString(); };
+    auto project = [](const char *key) { return value(kProject, kLaser, key).toString(); };
     // The material's group name, written beside the display text, does not follow the language.
-    const QString key = project("materialKey");
-    const QString material = project("material");
+    const QString key = project(Key::kMaterialKey);
+    const QString material = project(Key::kMaterial);
     const int index = materialIndex(key) >= 0 ? materialIndex(key) : materialIndex(material);
     if (index < 0) {
         qWarning() << "project material unknown, cutting values not taken:" << material;
         return;
     }
-    const QString times = project("times");
-    const QString power = cappedPower(project("laserPowerHigh"));
-    const QString speed = project("laserSpeed");
-    const QString travelSpeed = project("laserTravelSpeed");
-    storeLaserValue("times", times);
-    storeLaserValue("laserPowerHigh", power);
-    storeLaserValue("laserPowerLow", project("laserPowerLow"));
-    storeLaserValue("laserSpeed", speed);
-    storeLaserValue("laserTravelSpeed", travelSpeed);
+    const QString times = project(Key::kTimes);
+    const QString power = cappedPower(project(Key::kPowerHigh));
+    const QString speed = project(Key::kSpeed);
+    const QString travelSpeed = project(Key::kTravelSpeed);
+    storeLaserValue(Key::kTimes, times);
+    storeLaserValue(Key::kPowerHigh, power);
+    storeLaserValue(Key::kPowerLow, project(Key::kPowerLow));
+    storeLaserValue(Key::kSpeed, speed);
+    storeLaserValue(Key::kTravelSpeed, travelSpeed);
     ui->comboMaterial->setCurrentIndex(index);
     ui->lineEditPower->setText(power);
     ui->lineEditRepeat->setText(times);
@@ -425,17 +426,17 @@ void BC_ExpertForm::applyCutProject()
 
 void BC_ExpertForm::applyCarveProject()
 {
-    auto project = [](const char *key) { return Settings::value(kProject, kLaser, key); };
-    const int picType = project("carv_type").toInt();
-    const QString time = project("p_power_time").toString();
-    const QString speed = project("p_move_speed").toString();
-    const QString power = project("p_power").toString();
-    const QString pixel = project("r_per_pixcel").toString();
-    storeLaserValue("carv_type", picType);
-    storeLaserValue("p_power_time", time);
-    storeLaserValue("p_move_speed", speed);
-    storeLaserValue("p_power", power);
-    storeLaserValue("r_per_pixcel", pixel);
+    const EngraveLaser project = EngraveLaser::read(kProject);
+    const int picType = project.pictureIndex();
+    const QString time = project.powerTime.toString();
+    const QString speed = project.moveSpeed.toString();
+    const QString power = project.power.toString();
+    const QString pixel = project.rowStep.toString();
+    storeLaserValue(Key::kPictureType, picType);
+    storeLaserValue(Key::kPowerTime, time);
+    storeLaserValue(Key::kMoveSpeed, speed);
+    storeLaserValue(Key::kEngravePower, power);
+    storeLaserValue(Key::kRowStep, pixel);
     ui->comboBoxPicType->setCurrentIndex(picType);
     ui->lineEditCarvTime->setText(time);
     ui->lineEditCarvSpeed->setText(speed);

@@ -14,7 +14,8 @@ void mark(QPushButton *chosen, QPushButton *other)
 
 void store(Kind kind)
 {
-    Settings::setValueOrTell(Settings::kConfig, "laser", "kPrint", kind == Cut ? "Cut" : "Carve");
+    using namespace Settings;
+    setValueOrTell(kConfig, Group::kLaser, Key::kPrintKind, kind == Cut ? Value::kCut : Value::kCarve);
 }
 
 } // namespace JobKind

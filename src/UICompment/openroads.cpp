@@ -5,6 +5,7 @@
 #include "Common/picturecache.h"
 #include "Common/picturelimits.h"
 #include "Common/sceneunits.h"
+#include "Common/settings.h"
 #include "FileProcessor/dxf2svg/dxf2bmg.h"
 #include "FileProcessor/svg2gcode/svg2gcode.h"
 #include "UICompment/projectfiles.h"
@@ -19,7 +20,6 @@
 #include <QFutureWatcher>
 #include <QImageReader>
 #include <QSaveFile>
-#include <QSettings>
 #include <QSvgRenderer>
 #include <QtConcurrent>
 
@@ -196,18 +196,18 @@ Opening openProject(const QString &path)
     opening.imageType = "vkp";
     opening.readParameters = true;
     bool svgSent = false, picSent = false;
-    QSettings config(staged + "/config.ini", QSettings::IniFormat);
-    for (const QString &group : config.childGroups()) {
-        if (group == "laser")
+    using namespace Settings::Key;
+    for (const QString &group : Settings::groups(Settings::kProjectUnpacked)) {
+        if (group == QLatin1String(Settings::Group::kLaser))
             continue;
-        config.beginGroup(group);
-        const QString name = config.value("name").toString();
-        const int bfont = config.value("bfont").toInt();
+        auto config = [&group](const char *key) {
+            return Settings::value(Settings::kProjectUnpacked, group, key);
+        };
+        const QString name = config(kName).toString();
+        const int bfont = config(kBfont).toInt();
         double x = 0, y = 0, width = 0, height = 0;
-        const bool numbers = projectNumber(config.value("x"), &x) && projectNumber(config.value("y"), &y) &&
-                             projectNumber(config.value("width"), &width) &&
-                             projectNumber(config.value("height"), &height);
-        config.endGroup();
+        const bool numbers = projectNumber(config(kX), &x) && projectNumber(config(kY), &y) &&
+                             projectNumber(config(kWidth), &width) && projectNumber(config(kHeight), &height);
         if (!isBareName(name)) {
             qWarning() << "project item skipped, its name is no file of the project:" << group << name;
             continue;

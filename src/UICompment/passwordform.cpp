@@ -10,7 +10,7 @@
 #include <QIcon>
 
 namespace {
-const QString kGroup = QStringLiteral("laser");
+const QString kGroup = QLatin1String(Settings::Group::kLaser);
 } // namespace
 
 PasswordForm::PasswordForm(QWidget *parent) : QWidget(parent), ui(new Ui::PasswordForm)
@@ -33,7 +33,7 @@ void PasswordForm::languageUpdate()
 
 bool PasswordForm::checkPassword(const QString &text)
 {
-    const QString pass = Settings::value(Settings::kConfig, kGroup, QStringLiteral("pass")).toString();
+    const QString pass = Settings::value(Settings::kConfig, kGroup, Settings::Key::kPass).toString();
     if (pass.isEmpty()) {
         if (text.isEmpty())
             return true;
@@ -43,7 +43,7 @@ bool PasswordForm::checkPassword(const QString &text)
         return true;
     }
     const QString recovery =
-        Settings::value(Settings::kConfig, kGroup, QStringLiteral("recovery_pass")).toString();
+        Settings::value(Settings::kConfig, kGroup, Settings::Key::kRecoveryPass).toString();
     return !recovery.isEmpty() && PasswordStore::matches(text, recovery);
 }
 
@@ -57,7 +57,7 @@ bool PasswordForm::savePassword(const QString &password)
             return false;
         }
     }
-    if (!Settings::setValue(Settings::kConfig, kGroup, QStringLiteral("pass"), value)) {
+    if (!Settings::setValue(Settings::kConfig, kGroup, Settings::Key::kPass, value)) {
         qWarning() << "login password: cannot write" << Settings::path(Settings::kConfig);
         return false;
     }

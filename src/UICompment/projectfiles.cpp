@@ -1,5 +1,6 @@
 #include "projectfiles.h"
 
+#include "Common/engravelaser.h"
 #include "Common/settings.h"
 
 #include <QDebug>
@@ -7,7 +8,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QSettings>
 
 namespace ProjectFiles {
 
@@ -77,12 +77,12 @@ LaserGroup readLaserGroup(int type, const QString &material, const QString &mate
     LaserGroup laser;
     laser.type = type == 1 ? 1 : 0;
     if (laser.type == 1) {
-        auto config = [](const char *key) { return Settings::value(Settings::kConfig, "laser", key); };
-        laser.carvType = config("carv_type").toInt();
-        laser.powerTime = config("p_power_time").toString();
-        laser.moveSpeed = config("p_move_speed").toString();
-        laser.power = config("p_power").toString();
-        laser.perPixel = config("r_per_pixcel").toString();
+        const EngraveLaser engrave = EngraveLaser::current();
+        laser.carvType = engrave.pictureIndex();
+        laser.powerTime = engrave.powerTime.toString();
+        laser.moveSpeed = engrave.moveSpeed.toString();
+        laser.power = engrave.power.toString();
+        laser.perPixel = engrave.rowStep.toString();
         return laser;
     }
     auto stored = [&](const char *key) {
@@ -90,46 +90,40 @@ LaserGroup readLaserGroup(int type, const QString &material, const QString &mate
     };
     laser.material = material;
     laser.materialKey = materialKey;
-    laser.times = stored("times");
-    laser.powerHigh = stored("laserPowerHigh");
-    laser.powerLow = stored("laserPowerLow");
-    laser.speed = stored("laserSpeed");
-    laser.travelSpeed = stored("laserTravelSpeed");
+    laser.times = stored(Settings::Key::kTimes);
+    laser.powerHigh = stored(Settings::Key::kPowerHigh);
+    laser.powerLow = stored(Settings::Key::kPowerLow);
+    laser.speed = stored(Settings::Key::kSpeed);
+    laser.travelSpeed = stored(Settings::Key::kTravelSpeed);
     return laser;
 }
 
 bool writeLaserGroup(const QString &config, const LaserGroup &laser)
 {
-    QFile fresh(config);
+    using namespace Settings::Key;
+    QFile fresh(Settings::path(config));
     if (!fresh.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qWarning() << "project settings cannot be written:" << config;
+        qWarning() << "project settings cannot be written:" << fresh.fileName();
         return false;
     }
     fresh.close();
 
-    QSettings settings(config, QSettings::IniFormat);
-    settings.beginGroup("laser");
-    settings.setValue("type", laser.type);
+    QList<QPair<QString, QVariant>> values{{kType, laser.type}};
     if (laser.type == 1) {
-        settings.setValue("carv_type", laser.carvType);
-        settings.setValue("p_power_time", laser.powerTime);
-        settings.setValue("p_move_speed", laser.moveSpeed);
-        settings.setValue("p_power", laser.power);
-        settings.setValue("r_per_pixcel", laser.perPixel);
+        values += {{kPictureType, laser.carvType},
+                   {kPowerTime, laser.powerTime},
+                   {kMoveSpeed, laser.moveSpeed},
+                   {kEngravePower, laser.power},
+                   {kRowStep, laser.perPixel}};
     } else {
-        settings.setValue("material", laser.material);
-        // Readers that know it prefer this to the display text, which follows the language.
-        settings.setValue("materialKey", laser.materialKey);
-        settings.setValue("times", laser.times);
-        settings.setValue("laserPowerHigh", laser.powerHigh);
-        settings.setValue("laserPowerLow", laser.powerLow);
-        settings.setValue("laserSpeed", laser.speed);
-        settings.setValue("laserTravelSpeed", laser.travelSpeed);
+        // Readers that know the material's group name prefer it to the display text, which
+        // follows the language.
+        values += {{kMaterial, laser.material},      {kMaterialKey, laser.materialKey}, {kTimes, laser.times},
+                   {kPowerHigh, laser.powerHigh},    {kPowerLow, laser.powerLow},       {kSpeed, laser.speed},
+                   {kTravelSpeed, laser.travelSpeed}};
     }
-    settings.endGroup();
-    settings.sync();
-    if (settings.status() != QSettings::NoError) {
-        qWarning() << "project settings cannot be written:" << config;
+    if (!Settings::setValues(config, Settings::Group::kLaser, values)) {
+        qWarning() << "project settings cannot be written:" << fresh.fileName();
         return false;
     }
     return true;

@@ -26,8 +26,9 @@ struct LaserGroup {
 // Reads the group's values for print kind type: the engrave values from "Config.ini" [laser],
 // the cut values from "material.ini" [materialKey].
 LaserGroup readLaserGroup(int type, const QString &material, const QString &materialKey);
-// Writes the settings file config afresh (an older one is truncated, never merged) holding just
-// the "laser" group. False when the file cannot be written.
+// Writes the settings file config (in the application directory unless the path is absolute)
+// afresh, an older one truncated, never merged, holding just the "laser" group. False when it
+// cannot be written.
 bool writeLaserGroup(const QString &config, const LaserGroup &laser);
 
 } // namespace ProjectFiles

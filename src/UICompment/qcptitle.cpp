@@ -1,6 +1,7 @@
 #include "qcptitle.h"
 #include "ui_qcptitle.h"
 
+#include "Common/engravelaser.h"
 #include "Common/settings.h"
 #include "Common/translation.h"
 #include "UICompment/ba_easyform.h"
@@ -31,10 +32,13 @@ namespace {
 
 using Settings::kConfig;
 using Settings::kPellion;
+using namespace Settings::Key;
+namespace Value = Settings::Value;
+namespace Group = Settings::Group;
 
-QString modeValue(const char *key)
+QString modeText(const char *key)
 {
-    return Settings::value(kPellion, QStringLiteral("mode"), QLatin1String(key)).toString();
+    return Settings::modeValue(key).toString();
 }
 
 // A sub-menu of two exclusive, checkable choices.
@@ -88,7 +92,7 @@ QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
 
     setWindowIcon(QIcon(QStringLiteral(":/Source/icon/logo.png")));
 
-    buildMenus(modeValue("mode"), modeValue("unit"), modeValue("language"));
+    buildMenus(modeText(kMode), modeText(kUnit), Translation::stored());
 
     auto *layout = new QVBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
@@ -135,8 +139,7 @@ QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
     m_view->installEventFilter(this);
     connect(qApp, SIGNAL(aboutToQuit()), this, SLOT(slotAboutToQuit()));
 
-    const QString version =
-        Settings::value(kConfig, QStringLiteral("update"), QStringLiteral("version")).toString();
+    const QString version = Settings::value(kConfig, Group::kUpdate, kVersion).toString();
     setWindowTitle(QStringLiteral("PellionV") + version);
     qDebug() << "title" << windowTitle();
 }
@@ -155,22 +158,21 @@ void QCPTitle::buildMenus(const QString &mode, const QString &unit, const QStrin
     connect(ui->zhAction, SIGNAL(triggered()), this, SLOT(slotZhAction()));
     connect(ui->enAction, SIGNAL(triggered()), this, SLOT(slotEnAction()));
 
-    if (language == QLatin1String("zh")) {
-        ui->zhAction->setChecked(true);
+    if (Translation::known(language)) {
+        const bool english = language == QLatin1String(Value::kEnglish);
+        (english ? ui->enAction : ui->zhAction)->setChecked(true);
         Translation::install(language);
-    } else if (language == QLatin1String("en")) {
-        ui->enAction->setChecked(true);
-        Translation::install(language);
-        m_languageMenu->setTitle(tr("Language"));
+        if (english)
+            m_languageMenu->setTitle(tr("Language"));
     }
     ui->retranslateUi(this);
     feature->addMenu(m_languageMenu);
 
     m_modeGroup = new QActionGroup(this);
     m_modeMenu = choiceMenu(tr("界面选择"), feature, m_modeGroup, ui->expertAction, ui->coustomAction);
-    if (mode == QLatin1String("normal"))
+    if (mode == QLatin1String(Value::kNormal))
         ui->coustomAction->setChecked(true);
-    else if (mode == QLatin1String("expert"))
+    else if (mode == QLatin1String(Value::kExpert))
         ui->expertAction->setChecked(true);
     connect(ui->expertAction, SIGNAL(triggered()), this, SLOT(slotExpert()));
     connect(ui->coustomAction, SIGNAL(triggered()), this, SLOT(slotCoustom()));
@@ -183,9 +185,9 @@ void QCPTitle::buildMenus(const QString &mode, const QString &unit, const QStrin
 
     m_unitGroup = new QActionGroup(this);
     m_unitMenu = choiceMenu(tr("刻度尺单位"), feature, m_unitGroup, ui->mmAction, ui->inchAction);
-    if (unit == QLatin1String("inch"))
+    if (unit == QLatin1String(Value::kInch))
         ui->inchAction->setChecked(true);
-    else if (unit == QLatin1String("mm"))
+    else if (unit == QLatin1String(Value::kMillimetre))
         ui->mmAction->setChecked(true);
     connect(ui->mmAction, SIGNAL(triggered()), this, SLOT(slotMMAction()));
     connect(ui->inchAction, SIGNAL(triggered()), this, SLOT(slotInchAction()));
@@ -203,9 +205,9 @@ void QCPTitle::setMode(QString mode)
     m_expert->hide();
     ui->btnSerial->hide();
     ui->btnText->hide();
-    if (mode == QLatin1String("normal")) {
+    if (mode == QLatin1String(Value::kNormal)) {
         m_easy->show();
-    } else if (mode == QLatin1String("expert")) {
+    } else if (mode == QLatin1String(Value::kExpert)) {
         m_expert->show();
         ui->btnSerial->show();
         ui->btnText->show();
@@ -219,18 +221,16 @@ void QCPTitle::syncPictureType()
 {
     // The expert panel's picture-type list shows what the engraving will use.
     if (auto *list = m_expert->findChild<QComboBox *>(QStringLiteral("comboBoxPicType"))) {
-        const int type =
-            Settings::value(kConfig, QStringLiteral("laser"), QStringLiteral("carv_type")).toInt();
-        list->setCurrentIndex(type);
+        list->setCurrentIndex(EngraveLaser::current().pictureIndex());
     }
 }
 
 void QCPTitle::restoreModeChecks()
 {
-    const QString mode = modeValue("mode");
+    const QString stored = modeText(kMode);
     m_modeGroup->setExclusive(false);
-    ui->expertAction->setChecked(mode == QLatin1String("expert"));
-    ui->coustomAction->setChecked(mode == QLatin1String("normal"));
+    ui->expertAction->setChecked(stored == QLatin1String(Value::kExpert));
+    ui->coustomAction->setChecked(stored == QLatin1String(Value::kNormal));
     m_modeGroup->setExclusive(true);
 }
 
@@ -241,8 +241,7 @@ void QCPTitle::slotExpert()
         restoreModeChecks();
         return;
     }
-    Settings::setValueOrTell(kPellion, QStringLiteral("mode"), QStringLiteral("mode"),
-                             QStringLiteral("expert"));
+    Settings::setValueOrTell(kPellion, Group::kMode, kMode, Value::kExpert);
     m_easy->hide();
     m_easyn->hide();
     ui->btnSerial->show();
@@ -258,10 +257,9 @@ void QCPTitle::slotCoustom()
         restoreModeChecks();
         return;
     }
-    Settings::setValueOrTell(kPellion, QStringLiteral("mode"), QStringLiteral("mode"),
-                             QStringLiteral("normal"));
+    Settings::setValueOrTell(kPellion, Group::kMode, kMode, Value::kNormal);
     // The simple panels offer no picture-type choice: simple mode engraves by grey level.
-    Settings::setValueOrTell(kConfig, QStringLiteral("laser"), QStringLiteral("carv_type"), 1);
+    Settings::setValueOrTell(kConfig, Group::kLaser, kPictureType, int(EngraveLaser::Dithered));
     syncPictureType();
     m_easy->show();
     m_easyn->hide();
@@ -273,17 +271,17 @@ void QCPTitle::slotCoustom()
 
 void QCPTitle::slotZhAction()
 {
-    switchLanguage(QStringLiteral("zh"));
+    switchLanguage(Value::kChinese);
 }
 
 void QCPTitle::slotEnAction()
 {
-    switchLanguage(QStringLiteral("en"));
+    switchLanguage(Value::kEnglish);
 }
 
 void QCPTitle::switchLanguage(const QString &language)
 {
-    Settings::setValueOrTell(kPellion, QStringLiteral("mode"), QStringLiteral("language"), language);
+    Settings::setValueOrTell(kPellion, Group::kMode, kLanguage, language);
     // One translation at a time: an entry the new one lacks must not answer from the old one.
     Translation::install(language);
     ui->retranslateUi(this);
@@ -302,7 +300,7 @@ void QCPTitle::switchLanguage(const QString &language)
         m_updateWindow->languageUpdate();
     emit Sig_SerialPortTranslate();
 
-    setMenuTitles(language == QLatin1String("en"));
+    setMenuTitles(language == QLatin1String(Value::kEnglish));
 }
 
 void QCPTitle::setMenuTitles(bool english)
@@ -322,13 +320,13 @@ void QCPTitle::setMenuTitles(bool english)
 void QCPTitle::slotInchAction()
 {
     qDebug() << "slotInchAction";
-    setUnit(QStringLiteral("inch"));
+    setUnit(Value::kInch);
 }
 
 void QCPTitle::slotMMAction()
 {
     qDebug() << "slotMMAction";
-    setUnit(QStringLiteral("mm"));
+    setUnit(Value::kMillimetre);
 }
 
 void QCPTitle::setUnit(const QString &unit)
@@ -337,16 +335,16 @@ void QCPTitle::setUnit(const QString &unit)
         restoreUnitChecks();
         return;
     }
-    Settings::setValueOrTell(kPellion, QStringLiteral("mode"), QStringLiteral("unit"), unit);
+    Settings::setValueOrTell(kPellion, Group::kMode, kUnit, unit);
     emit Sig_uintUpdate();
 }
 
 void QCPTitle::restoreUnitChecks()
 {
-    const QString unit = modeValue("unit");
+    const QString unit = modeText(kUnit);
     m_unitGroup->setExclusive(false);
-    ui->inchAction->setChecked(unit == QLatin1String("inch"));
-    ui->mmAction->setChecked(unit == QLatin1String("mm"));
+    ui->inchAction->setChecked(unit == QLatin1String(Value::kInch));
+    ui->mmAction->setChecked(unit == QLatin1String(Value::kMillimetre));
     m_unitGroup->setExclusive(true);
 }
 

@@ -44,6 +44,9 @@ public:
 
     // Shows the simple panels for "normal", the expert panel for "expert", none otherwise.
     void setMode(QString mode);
+    // The language menu's switch ("zh" or "en"): stored, installed and re-applied to every
+    // window this one built; the serial-port window follows through Sig_SerialPortTranslate.
+    void switchLanguage(const QString &language);
 
     // The interlock: true, after a notice naming nothing but the refusal, while the streamer is
     // not idle (a job or preview runs, is paused or is prepared) or the canvas prepares pieces.
@@ -156,7 +159,6 @@ private slots:
 
 private:
     void buildMenus(const QString &mode, const QString &unit, const QString &language);
-    void switchLanguage(const QString &language);
     void setMenuTitles(bool english);
     void setStartLook(bool start);
     // Back to idle: progress hidden, Start buttons in their start look.

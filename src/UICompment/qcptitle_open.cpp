@@ -21,14 +21,15 @@ void QCPTitle::on_btnOpen_clicked()
 {
     if (refusedWhileBusy("open"))
         return;
-    const QString dir = Settings::value(Settings::kConfig, "laser", "dir").toString();
+    const QString dir =
+        Settings::value(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kDir).toString();
     const QString name =
         FileDialog::getOpenFileName(this, tr("OpenFile"), dir,
                                     tr("All (*.png *.jpg *.jpeg *.svg *.dxf *.bmp *.vkp);;Image Files (*.png "
                                        "*.jpg *.jpeg *.svg *.dxf);;Project "
                                        "(*.vkp)"));
     qDebug() << "file" << name;
-    Settings::setValue(Settings::kConfig, "laser", "dir", name);
+    Settings::setValue(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kDir, name);
     // The dialog ran an event loop of its own: a job may have begun meanwhile.
     if (name.isEmpty() || refusedWhileBusy("open"))
         return;

@@ -6,6 +6,7 @@
 #include "Common/appdir.h"
 #include "Common/filedialog.h"
 #include "Common/messagebox.h"
+#include "Common/settings.h"
 #include "UICompment/bc_expertform.h"
 #include "UICompment/projectfiles.h"
 #include "UICompment/renderarea/bd_viewform.h"
@@ -35,7 +36,7 @@ void QCPTitle::on_btnSave_clicked()
     // A project without some of its items or values would be reported as saved: nothing is
     // packed, and an older file of the chosen name stays as it was.
     const bool staged = QFileInfo(folder).isDir() &&
-                        ProjectFiles::writeLaserGroup(folder + "/config.ini", laser) &&
+                        ProjectFiles::writeLaserGroup(Settings::kProjectSaved, laser) &&
                         m_view->slotSaveAs("rr");
     if (!staged) {
         qWarning() << "project not saved: it could not be staged in" << folder;

@@ -1,6 +1,7 @@
 #include "uimanager.h"
 
 #include "Common/settings.h"
+#include "Common/translation.h"
 #include "UICompment/aa_loadform.h"
 #include "UICompment/ab_serialform.h"
 #include "UICompment/ac_autocheckform.h"
@@ -18,15 +19,6 @@
 #include <QEvent>
 #include <QTimer>
 
-namespace {
-
-QVariant modeValue(const char *key)
-{
-    return Settings::value(Settings::kPellion, QStringLiteral("mode"), QLatin1String(key));
-}
-
-} // namespace
-
 UIManager::UIManager(QObject *parent) : QObject(parent)
 {
     m_guide = new AA_LoadForm(nullptr);
@@ -41,7 +33,7 @@ UIManager::UIManager(QObject *parent) : QObject(parent)
     m_connection = new LoadForm(nullptr);
     m_viewForm = new BD_ViewForm(nullptr);
 
-    m_showSerial = modeValue("showserial").toBool();
+    m_showSerial = Settings::modeValue(Settings::Key::kShowSerial).toBool();
 
     connect(m_guide, SIGNAL(Sig_AA(QString)), this, SLOT(slotAA(QString)));
     connect(m_login, SIGNAL(Sig_LoadSuccessful()), this, SLOT(slotLoadIn()));
@@ -93,11 +85,9 @@ UIManager::UIManager(QObject *parent) : QObject(parent)
     connect(m_mainWindow, SIGNAL(Sig_Quit()), this, SIGNAL(Sig_FrontEndQuit()));
 
     // The main window's switch installs the stored language's translation.
-    const QString language = modeValue("language").toString();
-    if (language == QLatin1String("zh"))
-        m_mainWindow->slotZhAction();
-    else if (language == QLatin1String("en"))
-        m_mainWindow->slotEnAction();
+    const QString language = Translation::stored();
+    if (Translation::known(language))
+        m_mainWindow->switchLanguage(language);
     retranslatePages();
     // From now on every switch in the main window reaches the pages as well.
     connect(m_mainWindow, SIGNAL(Sig_SerialPortTranslate()), this, SLOT(slotPagesTranslate()));
@@ -165,7 +155,7 @@ void UIManager::slotAA(QString cmd)
     if (cmd == QLatin1String("next")) {
         switchTo(m_guide, m_hex);
     } else if (cmd == QLatin1String("show")) {
-        m_mainWindow->setMode(modeValue("mode").toString());
+        m_mainWindow->setMode(Settings::modeValue(Settings::Key::kMode).toString());
         m_mainWindow->showMaximized();
         m_guide->hide();
     }

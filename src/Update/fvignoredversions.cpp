@@ -10,6 +10,14 @@ namespace {
 
 const char skippedVersionKey[] = "FVLatestSkippedVersion";
 
+// The skipped version lives in the per-user native store of the organization and application
+// (not beside the application's own settings files).
+QSettings userSettings()
+{
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
+                     QCoreApplication::applicationName());
+}
+
 } // namespace
 
 bool FVIgnoredVersions::VersionIsIgnored(QString version)
@@ -18,16 +26,12 @@ bool FVIgnoredVersions::VersionIsIgnored(QString version)
         return true;
     if (FvVersionComparator::CompareVersions(FV_APP_VERSION.toUtf8(), version.toUtf8()) != -1)
         return true;
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                       QCoreApplication::applicationName());
-    return settings.value(QLatin1String(skippedVersionKey)).toString() == version;
+    return userSettings().value(QLatin1String(skippedVersionKey)).toString() == version;
 }
 
 void FVIgnoredVersions::IgnoreVersion(QString version)
 {
     if (version == FV_APP_VERSION || version.isEmpty())
         return;
-    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
-                       QCoreApplication::applicationName());
-    settings.setValue(QLatin1String(skippedVersionKey), version);
+    userSettings().setValue(QLatin1String(skippedVersionKey), version);
 }

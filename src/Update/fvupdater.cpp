@@ -97,7 +97,7 @@ void FvUpdater::updateConfirmationDialogWasClosed(QObject *dialog)
 bool FvUpdater::CheckForUpdates(bool silentAsMuchAsItCouldGet)
 {
     FV_APP_VERSION =
-        Settings::value(Settings::kConfig, QStringLiteral("update"), QStringLiteral("version")).toString();
+        Settings::value(Settings::kConfig, Settings::Group::kUpdate, Settings::Key::kVersion).toString();
     if (FV_APP_VERSION.isEmpty())
         FV_APP_VERSION = QLatin1String(defaultVersion);
 

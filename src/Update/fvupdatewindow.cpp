@@ -6,6 +6,7 @@
 #include "weblinks.h"
 
 #include "Common/settings.h"
+#include "Common/translation.h"
 #include "UICompment/titlebar.h"
 
 #include <QCloseEvent>
@@ -52,16 +53,15 @@ FvUpdateWindow::~FvUpdateWindow()
 
 QUrl FvUpdateWindow::downloadPage(const QString &language)
 {
-    const QString key =
-        language == QLatin1String("zh") ? QStringLiteral("page_zh") : QStringLiteral("page_en");
-    const QString page = Settings::value(Settings::kConfig, QStringLiteral("update"), key).toString();
+    using namespace Settings;
+    const char *key = language == QLatin1String(Value::kChinese) ? Key::kPageZh : Key::kPageEn;
+    const QString page = value(kConfig, Group::kUpdate, key).toString();
     return page.isEmpty() ? QUrl() : QUrl(page, QUrl::TolerantMode);
 }
 
 bool FvUpdateWindow::UpdateWindowWithCurrentProposedUpdate()
 {
-    const QString language =
-        Settings::value(Settings::kPellion, QStringLiteral("mode"), QStringLiteral("language")).toString();
+    const QString language = Translation::stored();
 
     FvAvailableUpdate *proposal = FvUpdater::sharedUpdater()->GetProposedUpdate();
     if (!proposal)

@@ -27,14 +27,9 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Varn"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("varn.cn"));
 
-    {
-        QSettings update(AppDir::file(Settings::kConfig), QSettings::IniFormat);
-        update.beginGroup(QStringLiteral("update"));
-        const QString feedUrl = update.value(QStringLiteral("url")).toString();
-        update.endGroup();
-        FvUpdater::sharedUpdater()->SetFeedURL(feedUrl);
-        FvUpdater::sharedUpdater()->CheckForUpdatesSilent();
-    }
+    FvUpdater::sharedUpdater()->SetFeedURL(
+        Settings::value(Settings::kConfig, Settings::Group::kUpdate, Settings::Key::kUrl).toString());
+    FvUpdater::sharedUpdater()->CheckForUpdatesSilent();
 
     Startup::connectMachine(manager, frontEnd, serialPort);
     frontEnd->start();

@@ -5,8 +5,9 @@
 
 #include "Common/appdir.h"
 #include "Common/gnum.h"
+#include "Common/materiallaser.h"
 #include "Common/messagebox.h"
-#include "Common/settingnumber.h"
+#include "Common/sceneunits.h"
 #include "Common/settings.h"
 #include "FileProcessor/gcoder/gsendmodel.h"
 #include "FileProcessor/gcoder/jobfile.h"
@@ -904,14 +905,9 @@ void FrontEnd::serialDisconnect()
 
 void FrontEnd::readKindAndPasses()
 {
-    const QString material =
-        Settings::value(QStringLiteral("Config.ini"), QStringLiteral("laser"), QStringLiteral("material"))
-            .toString();
-    m_fixedPasses = SettingNumber::whole(
-        Settings::value(QStringLiteral("material.ini"), material, QStringLiteral("times")));
+    m_fixedPasses = MaterialLaser::current().times;
     m_fixedKind =
-        Settings::value(QStringLiteral("Config.ini"), QStringLiteral("laser"), QStringLiteral("kPrint"))
-            .toString();
+        Settings::value(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kPrintKind).toString();
 }
 
 void FrontEnd::fixPassCount(const QStringList &fileList)

@@ -3,14 +3,13 @@
 #include "rasterpiece.h"
 
 #include "Common/appdir.h"
+#include "Common/engravelaser.h"
 #include "Common/image32.h"
 #include "Common/messagebox.h"
 #include "Common/picturecache.h"
 #include "Common/picturelimits.h"
 #include "Common/piecefile.h"
 #include "Common/sceneunits.h"
-#include "Common/settingnumber.h"
-#include "Common/settings.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -20,11 +19,6 @@
 #include <climits>
 
 namespace {
-
-int laserSetting(const char *key)
-{
-    return SettingNumber::whole(Settings::value(Settings::kConfig, "laser", key));
-}
 
 // A size of the item in whole pixels; anything below one pixel (or not a number) gives 0.
 int pixels(double size)
@@ -72,10 +66,10 @@ void Bitmap2Gcode::ExportGcode(QPointF position, QPointF size, QString savepath)
         qWarning().noquote() << "no piece" << savepath << "written:" << m_refusal;
         return;
     }
-    const int carveType = laserSetting("carv_type");
-    if (carveType == 0)
+    const int carveType = EngraveLaser::current().whole().pictureType;
+    if (carveType == EngraveLaser::Plain)
         ExportGrayPix(m_picture.copy(), savepath);
-    else if (carveType == 1)
+    else if (carveType == EngraveLaser::Dithered)
         ExportGrayPix(GrayScalePicture(m_picture.copy(), m_grayscale), savepath);
 }
 
@@ -103,10 +97,11 @@ void Bitmap2Gcode::ExportGrayPix(QImage src, QString savefile)
     RasterPiece::Params params;
     // Scene units are 0.1 mm, whatever unit the rulers show.
     params.origin = SceneUnits::toMillimetres(m_position);
-    params.dwell = laserSetting("p_power_time");
-    params.rowStep = laserSetting("r_per_pixcel");
-    params.columnStep = laserSetting("v_per_pixcel");
-    params.power = laserSetting("p_power");
+    const EngraveLaser::Whole laser = EngraveLaser::current().whole();
+    params.dwell = laser.powerTime;
+    params.rowStep = laser.rowStep;
+    params.columnStep = laser.columnStep;
+    params.power = laser.power;
     bool complete = false;
     m_laserOn = RasterPiece::write(scaled, params, file.device(), &complete);
     qDebug() << "export finish!!";

@@ -403,18 +403,21 @@ void GModel::filterGcode(QString gcodeIn, QPointF position, QPointF size, QStrin
     qDebug() << QString("_bound x=%1 y=%2").arg(bw).arg(bh);
 
     const MaterialLaser laser = MaterialLaser::current();
-    const float b = boundvalue * Settings::value(Settings::kConfig, "laser", "scale").toFloat();
+    const float b =
+        boundvalue *
+        Settings::value(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kScale).toFloat();
     const int high = SettingNumber::whole(laser.powerHigh);
     int low = SettingNumber::whole(laser.powerLow);
     // Nothing writes a low power: without one, short steps keep the high power instead of
     // cutting with the laser off.
     if (low <= 0)
         low = high;
-    p.highLine = QString("M4 P%1\n").arg(int(high * 2.4)).toStdString();
-    p.lowLine = QString("M4 P%1\n").arg(int(low * 2.4)).toStdString();
+    constexpr double perPercent = MaterialLaser::kPowerPerPercent;
+    p.highLine = QString("M4 P%1\n").arg(int(high * perPercent)).toStdString();
+    p.lowLine = QString("M4 P%1\n").arg(int(low * perPercent)).toStdString();
     p.feedLine = QString("G1 F%1\n").arg(laser.speed).toStdString();
-    qDebug() << "Mark--type:" << laser.material << "HighPower:" << int(high * 2.4)
-             << "LowPower:" << int(low * 2.4);
+    qDebug() << "Mark--type:" << laser.material << "HighPower:" << int(high * perPercent)
+             << "LowPower:" << int(low * perPercent);
 
     // A drawing without extent (all on one point) is placed at the item's corner.
     const float extent = std::max(bw, bh);

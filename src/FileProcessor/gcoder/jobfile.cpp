@@ -1,5 +1,7 @@
 #include "jobfile.h"
 
+#include "Common/settingkeys.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QRegularExpression>
@@ -130,9 +132,9 @@ int passCount(const QStringList &pieces, const QString &kind, int times, int pre
     for (const QString &piece : pieces) {
         if (!isMadePiece(piece))
             passes = 1;
-        else if (kind == QLatin1String("Cut"))
+        else if (kind == QLatin1String(Settings::Value::kCut))
             passes = times;
-        else if (kind == QLatin1String("Carve"))
+        else if (kind == QLatin1String(Settings::Value::kCarve))
             passes = 1;
     }
     return passes;

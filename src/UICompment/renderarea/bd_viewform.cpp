@@ -11,6 +11,7 @@
 #include "Common/messagebox.h"
 #include "Common/sceneunits.h"
 #include "Common/settings.h"
+#include "Common/translation.h"
 #include "UICompment/shownmovie.h"
 
 #include <QActionGroup>
@@ -23,7 +24,6 @@
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMovie>
-#include <QSettings>
 #include <QThread>
 #include <QTransform>
 
@@ -45,19 +45,17 @@ const char *const kMenuStyle =
 bool writeItemGroup(const QString &group, const QString &name, int bfont, const CanvasJobItem &item, bool svg)
 {
     const QPointF place = item.position() + (svg ? QPointF() : SceneUnits::origin());
-    QSettings settings(Settings::path("project/config.ini"), QSettings::IniFormat);
-    settings.beginGroup(group);
-    settings.setValue("name", name);
-    settings.setValue("bfont", bfont);
-    settings.setValue("x", place.x());
-    settings.setValue("y", place.y());
-    settings.setValue("width", item.rect.width());
-    settings.setValue("height", item.rect.height());
-    settings.endGroup();
-    settings.sync();
-    if (settings.status() == QSettings::NoError)
+    using namespace Settings::Key;
+    if (Settings::setValues(Settings::kProjectSaved, group,
+                            {{kName, name},
+                             {kBfont, bfont},
+                             {kX, place.x()},
+                             {kY, place.y()},
+                             {kWidth, item.rect.width()},
+                             {kHeight, item.rect.height()}}))
         return true;
-    qWarning() << "project: the group" << group << "cannot be written to" << settings.fileName();
+    qWarning() << "project: the group" << group << "cannot be written to"
+               << Settings::path(Settings::kProjectSaved);
     return false;
 }
 
@@ -415,10 +413,10 @@ void BD_ViewForm::contextMenuEvent(QContextMenuEvent *event)
 void BD_ViewForm::languageUpdate()
 {
     m_ui->retranslateUi(this);
-    const QString language = Settings::value(Settings::kPellion, "mode", "language").toString();
+    const QString language = Translation::stored();
     m_pScene->drawAxis();
     m_pScene->update();
-    const bool zh = language == "zh";
+    const bool zh = language == QLatin1String(Settings::Value::kChinese);
     m_rotateMenu->setTitle(zh ? QStringLiteral("旋转") : QStringLiteral("Roate"));
     m_dragAction->setText(zh ? QStringLiteral("拖拽") : QStringLiteral("Drag"));
     m_selectAction->setText(zh ? QStringLiteral("选择") : QStringLiteral("Select"));

@@ -25,7 +25,9 @@
 
 namespace {
 constexpr double kOrigin = SceneUnits::kOrigin;
-constexpr double kRulerEnd = 4000;
+constexpr double kRulerEnd = SceneUnits::kCanvasExtent;
+const QLatin1String kInch(Settings::Value::kInch);
+const QLatin1String kMillimetre(Settings::Value::kMillimetre);
 
 // Numbers the copies that added pictures get, across every scene of the process.
 std::atomic<int> copySerial{0};
@@ -56,15 +58,16 @@ void PGraphicsScene::drawAxis()
     }
     m_axisItems.clear();
 
-    const QString unit = Settings::value(Settings::kPellion, "mode", "unit").toString();
-    double step = 10;
-    if (unit == "inch") {
+    const QString unit = Settings::modeValue(Settings::Key::kUnit).toString();
+    // A tick every millimetre, or every tenth of an inch.
+    double step = SceneUnits::kPerMillimetre;
+    if (unit == kInch) {
         QGraphicsTextItem *text = addText("-(in)");
         text->setPos(5, 5);
         m_axisItems << text;
         qDebug() << "drawAxis inch";
-        step = 25.4;
-    } else if (unit == "mm") {
+        step = SceneUnits::kPerInch / 10;
+    } else if (unit == kMillimetre) {
         QGraphicsTextItem *text = addText("-(mm)");
         text->setPos(5, 5);
         m_axisItems << text;
@@ -89,9 +92,9 @@ void PGraphicsScene::drawRuler(bool horizontal, double step, const QString &unit
         if (!major)
             continue;
         QString label;
-        if (unit == "inch")
+        if (unit == kInch)
             label = GNum::g(n / 10.0);
-        else if (unit == "mm")
+        else if (unit == kMillimetre)
             label = QString::number(n);
         else
             continue;

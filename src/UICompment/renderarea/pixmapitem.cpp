@@ -9,7 +9,7 @@
 PixmapItem::PixmapItem(QGraphicsItem *parent) : QObject(nullptr), HandleItem<QGraphicsPixmapItem>(parent)
 {
     setupItem();
-    Settings::setValueOrTell(Settings::kConfig, "laser", "scale", 1);
+    Settings::setValueOrTell(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kScale, 1);
 }
 
 QRectF PixmapItem::boundingRect() const
@@ -70,7 +70,8 @@ void PixmapItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         const double width = m_handle.rect.width();
         qDebug() << "now" << width;
         const float scale = m_widthAtHover > 0 ? float(width / m_widthAtHover) : 1.0f;
-        Settings::setValueOrTell(Settings::kConfig, "laser", "scale", QVariant::fromValue(scale));
+        Settings::setValueOrTell(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kScale,
+                                 QVariant::fromValue(scale));
         emit Sig_HidePosTag();
     }
     QGraphicsPixmapItem::mouseReleaseEvent(event);

@@ -42,8 +42,8 @@ PostionForm::~PostionForm()
 
 double PostionForm::unitScale()
 {
-    return Settings::value(Settings::kPellion, "mode", "unit").toString() == "inch"
-               ? 254.0
+    return Settings::modeValue(Settings::Key::kUnit).toString() == QLatin1String(Settings::Value::kInch)
+               ? SceneUnits::kPerInch
                : SceneUnits::kPerMillimetre;
 }
 

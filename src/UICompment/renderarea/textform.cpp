@@ -43,8 +43,8 @@ TextForm::TextForm(QWidget *parent) : QWidget(parent), ui(new Ui::TextForm), m_b
     TitleBar::frame(this, ui->frameText);
     setWindowIcon(QIcon(":/Source/icon/logo.png"));
 
-    const int family = storedIndex("font", ui->fontComboBox->count());
-    const int size = storedIndex("font_size", ui->comboBoxFontSize->count());
+    const int family = storedIndex(Settings::Key::kFont, ui->fontComboBox->count());
+    const int size = storedIndex(Settings::Key::kFontSize, ui->comboBoxFontSize->count());
     ui->fontComboBox->setCurrentIndex(family);
     ui->comboBoxFontSize->setCurrentIndex(size);
     ui->comboBoxFontSize->setStyleSheet("QComboBox{color:black;}");
@@ -75,20 +75,22 @@ float TextForm::sizeAt(int index)
 
 int TextForm::storedIndex(const QString &key, int count)
 {
-    const int index = Settings::value(Settings::kPellion, "font", key).toInt();
+    const int index = Settings::value(Settings::kPellion, Settings::Group::kFont, key).toInt();
     return index >= 0 && index < count ? index : 0;
 }
 
 void TextForm::languageUpdate()
 {
     ui->retranslateUi(this);
-    ui->comboBoxFontSize->setCurrentIndex(storedIndex("font_size", ui->comboBoxFontSize->count()));
+    ui->comboBoxFontSize->setCurrentIndex(
+        storedIndex(Settings::Key::kFontSize, ui->comboBoxFontSize->count()));
 }
 
 void TextForm::updateConfig()
 {
-    Settings::setValue(Settings::kPellion, "font", "font", ui->fontComboBox->currentIndex());
-    Settings::setValue(Settings::kPellion, "font", "font_size", ui->comboBoxFontSize->currentIndex());
+    using namespace Settings;
+    setValue(kPellion, Group::kFont, Key::kFont, ui->fontComboBox->currentIndex());
+    setValue(kPellion, Group::kFont, Key::kFontSize, ui->comboBoxFontSize->currentIndex());
 }
 
 QFont TextForm::familyFont() const
