@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sceneunits.h"
+
 #include <QSize>
 #include <QString>
 
@@ -13,7 +15,7 @@ namespace PictureLimits {
 // Largest picture decoded anywhere: 4000 x 4000 pixels (64 MB as ARGB32).
 constexpr qint64 kMaxPixels = 4000LL * 4000LL;
 // Longest side of the ruled canvas in scene units (0.1 mm).
-constexpr int kCanvasUnits = 4000;
+constexpr int kCanvasUnits = SceneUnits::kCanvasExtent;
 
 // Reads the size from the picture's header. False with a reason (for the log or a notice) when
 // the file is not a readable picture or is larger than kMaxPixels.

@@ -106,7 +106,7 @@ Opening openPicture(Road road, const QString &path)
     opening.shown =
         placed == size ? opening.decoded.result() : PictureCache::decodeForCanvas(opening.working, placed);
     opening.items << Placement{QRect(QPoint(0, 0), placed), AppDir::file("24bit.jpg"), false};
-    opening.rasterOk = 1;
+    opening.rasterOk = int(ContentKind::Pictures);
     opening.imageType = "24bit";
     return opening;
 }
@@ -147,7 +147,7 @@ Opening openSvg(const QString &path)
     Opening opening;
     opening.road = Road::Svg;
     opening.items << Placement{QRect(QPoint(kRulerOrigin, kRulerOrigin), size), path, false};
-    opening.rasterOk = 0;
+    opening.rasterOk = int(ContentKind::Svg);
     return opening;
 }
 
@@ -226,7 +226,9 @@ Opening openProject(const QString &path)
                                    file, bfont == 1};
         (svg ? svgSent : picSent) = true;
     }
-    opening.rasterOk = svgSent ? 0 : picSent ? 1 : -1;
+    opening.rasterOk = int(svgSent   ? ContentKind::Svg
+                           : picSent ? ContentKind::Pictures
+                                     : ContentKind::Nothing);
     return opening;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UICompment/renderarea/contentkind.h"
+
 #include <QByteArray>
 #include <QFuture>
 #include <QImage>
@@ -41,7 +43,9 @@ struct Opening {
     Failure failure = Failure::None;
     QString why; // what went wrong, for the log
     QList<Placement> items;
-    int rasterOk = -1;           // what the content allows after placing: 0, 1, or -1 unchanged
+    // The ContentKind placed, as its int: pictures allow engraving, an SVG drawing does not,
+    // nothing placed leaves it unchanged.
+    int rasterOk = int(ContentKind::Nothing);
     QString imageType;           // the image type word, empty for none
     bool readParameters = false; // a project: the expert panel takes over its "laser" group
     QByteArray working;          // the bytes of "24bit.jpg"

@@ -66,8 +66,9 @@ void QCPTitle::openFile(OpenRoads::Opening &opening)
         else
             emit Sig_BD_Open(item.file);
     }
-    if (opening.rasterOk >= 0)
-        rasterOk = opening.rasterOk == 1;
+    const auto placed = ContentKind(opening.rasterOk);
+    if (placed != ContentKind::Nothing)
+        rasterOk = placed == ContentKind::Pictures;
     if (opening.readParameters)
         emit Sig_ReadParmeter();
     fileLoaded = true;
@@ -104,7 +105,7 @@ void QCPTitle::slotAddFont(QString path)
             refusedWhileBusy("add");
         return;
     }
-    if (m_view->contentKind() == 0) {
+    if (m_view->content() == ContentKind::Svg) {
         // Nothing joins an SVG drawing on the canvas; what the canvas holds stays as it is.
         qWarning() << "add refused, the canvas holds an SVG drawing:" << path;
         MessageBox::information(this, tr("提示"), tr("画布上是SVG矢量图，无法添加图片！"));

@@ -352,7 +352,7 @@ double FrontEnd::lineSeconds(const QString &line, Motion &motion)
             break;
         case 'F':
             if (value > 0)
-                motion.feed = value * (motion.inch ? 25.4 : 1);
+                motion.feed = value * (motion.inch ? SceneUnits::kMillimetresPerInch : 1);
             break;
         case 'P':
         case 'S':
@@ -366,7 +366,7 @@ double FrontEnd::lineSeconds(const QString &line, Motion &motion)
     }
     if (dwell > 0)
         return dwell;
-    const double scale = motion.inch ? 25.4 : 1;
+    const double scale = motion.inch ? SceneUnits::kMillimetresPerInch : 1;
     if (home) {
         motion.known = false;
         return kUnknownTravel / (kDefaultRapidFeed / 60);
@@ -1036,10 +1036,11 @@ void FrontEnd::genBounding(QRectF rect)
 
 void FrontEnd::fillBounding(const QRectF &rect)
 {
-    const double x0 = rect.x() * 0.1;
-    const double y0 = rect.y() * 0.1;
-    const double x1 = x0 + rect.width() * 0.1;
-    const double y1 = y0 + rect.height() * 0.1;
+    constexpr double mm = SceneUnits::kMillimetresPerUnit;
+    const double x0 = rect.x() * mm;
+    const double y0 = rect.y() * mm;
+    const double x1 = x0 + rect.width() * mm;
+    const double y1 = y0 + rect.height() * mm;
     const auto point = [](const QString &pattern, double x, double y) {
         return pattern.arg(GNum::printfG(x), GNum::printfG(y));
     };

@@ -3,6 +3,7 @@
 #include "Common/bytewriter.h"
 #include "Common/gnum.h"
 #include "Common/image32.h"
+#include "Common/sceneunits.h"
 
 #include <QDebug>
 #include <QIODevice>
@@ -66,10 +67,10 @@ bool write(const QImage &picture, const Params &params, QIODevice *out, bool *co
 
     std::vector<QByteArray> xs(static_cast<size_t>(width));
     for (int i = 0; i < width; ++i)
-        xs[size_t(i)] = number(params.origin.x() + i * 0.1);
+        xs[size_t(i)] = number(params.origin.x() + i * SceneUnits::kMillimetresPerUnit);
 
     for (qint64 j = 0; j < height; j += rowStep) {
-        const QByteArray y = number(params.origin.y() + int(j) * 0.1);
+        const QByteArray y = number(params.origin.y() + int(j) * SceneUnits::kMillimetresPerUnit);
         const QRgb *row = reinterpret_cast<const QRgb *>(pixels.constScanLine(int(j)));
         // Forward rows run left to right, reverse rows right to left with their own line endings.
         const bool forward = (j / rowStep) % 2 == 0;

@@ -360,7 +360,7 @@ struct GModel::Placement {
     }
 };
 
-GModel::GModel() : m_factor(0), m_previous(0, 0), boundvalue(0.4f), m_powerState(0)
+GModel::GModel() : m_factor(0), m_previous(0, 0), boundvalue(0.4f), m_powerState(Power::High)
 {
 }
 
@@ -475,7 +475,7 @@ bool GModel::placeLines(QFile &in, QIODevice *device, const QString &firstLine, 
     std::string run;
     bool holding = false;
     bool runCuts = false;
-    int runPowerState = m_powerState;
+    Power runPowerState = m_powerState;
     auto endRun = [&]() {
         if (holding && runCuts)
             writer.bytes() += run;
@@ -520,12 +520,12 @@ bool GModel::placeLines(QFile &in, QIODevice *device, const QString &firstLine, 
             const float dy = float(c.y() - m_previous.y());
             const float d = std::sqrt(dx * dx + dy * dy);
             m_previous = c;
-            if (d > kShortStep && m_powerState == 1) {
+            if (d > kShortStep && m_powerState == Power::Low) {
                 to.append(p.feedLine).append(p.highLine);
-                m_powerState = 0;
-            } else if (d <= kShortStep && m_powerState == 0) {
+                m_powerState = Power::High;
+            } else if (d <= kShortStep && m_powerState == Power::High) {
                 to.append(p.feedLine).append(p.lowLine);
-                m_powerState = 1;
+                m_powerState = Power::Low;
             }
             if (dropCorners && c.x() <= p.cornerMinX && c.y() <= p.cornerMinY) {
                 qCDebug(lcLines) << "Ignore Gcode 1";

@@ -59,7 +59,9 @@ private:
     QVector<partIsland> m_islands;
     QPointF m_previous;
     float boundvalue;
-    int m_powerState;
+    // Which power line is in force: the high one (also before any was written) or the low one.
+    enum class Power { High, Low };
+    Power m_powerState;
     bool m_dropCorners = false;
     QString m_refusal;
 };

@@ -16,7 +16,7 @@ void Svg2GcodeP::SvgToGcode(QString inputfile, QString outfile)
 {
     const MaterialLaser laser = MaterialLaser::current();
     SetSpeed(float(laser.speed), float(laser.travelSpeed));
-    SetLaser("M4 P" + GNum::g(laser.powerHigh * 2.4) + "\n");
+    SetLaser("M4 P" + GNum::g(laser.powerHigh * MaterialLaser::kPowerPerPercent) + "\n");
     svg2gcode::svgToGcode(QFile::encodeName(inputfile).constData(), QFile::encodeName(outfile).constData(),
                           1);
 }

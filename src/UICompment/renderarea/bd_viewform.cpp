@@ -160,9 +160,10 @@ void BD_ViewForm::slotOpen(QString file)
     if (refused("open"))
         return;
     m_currentFile = file;
-    if (m_contentKind != -1)
+    if (m_contentKind != ContentKind::Nothing)
         return;
-    m_contentKind = QFileInfo(file).suffix().compare("svg", Qt::CaseInsensitive) == 0 ? 0 : 1;
+    m_contentKind = QFileInfo(file).suffix().compare("svg", Qt::CaseInsensitive) == 0 ? ContentKind::Svg
+                                                                                      : ContentKind::Pictures;
     m_pScene->loadImage(file, false);
 }
 
@@ -173,12 +174,12 @@ void BD_ViewForm::slotMAddFont(QString file)
         return;
     }
     m_currentFile = file;
-    if (m_contentKind == 0) {
+    if (m_contentKind == ContentKind::Svg) {
         HandedFiles::drop(file);
         return;
     }
     m_pScene->loadImage(file, true);
-    m_contentKind = 1;
+    m_contentKind = ContentKind::Pictures;
 }
 
 void BD_ViewForm::slotRoat90()
@@ -198,7 +199,7 @@ void BD_ViewForm::slotRoat270()
 
 void BD_ViewForm::rotate(int angle)
 {
-    if (refused("rotate") || m_contentKind != 1 || m_pScene->picItems().isEmpty())
+    if (refused("rotate") || m_contentKind != ContentKind::Pictures || m_pScene->picItems().isEmpty())
         return;
     // The selected pictures turn, or the last one when none is selected; each keeps its kind, its
     // place among the items and the top-left corner of its rect, and every other item stays.
@@ -237,7 +238,7 @@ void BD_ViewForm::resetAll()
 {
     if (refused("clear"))
         return;
-    m_contentKind = -1;
+    m_contentKind = ContentKind::Nothing;
     m_pScene->removeAllItems();
     m_ui->graphicsView->update();
     m_pScene->drawAxis();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "canvasjob.h"
+#include "contentkind.h"
 
 #include <QPointF>
 #include <QRect>
@@ -46,7 +47,8 @@ public:
 
     PGraphicsScene *scene() const { return m_pScene; }
     FileProcessThread *worker() const { return m_worker; }
-    int contentKind() const { return m_contentKind; }
+    ContentKind content() const { return m_contentKind; }
+    int contentKind() const { return int(m_contentKind); }
     QString currentFile() const { return m_currentFile; }
     double zoomFactor() const { return m_zoom; }
 
@@ -106,7 +108,7 @@ private:
     QAction *m_roate180;
     QAction *m_roate270;
     QString m_currentFile;
-    int m_contentKind = -1;
+    ContentKind m_contentKind = ContentKind::Nothing;
     double m_zoom = 1.0;
     PGraphicsScene *m_pScene;
     QThread *m_workerThread;
