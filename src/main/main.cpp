@@ -1,6 +1,5 @@
 #include "startup.h"
 
-#include "Common/appdir.h"
 #include "Common/settings.h"
 #include "Communicate/serial/cpserialport.h"
 #include "Communicate/serial/frontend.h"
