@@ -34,15 +34,23 @@ foreach(module core imgproc imgcodecs)
 endforeach()
 
 # Adds the library of one folder under src/: every source, header and form below it, linked
-# to DEPS. A folder that holds no sources yet gives an interface target with the same links.
+# to DEPS. Two libraries can share a folder: FILES names the only files one takes, EXCLUDE
+# leaves them out of the other. A folder that holds no sources yet gives an interface target
+# with the same links.
 function(pellion_add_library target)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
-  list(FILTER sources INCLUDE REGEX "\\.cpp$")
-  if(sources)
+  cmake_parse_arguments(ARG "" "" "DEPS;FILES;EXCLUDE" ${ARGN})
+  if(ARG_FILES)
+    list(TRANSFORM ARG_FILES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE all)
+  else()
     file(GLOB_RECURSE all CONFIGURE_DEPENDS
       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.ui)
+  endif()
+  foreach(f ${ARG_EXCLUDE})
+    list(REMOVE_ITEM all ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+  endforeach()
+  set(sources ${all})
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  if(sources)
     add_library(${target} STATIC ${all})
     target_include_directories(${target} PUBLIC ${PELLION_SRC})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})

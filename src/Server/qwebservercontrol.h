@@ -1,5 +1,4 @@
-#ifndef QWEBSERVERCONTROL_H
-#define QWEBSERVERCONTROL_H
+#pragma once
 
 #include "Server/httpserver/httprequesthandler.h"
 
@@ -27,5 +26,3 @@ signals:
     // Absolute path of a picture just stored; emitted on the connection's thread.
     void Sig_ServerLoad(QString path);
 };
-
-#endif // QWEBSERVERCONTROL_H

@@ -1,5 +1,4 @@
-#ifndef REQUESTROUTER_H
-#define REQUESTROUTER_H
+#pragma once
 
 #include "Server/httpserver/httprequesthandler.h"
 
@@ -35,5 +34,3 @@ public slots:
 private:
     QWebServerControl *m_upload;
 };
-
-#endif // REQUESTROUTER_H

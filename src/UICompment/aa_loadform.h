@@ -1,5 +1,4 @@
-#ifndef AA_LOADFORM_H
-#define AA_LOADFORM_H
+#pragma once
 
 #include <QWidget>
 
@@ -29,5 +28,3 @@ private slots:
 private:
     Ui::AA_LoadForm *ui;
 };
-
-#endif // AA_LOADFORM_H

@@ -1,5 +1,4 @@
-#ifndef AB_SERIALFORM_H
-#define AB_SERIALFORM_H
+#pragma once
 
 #include <QWidget>
 
@@ -35,5 +34,3 @@ private:
     Ui::AB_SerialForm *ui;
     PasswordForm *m_passwordForm;
 };
-
-#endif // AB_SERIALFORM_H

@@ -1,5 +1,4 @@
-#ifndef AC_AUTOCHECKFORM_H
-#define AC_AUTOCHECKFORM_H
+#pragma once
 
 #include <QWidget>
 
@@ -48,5 +47,3 @@ private:
     bool m_connected = false;
     bool m_noticeOpen = false;
 };
-
-#endif // AC_AUTOCHECKFORM_H

@@ -1,5 +1,4 @@
-#ifndef AD_LASERFORM_H
-#define AD_LASERFORM_H
+#pragma once
 
 #include <QWidget>
 
@@ -34,5 +33,3 @@ private:
     Ui::AD_LaserForm *ui;
     bool m_laserOn = false;
 };
-
-#endif // AD_LASERFORM_H

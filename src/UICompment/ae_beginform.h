@@ -1,5 +1,4 @@
-#ifndef AE_BEGINFORM_H
-#define AE_BEGINFORM_H
+#pragma once
 
 #include <QWidget>
 
@@ -49,5 +48,3 @@ private:
     bool m_ownJob = false;
     bool m_endedOwnJob = false;
 };
-
-#endif // AE_BEGINFORM_H

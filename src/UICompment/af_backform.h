@@ -1,5 +1,4 @@
-#ifndef AF_BACKFORM_H
-#define AF_BACKFORM_H
+#pragma once
 
 #include <QWidget>
 
@@ -28,5 +27,3 @@ private slots:
 private:
     Ui::AF_BackForm *ui;
 };
-
-#endif // AF_BACKFORM_H

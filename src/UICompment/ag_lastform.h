@@ -1,5 +1,4 @@
-#ifndef AG_LASTFORM_H
-#define AG_LASTFORM_H
+#pragma once
 
 #include <QWidget>
 
@@ -29,5 +28,3 @@ private slots:
 private:
     Ui::AG_LastForm *ui;
 };
-
-#endif // AG_LASTFORM_H

@@ -1,5 +1,4 @@
-#ifndef AH_HEXFORM_H
-#define AH_HEXFORM_H
+#pragma once
 
 #include <QWidget>
 
@@ -30,5 +29,3 @@ private:
     Ui::AH_HexForm *ui;
     HexLoadForm *m_hexLoad;
 };
-
-#endif // AH_HEXFORM_H

@@ -1,5 +1,4 @@
-#ifndef BA_EASYFORM_H
-#define BA_EASYFORM_H
+#pragma once
 
 #include <QString>
 #include <QWidget>
@@ -36,5 +35,3 @@ private slots:
 private:
     Ui::BA_EasyForm *ui;
 };
-
-#endif // BA_EASYFORM_H

@@ -1,5 +1,4 @@
-#ifndef BB_EASYNFORM_H
-#define BB_EASYNFORM_H
+#pragma once
 
 #include <QString>
 #include <QWidget>
@@ -49,5 +48,3 @@ private:
     bool m_jobBusy = false;
     bool refusedWhileBusy();
 };
-
-#endif // BB_EASYNFORM_H

@@ -1,5 +1,4 @@
-#ifndef BC_EXPERTFORM_H
-#define BC_EXPERTFORM_H
+#pragma once
 
 #include <QString>
 #include <QWidget>
@@ -111,5 +110,3 @@ private:
     bool startMode;
     bool weakFocusOn;
 };
-
-#endif // BC_EXPERTFORM_H

@@ -1,5 +1,4 @@
-#ifndef CONTROLFORM_H
-#define CONTROLFORM_H
+#pragma once
 
 #include <QString>
 #include <QStringList>
@@ -46,5 +45,3 @@ private:
 
     Ui::ControlForm *ui;
 };
-
-#endif // CONTROLFORM_H

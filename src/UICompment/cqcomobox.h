@@ -1,5 +1,4 @@
-#ifndef CQCOMOBOX_H
-#define CQCOMOBOX_H
+#pragma once
 
 #include <QComboBox>
 
@@ -18,5 +17,3 @@ signals:
 protected:
     void mousePressEvent(QMouseEvent *event) override;
 };
-
-#endif // CQCOMOBOX_H

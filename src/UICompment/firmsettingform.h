@@ -1,5 +1,4 @@
-#ifndef FIRMSETTINGFORM_H
-#define FIRMSETTINGFORM_H
+#pragma once
 
 #include <QWidget>
 
@@ -20,5 +19,3 @@ public:
 private:
     Ui::FirmSettingForm *ui;
 };
-
-#endif // FIRMSETTINGFORM_H

@@ -1,5 +1,4 @@
-#ifndef HEXLOADBASE_H
-#define HEXLOADBASE_H
+#pragma once
 
 #include <QObject>
 #include <QStringList>
@@ -37,5 +36,3 @@ private:
     QProcess *m_process;
     int m_waitMs;
 };
-
-#endif // HEXLOADBASE_H

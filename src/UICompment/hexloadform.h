@@ -1,5 +1,4 @@
-#ifndef HEXLOADFORM_H
-#define HEXLOADFORM_H
+#pragma once
 
 #include <QStringList>
 #include <QWidget>
@@ -56,5 +55,3 @@ private:
     QString m_flashPort;
     bool m_flashing = false;
 };
-
-#endif // HEXLOADFORM_H

@@ -4,7 +4,6 @@
 #include "Communicate/serial/frontend.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 JobState::State JobState::viewOf(int streamerState)
 {
@@ -47,17 +46,9 @@ JobState::Start JobState::start(bool fileLoaded, bool connected) const
     return Start::Begin;
 }
 
-bool JobState::isLaserOff(const QString &line)
-{
-    // "M5", or "M3"/"M4" with a power of zero ("M4 P0", "M4 P0.0").
-    static const QRegularExpression off(QStringLiteral("^M5$|^M[34] +P(0+(\\.0*)?|\\.0+)$"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    return off.match(line.trimmed()).hasMatch();
-}
-
 bool JobState::lineAllowed(const QString &line, bool preparing) const
 {
-    return !busy(preparing) || isLaserOff(line);
+    return !busy(preparing) || FrontEnd::isLaserOff(line);
 }
 
 QStringList JobState::takeUploads()

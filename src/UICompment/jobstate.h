@@ -46,7 +46,6 @@ public:
     bool streamerIdle() const { return m_streamer == 0; }
     // A command line is refused while busy, except a line that switches the laser off.
     bool lineAllowed(const QString &line, bool preparing) const;
-    static bool isLaserOff(const QString &line);
 
     // Phone uploads that arrived while busy, added once the job is over.
     void holdUpload(const QString &path) { m_uploads.append(path); }

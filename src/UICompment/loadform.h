@@ -1,5 +1,4 @@
-#ifndef LOADFORM_H
-#define LOADFORM_H
+#pragma once
 
 #include <QStringList>
 #include <QWidget>
@@ -49,5 +48,3 @@ private:
     // list shows by then.
     QString m_pressedPort;
 };
-
-#endif // LOADFORM_H

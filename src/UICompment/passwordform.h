@@ -1,5 +1,4 @@
-#ifndef PASSWORDFORM_H
-#define PASSWORDFORM_H
+#pragma once
 
 #include <QWidget>
 
@@ -39,5 +38,3 @@ private:
 
     Ui::PasswordForm *ui;
 };
-
-#endif // PASSWORDFORM_H

@@ -1,5 +1,4 @@
-#ifndef QRENCODEFORM_H
-#define QRENCODEFORM_H
+#pragma once
 
 #include <QPixmap>
 #include <QWidget>
@@ -40,5 +39,3 @@ private:
     TitleBar *m_titleBar;
     QPixmap m_symbol;
 };
-
-#endif // QRENCODEFORM_H

@@ -1,5 +1,4 @@
-#ifndef TCQRENCODE_H
-#define TCQRENCODE_H
+#pragma once
 
 #include <QImage>
 #include <QString>
@@ -13,5 +12,3 @@ public:
     // A null image when the text cannot be encoded.
     static QImage encodeImage(const QString &text, int scale);
 };
-
-#endif // TCQRENCODE_H

@@ -1,5 +1,4 @@
-#ifndef TITLEBAR_H
-#define TITLEBAR_H
+#pragma once
 
 #include <QWidget>
 
@@ -39,5 +38,3 @@ private:
     QPushButton *m_pMaximizeButton;
     QPushButton *m_pCloseButton;
 };
-
-#endif // TITLEBAR_H

@@ -1,5 +1,4 @@
-#ifndef FVAVAILABLEUPDATE_H
-#define FVAVAILABLEUPDATE_H
+#pragma once
 
 #include <QObject>
 #include <QString>
@@ -40,5 +39,3 @@ private:
     quint64 m_enclosureLength = 0;
     QString m_enclosureType;
 };
-
-#endif // FVAVAILABLEUPDATE_H

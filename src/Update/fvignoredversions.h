@@ -1,5 +1,4 @@
-#ifndef FVIGNOREDVERSIONS_H
-#define FVIGNOREDVERSIONS_H
+#pragma once
 
 #include <QObject>
 #include <QString>
@@ -17,5 +16,3 @@ public:
 private:
     FVIgnoredVersions() = default;
 };
-
-#endif // FVIGNOREDVERSIONS_H

@@ -1,5 +1,4 @@
-#ifndef FVPLATFORM_H
-#define FVPLATFORM_H
+#pragma once
 
 #include <QObject>
 #include <QString>
@@ -17,5 +16,3 @@ public:
 private:
     FvPlatform() = default;
 };
-
-#endif // FVPLATFORM_H

@@ -1,5 +1,4 @@
-#ifndef FVUPDATECONFIRMDIALOG_H
-#define FVUPDATECONFIRMDIALOG_H
+#pragma once
 
 #include <QDialog>
 #include <QString>
@@ -32,5 +31,3 @@ private:
     Ui::FvUpdateConfirmDialog *m_ui;
     QString m_linkTemplate;
 };
-
-#endif // FVUPDATECONFIRMDIALOG_H

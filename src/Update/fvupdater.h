@@ -1,5 +1,4 @@
-#ifndef FVUPDATER_H
-#define FVUPDATER_H
+#pragma once
 
 #include <QObject>
 #include <QPointer>
@@ -90,5 +89,3 @@ private:
     bool m_feedHasContent = false;
     int m_redirections = 0;
 };
-
-#endif // FVUPDATER_H

@@ -1,5 +1,4 @@
-#ifndef FVUPDATEWINDOW_H
-#define FVUPDATEWINDOW_H
+#pragma once
 
 #include <QUrl>
 #include <QWidget>
@@ -39,5 +38,3 @@ private slots:
 private:
     Ui::FvUpdateWindow *m_ui;
 };
-
-#endif // FVUPDATEWINDOW_H

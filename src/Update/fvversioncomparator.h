@@ -1,5 +1,4 @@
-#ifndef FVVERSIONCOMPARATOR_H
-#define FVVERSIONCOMPARATOR_H
+#pragma once
 
 #include <QByteArray>
 
@@ -21,5 +20,3 @@ public:
 private:
     FvVersionComparator() {}
 };
-
-#endif // FVVERSIONCOMPARATOR_H

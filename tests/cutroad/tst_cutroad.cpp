@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <cmath>
@@ -37,18 +38,19 @@ Piece readPiece(const QString &file)
 {
     Piece piece;
     int power = 0;
-    QRegExp travel("G0 X(\\S+) Y(\\S+) ");
-    QRegExp cut("G1 X(\\S+) Y(\\S+) ");
-    QRegExp laser("M4 P(\\d+)");
+    const QRegularExpression travel(QRegularExpression::anchoredPattern("G0 X(\\S+) Y(\\S+) "));
+    const QRegularExpression cut(QRegularExpression::anchoredPattern("G1 X(\\S+) Y(\\S+) "));
+    const QRegularExpression laser("^M4 P(\\d+)");
     for (const QByteArray &raw : readFile(file).split('\n')) {
         const QString line = QString::fromLatin1(raw).trimmed() + " ";
-        if (laser.indexIn(line) == 0) {
-            power = laser.cap(1).toInt();
-        } else if (travel.exactMatch(line)) {
-            piece.starts << QPointF(travel.cap(1).toDouble(), travel.cap(2).toDouble());
+        QRegularExpressionMatch m;
+        if ((m = laser.match(line)).hasMatch()) {
+            power = m.captured(1).toInt();
+        } else if ((m = travel.match(line)).hasMatch()) {
+            piece.starts << QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
             piece.paths << QList<QPointF>();
-        } else if (cut.exactMatch(line) && !piece.paths.isEmpty()) {
-            piece.paths.last() << QPointF(cut.cap(1).toDouble(), cut.cap(2).toDouble());
+        } else if ((m = cut.match(line)).hasMatch() && !piece.paths.isEmpty()) {
+            piece.paths.last() << QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
             piece.cutsWithLaserOff += power > 0 ? 0 : 1;
         }
     }

@@ -119,7 +119,7 @@ void TestJobState::laserOffLines()
 {
     QFETCH(QString, line);
     QFETCH(bool, off);
-    QCOMPARE(JobState::isLaserOff(line), off);
+    QCOMPARE(FrontEnd::isLaserOff(line), off);
 }
 
 void TestJobState::stopNotices()

@@ -52,10 +52,11 @@ QByteArray convert(const QByteArray &body, bool closeLine = false)
 QList<QPointF> moves(const QByteArray &gcode, const QString &pattern)
 {
     QList<QPointF> points;
-    QRegExp move(pattern);
+    const QRegularExpression move(QRegularExpression::anchoredPattern(pattern));
     for (const QByteArray &line : gcode.split('\n')) {
-        if (move.exactMatch(QString::fromLatin1(line)))
-            points << QPointF(move.cap(1).toDouble(), move.cap(2).toDouble());
+        const QRegularExpressionMatch m = move.match(QString::fromLatin1(line));
+        if (m.hasMatch())
+            points << QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
     }
     return points;
 }

@@ -43,7 +43,7 @@ QList<QPolygonF> subpaths(const QString &file)
         if (!xml.isStartElement() || xml.name() != QLatin1String("path"))
             continue;
         const QStringList tokens =
-            xml.attributes().value("d").toString().split(QRegExp("[\\s]+"), Qt::SkipEmptyParts);
+            xml.attributes().value("d").toString().split(QRegularExpression("[\\s]+"), Qt::SkipEmptyParts);
         for (QString token : tokens) {
             if (token.startsWith('M')) {
                 result.append(QPolygonF());

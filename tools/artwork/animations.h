@@ -1,5 +1,4 @@
-#ifndef ANIMATIONS_H
-#define ANIMATIONS_H
+#pragma once
 
 #include <QByteArray>
 #include <QImage>
@@ -17,5 +16,3 @@ struct Animation {
 
 // The busy spinner "wait2.gif" and the engraving demonstration "M.gif".
 QList<Animation> drawAnimations();
-
-#endif // ANIMATIONS_H

@@ -1,5 +1,4 @@
-#ifndef GIFWRITER_H
-#define GIFWRITER_H
+#pragma once
 
 #include <QByteArray>
 #include <QHash>
@@ -39,5 +38,3 @@ private:
     QByteArray m_frames;
     QHash<QRgb, uchar> m_cache;
 };
-
-#endif // GIFWRITER_H

@@ -1,5 +1,4 @@
-#ifndef ICONS_H
-#define ICONS_H
+#pragma once
 
 #include <QImage>
 #include <QList>
@@ -12,5 +11,3 @@ struct Icon {
 
 // Every icon and logo of the application, drawn afresh.
 QList<Icon> drawIcons();
-
-#endif // ICONS_H

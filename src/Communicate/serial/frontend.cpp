@@ -11,10 +11,10 @@
 #include "Common/settings.h"
 #include "FileProcessor/gcoder/gsendmodel.h"
 #include "FileProcessor/gcoder/jobfile.h"
-#include "UICompment/jobstate.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QTimer>
 
@@ -271,12 +271,19 @@ void FrontEnd::send(const QString &line)
         else
             m_recentSeconds[m_recentNext] = seconds;
         m_recentNext = (m_recentNext + 1) % kWatchLines;
-        if (JobState::isLaserOff(line))
+        if (isLaserOff(line))
             m_beamOn = false;
         else if (isPowerLine(line))
             m_beamOn = true;
     }
     emit Sig_ToArduino(line);
+}
+
+bool FrontEnd::isLaserOff(const QString &line)
+{
+    static const QRegularExpression off(QStringLiteral("^M5$|^M[34] +P(0+(\\.0*)?|\\.0+)$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return off.match(line.trimmed()).hasMatch();
 }
 
 void FrontEnd::sendCurrent()

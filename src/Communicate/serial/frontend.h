@@ -104,6 +104,10 @@ public:
     };
     static double lineSeconds(const QString &line, Motion &motion);
 
+    // A line that switches the beam off: "M5", or "M3"/"M4" with a power of zero ("M4 P0",
+    // "M4 P0.0").
+    static bool isLaserOff(const QString &line);
+
     // The watchdog's margin, for tests: factor times the lines' time plus slack.
     void setWatchdog(double factor, int slackMs);
 

@@ -1,5 +1,4 @@
-#ifndef POSTIONFORM_H
-#define POSTIONFORM_H
+#pragma once
 
 #include <QPointF>
 #include <QRectF>
@@ -43,5 +42,3 @@ private:
     double m_refWidth;
     double m_refHeight;
 };
-
-#endif // POSTIONFORM_H

@@ -1,5 +1,4 @@
-#ifndef TEXTFORM_H
-#define TEXTFORM_H
+#pragma once
 
 #include <QFont>
 #include <QString>
@@ -58,5 +57,3 @@ private:
     std::function<bool()> m_refused;
     QThread *m_render = nullptr;
 };
-
-#endif // TEXTFORM_H
