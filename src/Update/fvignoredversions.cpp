@@ -4,6 +4,7 @@
 #include "fvversioncomparator.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QSettings>
 
 namespace {
@@ -30,4 +31,7 @@ void FVIgnoredVersions::IgnoreVersion(QString version)
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QCoreApplication::organizationName(),
                        QCoreApplication::applicationName());
     settings.setValue(QLatin1String(skippedVersionKey), version);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        qWarning() << "the skipped version cannot be written to" << settings.fileName();
 }
