@@ -135,7 +135,7 @@ void BM_JoinPiece(benchmark::State &state)
             f.write(block);
     }
     for (auto _ : state) {
-        if (!JobFile::join(dir.path() + "/show.gcode", {piece}, 1).ok)
+        if (!JobFile::join(dir.path() + "/show.gcode", {piece}, 1).ok())
             state.SkipWithError("join failed");
     }
     state.SetBytesProcessed(state.iterations() * (state.range(0) << 20));

@@ -206,7 +206,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    // The streamer logs every line at debug level; a run without a console drops those.
+    // The streamer's per-line output is off by its category ("pellion.stream.lines"); its other
+    // debug lines (state changes, the port) would only break up the benchmark's table.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     MessageBox::setHook([](const MessageBox::Shown &) {});
     benchmark::Initialize(&argc, argv);

@@ -8,7 +8,36 @@
 #include <cstdio>
 #include <cstring>
 
-PieceFile::PieceFile(const QString &path) : m_path(path)
+namespace {
+
+// A temporary file that remembers its first failed write. A file device forgets an error at
+// the next write, and a file that lost bytes in the middle must not be put in place.
+class PieceDevice : public QTemporaryFile
+{
+public:
+    using QTemporaryFile::QTemporaryFile;
+
+    bool failed() const { return !m_failure.isEmpty(); }
+    QString failure() const { return m_failure; }
+
+protected:
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        if (failed())
+            return -1;
+        const qint64 written = QTemporaryFile::writeData(data, size);
+        if (written != size || error() != QFileDevice::NoError)
+            m_failure = errorString().isEmpty() ? QStringLiteral("a write failed") : errorString();
+        return written;
+    }
+
+private:
+    QString m_failure;
+};
+
+} // namespace
+
+PieceFile::PieceFile(const QString &path, Older older) : m_path(path), m_older(older)
 {
 }
 
@@ -20,7 +49,7 @@ PieceFile::~PieceFile()
 
 bool PieceFile::open()
 {
-    m_file.reset(new QTemporaryFile(m_path + QStringLiteral(".XXXXXX")));
+    m_file.reset(new PieceDevice(m_path + QStringLiteral(".XXXXXX")));
     if (!m_file->open()) {
         m_error = m_file->errorString();
         m_file.reset();
@@ -38,9 +67,11 @@ bool PieceFile::commit()
 {
     if (!m_file)
         return false;
-    bool ok = m_file->error() == QFileDevice::NoError && m_file->flush();
+    const auto *device = static_cast<const PieceDevice *>(m_file.get());
+    // A disk that fills up can take part of the last write without an error: the flush tells.
+    bool ok = !device->failed() && m_file->flush() && m_file->error() == QFileDevice::NoError;
     if (!ok)
-        m_error = m_file->errorString();
+        m_error = device->failed() ? device->failure() : m_file->errorString();
     if (ok) {
         // A temporary file is private to its owner; a piece is as readable as any file.
         m_file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
@@ -56,8 +87,7 @@ bool PieceFile::commit()
             m_error = QString::fromLocal8Bit(std::strerror(errno));
     }
     if (!ok) {
-        m_file.reset();
-        QFile::remove(m_path);
+        discard();
         return false;
     }
     m_file.reset();
@@ -67,5 +97,6 @@ bool PieceFile::commit()
 void PieceFile::discard()
 {
     m_file.reset();
-    QFile::remove(m_path);
+    if (m_older == Older::Removed)
+        QFile::remove(m_path);
 }

@@ -7,16 +7,20 @@
 class QIODevice;
 class QTemporaryFile;
 
-// Writes a file whole or not at all. The bytes go to a temporary file beside the target, and
-// commit() moves it into place in one step. A write that fails (a full disk) or a file that is
-// never committed leaves nothing: not the part written, and not an older file of that name, so
-// no reader ever takes a piece cut short, or a stale one, for the new one.
+// Writes a file whole or not at all, the one way every writer replaces a file. The bytes go to a
+// temporary file beside the target, and commit() moves it into place in one step. A write that
+// fails (a full disk), a single one included, or a file that is never committed leaves nothing:
+// not the part written, and not an older file of that name (unless it is kept), so no reader
+// ever takes a piece cut short, or a stale one, for the new one.
 // The target name itself is replaced, a symbolic link included; what a link points to is never
 // written.
 class PieceFile
 {
 public:
-    explicit PieceFile(const QString &path);
+    // What a write that is not committed leaves of an older file of that name.
+    enum class Older { Removed, Kept };
+
+    explicit PieceFile(const QString &path, Older older = Older::Removed);
     ~PieceFile();
     PieceFile(const PieceFile &) = delete;
     PieceFile &operator=(const PieceFile &) = delete;
@@ -26,9 +30,9 @@ public:
     // The device to write to, after a successful open().
     QIODevice *device();
     // Puts the file in place. False when any write failed or the move did not succeed; then
-    // neither the temporary file nor the target is left.
+    // neither the temporary file nor (unless kept) the older target is left.
     bool commit();
-    // Drops what was written, and the target with it.
+    // Drops what was written, and the older target with it unless it is kept.
     void discard();
 
     QString path() const { return m_path; }
@@ -36,6 +40,7 @@ public:
 
 private:
     QString m_path;
+    Older m_older;
     QString m_error;
     std::unique_ptr<QTemporaryFile> m_file;
 };

@@ -3,6 +3,8 @@
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
+Q_LOGGING_CATEGORY(lcSerialPorts, "pellion.serial.ports", QtInfoMsg)
+
 namespace SerialPorts {
 
 QList<Port> available()

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QLoggingCategory>
 #include <QString>
+
+// One line per port a picker lists: off unless asked for ("pellion.serial.ports.debug=true").
+Q_DECLARE_LOGGING_CATEGORY(lcSerialPorts)
 
 // The serial ports the port pickers offer.
 namespace SerialPorts {

@@ -4,12 +4,12 @@
 #include "Common/handedfiles.h"
 #include "Common/image32.h"
 #include "Common/picturelimits.h"
+#include "Common/piecefile.h"
 #include "Server/httpserver/httprequest.h"
 #include "Server/httpserver/httpresponse.h"
 #include "Server/uploadtoken.h"
 
 #include <QImage>
-#include <QSaveFile>
 #include <atomic>
 
 namespace {
@@ -75,8 +75,8 @@ void QWebServerControl::service(HttpRequest &request, HttpResponse &)
         image = Image32::onWhite(image);
 
     const QString path = AppDir::file(QString("upload_%1.%2").arg(++uploadSerial).arg(suffix));
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, jpeg ? "JPEG" : "PNG") || !out.commit()) {
+    PieceFile out(path, PieceFile::Older::Kept);
+    if (!out.open() || !image.save(out.device(), jpeg ? "JPEG" : "PNG") || !out.commit()) {
         qWarning("QWebServerControl: upload %s could not be stored as %s: %s", qPrintable(postedName),
                  qPrintable(path), qPrintable(out.errorString()));
         return;

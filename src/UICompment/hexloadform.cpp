@@ -70,7 +70,7 @@ void HexLoadForm::UpdateSerial()
     ui->portCombo->clear();
     const auto ports = SerialPorts::available();
     for (const SerialPorts::Port &port : ports) {
-        qDebug() << port.name << port.description << port.manufacturer;
+        qCDebug(lcSerialPorts) << port.name << port.description << port.manufacturer;
         m_portList.append(port.name);
     }
     SerialPorts::openable(ports);

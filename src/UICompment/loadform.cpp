@@ -72,7 +72,7 @@ void LoadForm::on_btnUpdate_clicked()
     for (int i = 0; i < ports.size(); ++i) {
         if (!opened.at(i))
             continue;
-        qDebug() << ports.at(i).name << ports.at(i).description << ports.at(i).manufacturer;
+        qCDebug(lcSerialPorts) << ports.at(i).name << ports.at(i).description << ports.at(i).manufacturer;
         m_portList.append(ports.at(i).name);
     }
     ui->comboBoxSerial->addItems(m_portList);

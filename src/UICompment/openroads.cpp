@@ -4,6 +4,7 @@
 #include "Common/image32.h"
 #include "Common/picturecache.h"
 #include "Common/picturelimits.h"
+#include "Common/piecefile.h"
 #include "Common/sceneunits.h"
 #include "Common/settings.h"
 #include "FileProcessor/dxf2svg/dxf2bmg.h"
@@ -19,11 +20,14 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QImageReader>
-#include <QSaveFile>
+#include <QLoggingCategory>
 #include <QSvgRenderer>
 #include <QtConcurrent>
 
 #include <cmath>
+
+// One line per item of an opened project: off unless asked for ("pellion.project.items.debug=true").
+Q_LOGGING_CATEGORY(lcProjectItems, "pellion.project.items", QtInfoMsg)
 
 namespace OpenRoads {
 
@@ -96,11 +100,11 @@ Opening openPicture(Road road, const QString &path)
         if (!working.save(&buffer, "JPG"))
             return failed(road, Failure::Unreadable, path + " cannot be written as the working image");
     }
-    QSaveFile staged(stagedWorking());
-    if (!staged.open(QIODevice::WriteOnly) || staged.write(opening.working) != opening.working.size() ||
+    PieceFile staged(stagedWorking(), PieceFile::Older::Kept);
+    if (!staged.open() || staged.device()->write(opening.working) != opening.working.size() ||
         !staged.commit())
-        return failed(road, Failure::Unreadable, "the working image cannot be written: " + staged.fileName());
-    opening.workingStaged = staged.fileName();
+        return failed(road, Failure::Unreadable, "the working image cannot be written: " + staged.path());
+    opening.workingStaged = staged.path();
     // The canvas and the engraving see the working image as it is written, not the picture.
     opening.decoded = PictureCache::decodeAside(opening.working);
     opening.shown =
@@ -219,7 +223,7 @@ Opening openProject(const QString &path)
         if (bfont != 0 && bfont != 1)
             continue;
         const QString file = AppDir::file("ds/" + name);
-        qDebug() << "Get the file:" << file;
+        qCDebug(lcProjectItems) << "Get the file:" << file;
         const bool svg = QFileInfo(name).suffix().compare("svg", Qt::CaseInsensitive) == 0;
         const int shift = svg ? kRulerOrigin : -kRulerOrigin;
         opening.items << Placement{QRectF(QPointF(x + shift, y + shift), fitCanvas(QSizeF(width, height))),

@@ -4,6 +4,7 @@
 #include "fvversioncomparator.h"
 
 #include <QCoreApplication>
+#include <QDebug>
 #include <QSettings>
 
 namespace {
@@ -33,5 +34,9 @@ void FVIgnoredVersions::IgnoreVersion(QString version)
 {
     if (version == FV_APP_VERSION || version.isEmpty())
         return;
-    userSettings().setValue(QLatin1String(skippedVersionKey), version);
+    QSettings settings = userSettings();
+    settings.setValue(QLatin1String(skippedVersionKey), version);
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        qWarning() << "the skipped version cannot be written to" << settings.fileName();
 }

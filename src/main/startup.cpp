@@ -47,9 +47,8 @@ void placeSettings()
         if (QFile::exists(target))
             continue;
         // A copy of a resource is read-only; the settings are written all the time.
-        if (QFile::copy(QStringLiteral(":/settings/") + QLatin1String(name), target))
-            QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner);
-        else
+        if (!QFile::copy(QStringLiteral(":/settings/") + QLatin1String(name), target) ||
+            !QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner))
             qWarning() << "settings file could not be placed:" << target;
     }
 }

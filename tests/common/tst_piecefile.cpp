@@ -52,19 +52,58 @@ private slots:
         QCOMPARE(files(), QStringList());
     }
 
+    void failedWriteLeavesNone_data()
+    {
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("older removed") << false;
+        QTest::newRow("older kept") << true;
+    }
+
     void failedWriteLeavesNone()
     {
+        QFETCH(bool, kept);
         TestDirs dirs;
         QVERIFY(writeFile("piece.gcode", "older"));
-        PieceFile piece("piece.gcode");
+        PieceFile piece("piece.gcode", kept ? PieceFile::Older::Kept : PieceFile::Older::Removed);
         QVERIFY(piece.open());
         {
             FileSizeLimit full(16);
             piece.device()->write(QByteArray(100, 'G'));
             QVERIFY(!piece.commit());
         }
-        QCOMPARE(files(), QStringList());
+        QCOMPARE(files(), kept ? QStringList{"piece.gcode"} : QStringList());
+        if (kept)
+            QCOMPARE(readFile("piece.gcode"), QByteArray("older"));
         QVERIFY(!piece.errorString().isEmpty());
+    }
+
+    void writeThatFailedOnceIsNotCommitted()
+    {
+        TestDirs dirs;
+        PieceFile piece("piece.gcode");
+        QVERIFY(piece.open());
+        {
+            // more than the write buffer holds: the bytes reach the disk, which is full
+            FileSizeLimit full(16);
+            QVERIFY(piece.device()->write(QByteArray(100000, 'G')) < 100000);
+        }
+        // room again: a later write that succeeds does not make the piece whole
+        piece.device()->write("M4 P0\n");
+        QVERIFY(!piece.commit());
+        QCOMPARE(files(), QStringList());
+    }
+
+    void readOnlyOlderPieceIsReplaced()
+    {
+        TestDirs dirs;
+        QVERIFY(writeFile("piece.gcode", "older"));
+        QVERIFY(QFile::setPermissions("piece.gcode", QFileDevice::ReadOwner | QFileDevice::ReadOther));
+        PieceFile piece("piece.gcode");
+        QVERIFY(piece.open());
+        piece.device()->write("G0 X2 Y2\n");
+        QVERIFY(piece.commit());
+        QCOMPARE(readFile("piece.gcode"), QByteArray("G0 X2 Y2\n"));
+        QVERIFY(QFileInfo("piece.gcode").permissions() & QFileDevice::WriteOwner);
     }
 
     void linkIsReplacedNotFollowed()

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QTemporaryFile>
 
 #include <cstdio>
@@ -134,6 +135,14 @@ template <typename F> QByteArray standardOutput(F f)
     close(saved);
     return readFile(capture.fileName());
 }
+
+// While it lives, the DXF adapters print what they read.
+class EntitiesAsked
+{
+public:
+    EntitiesAsked() { QLoggingCategory::setFilterRules(QStringLiteral("pellion.dxf.entities.debug=true")); }
+    ~EntitiesAsked() { QLoggingCategory::setFilterRules(QString()); }
+};
 
 } // namespace
 
@@ -418,6 +427,7 @@ private slots:
         QFETCH(QByteArray, attributes);
         Test_CreationClass adapter;
         adapter.setAttributes(DL_Attributes("walls", color, width, type.toStdString(), 1.0));
+        EntitiesAsked asked;
         const QByteArray out = standardOutput([&] {
             adapter.addLayer(DL_LayerData("walls", 4));
             adapter.addPoint(DL_PointData(1, -2.5, 3));
@@ -439,6 +449,10 @@ private slots:
                                group(0, "ENDSEC");
         writeFile("drawing.dxf", (tables + QString(dxf(line(0, 0, 10, 10)))).toLatin1());
         Dxf2Bmg rasteriser;
+        // nothing unless asked for: a drawing of many entities would print as many lines
+        QCOMPARE(standardOutput([&] { rasteriser.setFile("drawing.dxf"); }), QByteArray());
+        QCOMPARE(QImage("saveDXF.bmp").size(), QSize(12, 12));
+        EntitiesAsked asked;
         const QByteArray out = standardOutput([&] { rasteriser.setFile("drawing.dxf"); });
         QVERIFY2(out.startsWith("LAYER: walls flags: 0\n  Attributes: Layer: "), out.constData());
         QCOMPARE(QImage("saveDXF.bmp").size(), QSize(12, 12));
@@ -451,10 +465,19 @@ private slots:
                                      circle(5, 6, "7") + lwpolyline(1, {{0, 0}, {1, 1}})));
         CreationClass adapter;
         DL_Dxf reader;
-        standardOutput([&] {
-            QVERIFY(reader.in("drawing.dxf", &adapter));
-            adapter.setFile("drawing.svg");
-        });
+        QByteArray out;
+        {
+            EntitiesAsked asked;
+            out = standardOutput([&] {
+                QVERIFY(reader.in("drawing.dxf", &adapter));
+                adapter.setFile("drawing.svg");
+            });
+        }
+        QVERIFY2(out.startsWith("LINE     ( 1.000,  2.000,  0.000) ( 3.500,  4.000,  0.000)\n"
+                                "  Attributes: Layer: "),
+                 out.constData());
+        QVERIFY(out.contains("\nCIRCLE   ( 5.000,  6.000,  0.000)  7.000\n"));
+        QVERIFY(out.contains("\nAll svg:\n <path d=\"M1,2 3.5,4\"/>\n"));
         QCOMPARE(
             readFile("drawing.svg"),
             QByteArray("<svg id=\"svg\" version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\">"

@@ -100,7 +100,7 @@ void TestJobFile::joinsLikeALineCopy()
         QVERIFY(TestSupport::writeFile(paths.last(), pieces.at(i)));
     }
     const QString jobPath = dirs.appFile("show.gcode");
-    QVERIFY(JobFile::join(jobPath, paths, passes).ok);
+    QVERIFY(JobFile::join(jobPath, paths, passes).ok());
     QCOMPARE(TestSupport::readFile(jobPath), job);
     QCOMPARE(job, joinedByTextStream(paths, passes));
 }
@@ -123,7 +123,7 @@ void TestJobFile::randomPiecesJoinLikeALineCopy()
         }
         const int passes = random.bounded(3);
         const QString jobPath = dirs.appFile("show.gcode");
-        QVERIFY(JobFile::join(jobPath, paths, passes).ok);
+        QVERIFY(JobFile::join(jobPath, paths, passes).ok());
         const QByteArray expected = joinedByTextStream(paths, passes);
         const QByteArray got = TestSupport::readFile(jobPath);
         if (got != expected) {
@@ -143,7 +143,7 @@ void TestJobFile::countsTheLinesOfG()
     QVERIFY(TestSupport::writeFile(b, "G1 X2"));
     const QString jobPath = dirs.appFile("show.gcode");
     const JobFile::Scan scan = JobFile::join(jobPath, {a, b}, 3);
-    QVERIFY(scan.ok);
+    QVERIFY(scan.ok());
     QCOMPARE(scan.gLines, quint64(9));
     QCOMPARE(JobFile::scanFile(jobPath).gLines, quint64(9));
 }
@@ -158,7 +158,7 @@ void TestJobFile::overlongLineLeavesNoJobFile()
     QVERIFY(TestSupport::writeFile(a, "G1 X1\n"));
     QVERIFY(TestSupport::writeFile(b, "G1 X1\n\nG1 X" + QByteArray(3 << 20, '1') + "\nG1 X2\n"));
     const JobFile::Scan scan = JobFile::join(jobPath, {a, b}, 2);
-    QVERIFY(!scan.ok);
+    QVERIFY(!scan.ok());
     QCOMPARE(scan.overlongFile, b);
     QCOMPARE(scan.overlongLine, quint64(3));
     QVERIFY(!QFile::exists(jobPath));
@@ -172,7 +172,7 @@ void TestJobFile::cancelledJoinLeavesNoJobFile()
     QVERIFY(TestSupport::writeFile(a, "G1 X1\n"));
     const std::atomic<bool> cancel{true};
     const QString jobPath = dirs.appFile("show.gcode");
-    QVERIFY(!JobFile::join(jobPath, {a}, 1, &cancel).ok);
+    QVERIFY(!JobFile::join(jobPath, {a}, 1, &cancel).ok());
     QVERIFY(!QFile::exists(jobPath));
 }
 
@@ -205,7 +205,7 @@ void TestJobFile::failedJoinLeavesNoJobFile()
         TestSupport::FileSizeLimit full(failure == "full" ? 512 : 1 << 30);
         scan = JobFile::join(jobPath, {a, b}, 2);
     }
-    QVERIFY(!scan.ok);
+    QVERIFY(!scan.ok());
     QCOMPARE(scan.unreadableFile, named ? b : QString());
     QVERIFY(!QFile::exists(jobPath));
     QCOMPARE(QDir(dirs.app()).entryList({"show.gcode*"}, QDir::Files), QStringList());

@@ -46,7 +46,8 @@ private slots:
 
 void TestLongJob::initTestCase()
 {
-    // One debug line per streamed line would flood the test log.
+    // The streamer's per-line output is off by its category ("pellion.stream.lines"); its
+    // other debug lines (state changes, the port) stay out of this long run's log too.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
 }
 

@@ -38,8 +38,8 @@ void CPSerialPort::listPorts()
     const QList<SerialPorts::Port> ports = SerialPorts::available();
     SerialPorts::openable(ports);
     for (const SerialPorts::Port &port : ports) {
-        qDebug() << "Name :" << port.name << "Description :" << port.description
-                 << "Manufacturer :" << port.manufacturer;
+        qCDebug(lcSerialPorts) << "Name :" << port.name << "Description :" << port.description
+                               << "Manufacturer :" << port.manufacturer;
         m_portList.append(port.name);
     }
     ui->portCombo->addItems(m_portList);

@@ -944,7 +944,7 @@ void FrontEnd::slotCombineFile(QStringList fileList)
     m_combine = combine;
     m_combiner = QThread::create([combine]() {
         combine->scan = JobFile::join(combine->jobPath, combine->pieces, combine->passes, &combine->cancel);
-        if (combine->scan.ok)
+        if (combine->scan.ok())
             JobFile::removeMadePieces(combine->pieces);
     });
     connect(m_combiner, &QThread::finished, this, [this, combine]() { combineFinished(combine); });
@@ -980,7 +980,7 @@ void FrontEnd::combineFinished(const std::shared_ptr<Combine> &combine)
         emit Sig_Refused(QStringLiteral("start"), false);
         return;
     }
-    if (!combine->scan.ok) {
+    if (!combine->scan.ok()) {
         // Nothing is started and the pieces stay, so the job can be tried again.
         setState(State::Idle);
         MessageBox::information(nullptr, QStringLiteral("Notice"), QStringLiteral("Can not show!"));

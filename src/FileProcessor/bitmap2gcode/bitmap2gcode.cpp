@@ -26,6 +26,13 @@ int pixels(double size)
     return size >= 1.0 && size < double(INT_MAX) ? int(size) : 0;
 }
 
+// A debug copy of a converted picture; nothing reads it back.
+void saveCopy(const QImage &picture, const QString &path)
+{
+    if (!picture.save(path, "PNG", 100))
+        qWarning() << "the converted picture cannot be written:" << path;
+}
+
 } // namespace
 
 Bitmap2Gcode::Bitmap2Gcode(QWidget *parent) : QWidget(parent)
@@ -124,13 +131,13 @@ QImage Bitmap2Gcode::GrayScalePicture(QImage src, int grayscale)
     Q_UNUSED(grayscale)
     qDebug() << QString("format = %1").arg(int(src.format()));
     const QImage result = RasterPiece::dither(src);
-    result.save(AppDir::file("dear.png"), "PNG", 100);
+    saveCopy(result, AppDir::file("dear.png"));
     return result;
 }
 
 QImage Bitmap2Gcode::Image2Halftone(QImage src)
 {
     const QImage result = RasterPiece::halftone(src);
-    result.save(AppDir::file("hi.png"), "PNG", 100);
+    saveCopy(result, AppDir::file("hi.png"));
     return result;
 }

@@ -43,10 +43,12 @@ void Bitmap2Svg::SetBintmap(QString path)
         // The marks and the bitmap conversion work on 32-bit pixels.
         image = Image32::toArgbWords(image);
         paintCornerMarks(image);
-        image.save(AppDir::file("hg.jpg"));
+        if (!image.save(AppDir::file("hg.jpg")))
+            qWarning() << "the marked copy cannot be written:" << AppDir::file("hg.jpg");
     }
     m_picture = image;
-    m_potrace.trace(m_picture);
+    if (!m_potrace.trace(m_picture))
+        qWarning() << "the picture cannot be traced, its outline stays empty:" << path;
 }
 
 void Bitmap2Svg::OutPutSvg(QString fileName)

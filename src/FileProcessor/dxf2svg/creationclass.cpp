@@ -40,17 +40,13 @@ void CreationClass::addPoint(const DL_PointData &data)
 
 void CreationClass::addLine(const DL_LineData &data)
 {
-    std::printf("LINE     (%6.3f, %6.3f, %6.3f) (%6.3f, %6.3f, %6.3f)\n", data.x1, data.y1, data.z1, data.x2,
-                data.y2, data.z2);
-    printAttributes();
+    DxfPrint::line(data, attributes);
     m_svg += "<path d=\"M" + n(data.x1) + "," + n(data.y1) + " " + n(data.x2) + "," + n(data.y2) + "\"/>\n";
 }
 
 void CreationClass::addArc(const DL_ArcData &data)
 {
-    std::printf("ARC      (%6.3f, %6.3f, %6.3f) %6.3f, %6.3f, %6.3f\n", data.cx, data.cy, data.cz,
-                data.radius, data.angle1, data.angle2);
-    printAttributes();
+    DxfPrint::arc(data, attributes);
     const double a1 = deg2rad(data.angle1);
     const double a2 = deg2rad(data.angle2);
     const double sweep = data.angle2 - data.angle1 + (data.angle2 < data.angle1 ? 360 : 0);
@@ -62,22 +58,18 @@ void CreationClass::addArc(const DL_ArcData &data)
 
 void CreationClass::addCircle(const DL_CircleData &data)
 {
-    std::printf("CIRCLE   (%6.3f, %6.3f, %6.3f) %6.3f\n", data.cx, data.cy, data.cz, data.radius);
-    printAttributes();
+    DxfPrint::circle(data, attributes);
     m_svg += "<circle cx=\"" + n(data.cx) + "\" cy=\"" + n(data.cy) + "\" r=\"" + n(data.radius) + "\"/>\n";
 }
 
 void CreationClass::addPolyline(const DL_PolylineData &data)
 {
-    std::printf("POLYLINE \n");
-    std::printf("flags: %d\n", data.flags);
-    printAttributes();
+    DxfPrint::polyline(data, attributes);
 }
 
 void CreationClass::addVertex(const DL_VertexData &data)
 {
-    std::printf("VERTEX   (%6.3f, %6.3f, %6.3f) %6.3f\n", data.x, data.y, data.z, data.bulge);
-    printAttributes();
+    DxfPrint::vertex(data, attributes);
 }
 
 void CreationClass::add3dFace(const DL_3dFaceData &data)
@@ -97,7 +89,7 @@ void CreationClass::setFile(std::string path)
     m_file = std::fopen(path.c_str(), "w");
     if (!m_file)
         return;
-    std::printf("All svg:\n %s", m_svg.c_str());
+    DxfPrint::collected(m_svg);
     std::fputs("<svg id=\"svg\" version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\">", m_file);
     std::fputs("<g transform=\"scale(3.543299873306695,-3.543299873306695)\" style=\"stroke:black; "
                "stroke-width:0.2; stroke-linecap:round; stroke-linejoin:round; fill:none\">",

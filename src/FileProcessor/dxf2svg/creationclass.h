@@ -8,7 +8,7 @@
 double deg2rad(double degrees);
 
 // Writes the lines, arcs and circles of a DXF drawing as SVG elements; polylines, vertices,
-// layers, points and 3D faces are only printed.
+// layers, points and 3D faces are only printed (see DxfPrint).
 class CreationClass : public DL_CreationAdapter
 {
 public:

@@ -1,11 +1,11 @@
 #include "jobfile.h"
 
+#include "Common/piecefile.h"
 #include "Common/settingkeys.h"
 
 #include <QDebug>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include <cstring>
 #include <vector>
@@ -113,10 +113,11 @@ Scan scanFile(const QString &path)
     Scan scan;
     LineScan lines;
     bool nonEmpty = false;
-    scan.ok = readText(path, nonEmpty, [&lines](const char *data, qint64 size) {
+    const bool read = readText(path, nonEmpty, [&lines](const char *data, qint64 size) {
         lines.feed(data, size);
         return true;
     });
+    scan.why = read ? QString() : path + QStringLiteral(" cannot be read");
     lines.finish();
     scan.gLines = lines.gLines();
     if (lines.overlongLine() > 0) {
@@ -144,11 +145,13 @@ Scan join(const QString &jobPath, const QStringList &pieces, int passes, const s
 {
     Scan scan;
     QFile::remove(jobPath);
-    QSaveFile job(jobPath);
-    if (!job.open(QIODevice::WriteOnly)) {
+    PieceFile job(jobPath);
+    if (!job.open()) {
         qWarning() << "job file cannot be created:" << jobPath << job.errorString();
+        scan.why = QStringLiteral("the job file %1 cannot be created: %2").arg(jobPath, job.errorString());
         return scan;
     }
+    QIODevice *out = job.device();
     const auto cancelled = [cancel]() { return cancel && cancel->load(); };
     bool written = true;
     for (int pass = 0; pass < passes && written; ++pass) {
@@ -162,7 +165,7 @@ Scan join(const QString &jobPath, const QStringList &pieces, int passes, const s
                 text = true;
                 lines.feed(data, size);
                 last = data[size - 1];
-                if (job.write(data, size) != size)
+                if (out->write(data, size) != size)
                     written = false;
                 stopped = !written || cancelled() || lines.overlongLine() > 0;
                 return !stopped;
@@ -171,36 +174,39 @@ Scan join(const QString &jobPath, const QStringList &pieces, int passes, const s
                 // A job without one of its pieces would burn something else than was asked for.
                 qWarning() << "job refused: the piece" << piece << "cannot be read";
                 scan.unreadableFile = piece;
-                job.cancelWriting();
+                scan.why = QStringLiteral("the piece %1 cannot be read").arg(piece);
                 return scan;
             }
             // A last line without its line end gets one; a piece that holds bytes but no text
             // (carriage returns only) is one empty line.
             if (written && nonEmpty && (!text || last != '\n'))
-                written = job.write("\n", 1) == 1;
+                written = out->write("\n", 1) == 1;
             lines.finish();
             if (lines.overlongLine() > 0) {
                 scan.overlongFile = piece;
                 scan.overlongLine = lines.overlongLine();
-                job.cancelWriting();
+                scan.why =
+                    QStringLiteral("line %1 of %2 is too long to send").arg(scan.overlongLine).arg(piece);
                 return scan;
             }
-            if (!written || cancelled()) {
-                job.cancelWriting();
+            if (cancelled()) {
+                scan.why = QStringLiteral("cancelled");
                 return scan;
             }
+            if (!written)
+                break;
             scan.gLines += lines.gLines();
         }
     }
-    // A disk that fills up takes part of the last write without an error: only the flush
-    // tells, and commit() alone would put the file in place cut short.
     if (written)
-        written = job.write(";end\n", 5) == 5 && job.flush();
+        written = out->write(";end\n", 5) == 5;
     if (!written || !job.commit()) {
-        qWarning() << "job file cannot be written:" << jobPath << job.errorString();
+        const QString error = written ? job.errorString() : out->errorString();
+        qWarning() << "job file cannot be written:" << jobPath << error;
+        scan.why = QStringLiteral("the job file %1 cannot be written: %2").arg(jobPath, error);
         return scan;
     }
-    scan.ok = true;
+    scan.why.clear();
     return scan;
 }
 

@@ -70,11 +70,14 @@ private:
 
 // What a file or a join found.
 struct Scan {
-    bool ok = false;          // the file could be read, or the job file written
-    quint64 gLines = 0;       // lines that begin with "G"
-    QString overlongFile;     // the file that holds the first overlong line, if any
-    quint64 overlongLine = 0; // its line number, from 1
-    QString unreadableFile;   // a piece that cannot be opened or read
+    QString why = QStringLiteral("not scanned"); // what went wrong, for the log; empty when it worked
+    quint64 gLines = 0;                          // lines that begin with "G"
+    QString overlongFile;                        // the file that holds the first overlong line, if any
+    quint64 overlongLine = 0;                    // its line number, from 1
+    QString unreadableFile;                      // a piece that cannot be opened or read
+
+    // The file could be read, or the job file written.
+    bool ok() const { return why.isEmpty(); }
 };
 
 // Scans a G-code file as the job file reader reads it.

@@ -4,7 +4,11 @@
 
 #include <QDebug>
 #include <QImage>
+#include <QLoggingCategory>
 #include <QPainter>
+
+// One line per hover move over a picture: off unless asked for ("pellion.canvas.hover.debug=true").
+Q_LOGGING_CATEGORY(lcHover, "pellion.canvas.hover", QtInfoMsg)
 
 PixmapItem::PixmapItem(QGraphicsItem *parent) : QObject(nullptr), HandleItem<QGraphicsPixmapItem>(parent)
 {
@@ -86,6 +90,6 @@ void PixmapItem::hoverEnterEvent(QGraphicsSceneHoverEvent *event)
 void PixmapItem::hoverMoveEvent(QGraphicsSceneHoverEvent *event)
 {
     m_widthAtHover = float(m_handle.rect.width());
-    qDebug() << "rescale" << m_widthAtHover;
+    qCDebug(lcHover) << "rescale" << m_widthAtHover;
     HandleItem::hoverMoveEvent(event);
 }

@@ -4,6 +4,7 @@
 #include "Common/appdir.h"
 #include "Common/messagebox.h"
 #include "Common/picturelimits.h"
+#include "Common/piecefile.h"
 #include "Common/settings.h"
 #include "UICompment/titlebar.h"
 
@@ -13,7 +14,6 @@
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
-#include <QSaveFile>
 #include <QTextOption>
 #include <QThread>
 
@@ -142,8 +142,9 @@ bool renderText(const QString &text, const QFont &font, const QSize &size, const
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawText(QRectF(QPointF(0, 0), size), text, QTextOption());
     painter.end();
-    QSaveFile out(path);
-    return out.open(QIODevice::WriteOnly) && picture.save(&out, "JPEG", 100) && out.commit();
+    // An older text picture stays when this one cannot be written: items on the canvas read it.
+    PieceFile out(path, PieceFile::Older::Kept);
+    return out.open() && picture.save(out.device(), "JPEG", 100) && out.commit();
 }
 
 } // namespace
