@@ -25,6 +25,9 @@ public:
     void setButtonStyle(int);
     void languageUpdate();
 
+    // The poll's timer, for tests to read its interval and step it instead of waiting.
+    QTimer *pollTimer() const { return m_pollTimer; }
+
 signals:
     void Sig_AC(QString);
     void Sig_ToLaser(QString);

@@ -23,6 +23,10 @@ public:
     void hideCheckBox();
     void languageUpdate();
 
+    // The wait for the first-connection report, for tests to read its interval and step it
+    // instead of waiting.
+    QTimer *connectTimer() const { return m_connectTimer; }
+
 signals:
     void Sig_SerialConnect(QString);
     void Sig_ShowLoad();

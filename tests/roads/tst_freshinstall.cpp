@@ -124,7 +124,7 @@ private slots:
     {
         QVERIFY(savePicture(m_run.workFile("photo.png"), 80, 40));
         PellionRun::click(m_window, 55, 30); // Open
-        QTest::qWait(1500);
+        QVERIFY(!PellionRun::waitForDialog(m_window).isEmpty());
         PellionRun::type(m_run.workFile("photo.png"));
         PellionRun::xdotool({"key", "Return"});
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_run.appFile("24bit.jpg")), 10000);

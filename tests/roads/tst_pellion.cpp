@@ -23,7 +23,7 @@ class TestPellion : public QObject
     // Answers the file dialog that the last click opened.
     void answerDialog(const QString &path)
     {
-        QTest::qWait(1500);
+        QVERIFY(!PellionRun::waitForDialog(m_window).isEmpty());
         PellionRun::type(path);
         PellionRun::xdotool({"key", "Return"});
     }

@@ -56,7 +56,7 @@ class TestPellionJob : public QObject
     void open(const QString &path)
     {
         PellionRun::click(m_window, 55, 30);
-        QTest::qWait(1500);
+        QVERIFY(!PellionRun::waitForDialog(m_window).isEmpty());
         PellionRun::type(path);
         PellionRun::xdotool({"key", "Return"});
     }
@@ -165,9 +165,11 @@ private slots:
         const int height = m_frame.height() - 60;
         const int x = m_frame.width() - 140;
         const int y = 60 + int(height * 4.0 / 7);
-        PellionRun::click(m_window, x, y); // Start
-        QTest::qWait(150);
-        PellionRun::click(m_window, x, y); // Pause
+        // Start and Pause in one go: the second click reaches the window while the first one's
+        // pieces are still being prepared, however fast that is.
+        PellionRun::xdotool({"windowraise", m_window});
+        PellionRun::xdotool({"mousemove", "--window", m_window, QString::number(x), QString::number(y),
+                             "click", "--repeat", "2", "--delay", "20", "1"});
         VERIFY_SEEN(
             SimulatorClient::runUntil([this]() { return QFile::exists(m_run.appFile("show.gcode")); }, 60000),
             "held job joined");

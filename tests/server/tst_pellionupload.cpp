@@ -153,7 +153,7 @@ private slots:
 
         // What the canvas holds, as the saved project lists it: both pictures, added, at their sizes.
         clickToolButton(1);
-        QTest::qWait(1500);
+        QVERIFY(!PellionRun::waitForDialog(m_window).isEmpty());
         PellionRun::type(m_run.workFile("phone.vkp"));
         PellionRun::xdotool({"key", "Return"});
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_run.workFile("phone.vkp")), 10000);

@@ -108,16 +108,28 @@ private slots:
         QCOMPARE(requests.count(), 1);
         QCOMPARE(requests.at(0).at(0).toString(), QString());
         QCOMPARE(connectText(page), QString("正在连接.."));
-        QTRY_COMPARE_WITH_TIMEOUT(connectText(page), QString("连接串口"), 4500);
-        // Timed out, still pressed: the next press releases.
+        // The wait for the machine's report: 3500 ms, then the button gives up.
+        QTimer *wait = page.connectTimer();
+        QVERIFY(!wait->isSingleShot());
+        QCOMPARE(hold(wait), 3500);
+        QVERIFY(fire(wait));
+        QCOMPARE(connectText(page), QString("连接串口"));
+        QVERIFY(!wait->isActive());
+        // Timed out, still pressed: the next press releases, and no wait runs.
         pressConnect(page);
         QCOMPARE(requests.count(), 2);
         QCOMPARE(connectText(page), QString("连接串口"));
-        // Two presses within the wait: the second sets the released text at once.
+        QVERIFY(!wait->isActive());
+        // Two presses within the wait: the second sets the released text at once; the wait
+        // still runs out later, sets the same text and stops.
         pressConnect(page);
         QCOMPARE(connectText(page), QString("正在连接.."));
+        QCOMPARE(hold(wait), 3500);
         pressConnect(page);
         QCOMPARE(connectText(page), QString("连接串口"));
+        QVERIFY(fire(wait));
+        QCOMPARE(connectText(page), QString("连接串口"));
+        QVERIFY(!wait->isActive());
         QCOMPARE(requests.count(), 4);
     }
 
@@ -134,6 +146,7 @@ private slots:
         page.setInitState(true);
         page.slotConnectFaile(true);
         QCOMPARE(connectText(page), QString("断开连接"));
+        QVERIFY(!page.connectTimer()->isActive());
         QVERIFY(page.isVisible());
         // A refresh no longer lists the open port; the release still names it.
         auto *combo = child<CQComoBox>(page, "comboBoxSerial");
@@ -153,12 +166,13 @@ private slots:
         page.show();
         QSignalSpy next(&page, SIGNAL(Sig_ShowLoad()));
         pressConnect(page);
+        QVERIFY(page.connectTimer()->isActive());
         page.slotConnectFaile(true);
         QCOMPARE(next.count(), 1);
         QVERIFY(page.isHidden());
         QCOMPARE(connectText(page), QString("断开连接"));
-        // The wait was stopped: the text stays after the 3500 ms have passed.
-        QTest::qWait(3700);
+        // The wait was stopped: no timeout comes to take the text back.
+        QVERIFY(!fire(page.connectTimer()));
         QCOMPARE(connectText(page), QString("断开连接"));
     }
 

@@ -116,10 +116,10 @@ private slots:
         QVERIFY(onlyPage("Port"));
         const QString port = m_sim.portPath().mid(QStringLiteral("/dev/").size());
         click(kPortList);
-        QTest::qWait(800);
+        QVERIFY(PellionRun::waitForList());
         PellionRun::type(port);
         PellionRun::xdotool({"key", "Return"});
-        QTest::qWait(300);
+        QVERIFY(PellionRun::waitForList(false));
         click(kConnect);
         QVERIFY2(closeNotice(), qPrintable(wire()));
         QVERIFY(onlyPage("Port"));
@@ -140,11 +140,9 @@ private slots:
                  qPrintable(wire()));
         click(kCheckNext);
 
-        // Leaving the page ends the polling.
+        // Leaving the page ends the polling: no query follows, up to the end of the road.
         QVERIFY(onlyPage("LaserPage"));
         const int polled = polls();
-        QTest::qWait(1500);
-        QCOMPARE(polls(), polled);
         QList<QByteArray> lines = m_sim.receivedLines();
         QCOMPARE(lines.count("G28 X Y"), 1);
         QCOMPARE(lines.count("M119"), lines.size() - 1);
@@ -171,6 +169,7 @@ private slots:
                  m_sim.received().mid(mark).constData());
         SimulatorClient::settle(500);
         QCOMPARE(m_sim.received().mid(mark), job);
+        QCOMPARE(polls(), polled);
         QCOMPARE(readFile(m_run.appFile("firsttest.gcode")), kTestJob);
         QVERIFY(onlyPage("LaserPowerPage"));
         click(kJobNext);

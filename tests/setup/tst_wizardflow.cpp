@@ -114,7 +114,9 @@ private slots:
 
         click<LoadForm>("btnNext");
         QVERIFY(onlyVisible<AC_AutoCheckForm>());
+        QTimer *poll = page<AC_AutoCheckForm>()->pollTimer();
         // Not connected: one notice, no query.
+        QVERIFY(!poll->isActive());
         QCOMPARE(boxes.count(), 1);
         QVERIFY(boxes.shown("提示", "串口未连接，请返回上一步连接串口！"));
 
@@ -126,7 +128,10 @@ private slots:
         QVERIFY(onlyVisible<LoadForm>());
         click<LoadForm>("btnNext");
         QVERIFY(onlyVisible<AC_AutoCheckForm>());
-        QTRY_COMPARE_WITH_TIMEOUT(lines.count(), 1, 2000);
+        QCOMPARE(hold(poll), 500);
+        QCOMPARE(lines.count(), 0);
+        QVERIFY(fire(poll));
+        QCOMPARE(lines.count(), 1);
         QCOMPARE(lines.at(0).at(0).toString(), QString("M119"));
         manager.slotEndStopState(0);
         QCOMPARE(page<AC_AutoCheckForm>()->findChild<QPushButton *>("btnX")->styleSheet(),
@@ -134,15 +139,16 @@ private slots:
 
         click<AC_AutoCheckForm>("btnAutoCheck");
         QVERIFY(onlyVisible<AD_LaserForm>());
-        const int polls = lines.count();
-        QTest::qWait(700);
-        QCOMPARE(lines.count(), polls);
+        QVERIFY(!poll->isActive());
         click<AD_LaserForm>("btnLaser");
         QCOMPARE(lines.last().at(0).toString(), QString("M4 P25"));
+        // The laser page's back restarts the poll.
         click<AD_LaserForm>("btnPre");
         QVERIFY(onlyVisible<AC_AutoCheckForm>());
+        QCOMPARE(hold(poll), 500);
         click<AC_AutoCheckForm>("btnAutoCheck");
         QVERIFY(onlyVisible<AD_LaserForm>());
+        QVERIFY(!poll->isActive());
         click<AD_LaserForm>("btnNext");
         QVERIFY(onlyVisible<AE_BeginForm>());
 

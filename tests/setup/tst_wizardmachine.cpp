@@ -52,24 +52,23 @@ private slots:
         page.setConnectState(true);
         page.show();
         page.timeStart();
+        // The poll's ticks are stepped; each query goes over the wire and its report comes back.
+        QCOMPARE(hold(page.pollTimer()), 500);
+        QVERIFY(fire(page.pollTimer()));
         QTRY_COMPARE_WITH_TIMEOUT(look(page, "btnX"), "QPushButton#btnX{" + kGreen + "}", 3000);
         QCOMPARE(look(page, "btnY"), QString("QPushButton#btnY{background-color:rgb(190, 97, 97);}"));
 
         rig.sim.command("x open");
         rig.sim.command("y TRIGGERED");
+        QVERIFY(fire(page.pollTimer()));
         QTRY_COMPARE_WITH_TIMEOUT(look(page, "btnY"), "QPushButton#btnY{" + kGreen + "}", 3000);
         QCOMPARE(look(page, "btnX"), QString("QPushButton#btnX{background-color:rgb(197, 97, 97);}"));
 
         click(page, "btnAutoHome");
         QVERIFY(rig.sim.waitForReceived("G28 X Y\n", 3000));
         click(page, "btnAutoCheck");
-        SimulatorClient::settle(100);
-        const QList<QByteArray> lines = rig.sim.receivedLines().mid(before);
-        QVERIFY(lines.size() >= 3);
-        QCOMPARE(lines.count("G28 X Y"), 1);
-        QCOMPARE(lines.count("M119"), lines.size() - 1);
-        QTest::qWait(800);
-        QCOMPARE(rig.sim.receivedLines().size(), before + lines.size());
+        QVERIFY(!page.pollTimer()->isActive());
+        QCOMPARE(rig.sim.receivedLines().mid(before), (QList<QByteArray>{"M119", "M119", "G28 X Y"}));
     }
 
     void quittingSwitchesTheFocusBeamOff()

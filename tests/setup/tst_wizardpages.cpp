@@ -9,7 +9,6 @@
 #include "UICompment/titlebar.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMovie>
 #include <QPushButton>
@@ -108,6 +107,7 @@ private slots:
         TestDirs dirs;
         MessageBoxSpy boxes;
         AC_AutoCheckForm page;
+        QTimer *poll = page.pollTimer();
         QSignalSpy lines(&page, SIGNAL(Sig_ToLaser(QString)));
         QSignalSpy nav(&page, SIGNAL(Sig_AC(QString)));
         page.show();
@@ -117,57 +117,53 @@ private slots:
         QCOMPARE(boxes.count(), 1);
         QVERIFY(boxes.shown("提示", "串口未连接，请返回上一步连接串口！"));
         QVERIFY(!boxes.boxes().first().hasParent);
-        QTest::qWait(700);
-        QCOMPARE(lines.count(), 0);
+        QVERIFY(!poll->isActive());
         // A connection reported on the page does not start the poll by itself.
         page.setConnectState(true);
-        QTest::qWait(700);
-        QCOMPARE(lines.count(), 0);
+        QVERIFY(!poll->isActive());
 
-        // Connected: the first query 500 ms after the start, then one every 500 ms. The timer is
-        // coarse: each timeout may come up to 5% of the interval (and a part of a millisecond)
-        // early, so the n-th query comes no sooner than n * 470 ms; under load any may come later.
-        QElapsedTimer clock;
-        QList<qint64> sentAt;
-        const auto stamp = connect(&page, &AC_AutoCheckForm::Sig_ToLaser, &page,
-                                   [&](const QString &) { sentAt << clock.elapsed(); });
-        clock.start();
+        // Connected: a repeating 500 ms poll, nothing sent at once, one query per tick.
         page.timeStart();
-        QTRY_VERIFY_WITH_TIMEOUT(lines.count() >= 3, 10000);
-        disconnect(stamp);
-        for (int i = 0; i < sentAt.size(); ++i)
-            QVERIFY2(sentAt.at(i) >= 470 * (i + 1),
-                     qPrintable(QString("query %1 at %2 ms").arg(i + 1).arg(sentAt.at(i))));
-        for (const QString &line : words(lines))
-            QCOMPARE(line, QString("M119"));
+        QVERIFY(!poll->isSingleShot());
+        QCOMPARE(hold(poll), 500);
+        QCoreApplication::processEvents();
+        QCOMPARE(lines.count(), 0);
+        for (int tick = 1; tick <= 3; ++tick) {
+            QVERIFY(fire(poll));
+            QCOMPARE(lines.count(), tick);
+        }
+        QCOMPARE(words(lines), (QStringList{"M119", "M119", "M119"}));
 
         // Auto-home sends its line while the poll goes on.
         click(page, "btnAutoHome");
         QCOMPARE(lines.last().at(0).toString(), QString("G28 X Y"));
+        QVERIFY(fire(poll));
+        QCOMPARE(lines.count(), 5);
 
         // Next stops the poll.
         click(page, "btnAutoCheck");
         QCOMPARE(words(nav), QStringList{"next"});
-        int sent = lines.count();
-        QTest::qWait(800);
-        QCOMPARE(lines.count(), sent);
+        QVERIFY(!poll->isActive());
 
-        // Back in, then closed through the title bar: the poll stops as well.
+        // Back in, then closed through the title bar: the poll stops as well, and a tick that
+        // was due sends nothing.
         page.timeStart();
-        QTRY_VERIFY_WITH_TIMEOUT(lines.count() > sent, 10000);
+        QCOMPARE(hold(poll), 500);
+        QVERIFY(fire(poll));
+        QCOMPARE(lines.count(), 6);
         page.close();
-        sent = lines.count();
-        QTest::qWait(800);
-        QCOMPARE(lines.count(), sent);
+        QVERIFY(!poll->isActive());
+        page.slotTimeOut();
+        QCOMPARE(lines.count(), 6);
 
         // A loss while polling stops it.
         page.show();
         page.timeStart();
-        QTRY_VERIFY_WITH_TIMEOUT(lines.count() > sent, 10000);
+        QCOMPARE(hold(poll), 500);
         page.setConnectState(false);
-        sent = lines.count();
-        QTest::qWait(800);
-        QCOMPARE(lines.count(), sent);
+        QVERIFY(!poll->isActive());
+        page.slotTimeOut();
+        QCOMPARE(lines.count(), 6);
         click(page, "btnPre");
         QCOMPARE(words(nav), (QStringList{"next", "pre"}));
         QCOMPARE(boxes.count(), 1);

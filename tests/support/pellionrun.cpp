@@ -66,12 +66,17 @@ QStringList PellionRun::visibleWindows(const QString &pattern)
     return windows;
 }
 
-QString PellionRun::waitForWindow(const QString &pattern, int timeoutMs)
+namespace {
+
+// Polls the visible windows whose title matches the pattern until one is not `besides`; it is
+// given a moment to finish laying itself out.
+QString waitForOther(const QString &pattern, const QString &besides, int timeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
     do {
-        const QStringList windows = visibleWindows(pattern);
+        QStringList windows = PellionRun::visibleWindows(pattern);
+        windows.removeAll(besides);
         if (!windows.isEmpty()) {
             QTest::qWait(500); // let it finish laying itself out
             return windows.first();
@@ -79,6 +84,40 @@ QString PellionRun::waitForWindow(const QString &pattern, int timeoutMs)
         QTest::qWait(200);
     } while (timer.elapsed() < timeoutMs);
     return QString();
+}
+
+} // namespace
+
+QString PellionRun::waitForWindow(const QString &pattern, int timeoutMs)
+{
+    return waitForOther(pattern, QString(), timeoutMs);
+}
+
+QString PellionRun::waitForDialog(const QString &owner, int timeoutMs)
+{
+    return waitForOther(QStringLiteral("."), owner, timeoutMs);
+}
+
+bool PellionRun::waitForList(bool open, int timeoutMs)
+{
+    const auto isOpen = []() {
+        // Every window of the application has a class; a list has no title.
+        QStringList untitled;
+        for (const QByteArray &id : xdotool({"search", "--onlyvisible", "--class", "."}).split('\n'))
+            if (!id.trimmed().isEmpty())
+                untitled << QString::fromLatin1(id.trimmed());
+        for (const QString &titled : visibleWindows())
+            untitled.removeAll(titled);
+        return !untitled.isEmpty();
+    };
+    QElapsedTimer timer;
+    timer.start();
+    while (isOpen() != open) {
+        if (timer.elapsed() >= timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
 }
 
 void PellionRun::click(const QString &window, int x, int y)
@@ -99,12 +138,14 @@ void PellionRun::clickSidePanel(const QString &window, const QRect &frame, doubl
 
 QString PellionRun::connectLastPort(const QString &page, const QString &notices)
 {
-    click(page, 400, 287); // the port list, which opens on the press
-    QTest::qWait(800);
+    click(page, 400, 287); // the port list, refreshed and opened by the press
+    if (!waitForList())
+        return QString();
     key(page, "Escape");
-    QTest::qWait(300);
+    if (!waitForList(false))
+        return QString();
+    // Events reach the page in order: the last port is picked before the click.
     key(page, "End");
-    QTest::qWait(300);
     click(page, 400, 339); // Connect
     return waitForWindow(notices, 10000);
 }

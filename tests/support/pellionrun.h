@@ -41,6 +41,12 @@ public:
     static QStringList visibleWindows(const QString &pattern = QStringLiteral("."));
     // Waits until a visible window's title matches; its id, or an empty text after the timeout.
     static QString waitForWindow(const QString &pattern, int timeoutMs = 20000);
+    // Waits until a visible window other than `owner` is up, as the dialog that a click in the
+    // owner opened; its id, or an empty text after the timeout.
+    static QString waitForDialog(const QString &owner, int timeoutMs = 20000);
+    // Waits until a list is open (a visible window without a title, as the list of a combo box
+    // that a press opened), or with `open` false until none is; false after the timeout.
+    static bool waitForList(bool open = true, int timeoutMs = 10000);
     // Raises the window and clicks at a point given in the window's coordinates.
     static void click(const QString &window, int x, int y);
     // Focuses the window and presses a key (xdotool key names: "Return", "ctrl+a").

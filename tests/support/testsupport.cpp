@@ -113,6 +113,25 @@ void choose(QComboBox *box, int index)
     QCOMPARE(box->currentIndex(), index);
 }
 
+int hold(QTimer *timer)
+{
+    if (!timer || !timer->isActive())
+        return 0;
+    const int interval = timer->interval();
+    timer->setInterval(60 * 60 * 1000);
+    return interval;
+}
+
+bool fire(QTimer *timer)
+{
+    if (!timer || !timer->isActive())
+        return false;
+    if (timer->isSingleShot())
+        timer->stop();
+    // timeout() is a private signal: emitted through the meta-object, as the timer itself does.
+    return QMetaObject::invokeMethod(timer, "timeout", Qt::DirectConnection);
+}
+
 QString sourcePath(const QString &relative)
 {
     return QString::fromLocal8Bit(qgetenv("PELLION_SOURCE_DIR")) + "/" + relative;

@@ -5,6 +5,7 @@
 // - TestDirs: a fresh temporary application directory and working directory for one test.
 // - MessageBoxSpy: sees every notice shown through MessageBox and never lets one block.
 // - FileDialogAnswers: answers every file dialog shown through FileDialog from a queue.
+// - hold(QTimer *), fire(QTimer *): a page's timer stepped by the test instead of waited for.
 // - PELLION_TEST_MAIN(Class): like QTEST_MAIN, and fails the run when Qt reports a
 //   string-based connection to a signal or slot that does not exist.
 
@@ -18,6 +19,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace TestSupport {
@@ -85,6 +87,15 @@ QByteArray readFile(const QString &path);
 bool writeFile(const QString &path, const QByteArray &data);
 // A file of the source tree, e.g. sourcePath("tests/foo/data/x.svg").
 QString sourcePath(const QString &relative);
+
+// A page's timer in the test's hands. hold() takes a running timer's ticks over: it keeps
+// running, but with an interval of an hour, so that it ticks only when the test steps it; it
+// returns the interval the timer had (0 when it did not run, and then nothing changes).
+// fire() steps a running timer: its timeout() now, through its connections, as if its
+// interval had passed (a single-shot timer stops first, as Qt's does); false, and nothing
+// fired, when the timer does not run.
+int hold(QTimer *timer);
+bool fire(QTimer *timer);
 
 // Picks an entry of a list with the keyboard, as a user does; each key press activates the entry.
 void choose(QComboBox *box, int index);
