@@ -240,9 +240,8 @@ void BD_ViewForm::resetAll()
     if (refused("clear"))
         return;
     m_contentKind = -1;
-    m_pScene->removeAllItems();
+    m_pScene->removeContent();
     m_ui->graphicsView->update();
-    m_pScene->drawAxis();
     m_pScene->update();
     repaint();
 }

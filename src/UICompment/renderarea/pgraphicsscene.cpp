@@ -57,6 +57,7 @@ void PGraphicsScene::drawAxis()
     m_axisItems.clear();
 
     const QString unit = Settings::value(Settings::kPellion, "mode", "unit").toString();
+    m_axisUnit = unit;
     double step = 10;
     if (unit == "inch") {
         QGraphicsTextItem *text = addText("-(in)");
@@ -233,8 +234,29 @@ void PGraphicsScene::removeAllItems()
         removeItem(item);
         delete item;
     }
-    m_posTag->hide();
     m_axisItems.clear();
+    forgetContent();
+}
+
+void PGraphicsScene::removeContent()
+{
+    // Only the items' own: the rulers are most of the scene.
+    for (PixmapItem *item : qAsConst(m_picItems)) {
+        removeItem(item);
+        delete item;
+    }
+    for (mSvgItem *item : qAsConst(m_svgItems)) {
+        removeItem(item);
+        delete item;
+    }
+    forgetContent();
+    if (m_axisItems.isEmpty() || Settings::value(Settings::kPellion, "mode", "unit").toString() != m_axisUnit)
+        drawAxis();
+}
+
+void PGraphicsScene::forgetContent()
+{
+    m_posTag->hide();
     m_picItems.clear();
     m_svgItems.clear();
     m_picPaths.clear();

@@ -1,6 +1,7 @@
 #include "pixmapitem.h"
 
 #include "Common/settings.h"
+#include "Common/settingsaside.h"
 
 #include <QDebug>
 #include <QImage>
@@ -9,7 +10,8 @@
 PixmapItem::PixmapItem(QGraphicsItem *parent) : QObject(nullptr), HandleItem<QGraphicsPixmapItem>(parent)
 {
     setupItem();
-    Settings::setValueOrTell(Settings::kConfig, "laser", "scale", 1);
+    // On the settings writer's thread: the job request waits for it.
+    SettingsAside::setValueOrTell(Settings::kConfig, "laser", "scale", 1);
 }
 
 QRectF PixmapItem::boundingRect() const
@@ -70,7 +72,7 @@ void PixmapItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         const double width = m_handle.rect.width();
         qDebug() << "now" << width;
         const float scale = m_widthAtHover > 0 ? float(width / m_widthAtHover) : 1.0f;
-        Settings::setValueOrTell(Settings::kConfig, "laser", "scale", QVariant::fromValue(scale));
+        SettingsAside::setValueOrTell(Settings::kConfig, "laser", "scale", QVariant::fromValue(scale));
         emit Sig_HidePosTag();
     }
     QGraphicsPixmapItem::mouseReleaseEvent(event);
