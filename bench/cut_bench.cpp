@@ -354,3 +354,61 @@ int main(int argc, char **argv)
     AppDir::setOverride(QString());
     return result;
 }
+
+// Start to the first line on the wire for the 3,000-path drawing: the canvas view asked for the
+// cut files, its worker, the streamer's join and start, and the engraver simulator on a
+// pseudo-terminal (built where the simulator is).
+#ifdef PELLION_BENCH_SIMULATOR
+#include "UICompment/openroads.h"
+#include "firstline.h"
+
+namespace {
+
+void BM_CutStartToFirstLine(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    setMaterial(dir.path());
+    Settings::setValue("Config.ini", "laser", "kPrint", "Cut");
+    Settings::setValue("material.ini", "Wood", "times", 1);
+    const QString svg = dir.filePath("drawing.svg");
+    writeFile(svg, mapDrawing(int(state.range(0))));
+    FirstLineRig rig;
+    if (!rig.connect()) {
+        state.SkipWithError("no simulator");
+        return;
+    }
+    // Placed as the main window places an opened drawing.
+    const OpenRoads::Opening opening = OpenRoads::prepare(svg);
+    if (!opening.ok()) {
+        state.SkipWithError("the drawing does not open");
+        return;
+    }
+    rig.view().slotRectF(opening.items.first().rect);
+    rig.view().slotOpen(svg);
+    BenchSupport::QuietStdout quiet;
+    qint64 longestGap = 0;
+    double toList = 0;
+    double toLine = 0;
+    double jobBytes = 0;
+    for (auto _ : state) {
+        const FirstLineRig::Round round = rig.run([&] { rig.view().getCuttingFile(); });
+        toLine += round.firstLineMs;
+        state.SetIterationTime(round.firstLineMs / 1000);
+        if (!round.arrived) {
+            state.SkipWithError("no job line arrived");
+            return;
+        }
+        longestGap = std::max(longestGap, round.longestGapMs);
+        toList += round.piecesMs;
+        jobBytes = round.jobBytes;
+    }
+    state.counters["pieces_ms"] = toList / double(state.iterations());
+    // The streamer's part: the join, the start and the first acknowledgements.
+    state.counters["pieces_to_line_ms"] = (toLine - toList) / double(state.iterations());
+    state.counters["job_MB"] = jobBytes / 1e6;
+    state.counters["gui_longest_gap_ms"] = double(longestGap);
+}
+BENCHMARK(BM_CutStartToFirstLine)->Arg(3000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+} // namespace
+#endif
