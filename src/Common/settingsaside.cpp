@@ -24,9 +24,12 @@ QMutex g_mutex;
 QWaitCondition g_written;
 quint64 g_asked = 0;
 quint64 g_finished = 0;
-// The values asked for and not in their files yet, and the last write asked for each key.
+// The values asked for and not in their files yet, the last write asked for each key, the last
+// value asked for each key and the writes under way for each file.
 QHash<QString, Pending> g_pending;
 QHash<QString, quint64> g_latest;
+QHash<QString, QVariant> g_last;
+QHash<QString, int> g_underWay;
 QPointer<QThreadPool> g_pool;
 
 QString keyOf(const QString &file, const QString &group, const QString &key)
@@ -57,6 +60,8 @@ void written(const QString &where, quint64 serial, const QString &file, const QS
         g_finished = serial;
         if (g_pending.value(where).serial == serial)
             g_pending.remove(where);
+        if (--g_underWay[file] == 0)
+            g_underWay.remove(file);
         latest = g_latest.value(where) == serial;
         g_written.wakeAll();
     }
@@ -94,6 +99,8 @@ void write(const QString &file, const QString &group, const QString &key, const 
         serial = ++g_asked;
         g_pending[where] = Pending{serial, value};
         g_latest[where] = serial;
+        g_last[where] = value;
+        ++g_underWay[file];
     }
     QtConcurrent::run(pool, [=] {
         const bool ok = Settings::setValue(file, group, key, value);
@@ -117,9 +124,13 @@ QVariant value(const QString &file, const QString &group, const QString &key)
 {
     {
         QMutexLocker lock(&g_mutex);
-        const auto it = g_pending.constFind(keyOf(file, group, key));
+        const QString where = keyOf(file, group, key);
+        const auto it = g_pending.constFind(where);
         if (it != g_pending.constEnd())
             return it->value;
+        // Reading the file would wait for the write under way; the key holds what was written.
+        if (g_underWay.contains(file) && g_last.contains(where))
+            return g_last.value(where);
     }
     return Settings::value(file, group, key);
 }

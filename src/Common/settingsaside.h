@@ -13,7 +13,8 @@ namespace SettingsAside {
 void setValue(const QString &file, const QString &group, const QString &key, const QVariant &value);
 // As Settings::setValueOrTell, a failure also told; GUI thread only.
 void setValueOrTell(const QString &file, const QString &group, const QString &key, const QVariant &value);
-// The value as the next read of the file will give it once what was asked for is written.
+// The value as the file gives it once what was asked for is written. A key written here is not
+// read from its file while another write to that file is under way (the read would wait for it).
 QVariant value(const QString &file, const QString &group, const QString &key);
 // Waits until every write asked for so far is in its file (or has failed and been handed back);
 // any thread.
