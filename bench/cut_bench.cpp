@@ -386,27 +386,7 @@ void BM_CutStartToFirstLine(benchmark::State &state)
     rig.view().slotRectF(opening.items.first().rect);
     rig.view().slotOpen(svg);
     BenchSupport::QuietStdout quiet;
-    qint64 longestGap = 0;
-    double toList = 0;
-    double toLine = 0;
-    double jobBytes = 0;
-    for (auto _ : state) {
-        const FirstLineRig::Round round = rig.run([&] { rig.view().getCuttingFile(); });
-        toLine += round.firstLineMs;
-        state.SetIterationTime(round.firstLineMs / 1000);
-        if (!round.arrived) {
-            state.SkipWithError("no job line arrived");
-            return;
-        }
-        longestGap = std::max(longestGap, round.longestGapMs);
-        toList += round.piecesMs;
-        jobBytes = round.jobBytes;
-    }
-    state.counters["pieces_ms"] = toList / double(state.iterations());
-    // The streamer's part: the join, the start and the first acknowledgements.
-    state.counters["pieces_to_line_ms"] = (toLine - toList) / double(state.iterations());
-    state.counters["job_MB"] = jobBytes / 1e6;
-    state.counters["gui_longest_gap_ms"] = double(longestGap);
+    rig.measure(state, [&] { rig.view().getCuttingFile(); });
 }
 BENCHMARK(BM_CutStartToFirstLine)->Arg(3000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 

@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QTimer>
 
+#include <benchmark/benchmark.h>
+
 #include <algorithm>
 #include <functional>
 
@@ -82,6 +84,35 @@ public:
         round.jobBytes = double(QFileInfo(AppDir::file("show.gcode")).size());
         QFile::remove(AppDir::file("show.gcode"));
         return round;
+    }
+
+    // The benchmark's rounds, each timed from the request to the first line (the cancel and the
+    // settling after it are not the user's wait), with the parts of the wait as counters.
+    void measure(benchmark::State &state, const std::function<void()> &request)
+    {
+        qint64 longestGap = 0;
+        double toList = 0;
+        double toLine = 0;
+        double jobBytes = 0;
+        for (auto _ : state) {
+            const Round round = run(request);
+            state.SetIterationTime(round.firstLineMs / 1000);
+            if (!round.arrived) {
+                state.SkipWithError("no job line arrived");
+                return;
+            }
+            longestGap = std::max(longestGap, round.longestGapMs);
+            toList += round.piecesMs;
+            toLine += round.firstLineMs;
+            jobBytes = round.jobBytes;
+        }
+        const double rounds = double(state.iterations());
+        // From the request to the piece list: the canvas worker's part.
+        state.counters["pieces_ms"] = toList / rounds;
+        // The streamer's part: the join, the start and the first acknowledgements.
+        state.counters["pieces_to_line_ms"] = (toLine - toList) / rounds;
+        state.counters["job_MB"] = jobBytes / 1e6;
+        state.counters["gui_longest_gap_ms"] = double(longestGap);
     }
 
 private:

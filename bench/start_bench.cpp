@@ -57,25 +57,7 @@ void BM_StartToFirstLine(benchmark::State &state)
     rig.view().slotRect(QRect(0, 0, side, side));
     rig.view().slotOpen(photo(dir.path(), side));
 
-    qint64 longestGap = 0;
-    double jobBytes = 0;
-    double toList = 0;
-    for (auto _ : state) {
-        const FirstLineRig::Round round = rig.run([&] { rig.view().getCarveFile(); });
-        // The cancel and settling after the line are not the user's wait.
-        state.SetIterationTime(round.firstLineMs / 1000);
-        if (!round.arrived) {
-            state.SkipWithError("no job line arrived");
-            return;
-        }
-        longestGap = std::max(longestGap, round.longestGapMs);
-        toList += round.piecesMs;
-        jobBytes = round.jobBytes;
-    }
-    state.counters["job_MB"] = jobBytes / 1e6;
-    state.counters["gui_longest_gap_ms"] = double(longestGap);
-    // From the request to the piece list: the canvas worker's part.
-    state.counters["pieces_ms"] = toList / double(state.iterations());
+    rig.measure(state, [&] { rig.view().getCarveFile(); });
     AppDir::setOverride(QString());
 }
 BENCHMARK(BM_StartToFirstLine)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
