@@ -65,7 +65,7 @@ QImage readForCanvas(QImageReader &reader, const QSize &size)
 // be felt when the window is the one doing it.
 void releaseAside(Entry &&entry)
 {
-    if (entry.bytes.isEmpty() && entry.shown.isNull() && !entry.decoded.isStarted())
+    if (entry.bytes.isEmpty() && entry.shown.isNull())
         return;
     QtConcurrent::run([held = std::move(entry)]() mutable { held = Entry(); });
 }
