@@ -354,3 +354,41 @@ int main(int argc, char **argv)
     AppDir::setOverride(QString());
     return result;
 }
+
+// Start to the first line on the wire for the 3,000-path drawing: the canvas view asked for the
+// cut files, its worker, the streamer's join and start, and the engraver simulator on a
+// pseudo-terminal (built where the simulator is).
+#ifdef PELLION_BENCH_SIMULATOR
+#include "UICompment/openroads.h"
+#include "firstline.h"
+
+namespace {
+
+void BM_CutStartToFirstLine(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    setMaterial(dir.path());
+    Settings::setValue("Config.ini", "laser", "kPrint", "Cut");
+    Settings::setValue("material.ini", "Wood", "times", 1);
+    const QString svg = dir.filePath("drawing.svg");
+    writeFile(svg, mapDrawing(int(state.range(0))));
+    FirstLineRig rig;
+    if (!rig.connect()) {
+        state.SkipWithError("no simulator");
+        return;
+    }
+    // Placed as the main window places an opened drawing.
+    const OpenRoads::Opening opening = OpenRoads::prepare(svg);
+    if (!opening.ok()) {
+        state.SkipWithError("the drawing does not open");
+        return;
+    }
+    rig.view().slotRectF(opening.items.first().rect);
+    rig.view().slotOpen(svg);
+    BenchSupport::QuietStdout quiet;
+    rig.measure(state, [&] { rig.view().getCuttingFile(); });
+}
+BENCHMARK(BM_CutStartToFirstLine)->Arg(3000)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+} // namespace
+#endif

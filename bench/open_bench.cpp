@@ -102,6 +102,8 @@ void BM_OpenPhoto(benchmark::State &state)
     QCPTitle *main = (new UIManager(nullptr))->mainWindow();
     BD_ViewForm *view = main->viewForm();
     view->resize(1000, 800);
+    // The window is built and its canvas drawn before the user clicks Open.
+    watchGui({[&] { drawCanvas(view); }});
     qint64 longest = 0;
     for (auto _ : state) {
         // Open, then the canvas drawn, as the window repaints it after the click.

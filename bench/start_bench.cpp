@@ -1,27 +1,20 @@
 // From Start to the first job line on the pseudo-terminal: the canvas view is asked for the
 // engrave files of one picture, its worker makes the piece, the streamer joins the job file and
-// starts, and the engraver simulator receives "G90", "G0 X0 Y0" and then the job's first line.
-// A 5 ms timer on the GUI thread records the longest gap between its ticks meanwhile.
+// starts, and the engraver simulator receives "G90", "G0 X0 Y0" and then the job's first line
+// (firstline.h). The longest GUI-thread gap meanwhile is recorded.
 // Run: QT_QPA_PLATFORM=offscreen ./bench/bench_start
 #include "Common/appdir.h"
 #include "Common/messagebox.h"
 #include "Common/settings.h"
-#include "Communicate/serial/cpserialport.h"
-#include "Communicate/serial/frontend.h"
 #include "FileProcessor/gcoder/jobfile.h"
-#include "UICompment/renderarea/bd_viewform.h"
 #include "benchsupport.h"
-#include "simulatorclient.h"
+#include "firstline.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -55,69 +48,20 @@ void BM_StartToFirstLine(benchmark::State &state)
     AppDir::setOverride(dir.path());
     QDir::setCurrent(dir.path());
     Settings::setValue("Config.ini", "laser", "kPrint", "Carve");
-    SimulatorClient sim;
-    if (!sim.start({"--no-banner"})) {
+    FirstLineRig rig;
+    if (!rig.connect()) {
         state.SkipWithError("no simulator");
         return;
     }
-    CPSerialPort window;
-    FrontEnd fe(nullptr, &window);
-    fe.slotSerialConnect(sim.portPath());
-    BD_ViewForm view;
-    QObject::connect(&view, &BD_ViewForm::Sig_CombinePrint, &fe, &FrontEnd::slotCombineFile);
     // A grey picture keeps its pixel size on the canvas.
-    view.slotRect(QRect(0, 0, side, side));
-    view.slotOpen(photo(dir.path(), side));
+    rig.view().slotRect(QRect(0, 0, side, side));
+    rig.view().slotOpen(photo(dir.path(), side));
 
-    qint64 longestGap = 0;
-    double jobBytes = 0;
-    double toList = 0;
-    for (auto _ : state) {
-        const qint64 before = sim.received().size();
-        QElapsedTimer sinceStart;
-        sinceStart.start();
-        QElapsedTimer sinceTick;
-        QTimer ticker;
-        ticker.setInterval(5);
-        QObject::connect(&ticker, &QTimer::timeout,
-                         [&] { longestGap = std::max(longestGap, sinceTick.restart()); });
-        QMetaObject::Connection listed = QObject::connect(&view, &BD_ViewForm::Sig_CombinePrint,
-                                                          [&] { toList += double(sinceStart.elapsed()); });
-        sinceTick.start();
-        ticker.start();
-        view.getCarveFile();
-        // "G90", "G0 X0 Y0", then the first job line.
-        const QByteArray start = "G90\nG0 X0 Y0\n";
-        const bool arrived = SimulatorClient::runUntil(
-            [&] {
-                const QByteArray got = sim.received().mid(before);
-                const int at = got.indexOf(start);
-                return at >= 0 && got.indexOf('\n', at + start.size()) >= 0;
-            },
-            600000);
-        longestGap = std::max(longestGap, sinceTick.elapsed());
-        ticker.stop();
-        QObject::disconnect(listed);
-        state.PauseTiming();
-        if (!arrived) {
-            state.SkipWithError("no job line arrived");
-            return;
-        }
-        fe.slotCancle();
-        // Lines still in flight reach the simulator before the next round.
-        SimulatorClient::settle(300);
-        jobBytes = double(QFileInfo(AppDir::file("show.gcode")).size());
-        QFile::remove(AppDir::file("show.gcode"));
-        state.ResumeTiming();
-    }
-    state.counters["job_MB"] = jobBytes / 1e6;
-    state.counters["gui_longest_gap_ms"] = double(longestGap);
-    // From the request to the piece list: the canvas worker's part.
-    state.counters["pieces_ms"] = toList / double(state.iterations());
+    rig.measure(state, [&] { rig.view().getCarveFile(); });
     AppDir::setOverride(QString());
 }
-BENCHMARK(BM_StartToFirstLine)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_StartToFirstLine)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_StartToFirstLine)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StartToFirstLine)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The streamer's part alone: joining a piece into the job file and counting its lines.
 void BM_JoinPiece(benchmark::State &state)

@@ -1,7 +1,9 @@
 #include "picturecache.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QMutex>
@@ -17,20 +19,33 @@ struct Entry {
     QFuture<QImage> decoded;
     QImage shown;
     QSize shownFor;
+    // Until the first look at the canvas copy: the file as it stood when it was remembered, so
+    // that the look right after the file was written need not read it back.
+    bool fresh = false;
+    qint64 freshSize = -1;
+    QDateTime freshTime;
 };
 
 QMutex mutex;
 QHash<QString, Entry> entries;
 
-// The entry of path when the file still holds its bytes.
-bool current(const QString &path, Entry *entry)
+// The entry of path when the file still holds its bytes; a fresh entry whose file has kept its
+// size and time is taken as it is, once.
+bool current(const QString &path, Entry *entry, bool takeFresh = false)
 {
     {
         QMutexLocker lock(&mutex);
-        const auto it = entries.constFind(path);
-        if (it == entries.constEnd())
+        const auto it = entries.find(path);
+        if (it == entries.end())
             return false;
         *entry = *it;
+        if (takeFresh)
+            it->fresh = false;
+    }
+    if (takeFresh && entry->fresh) {
+        const QFileInfo info(path);
+        if (info.size() == entry->freshSize && info.lastModified() == entry->freshTime)
+            return true;
     }
     QFile file(path);
     return file.size() == entry->bytes.size() && file.open(QIODevice::ReadOnly) &&
@@ -46,23 +61,39 @@ QImage readForCanvas(QImageReader &reader, const QSize &size)
     return reader.read();
 }
 
+// What an entry held goes on a helper thread: freeing a full-size picture takes long enough to
+// be felt when the window is the one doing it.
+void releaseAside(Entry &&entry)
+{
+    if (entry.bytes.isEmpty() && entry.shown.isNull())
+        return;
+    QtConcurrent::run([held = std::move(entry)]() mutable { held = Entry(); });
+}
+
 } // namespace
 
 void remember(const QString &path, const QByteArray &bytes, const QFuture<QImage> &decoded,
               const QImage &shown, const QSize &shownFor)
 {
     Entry dropped;
-    QMutexLocker lock(&mutex);
-    dropped = entries.take(path);
-    entries.insert(path, Entry{bytes, decoded, shown, shownFor});
+    {
+        QMutexLocker lock(&mutex);
+        dropped = entries.take(path);
+        const QFileInfo info(path);
+        entries.insert(path, Entry{bytes, decoded, shown, shownFor, info.size() == bytes.size(), info.size(),
+                                   info.lastModified()});
+    }
+    releaseAside(std::move(dropped));
 }
 
 void forget(const QString &path)
 {
     Entry dropped;
-    QMutexLocker lock(&mutex);
-    dropped = entries.take(path);
-    // The pixels go when the lock is released and the last copy ends.
+    {
+        QMutexLocker lock(&mutex);
+        dropped = entries.take(path);
+    }
+    releaseAside(std::move(dropped));
 }
 
 QImage decoded(const QString &path)
@@ -76,7 +107,7 @@ QImage decoded(const QString &path)
 QImage shown(const QString &path, const QSize &size)
 {
     Entry entry;
-    if (!current(path, &entry) || entry.shown.isNull() || entry.shownFor != size)
+    if (!current(path, &entry, true) || entry.shown.isNull() || entry.shownFor != size)
         return QImage();
     return entry.shown;
 }

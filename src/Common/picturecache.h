@@ -22,7 +22,8 @@ void forget(const QString &path);
 // Waits for a decoding that is still under way.
 QImage decoded(const QString &path);
 // The canvas copy of the file for this placement size, when the file still holds the remembered
-// bytes and a copy for that size was remembered; a null image otherwise.
+// bytes and a copy for that size was remembered; a null image otherwise. The first look after
+// remember takes a file of unchanged size and time without reading it back.
 QImage shown(const QString &path, const QSize &size);
 
 // Decodes encoded picture bytes on a helper thread.

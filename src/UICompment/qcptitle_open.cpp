@@ -9,6 +9,7 @@
 #include "Common/messagebox.h"
 #include "Common/picturecache.h"
 #include "Common/settings.h"
+#include "Common/settingsaside.h"
 #include "UICompment/openroads.h"
 #include "UICompment/renderarea/bd_viewform.h"
 #include "UICompment/renderarea/textform.h"
@@ -22,14 +23,14 @@ void QCPTitle::on_btnOpen_clicked()
     if (refusedWhileBusy("open"))
         return;
     const QString dir =
-        Settings::value(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kDir).toString();
+        SettingsAside::value(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kDir).toString();
     const QString name =
         FileDialog::getOpenFileName(this, tr("OpenFile"), dir,
                                     tr("All (*.png *.jpg *.jpeg *.svg *.dxf *.bmp *.vkp);;Image Files (*.png "
                                        "*.jpg *.jpeg *.svg *.dxf);;Project "
                                        "(*.vkp)"));
     qDebug() << "file" << name;
-    Settings::setValue(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kDir, name);
+    SettingsAside::setValue(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kDir, name);
     // The dialog ran an event loop of its own: a job may have begun meanwhile.
     if (name.isEmpty() || refusedWhileBusy("open"))
         return;

@@ -2,6 +2,7 @@
 #include "testsupport.h"
 
 #include "Common/settings.h"
+#include "Common/settingsaside.h"
 #include "UICompment/renderarea/msvgitem.h"
 #include "UICompment/renderarea/pgraphicsscene.h"
 #include "UICompment/renderarea/pixmapitem.h"
@@ -12,6 +13,7 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 
@@ -223,6 +225,39 @@ private slots:
         QVERIFY(QFile::exists(font));
     }
 
+    // Clearing the canvas leaves the rulers as they stand while the unit is the same, and draws
+    // them in the stored unit when it has changed.
+    void clearingKeepsRulersOfTheStoredUnit()
+    {
+        TestDirs dirs;
+        Settings::setValue("Pellion.ini", "mode", "unit", "mm");
+        QVERIFY(writePicture(dirs.appFile("a.jpg"), 100, 100, Qt::red));
+        PGraphicsScene scene;
+        auto topLevel = [&scene] {
+            QSet<QGraphicsItem *> items;
+            for (QGraphicsItem *item : scene.items())
+                if (!item->parentItem())
+                    items << item;
+            return items;
+        };
+        const QSet<QGraphicsItem *> rulers = topLevel();
+        placePicture(scene, dirs.appFile("a.jpg"), 100, 100);
+        scene.removeContent();
+        QCOMPARE(topLevel(), rulers);
+        QVERIFY(scene.picItems().isEmpty() && scene.picPaths().isEmpty() && scene.lastPicItem() == nullptr);
+
+        Settings::setValue("Pellion.ini", "mode", "unit", "inch");
+        placePicture(scene, dirs.appFile("a.jpg"), 100, 100);
+        scene.removeContent();
+        QString unitText;
+        for (const auto &text : texts(&scene))
+            if (text.first == QPointF(5, 5))
+                unitText = text.second;
+        QCOMPARE(unitText, QString("-(in)"));
+        QCOMPARE(ticks(&scene, true).size(), 157);
+        QVERIFY(scene.picItems().isEmpty());
+    }
+
     void handleZone_data()
     {
         QTest::addColumn<QPointF>("offset"); // from the rect's bottom-right corner on the scene
@@ -280,11 +315,14 @@ private slots:
         QCOMPARE(pic->mapToScene(pic->itemRect().topLeft()), QPointF(30, 30));
         QCOMPARE(hide.count(), 1);
         QCOMPARE(pic->pixmap().size(), QSize(600, 300));
+        // The write is on the settings writer's thread; it lands as it was asked for.
+        SettingsAside::flush();
         const QVariant scale = Settings::value("Config.ini", "laser", "scale");
         QCOMPARE(scale.toFloat(), 1.2f);
         QVERIFY(TestSupport::readFile(dirs.appFile("Config.ini")).contains("scale=@Variant("));
 
         placePicture(scene, dirs.appFile("24bit.jpg"), 500, 250);
+        SettingsAside::flush();
         QCOMPARE(Settings::value("Config.ini", "laser", "scale").toString(), QString("1"));
     }
 
@@ -362,6 +400,7 @@ private slots:
         hover(&scene, pic, QEvent::GraphicsSceneHoverMove, QPointF(225, 125));
         mouse(&scene, pic, QEvent::GraphicsSceneMousePress, QPointF(225, 125));
         mouse(&scene, pic, QEvent::GraphicsSceneMouseRelease, QPointF(225, 125));
+        SettingsAside::flush();
         QCOMPARE(Settings::value("Config.ini", "laser", "scale").toFloat(), 1.0f);
         QCOMPARE(pic->pixmap().size(), QSize(200, 100));
         const QColor shown = shownColour(pic);

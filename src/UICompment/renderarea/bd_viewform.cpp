@@ -239,9 +239,8 @@ void BD_ViewForm::resetAll()
     if (refused("clear"))
         return;
     m_contentKind = ContentKind::Nothing;
-    m_pScene->removeAllItems();
+    m_pScene->removeContent();
     m_ui->graphicsView->update();
-    m_pScene->drawAxis();
     m_pScene->update();
     repaint();
 }

@@ -6,6 +6,7 @@
 #include "FileProcessor/svg2gcode/svg2gcodep.h"
 
 #include "Common/appdir.h"
+#include "Common/settingsaside.h"
 
 #include <QDebug>
 #include <QFile>
@@ -60,6 +61,8 @@ void FileProcessThread::reportRefusal(const QString &piece, std::initializer_lis
 
 void FileProcessThread::slotCuttingFile(CanvasJob job)
 {
+    // The placement filter reads the items' "scale".
+    SettingsAside::flush();
     QFile::remove(AppDir::file("show.gcode"));
     QStringList fileList;
     for (int i = 0; i < job.svgItems.size(); ++i) {

@@ -59,6 +59,7 @@ void PGraphicsScene::drawAxis()
     m_axisItems.clear();
 
     const QString unit = Settings::modeValue(Settings::Key::kUnit).toString();
+    m_axisUnit = unit;
     // A tick every millimetre, or every tenth of an inch.
     double step = SceneUnits::kPerMillimetre;
     if (unit == kInch) {
@@ -236,8 +237,29 @@ void PGraphicsScene::removeAllItems()
         removeItem(item);
         delete item;
     }
-    m_posTag->hide();
     m_axisItems.clear();
+    forgetContent();
+}
+
+void PGraphicsScene::removeContent()
+{
+    // Only the items' own: the rulers are most of the scene.
+    for (PixmapItem *item : qAsConst(m_picItems)) {
+        removeItem(item);
+        delete item;
+    }
+    for (mSvgItem *item : qAsConst(m_svgItems)) {
+        removeItem(item);
+        delete item;
+    }
+    forgetContent();
+    if (m_axisItems.isEmpty() || Settings::modeValue(Settings::Key::kUnit).toString() != m_axisUnit)
+        drawAxis();
+}
+
+void PGraphicsScene::forgetContent()
+{
+    m_posTag->hide();
     m_picItems.clear();
     m_svgItems.clear();
     m_picPaths.clear();

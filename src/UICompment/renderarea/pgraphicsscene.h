@@ -31,6 +31,9 @@ public:
     void setHW(QPointF m);
     // Takes every item off the scene but the hover size tag, and empties the item lists.
     void removeAllItems();
+    // The same, but rulers already drawn in the stored unit stay as they are (drawn anew in it
+    // otherwise): the canvas is cleared without making its many ruler items again.
+    void removeContent();
     void roateItem(double angle);
 
     const QVector<PixmapItem *> &picItems() const { return m_picItems; }
@@ -71,6 +74,8 @@ private:
     // once no item shows it any more (releaseOwnCopies) and when the application ends.
     QString ownCopy(const QString &path);
     void releaseOwnCopies(bool everything = false);
+    // The lists emptied and the hover size tag hidden, once the items are off the scene.
+    void forgetContent();
     QGraphicsItem *editTarget() const;
 
     QVector<PixmapItem *> m_picItems;
@@ -82,6 +87,7 @@ private:
     QRectF m_rect;
 
     QList<QGraphicsItem *> m_axisItems;
+    QString m_axisUnit; // the unit the rulers were drawn in
     QStringList m_ownCopies;
     QObject *m_edited = nullptr;
     bool m_locked = false;

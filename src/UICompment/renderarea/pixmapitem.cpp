@@ -1,6 +1,7 @@
 #include "pixmapitem.h"
 
 #include "Common/settings.h"
+#include "Common/settingsaside.h"
 
 #include <QDebug>
 #include <QImage>
@@ -13,7 +14,8 @@ Q_LOGGING_CATEGORY(lcHover, "pellion.canvas.hover", QtInfoMsg)
 PixmapItem::PixmapItem(QGraphicsItem *parent) : QObject(nullptr), HandleItem<QGraphicsPixmapItem>(parent)
 {
     setupItem();
-    Settings::setValueOrTell(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kScale, 1);
+    // On the settings writer's thread: the job request waits for it.
+    SettingsAside::setValueOrTell(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kScale, 1);
 }
 
 QRectF PixmapItem::boundingRect() const
@@ -74,8 +76,8 @@ void PixmapItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         const double width = m_handle.rect.width();
         qDebug() << "now" << width;
         const float scale = m_widthAtHover > 0 ? float(width / m_widthAtHover) : 1.0f;
-        Settings::setValueOrTell(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kScale,
-                                 QVariant::fromValue(scale));
+        SettingsAside::setValueOrTell(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kScale,
+                                      QVariant::fromValue(scale));
         emit Sig_HidePosTag();
     }
     QGraphicsPixmapItem::mouseReleaseEvent(event);

@@ -1,0 +1,146 @@
+#include "settingsaside.h"
+
+#include "settings.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QThreadPool>
+#include <QWaitCondition>
+#include <QtConcurrent>
+
+namespace SettingsAside {
+
+namespace {
+
+struct Pending {
+    quint64 serial = 0;
+    QVariant value;
+};
+
+QMutex g_mutex;
+QWaitCondition g_written;
+quint64 g_asked = 0;
+quint64 g_finished = 0;
+// The values asked for and not in their files yet, the last write asked for each key, the last
+// value asked for each key and the writes under way for each file.
+QHash<QString, Pending> g_pending;
+QHash<QString, quint64> g_latest;
+QHash<QString, QVariant> g_last;
+QHash<QString, int> g_underWay;
+QPointer<QThreadPool> g_pool;
+
+QString keyOf(const QString &file, const QString &group, const QString &key)
+{
+    return file + '\n' + group + '\n' + key;
+}
+
+// One thread, so the writes land in the order they were asked for. Made on the GUI thread.
+QThreadPool *writer()
+{
+    QMutexLocker lock(&g_mutex);
+    if (!g_pool) {
+        QCoreApplication *app = QCoreApplication::instance();
+        g_pool = new QThreadPool(app);
+        g_pool->setMaxThreadCount(1);
+        // Nothing asked for is lost when the application ends.
+        QObject::connect(app, &QCoreApplication::aboutToQuit, g_pool.data(), [] { flush(); });
+    }
+    return g_pool;
+}
+
+void written(const QString &where, quint64 serial, const QString &file, const QString &group,
+             const QString &key, const QVariant &value, bool ok, bool tell)
+{
+    bool latest = false;
+    {
+        QMutexLocker lock(&g_mutex);
+        g_finished = serial;
+        if (g_pending.value(where).serial == serial)
+            g_pending.remove(where);
+        if (--g_underWay[file] == 0)
+            g_underWay.remove(file);
+        latest = g_latest.value(where) == serial;
+        g_written.wakeAll();
+    }
+    QCoreApplication *app = QCoreApplication::instance();
+    if (ok || !tell || !latest || !app)
+        return;
+    // Told from the GUI thread, unless a later value for the key is on its way by then.
+    QMetaObject::invokeMethod(
+        app,
+        [=] {
+            {
+                QMutexLocker lock(&g_mutex);
+                if (g_latest.value(where) != serial)
+                    return;
+            }
+            Settings::setValueOrTell(file, group, key, value);
+        },
+        Qt::QueuedConnection);
+}
+
+void write(const QString &file, const QString &group, const QString &key, const QVariant &value, bool tell)
+{
+    if (!QCoreApplication::instance()) {
+        if (tell)
+            Settings::setValueOrTell(file, group, key, value);
+        else
+            Settings::setValue(file, group, key, value);
+        return;
+    }
+    QThreadPool *pool = writer();
+    const QString where = keyOf(file, group, key);
+    quint64 serial = 0;
+    {
+        QMutexLocker lock(&g_mutex);
+        serial = ++g_asked;
+        g_pending[where] = Pending{serial, value};
+        g_latest[where] = serial;
+        g_last[where] = value;
+        ++g_underWay[file];
+    }
+    QtConcurrent::run(pool, [=] {
+        const bool ok = Settings::setValue(file, group, key, value);
+        written(where, serial, file, group, key, value, ok, tell);
+    });
+}
+
+} // namespace
+
+void setValue(const QString &file, const QString &group, const QString &key, const QVariant &value)
+{
+    write(file, group, key, value, false);
+}
+
+void setValueOrTell(const QString &file, const QString &group, const QString &key, const QVariant &value)
+{
+    write(file, group, key, value, true);
+}
+
+QVariant value(const QString &file, const QString &group, const QString &key)
+{
+    {
+        QMutexLocker lock(&g_mutex);
+        const QString where = keyOf(file, group, key);
+        const auto it = g_pending.constFind(where);
+        if (it != g_pending.constEnd())
+            return it->value;
+        // Reading the file would wait for the write under way; the key holds what was written.
+        if (g_underWay.contains(file) && g_last.contains(where))
+            return g_last.value(where);
+    }
+    return Settings::value(file, group, key);
+}
+
+void flush()
+{
+    QMutexLocker lock(&g_mutex);
+    const quint64 target = g_asked;
+    while (g_finished < target)
+        g_written.wait(&g_mutex);
+}
+
+} // namespace SettingsAside
