@@ -33,18 +33,31 @@ uint64_t sixDigits(double v, int exponent)
     return uint64_t(whole) + (rest >= (unsigned __int128)1 << (down - 1) ? 1 : 0);
 }
 
+// "00" to "99".
+constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                          "8081828384858687888990919293949596979899";
+
+char *qtG(double v, char *out)
+{
+    const QByteArray text = g(v).toLatin1();
+    const int length = std::min(int(text.size()), G_MAX);
+    std::memcpy(out, text.constData(), size_t(length));
+    return out + length;
+}
+
 } // namespace
 
 char *g(double v, char *out)
 {
-    // Qt's "%g" for the numbers coordinates are; others (an exponent, a zero, no number) are
-    // left to Qt itself.
+    // Qt's "%g" for the numbers coordinates are; others (an exponent, no number) are left to Qt
+    // itself.
     const double magnitude = std::fabs(v);
     if (!(magnitude >= 1e-4 && magnitude < 999999.0)) {
-        const QByteArray text = g(v).toLatin1();
-        const int length = std::min(int(text.size()), G_MAX);
-        std::memcpy(out, text.constData(), size_t(length));
-        return out + length;
+        if (v != 0)
+            return qtG(v, out);
+        *out = '0'; // negative zero too
+        return out + 1;
     }
     int exponent = magnitude >= 1 ? (magnitude >= 1e3 ? (magnitude >= 1e4 ? (magnitude >= 1e5 ? 5 : 4) : 3)
                                                       : (magnitude >= 1e2   ? 2
@@ -62,36 +75,33 @@ char *g(double v, char *out)
         digits = 100000;
         ++exponent;
     }
-    if (digits < 100000) { // below 1e-4 after all
-        const QByteArray text = g(v).toLatin1();
-        std::memcpy(out, text.constData(), size_t(std::min(int(text.size()), G_MAX)));
-        return out + std::min(int(text.size()), G_MAX);
-    }
-    char text[6];
-    for (int k = 5; k >= 0; --k, digits /= 10)
-        text[k] = char('0' + digits % 10);
-    int used = 6;
-    while (used > 1 && text[used - 1] == '0')
-        --used;
+    if (digits < 100000) // below 1e-4 after all
+        return qtG(v, out);
+    // The six digits two at a time, and how many are left without the trailing zeros.
+    const auto six = uint32_t(digits);
+    const uint32_t top = six / 10000, rest = six % 10000, middle = rest / 100, low = rest % 100;
+    char text[16];
+    std::memcpy(text, kPairs + 2 * top, 2);
+    std::memcpy(text + 2, kPairs + 2 * middle, 2);
+    std::memcpy(text + 4, kPairs + 2 * low, 2);
+    std::memcpy(text + 6, "0000000000", 10);
+    const int used = low ? (low % 10 ? 6 : 5) : middle ? (middle % 10 ? 4 : 3) : (top % 10 ? 2 : 1);
     if (std::signbit(v))
         *out++ = '-';
+    // Fixed-size copies: out holds G_MAX characters, and only what is returned counts.
     if (exponent < 0) {
-        *out++ = '0';
-        *out++ = '.';
-        for (int k = -1; k > exponent; --k)
-            *out++ = '0';
-        std::memcpy(out, text, size_t(used));
+        std::memcpy(out, "0.000", 5);
+        out += 1 - exponent;
+        std::memcpy(out, text, 8);
         return out + used;
     }
     const int whole = exponent + 1;
-    for (int k = 0; k < whole; ++k)
-        *out++ = k < 6 ? text[k] : '0';
-    if (used > whole) {
-        *out++ = '.';
-        std::memcpy(out, text + whole, size_t(used - whole));
-        out += used - whole;
-    }
-    return out;
+    std::memcpy(out, text, 8);
+    if (used <= whole)
+        return out + whole;
+    out[whole] = '.';
+    std::memcpy(out + whole + 1, text + whole, 8);
+    return out + used + 1;
 }
 
 QString printfG(double v)
