@@ -27,16 +27,25 @@ uint64_t sixDigits(double v, int exponent)
     const uint64_t mantissa = (bits & ((uint64_t(1) << 52) - 1)) | uint64_t(1) << 52;
     const int shift = 1075 - biased; // |v| = mantissa / 2^shift
     const unsigned __int128 scaled = (unsigned __int128)mantissa * fives[5 - exponent];
-    const int down = shift - (5 - exponent); // > 0 in the range served
-    const unsigned __int128 whole = scaled >> down;
-    const unsigned __int128 rest = scaled - (whole << down);
-    return uint64_t(whole) + (rest >= (unsigned __int128)1 << (down - 1) ? 1 : 0);
+    const int down = shift - (5 - exponent); // from 33 to 57 in the range served
+    // Half up: the whole part of twice the value plus one, halved.
+    return (uint64_t(scaled >> (down - 1)) + 1) >> 1;
 }
 
-// "00" to "99".
-constexpr char kPairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-                          "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-                          "8081828384858687888990919293949596979899";
+// "000" to "999", each followed by the count of its trailing zeros.
+struct Triples {
+    char text[1000][4];
+    constexpr Triples() : text()
+    {
+        for (int i = 0; i < 1000; ++i) {
+            text[i][0] = char('0' + i / 100);
+            text[i][1] = char('0' + i / 10 % 10);
+            text[i][2] = char('0' + i % 10);
+            text[i][3] = char(i == 0 ? 3 : i % 100 == 0 ? 2 : i % 10 == 0 ? 1 : 0);
+        }
+    }
+};
+constexpr Triples kTriples;
 
 char *qtG(double v, char *out)
 {
@@ -77,15 +86,14 @@ char *g(double v, char *out)
     }
     if (digits < 100000) // below 1e-4 after all
         return qtG(v, out);
-    // The six digits two at a time, and how many are left without the trailing zeros.
+    // The six digits three at a time, and how many are left without the trailing zeros.
     const auto six = uint32_t(digits);
-    const uint32_t top = six / 10000, rest = six % 10000, middle = rest / 100, low = rest % 100;
+    const uint32_t high = six / 1000, low = six % 1000;
     char text[16];
-    std::memcpy(text, kPairs + 2 * top, 2);
-    std::memcpy(text + 2, kPairs + 2 * middle, 2);
-    std::memcpy(text + 4, kPairs + 2 * low, 2);
+    std::memcpy(text, kTriples.text[high], 4);
+    std::memcpy(text + 3, kTriples.text[low], 4);
     std::memcpy(text + 6, "0000000000", 10);
-    const int used = low ? (low % 10 ? 6 : 5) : middle ? (middle % 10 ? 4 : 3) : (top % 10 ? 2 : 1);
+    const int used = low ? 6 - kTriples.text[low][3] : 3 - kTriples.text[high][3];
     if (std::signbit(v))
         *out++ = '-';
     // Fixed-size copies: out holds G_MAX characters, and only what is returned counts.

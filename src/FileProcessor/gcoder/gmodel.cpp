@@ -119,50 +119,16 @@ template <typename Ch> float number(const Ch *begin, const Ch *end)
     return qtNumber(begin, end);
 }
 
-// A capture of "([0-9]*.[0-9]*)": where it stands, and its number where the match already read
-// it (digits around a point, or digits and a blank); number() reads any other.
-template <typename Ch> struct Capture {
-    const Ch *begin = nullptr, *end = nullptr;
-    float value = 0;
-    bool read = false;
-
-    float number() const { return read ? value : ::number(begin, end); }
-};
-
-// "[0-9]*.[0-9]*" from p, where p < end: digits, the character at stop (any one) and digits.
-// mantissa and digits hold the first digits, read up to stop.
-template <typename Ch>
-void captureAround(const Ch *p, const Ch *stop, const Ch *end, uint64_t mantissa, Capture<Ch> &c)
+template <typename Ch> const Ch *skipDigits(const Ch *p, const Ch *end)
 {
-    const ptrdiff_t before = stop - p;
-    const Ch any = *stop;
-    uint64_t after = 0;
-    const Ch *q = readDigits(stop + 1, end, any == Ch('.') ? mantissa : after);
-    const ptrdiff_t places = q - (stop + 1);
-    c.begin = p;
-    c.end = q;
-    c.read = false;
-    if (any == Ch('.') && before + places > 0 && before + places <= 15) {
-        c.value = exactly(mantissa, places);
-        c.read = true;
-    } else if (isBlank(any) && (before == 0 || places == 0) && before + places > 0 && before + places <= 15) {
-        c.value = exactly(before ? mantissa : after, 0);
-        c.read = true;
-    }
+    while (p < end && isDigit(*p))
+        ++p;
+    return p;
 }
 
-// The capture of the digits from p to stop alone.
-template <typename Ch> void captureDigits(const Ch *p, const Ch *stop, uint64_t mantissa, Capture<Ch> &c)
-{
-    c.begin = p;
-    c.end = stop;
-    c.read = stop - p <= 15;
-    c.value = c.read ? exactly(mantissa, 0) : 0;
-}
-
-// The two numbers of a move.
+// The two numbers of a move, where they stand in its line.
 template <typename Ch> struct MoveWords {
-    Capture<Ch> x, y;
+    const Ch *x = nullptr, *xEnd = nullptr, *y = nullptr, *yEnd = nullptr;
 };
 
 // " *Y([0-9]*.[0-9]*)" from p: blanks, Y, digits, any one character and digits (or, at the end of
@@ -173,12 +139,9 @@ template <typename Ch> bool findY(const Ch *p, const Ch *end, MoveWords<Ch> &w)
         ++p;
     if (p == end || *p != Ch('Y') || ++p == end)
         return false;
-    uint64_t mantissa = 0;
-    const Ch *stop = readDigits(p, end, mantissa);
-    if (stop < end)
-        captureAround(p, stop, end, mantissa, w.y);
-    else
-        captureDigits(p, stop, mantissa, w.y);
+    const Ch *digits = skipDigits(p, end);
+    w.y = p;
+    w.yEnd = digits < end ? skipDigits(digits + 1, end) : end;
     return true;
 }
 
@@ -195,17 +158,16 @@ template <typename Ch> bool matchAt(const Ch *g, const Ch *end, MoveWords<Ch> &w
         ++p;
     if (p == end || *p != Ch('X'))
         return false;
-    ++p;
-    uint64_t mantissa = 0;
-    const Ch *stop = readDigits(p, end, mantissa);
-    if (stop < end) {
-        captureAround(p, stop, end, mantissa, w.x);
-        if (findY(w.x.end, end, w))
+    w.x = ++p;
+    const Ch *digits = skipDigits(p, end);
+    if (digits < end) {
+        w.xEnd = skipDigits(digits + 1, end);
+        if (findY(w.xEnd, end, w))
             return true;
     }
-    if (stop > p) {
-        captureDigits(p, stop, mantissa, w.x);
-        if (findY(stop, end, w))
+    if (digits > p) {
+        w.xEnd = digits;
+        if (findY(digits, end, w))
             return true;
     }
     return false;
@@ -240,24 +202,41 @@ template <typename Ch> LineMoves<Ch> findMoves(const Ch *begin, const Ch *end, c
 
 template <typename Ch> Move captured(const MoveWords<Ch> &w)
 {
-    return {w.x.number(), w.y.number()};
+    return {number(w.x, w.xEnd), number(w.y, w.yEnd)};
 }
 
-// "<digits>.<digits>", at most 15 digits, from p: moves p past it.
-bool plainNumber(const char *&p, const char *end, float &value)
+// "<digits>.<digits>", at most 15 digits, from p in a line that a line feed follows: moves p
+// past it.
+bool plainNumber(const char *&p, float &value)
 {
-    uint64_t mantissa = 0;
     const char *begin = p;
-    p = readDigits(p, end, mantissa);
-    if (p == begin || p == end || *p != '.')
+    uint64_t mantissa = 0;
+    for (unsigned d; (d = unsigned(*p) - '0') < 10; ++p)
+        mantissa = mantissa * 10 + d;
+    if (p == begin || *p != '.')
         return false;
     const char *fraction = ++p;
-    p = readDigits(p, end, mantissa);
+    for (unsigned d; (d = unsigned(*p) - '0') < 10; ++p)
+        mantissa = mantissa * 10 + d;
     const ptrdiff_t places = p - fraction;
     if (places == 0 || (fraction - begin - 1) + places > 15)
         return false;
     value = exactly(mantissa, places);
     return true;
+}
+
+// Whether [p, end) holds a G: at once for the end of a line of path G-code.
+bool holdsG(const char *p, const char *end)
+{
+    const ptrdiff_t length = end - p;
+    if (length == 5 || length == 6) {
+        uint32_t head, tail;
+        std::memcpy(&head, p, 4);
+        std::memcpy(&tail, " Z1.", 4);
+        if (head == tail && p[4] == '0' && (length == 5 || p[5] == ' '))
+            return false;
+    }
+    return std::memchr(p, 'G', size_t(length)) != nullptr;
 }
 
 // The move a pass takes of a line: the one it prefers (first, "1" for the cutting move, "0" for
@@ -273,15 +252,16 @@ template <typename Ch> LineMove<Ch> lineMove(const Ch *begin, const Ch *end, cha
     LineMove<Ch> m;
     if constexpr (std::is_same_v<Ch, char>) {
         // The lines of path G-code, "G1 X12.5 Y3.0 Z1.0 " and "G0 X10.0 Y4.0 Z1.0", match where
-        // they begin, and a line without a second G has no other match.
+        // they begin, and a line without a second G has no other match. Plain lines from a
+        // LineSource, with the line feed after them.
         if (end - begin >= 12 && begin[0] == 'G' && (begin[1] == '0' || begin[1] == '1') && begin[2] == ' ' &&
             begin[3] == 'X') {
             const char *p = begin + 4;
-            if (plainNumber(p, end, m.at.x)) {
+            if (plainNumber(p, m.at.x)) {
                 m.xEnd = p;
                 if (end - p >= 2 && p[0] == ' ' && p[1] == 'Y') {
                     p += 2;
-                    if (plainNumber(p, end, m.at.y) && !std::memchr(p, 'G', size_t(end - p))) {
+                    if (plainNumber(p, m.at.y) && !holdsG(p, end)) {
                         m.axis = begin[1];
                         m.x = begin + 4;
                         return m;
@@ -297,8 +277,8 @@ template <typename Ch> LineMove<Ch> lineMove(const Ch *begin, const Ch *end, cha
     const MoveWords<Ch> &w = cut ? found.cut : found.travel;
     m.axis = cut ? '1' : '0';
     m.at = captured(w);
-    m.x = w.x.begin;
-    m.xEnd = w.x.end;
+    m.x = w.x;
+    m.xEnd = w.xEnd;
     return m;
 }
 
@@ -321,10 +301,24 @@ bool startsWithMark(const QByteArray &head)
     return false;
 }
 
+bool isAscii(const char *p, const char *end)
+{
+    uint64_t any = 0;
+    for (; end - p >= 32; p += 32) {
+        uint64_t words[4];
+        std::memcpy(words, p, 32);
+        any |= words[0] | words[1] | words[2] | words[3];
+    }
+    for (; p < end; ++p)
+        any |= uint64_t(static_cast<unsigned char>(*p));
+    return (any & 0x8080808080808080u) == 0;
+}
+
 // The lines of a file as a text stream in text mode reads them: every carriage return dropped,
-// lines ended by line feeds, a last line without one. Plain ASCII lines are handed out as bytes;
-// any other line as the locale's codec decodes the file, and a file that begins with a byte order
-// mark is read through a text stream throughout, as it detects the mark.
+// lines ended by line feeds, a last line without one. Plain ASCII lines are handed out as bytes,
+// with a line feed after each one's end; any other line as the locale's codec decodes the file,
+// and a file that begins with a byte order mark is read through a text stream throughout, as it
+// detects the mark.
 class LineSource
 {
 public:
@@ -338,7 +332,7 @@ public:
 private:
     void fill();
 
-    static constexpr size_t kChunk = 1 << 20;
+    static constexpr size_t kChunk = 1 << 18;
     QFile &m_file;
     std::vector<char> &m_buffer;
     size_t m_begin = 0, m_end = 0;
@@ -355,27 +349,21 @@ void LineSource::fill()
     m_begin = 0;
     if (m_buffer.size() - m_end < kChunk / 2)
         m_buffer.resize(std::max(kChunk, m_buffer.size() * 2));
-    const qint64 got = m_file.read(m_buffer.data() + m_end, qint64(m_buffer.size() - m_end));
+    // One byte is kept after what is read, for the line feed that ends the last line.
+    const qint64 got = m_file.read(m_buffer.data() + m_end, qint64(m_buffer.size() - m_end - 1));
     if (got <= 0) {
         m_failed = got < 0;
         m_atEnd = true;
+        m_buffer[m_end] = '\n';
         return;
     }
     char *from = m_buffer.data() + m_end;
     char *to = from + got;
     if (std::memchr(from, '\r', size_t(got)))
         to = std::remove(from, to, '\r');
-    uint64_t any = 0;
-    const char *p = from;
-    for (; to - p >= 8; p += 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        any |= word;
-    }
-    for (; p < to; ++p)
-        any |= uint64_t(static_cast<unsigned char>(*p));
-    m_plain = m_plain && (any & 0x8080808080808080u) == 0;
+    m_plain = m_plain && isAscii(from, to);
     m_end = size_t(to - m_buffer.data());
+    m_buffer[m_end] = '\n';
 }
 
 template <typename Visit> bool LineSource::each(Visit &&visit)
@@ -409,10 +397,7 @@ template <typename Visit> bool LineSource::each(Visit &&visit)
         if (!feed && from == stop)
             break;
         const char *end = feed ? feed : stop;
-        bool plain = true;
-        for (const char *p = from; p < end && !m_plain && plain; ++p)
-            plain = (*p & 0x80) == 0;
-        if (plain) {
+        if (m_plain || isAscii(from, end)) {
             visit(from, end);
         } else {
             // With its line feed, as the stream decodes it: a sequence cut short at the end of
@@ -483,7 +468,7 @@ public:
     }
 
 private:
-    static constexpr size_t kFlushAt = 1 << 20;
+    static constexpr size_t kFlushAt = 1 << 18;
     QIODevice *m_device;
     Bytes m_bytes;
     bool m_ok = true;
