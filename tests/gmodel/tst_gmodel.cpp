@@ -474,6 +474,9 @@ private slots:
                                 << QPointF() << QPointF(500, 250);
         QTest::newRow("empty") << QByteArray() << false << QPointF() << QPointF(500, 250);
         QTest::newRow("empty lines") << QByteArray("\n\n\r\n") << false << QPointF() << QPointF(500, 250);
+        QTest::newRow("a move without a line feed at the end")
+            << QByteArray("G0 X10.0 Y4.0 Z1.0\nG1 X1.0 Y2.0 Z1.0 \nG1 X30.0 Y4.5") << true << QPointF()
+            << QPointF(500, 250);
         QTest::newRow("one point") << QByteArray("G0 X0 Y0\nM4 P0\n") << false << QPointF()
                                    << QPointF(500, 250);
         // Lines a scanner could read otherwise than the regular expressions and the text stream,
@@ -503,6 +506,8 @@ private slots:
             {"separators", "G1 X1,5 Y2;5\nG1 X1_5 Y2:5\nG1 X1..5 Y2\n"},
             {"nul bytes", QByteArray("G1 X1\0 Y2\nG1 X3 Y\0 4\n\0\nG1 X5 Y6\0\n", 36)},
             {"utf-8 cut short at the end of a line", "G1 X1 Y2 \xc3\n\xa9G1 X3 Y4\n\xe2\x82\n\xac M4 P0\n"},
+            {"carriage returns inside utf-8",
+             "G1 X1 Y2\n\xc3\r\xa9G0 X3 Y4\n\xe2\x82\r\xac\r\nG1 X5\r.5 Y\xc3\xa9\r\n"},
             {"invalid utf-8", "G1 X1 Y2 \xff\n\xc0\xafG0 X3 Y4\n\xed\xa0\x80\n"}};
         for (int i = 0; i < odd.size(); ++i) {
             const QByteArray input = "G0 X10.0 Y4.0 Z1.0\nM4 P240\nG1 X0.1 Y0.1 Z1.0 \n" + odd[i].second +

@@ -336,7 +336,7 @@ private:
     QFile &m_file;
     std::vector<char> &m_buffer;
     size_t m_begin = 0, m_end = 0;
-    bool m_atEnd = false, m_plain = true, m_failed = false;
+    bool m_atEnd = false, m_plain = true, m_carriage = false, m_failed = false;
     QTextCodec::ConverterState m_state{QTextCodec::IgnoreHeader};
 };
 
@@ -357,12 +357,10 @@ void LineSource::fill()
         m_buffer[m_end] = '\n';
         return;
     }
-    char *from = m_buffer.data() + m_end;
-    char *to = from + got;
-    if (std::memchr(from, '\r', size_t(got)))
-        to = std::remove(from, to, '\r');
-    m_plain = m_plain && isAscii(from, to);
-    m_end = size_t(to - m_buffer.data());
+    const char *from = m_buffer.data() + m_end;
+    m_carriage = m_carriage || std::memchr(from, '\r', size_t(got));
+    m_plain = m_plain && isAscii(from, from + got);
+    m_end += size_t(got);
     m_buffer[m_end] = '\n';
 }
 
@@ -382,27 +380,31 @@ template <typename Visit> bool LineSource::each(Visit &&visit)
         return stream.status() == QTextStream::Ok;
     }
     m_begin = m_end = 0;
-    m_atEnd = m_failed = false;
+    m_atEnd = m_carriage = m_failed = false;
     m_plain = true;
     QString decoded;
     for (;;) {
-        const char *from = m_buffer.data() + m_begin;
-        const char *stop = m_buffer.data() + m_end;
-        const char *feed =
-            from < stop ? static_cast<const char *>(std::memchr(from, '\n', size_t(stop - from))) : nullptr;
+        char *from = m_buffer.data() + m_begin;
+        char *stop = m_buffer.data() + m_end;
+        char *feed =
+            from < stop ? static_cast<char *>(std::memchr(from, '\n', size_t(stop - from))) : nullptr;
         if (!feed && !m_atEnd) {
             fill();
             continue;
         }
         if (!feed && from == stop)
             break;
-        const char *end = feed ? feed : stop;
+        char *end = feed ? feed : stop;
         if (m_plain || isAscii(from, end)) {
-            visit(from, end);
+            char *kept = m_carriage ? std::remove(from, end, '\r') : end;
+            *kept = '\n';
+            visit(static_cast<const char *>(from), static_cast<const char *>(kept));
         } else {
-            // With its line feed, as the stream decodes it: a sequence cut short at the end of
-            // a line is no character, and the next line starts afresh.
+            // Decoded with its carriage returns and line feed, which are dropped after, as the
+            // stream decodes it: a sequence that either cuts short is no character.
             decoded = codec->toUnicode(from, int(end - from) + (feed ? 1 : 0), &m_state);
+            if (m_carriage)
+                decoded.remove(QLatin1Char('\r'));
             const int length = decoded.size() - (feed && decoded.endsWith(QLatin1Char('\n')) ? 1 : 0);
             visit(decoded.utf16(), decoded.utf16() + length);
         }
