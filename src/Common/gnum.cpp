@@ -27,24 +27,46 @@ uint64_t sixDigits(double v, int exponent)
     const uint64_t mantissa = (bits & ((uint64_t(1) << 52) - 1)) | uint64_t(1) << 52;
     const int shift = 1075 - biased; // |v| = mantissa / 2^shift
     const unsigned __int128 scaled = (unsigned __int128)mantissa * fives[5 - exponent];
-    const int down = shift - (5 - exponent); // > 0 in the range served
-    const unsigned __int128 whole = scaled >> down;
-    const unsigned __int128 rest = scaled - (whole << down);
-    return uint64_t(whole) + (rest >= (unsigned __int128)1 << (down - 1) ? 1 : 0);
+    const int down = shift - (5 - exponent); // from 33 to 57 in the range served
+    // Half up: the whole part of twice the value plus one, halved.
+    return (uint64_t(scaled >> (down - 1)) + 1) >> 1;
+}
+
+// "000" to "999", each followed by the count of its trailing zeros.
+struct Triples {
+    char text[1000][4];
+    constexpr Triples() : text()
+    {
+        for (int i = 0; i < 1000; ++i) {
+            text[i][0] = char('0' + i / 100);
+            text[i][1] = char('0' + i / 10 % 10);
+            text[i][2] = char('0' + i % 10);
+            text[i][3] = char(i == 0 ? 3 : i % 100 == 0 ? 2 : i % 10 == 0 ? 1 : 0);
+        }
+    }
+};
+constexpr Triples kTriples;
+
+char *qtG(double v, char *out)
+{
+    const QByteArray text = g(v).toLatin1();
+    const int length = std::min(int(text.size()), G_MAX);
+    std::memcpy(out, text.constData(), size_t(length));
+    return out + length;
 }
 
 } // namespace
 
 char *g(double v, char *out)
 {
-    // Qt's "%g" for the numbers coordinates are; others (an exponent, a zero, no number) are
-    // left to Qt itself.
+    // Qt's "%g" for the numbers coordinates are; others (an exponent, no number) are left to Qt
+    // itself.
     const double magnitude = std::fabs(v);
     if (!(magnitude >= 1e-4 && magnitude < 999999.0)) {
-        const QByteArray text = g(v).toLatin1();
-        const int length = std::min(int(text.size()), G_MAX);
-        std::memcpy(out, text.constData(), size_t(length));
-        return out + length;
+        if (v != 0)
+            return qtG(v, out);
+        *out = '0'; // negative zero too
+        return out + 1;
     }
     int exponent = magnitude >= 1 ? (magnitude >= 1e3 ? (magnitude >= 1e4 ? (magnitude >= 1e5 ? 5 : 4) : 3)
                                                       : (magnitude >= 1e2   ? 2
@@ -62,36 +84,32 @@ char *g(double v, char *out)
         digits = 100000;
         ++exponent;
     }
-    if (digits < 100000) { // below 1e-4 after all
-        const QByteArray text = g(v).toLatin1();
-        std::memcpy(out, text.constData(), size_t(std::min(int(text.size()), G_MAX)));
-        return out + std::min(int(text.size()), G_MAX);
-    }
-    char text[6];
-    for (int k = 5; k >= 0; --k, digits /= 10)
-        text[k] = char('0' + digits % 10);
-    int used = 6;
-    while (used > 1 && text[used - 1] == '0')
-        --used;
+    if (digits < 100000) // below 1e-4 after all
+        return qtG(v, out);
+    // The six digits three at a time, and how many are left without the trailing zeros.
+    const auto six = uint32_t(digits);
+    const uint32_t high = six / 1000, low = six % 1000;
+    char text[16];
+    std::memcpy(text, kTriples.text[high], 4);
+    std::memcpy(text + 3, kTriples.text[low], 4);
+    std::memcpy(text + 6, "0000000000", 10);
+    const int used = low ? 6 - kTriples.text[low][3] : 3 - kTriples.text[high][3];
     if (std::signbit(v))
         *out++ = '-';
+    // Fixed-size copies: out holds G_MAX characters, and only what is returned counts.
     if (exponent < 0) {
-        *out++ = '0';
-        *out++ = '.';
-        for (int k = -1; k > exponent; --k)
-            *out++ = '0';
-        std::memcpy(out, text, size_t(used));
+        std::memcpy(out, "0.000", 5);
+        out += 1 - exponent;
+        std::memcpy(out, text, 8);
         return out + used;
     }
     const int whole = exponent + 1;
-    for (int k = 0; k < whole; ++k)
-        *out++ = k < 6 ? text[k] : '0';
-    if (used > whole) {
-        *out++ = '.';
-        std::memcpy(out, text + whole, size_t(used - whole));
-        out += used - whole;
-    }
-    return out;
+    std::memcpy(out, text, 8);
+    if (used <= whole)
+        return out + whole;
+    out[whole] = '.';
+    std::memcpy(out + whole + 1, text + whole, 8);
+    return out + used + 1;
 }
 
 QString printfG(double v)

@@ -474,8 +474,46 @@ private slots:
                                 << QPointF() << QPointF(500, 250);
         QTest::newRow("empty") << QByteArray() << false << QPointF() << QPointF(500, 250);
         QTest::newRow("empty lines") << QByteArray("\n\n\r\n") << false << QPointF() << QPointF(500, 250);
+        QTest::newRow("a move without a line feed at the end")
+            << QByteArray("G0 X10.0 Y4.0 Z1.0\nG1 X1.0 Y2.0 Z1.0 \nG1 X30.0 Y4.5") << true << QPointF()
+            << QPointF(500, 250);
         QTest::newRow("one point") << QByteArray("G0 X0 Y0\nM4 P0\n") << false << QPointF()
                                    << QPointF(500, 250);
+        // Lines a scanner could read otherwise than the regular expressions and the text stream,
+        // each between moves of a small drawing, with and without corner marks.
+        const QByteArray longJunk(3 << 20, 'w');
+        const QVector<QPair<const char *, QByteArray>> odd{
+            {"leading plus", "G1 X+5 Y+3.5 Z1.0 \nG0 X+1.0 Y+2\n"},
+            {"leading minus and negative zero", "G1 X-5 Y-0 Z1.0 \nG1 X-0.0 Y-0. Z1.0 \nG0 X-0 Y-7\n"},
+            {"no digit before the point", "G1 X.5 Y.25 Z1.0 \nG0 X.0 Y.9\n"},
+            {"no digit after the point", "G1 X5. Y3. Z1.0 \nG1 X12. Y7.\n"},
+            {"exponents", "G1 X1e2 Y3E1 Z1.0 \nG1 X2e Y1e-1 \nG1 X5e1Y2 \nG0 X1e39 Y-1e39\n"},
+            {"missing numbers", "G1 X Y\nG1 XY\nG1 X. Y.\nG0 X Y Z1.0\nG1 X\nG1 Y5\n"},
+            {"more digits than a double holds", "G1 X12345678901234567.5 Y0.000000000000000001\n"
+                                                "G1 X9999999.99 Y1234567.125 \n"},
+            {"crlf", "G0 X10.0 Y4.0 Z1.0\r\nM4 P240\r\nG1 X50.0 Y4.0 Z1.0 \r\nM4 P0\r\n\r\n"},
+            {"carriage returns inside lines", "G1 X5\r0 Y2\r.5 Z1.0 \nM4\r P0\n\r\r\n"},
+            {"very long lines",
+             "G1 X1.5 Y2.5 " + longJunk + " Z1.0 \n" + longJunk + "G0 X3 Y4\n" + longJunk + "\n"},
+            {"comments", "; G1 X5 Y5\n(G0 X1 Y1)\nG1 X20 Y30 ; G0 X1 Y1\n%\n"},
+            {"blanks", "   \n\t\nG1  X1 Y2\n G1 X3 Y4\nG1 X5   Y6\nG1\tX7 Y8\nG1 X 9 Y 10\n  M4 P0\n"},
+            {"lower case", "g1 x1 y2\nG1 x1 y1\ng0 X1 Y1\nG1 X1 y1\nm4 P0\n"},
+            {"words before X", "G1 wds X1 Y2\nG1 sss  X3 Y4\nG0 dw X5 Y6\nG1 F500 X7 Y8\nG1 Z1 X9 Y9\n"},
+            {"both moves on a line",
+             "G1 X1 Y2 G0 X3 Y4\nG0 X5 Y6 G1 X7 Y8\nM4 G0 X1 Y1 G1 X9 Y9\nM4 P0 G1 X2 Y2\n"},
+            {"laser lines", "M4\nM4 P0\nM4 P0 \nM4 P01\nM40 G1 X3 Y3\n M4 P0\nM4P0\n"},
+            {"numbers ending the line", "G1 X1 Y2\nG1 X1 Y\nG1 X1.5 Y2.\nG0 X0 Y0"},
+            {"separators", "G1 X1,5 Y2;5\nG1 X1_5 Y2:5\nG1 X1..5 Y2\n"},
+            {"nul bytes", QByteArray("G1 X1\0 Y2\nG1 X3 Y\0 4\n\0\nG1 X5 Y6\0\n", 36)},
+            {"utf-8 cut short at the end of a line", "G1 X1 Y2 \xc3\n\xa9G1 X3 Y4\n\xe2\x82\n\xac M4 P0\n"},
+            {"carriage returns inside utf-8",
+             "G1 X1 Y2\n\xc3\r\xa9G0 X3 Y4\n\xe2\x82\r\xac\r\nG1 X5\r.5 Y\xc3\xa9\r\n"},
+            {"invalid utf-8", "G1 X1 Y2 \xff\n\xc0\xafG0 X3 Y4\n\xed\xa0\x80\n"}};
+        for (int i = 0; i < odd.size(); ++i) {
+            const QByteArray input = "G0 X10.0 Y4.0 Z1.0\nM4 P240\nG1 X0.1 Y0.1 Z1.0 \n" + odd[i].second +
+                                     "\nG1 X100.0 Y50.0 Z1.0 \nG0 X0 Y0\nM4 P0\n";
+            QTest::newRow(odd[i].first) << input << (i % 2 == 0) << QPointF(300, 200) << QPointF(500, 250);
+        }
     }
     void sameAsTheReference()
     {

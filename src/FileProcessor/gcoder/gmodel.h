@@ -5,6 +5,8 @@
 #include <QVector3D>
 #include <QVector>
 
+#include <vector>
+
 class QFile;
 class QIODevice;
 
@@ -46,7 +48,8 @@ private:
     };
     struct Placement;
 
-    static Extent readExtent(QFile &in);
+    // The extent of the moves in; *read is false when in could not be read to its end.
+    Extent readExtent(QFile &in, bool *read);
     // Writes firstLine and the placed lines of in to device; false when a read or write failed.
     bool placeLines(QFile &in, QIODevice *device, const QString &firstLine, const Placement &placement);
     // Records why no piece was written, and logs it.
@@ -64,4 +67,6 @@ private:
     Power m_powerState;
     bool m_dropCorners = false;
     QString m_refusal;
+    // Kept from call to call: fresh memory costs more than the work done in it.
+    std::vector<char> m_lineBuffer, m_pieceBuffer, m_runBuffer;
 };
