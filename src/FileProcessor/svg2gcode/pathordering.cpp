@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <thread>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define PELLION_X86_KERNELS 1
@@ -85,6 +86,14 @@ PathOrdering::~PathOrdering()
         pool->settle();
 }
 
+// Waits until no helper reads the points, and lets none begin before the next round.
+void PathOrdering::takePoints()
+{
+    m_version.fetch_add(1, std::memory_order_seq_cst);
+    while (m_readers.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
+}
+
 void PathOrdering::load(const std::vector<int> &order, const std::vector<float> &starts)
 {
     const long n = long(order.size());
@@ -94,6 +103,7 @@ void PathOrdering::load(const std::vector<int> &order, const std::vector<float> 
         m_points.reset(new uint64_t[size_t(n)]);
         m_capacity = n;
     }
+    takePoints();
     for (long k = 0; k < n; ++k) {
         const size_t path = size_t(order[size_t(k)]);
         m_points[k] = packPoint(starts[path * 2], starts[path * 2 + 1]);
@@ -130,6 +140,8 @@ void PathOrdering::recoverOrder(std::vector<int> &order) const
 
 void PathOrdering::accept(const Trial &t, std::vector<int> &order)
 {
+    ++m_accepted;
+    takePoints();
     if (!m_orderFromPoints)
         reverse(m_kernel, order.data() + t.lo + 1, order.data() + t.hi + 1);
     reverse(m_kernel, m_points.get() + t.lo + 1, m_points.get() + t.hi + 1);
@@ -189,9 +201,15 @@ void PathOrdering::report(int piece, uint32_t round, long place)
 void PathOrdering::helperPart(void *context, int piece, uint32_t round)
 {
     auto *self = static_cast<PathOrdering *>(context);
-    const long place = self->judgePiece(piece, round);
-    if (place != kGivenUp)
-        self->report(piece, round, place);
+    self->m_readers.fetch_add(1, std::memory_order_seq_cst);
+    const uint64_t version = self->m_roundVersion.load(std::memory_order_acquire);
+    // the points as the round has them, or as a later round has them: they stay so until it is done
+    if (self->m_version.load(std::memory_order_seq_cst) == version) {
+        const long place = self->judgePiece(piece, round);
+        if (place != kGivenUp)
+            self->report(piece, round, place);
+    }
+    self->m_readers.fetch_sub(1, std::memory_order_release);
 }
 
 // The place of the first accepted trial in the piece, or kNone. Until its report is there, the
@@ -256,6 +274,8 @@ void PathOrdering::pass(std::vector<int> &order, const std::vector<float> &start
             m_base.store(i, kRelaxed);
             m_state.store(x, kRelaxed);
             m_length.store(length, kRelaxed);
+            // after the points of the round were written
+            m_roundVersion.store(m_version.load(kRelaxed), std::memory_order_release);
             const uint32_t round = pool->start(pieces, &PathOrdering::helperPart, this);
             published = true;
             int piece = 0;
