@@ -148,15 +148,27 @@ void PathOrdering::accept(const Trial &t, std::vector<int> &order)
 }
 
 // The first accepted trial of [from, to) from state x (the state before trial from), kNone, or
-// kGivenUp when giveUp() said so between two blocks.
-template <typename GiveUp> long PathOrdering::judge(long from, long to, uint64_t x, GiveUp giveUp) const
+// kGivenUp when giveUp() said so between two blocks. A helper gives its round's version of the
+// points, and gives up when they are no longer so.
+template <typename GiveUp>
+long PathOrdering::judge(long from, long to, uint64_t x, GiveUp giveUp, const uint64_t *version) const
 {
     const int n = m_n.load(kRelaxed);
     Trial block[kBlock];
     for (long i = from; i < to; i += kBlock) {
         const long count = std::min(kBlock, to - i);
         Drand48Stream::drawTrials(m_kernel, x, n, count, block);
-        const long k = firstAcceptedTrial(m_kernel, m_points.get(), block, count);
+        long k;
+        if (version) {
+            m_readers.fetch_add(1, std::memory_order_seq_cst);
+            const bool same = m_version.load(std::memory_order_seq_cst) == *version;
+            k = same ? firstAcceptedTrial(m_kernel, m_points.get(), block, count) : kGivenUp;
+            m_readers.fetch_sub(1, std::memory_order_release);
+            if (!same)
+                return kGivenUp;
+        } else {
+            k = firstAcceptedTrial(m_kernel, m_points.get(), block, count);
+        }
         if (k >= 0)
             return i + k;
         if (i + count < to) {
@@ -170,7 +182,7 @@ template <typename GiveUp> long PathOrdering::judge(long from, long to, uint64_t
 
 // The place of the first accepted trial in the piece of the round, kNone, or kGivenUp when the
 // round is over or the piece was reported meanwhile.
-long PathOrdering::judgePiece(int piece, uint32_t round) const
+long PathOrdering::judgePiece(int piece, uint32_t round, const uint64_t *version) const
 {
     const TrialPool *pool = TrialPool::instance();
     const long length = std::min(m_length.load(kRelaxed), kMaxLength);
@@ -181,9 +193,10 @@ long PathOrdering::judgePiece(int piece, uint32_t round) const
     const long to = std::min(trials, from + length);
     const uint64_t x = Drand48Stream::ahead(m_state.load(kRelaxed), 2 * uint64_t(piece * length));
     const std::atomic<uint64_t> &slot = m_found[size_t(piece)].word;
-    const long hit = judge(from, to, x, [&] {
-        return (pool && pool->round() != round) || uint32_t(slot.load(kRelaxed) >> 32) == round;
-    });
+    const long hit = judge(
+        from, to, x,
+        [&] { return (pool && pool->round() != round) || uint32_t(slot.load(kRelaxed) >> 32) == round; },
+        version);
     return hit == kNone || hit == kGivenUp ? hit : hit - from;
 }
 
@@ -201,15 +214,11 @@ void PathOrdering::report(int piece, uint32_t round, long place)
 void PathOrdering::helperPart(void *context, int piece, uint32_t round)
 {
     auto *self = static_cast<PathOrdering *>(context);
-    self->m_readers.fetch_add(1, std::memory_order_seq_cst);
+    // the points as the round has them, or as a later round has them
     const uint64_t version = self->m_roundVersion.load(std::memory_order_acquire);
-    // the points as the round has them, or as a later round has them: they stay so until it is done
-    if (self->m_version.load(std::memory_order_seq_cst) == version) {
-        const long place = self->judgePiece(piece, round);
-        if (place != kGivenUp)
-            self->report(piece, round, place);
-    }
-    self->m_readers.fetch_sub(1, std::memory_order_release);
+    const long place = self->judgePiece(piece, round, &version);
+    if (place != kGivenUp)
+        self->report(piece, round, place);
 }
 
 // The place of the first accepted trial in the piece, or kNone. Until its report is there, the

@@ -53,8 +53,9 @@ private:
     bool pointsNameTheirPaths(const std::vector<int> &order);
     void recoverOrder(std::vector<int> &order) const;
     void accept(const Trial &t, std::vector<int> &order);
-    template <typename GiveUp> long judge(long from, long to, uint64_t x, GiveUp giveUp) const;
-    long judgePiece(int piece, uint32_t round) const;
+    template <typename GiveUp>
+    long judge(long from, long to, uint64_t x, GiveUp giveUp, const uint64_t *version = nullptr) const;
+    long judgePiece(int piece, uint32_t round, const uint64_t *version = nullptr) const;
     void report(int piece, uint32_t round, long place);
     long collect(int piece, uint32_t round, TrialPool *pool);
     static void helperPart(void *context, int piece, uint32_t round);
@@ -75,9 +76,10 @@ private:
     long m_unhelpedStretch = 1L << 21;  // ... the next time the helpers cannot keep up
     bool m_keptUp = true;
     long m_accepted = 0;
-    // A helper reads the points only as one of m_readers, and only while m_version, raised
-    // before every change of the points, is still that of its round (m_roundVersion).
-    alignas(64) std::atomic<int> m_readers{0};
+    // A helper reads the points only as one of m_readers, a block of trials at a time, and only
+    // while m_version, raised before every change of the points, is still that of its round
+    // (m_roundVersion).
+    alignas(64) mutable std::atomic<int> m_readers{0};
     std::atomic<uint64_t> m_version{0};
     std::atomic<uint64_t> m_roundVersion{0};
     // The round under way; a helper behind reads any mix of these and its report is not taken.
