@@ -140,7 +140,6 @@ void PathOrdering::recoverOrder(std::vector<int> &order) const
 
 void PathOrdering::accept(const Trial &t, std::vector<int> &order)
 {
-    ++m_accepted;
     takePoints();
     if (!m_orderFromPoints)
         reverse(m_kernel, order.data() + t.lo + 1, order.data() + t.hi + 1);

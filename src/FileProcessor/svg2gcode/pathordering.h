@@ -38,8 +38,6 @@ public:
     void pass(std::vector<int> &order, const std::vector<float> &starts);
     // False when in the last pass the helpers got too little of the processors to keep up.
     bool helpersKeptUp() const { return m_keptUp; }
-    // Accepted trials so far, over every pass.
-    long acceptedTrials() const { return m_accepted; }
 
 private:
     static constexpr int kMaxPieces = 256;
@@ -75,7 +73,6 @@ private:
     long m_aloneTrials = 0;             // the caller judges so many trials alone
     long m_unhelpedStretch = 1L << 21;  // ... the next time the helpers cannot keep up
     bool m_keptUp = true;
-    long m_accepted = 0;
     // A helper reads the points only as one of m_readers, a block of trials at a time, and only
     // while m_version, raised before every change of the points, is still that of its round
     // (m_roundVersion).
