@@ -3,14 +3,19 @@
 # then runs each fuzz target for a bounded time.
 #   scripts/test.sh             the normal build (build/)
 #   scripts/test.sh --sanitize  an AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/)
+#   scripts/test.sh --tsan      a ThreadSanitizer build (build-tsan/) of the SVG writer's tests and
+#                               benchmark, which share out the path ordering and the writing of
+#                               paths among threads; for runs by hand
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
 sanitize=0
+tsan=0
 for arg in "$@"; do
   case "$arg" in
     --sanitize) sanitize=1 ;;
+    --tsan) tsan=1 ;;
     *) echo "unknown option: $arg" >&2; exit 2 ;;
   esac
 done
@@ -18,6 +23,18 @@ done
 ./scripts/setup.sh
 
 jobs=$(nproc)
+if [ $tsan -eq 1 ]; then
+  build=build-tsan
+  cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
+    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
+  cmake --build $build -j"$jobs" --target tst_svg2gcode bench_svg
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
+  (cd $build && QT_QPA_PLATFORM=offscreen ./tests/svg2gcode/tst_svg2gcode)
+  (cd $build && QT_QPA_PLATFORM=offscreen ./bench/bench_svg)
+  echo "no data races found"
+  exit 0
+fi
 if [ $sanitize -eq 1 ]; then
   build=build-asan
   cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPELLION_SANITIZE=ON -DPELLION_BENCH=OFF

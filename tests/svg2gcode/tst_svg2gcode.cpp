@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
+#include <thread>
 
 using namespace TestSupport;
 
@@ -514,8 +515,14 @@ private slots:
             QTest::addRow("2000 paths, 12 passes, %s", kernel.first == 0 ? "plain" : kernel.second)
                 << kernel.first << 2000 << 12 << 0;
         }
-        // many paths: with start points that all differ the order is read back from them
         const int fastest = int(Drand48Stream::fastest());
+        // below 5 paths only the draws are left
+        QTest::newRow("4 paths") << fastest << 4 << 3 << 0;
+        QTest::newRow("5 paths") << fastest << 5 << 3 << 0;
+        // many paths: with start points that all differ the order is read back from them
+        QTest::newRow("32767 paths, all apart") << fastest << 32767 << 1 << 1;
+        QTest::newRow("32768 paths, all apart") << fastest << 32768 << 1 << 1;
+        QTest::newRow("32768 paths, two on each spot") << fastest << 32768 << 1 << 2;
         QTest::newRow("40000 paths, all apart") << fastest << 40000 << 1 << 1;
         QTest::newRow("40000 paths, two on each spot") << fastest << 40000 << 1 << 2;
     }
@@ -548,7 +555,8 @@ private slots:
         int reversals = 0;
         for (int pass = 0; pass < passes; ++pass)
             reversals += plain::reorder(expected, starts);
-        QVERIFY(reversals > 100);
+        if (n >= 300)
+            QVERIFY(reversals > 100);
         QCOMPARE(QVector<int>(order.begin(), order.end()), QVector<int>(expected.begin(), expected.end()));
         QCOMPARE(after, drand48());
     }
@@ -613,6 +621,7 @@ private slots:
         QTest::newRow("no paths") << 0 << false;
         QTest::newRow("one path") << 1 << true;
         QTest::newRow("three paths") << 3 << false;
+        QTest::newRow("four paths") << 4 << true;
         QTest::newRow("five paths") << 5 << true;
         QTest::newRow("300 paths") << 300 << false;
         QTest::newRow("10,000 paths") << 10000 << false;
@@ -636,6 +645,35 @@ private slots:
         QVERIFY2(gcode == expected, qPrintable(firstDifference(gcode, expected)));
         QCOMPARE(after, drand48());
         QCOMPARE(gcode.count("G0 X") - 1, paths);
+    }
+
+    // Two conversions asked for at once run one after the other: each file is that of the plain
+    // conversion in one of the two orders, and the drand48 state is that of both.
+    void conversionsOneAtATime()
+    {
+        TestDirs dirs;
+        const QByteArray first = strewnDrawing(300), second = strewnDrawing(200);
+        writeFile("first.svg", first);
+        writeFile("second.svg", second);
+        svg2gcode::setPrintLaster("M4 P240\n");
+        svg2gcode::setPrintSpeed(500);
+        svg2gcode::setTravelSpeed(2000);
+        svg2gcode::setCloseLines(0);
+        srand48(3);
+        std::thread other([] { svg2gcode::svgToGcode("first.svg", "first.gcode", 1); });
+        svg2gcode::svgToGcode("second.svg", "second.gcode", 1);
+        other.join();
+        const double after = drand48();
+        srand48(3);
+        const QByteArray firstBefore = plain::conversion(first, false);
+        const QByteArray secondAfter = plain::conversion(second, false);
+        const double afterBoth = drand48();
+        srand48(3);
+        const QByteArray secondBefore = plain::conversion(second, false);
+        const QByteArray firstAfter = plain::conversion(first, false);
+        const QByteArray a = readFile("first.gcode"), b = readFile("second.gcode");
+        QVERIFY((a == firstBefore && b == secondAfter) || (a == firstAfter && b == secondBefore));
+        QCOMPARE(after, afterBoth);
     }
 
     void withoutFlattening()

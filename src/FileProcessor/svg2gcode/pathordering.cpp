@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <thread>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define PELLION_X86_KERNELS 1
@@ -85,6 +86,14 @@ PathOrdering::~PathOrdering()
         pool->settle();
 }
 
+// Waits until no helper reads the points, and lets none begin before the next round.
+void PathOrdering::takePoints()
+{
+    m_version.fetch_add(1, std::memory_order_seq_cst);
+    while (m_readers.load(std::memory_order_seq_cst) != 0)
+        std::this_thread::yield();
+}
+
 void PathOrdering::load(const std::vector<int> &order, const std::vector<float> &starts)
 {
     const long n = long(order.size());
@@ -94,6 +103,7 @@ void PathOrdering::load(const std::vector<int> &order, const std::vector<float> 
         m_points.reset(new uint64_t[size_t(n)]);
         m_capacity = n;
     }
+    takePoints();
     for (long k = 0; k < n; ++k) {
         const size_t path = size_t(order[size_t(k)]);
         m_points[k] = packPoint(starts[path * 2], starts[path * 2 + 1]);
@@ -130,21 +140,34 @@ void PathOrdering::recoverOrder(std::vector<int> &order) const
 
 void PathOrdering::accept(const Trial &t, std::vector<int> &order)
 {
+    takePoints();
     if (!m_orderFromPoints)
         reverse(m_kernel, order.data() + t.lo + 1, order.data() + t.hi + 1);
     reverse(m_kernel, m_points.get() + t.lo + 1, m_points.get() + t.hi + 1);
 }
 
 // The first accepted trial of [from, to) from state x (the state before trial from), kNone, or
-// kGivenUp when giveUp() said so between two blocks.
-template <typename GiveUp> long PathOrdering::judge(long from, long to, uint64_t x, GiveUp giveUp) const
+// kGivenUp when giveUp() said so between two blocks. A helper gives its round's version of the
+// points, and gives up when they are no longer so.
+template <typename GiveUp>
+long PathOrdering::judge(long from, long to, uint64_t x, GiveUp giveUp, const uint64_t *version) const
 {
     const int n = m_n.load(kRelaxed);
     Trial block[kBlock];
     for (long i = from; i < to; i += kBlock) {
         const long count = std::min(kBlock, to - i);
         Drand48Stream::drawTrials(m_kernel, x, n, count, block);
-        const long k = firstAcceptedTrial(m_kernel, m_points.get(), block, count);
+        long k;
+        if (version) {
+            m_readers.fetch_add(1, std::memory_order_seq_cst);
+            const bool same = m_version.load(std::memory_order_seq_cst) == *version;
+            k = same ? firstAcceptedTrial(m_kernel, m_points.get(), block, count) : kGivenUp;
+            m_readers.fetch_sub(1, std::memory_order_release);
+            if (!same)
+                return kGivenUp;
+        } else {
+            k = firstAcceptedTrial(m_kernel, m_points.get(), block, count);
+        }
         if (k >= 0)
             return i + k;
         if (i + count < to) {
@@ -158,7 +181,7 @@ template <typename GiveUp> long PathOrdering::judge(long from, long to, uint64_t
 
 // The place of the first accepted trial in the piece of the round, kNone, or kGivenUp when the
 // round is over or the piece was reported meanwhile.
-long PathOrdering::judgePiece(int piece, uint32_t round) const
+long PathOrdering::judgePiece(int piece, uint32_t round, const uint64_t *version) const
 {
     const TrialPool *pool = TrialPool::instance();
     const long length = std::min(m_length.load(kRelaxed), kMaxLength);
@@ -169,9 +192,10 @@ long PathOrdering::judgePiece(int piece, uint32_t round) const
     const long to = std::min(trials, from + length);
     const uint64_t x = Drand48Stream::ahead(m_state.load(kRelaxed), 2 * uint64_t(piece * length));
     const std::atomic<uint64_t> &slot = m_found[size_t(piece)].word;
-    const long hit = judge(from, to, x, [&] {
-        return (pool && pool->round() != round) || uint32_t(slot.load(kRelaxed) >> 32) == round;
-    });
+    const long hit = judge(
+        from, to, x,
+        [&] { return (pool && pool->round() != round) || uint32_t(slot.load(kRelaxed) >> 32) == round; },
+        version);
     return hit == kNone || hit == kGivenUp ? hit : hit - from;
 }
 
@@ -189,7 +213,9 @@ void PathOrdering::report(int piece, uint32_t round, long place)
 void PathOrdering::helperPart(void *context, int piece, uint32_t round)
 {
     auto *self = static_cast<PathOrdering *>(context);
-    const long place = self->judgePiece(piece, round);
+    // the points as the round has them, or as a later round has them
+    const uint64_t version = self->m_roundVersion.load(std::memory_order_acquire);
+    const long place = self->judgePiece(piece, round, &version);
     if (place != kGivenUp)
         self->report(piece, round, place);
 }
@@ -256,6 +282,8 @@ void PathOrdering::pass(std::vector<int> &order, const std::vector<float> &start
             m_base.store(i, kRelaxed);
             m_state.store(x, kRelaxed);
             m_length.store(length, kRelaxed);
+            // after the points of the round were written
+            m_roundVersion.store(m_version.load(kRelaxed), std::memory_order_release);
             const uint32_t round = pool->start(pieces, &PathOrdering::helperPart, this);
             published = true;
             int piece = 0;

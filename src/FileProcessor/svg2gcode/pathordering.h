@@ -10,7 +10,8 @@
 // the caller and the helpers judge side by side, all on the same order; the caller collects the
 // reports in order, takes the first accepted trial and starts the next round after it. The
 // helpers only read, so the caller judges a piece again itself when its report is late; when
-// it ends up judging most pieces itself, it judges alone for a while.
+// it ends up judging most pieces itself, it judges alone for a while. Before the caller changes
+// the points it waits until no helper reads them; a helper late for its round reads nothing.
 
 #include "drand48stream.h"
 
@@ -46,11 +47,13 @@ private:
     };
 
     void load(const std::vector<int> &order, const std::vector<float> &starts);
+    void takePoints();
     bool pointsNameTheirPaths(const std::vector<int> &order);
     void recoverOrder(std::vector<int> &order) const;
     void accept(const Trial &t, std::vector<int> &order);
-    template <typename GiveUp> long judge(long from, long to, uint64_t x, GiveUp giveUp) const;
-    long judgePiece(int piece, uint32_t round) const;
+    template <typename GiveUp>
+    long judge(long from, long to, uint64_t x, GiveUp giveUp, const uint64_t *version = nullptr) const;
+    long judgePiece(int piece, uint32_t round, const uint64_t *version = nullptr) const;
     void report(int piece, uint32_t round, long place);
     long collect(int piece, uint32_t round, TrialPool *pool);
     static void helperPart(void *context, int piece, uint32_t round);
@@ -70,6 +73,12 @@ private:
     long m_aloneTrials = 0;             // the caller judges so many trials alone
     long m_unhelpedStretch = 1L << 21;  // ... the next time the helpers cannot keep up
     bool m_keptUp = true;
+    // A helper reads the points only as one of m_readers, a block of trials at a time, and only
+    // while m_version, raised before every change of the points, is still that of its round
+    // (m_roundVersion).
+    alignas(64) mutable std::atomic<int> m_readers{0};
+    std::atomic<uint64_t> m_version{0};
+    std::atomic<uint64_t> m_roundVersion{0};
     // The round under way; a helper behind reads any mix of these and its report is not taken.
     alignas(64) std::atomic<int> m_n{0};
     std::atomic<long> m_trials{0};

@@ -522,7 +522,9 @@ int svgToGcode(const char *input, const char *output, int bez)
     run.closeLines = bLine != 0;
     run.refusal.clear();
     QString why;
-    NSVGimage *image = nsvgParseFromFile(input, "mm", 0.1f, &why);
+    const std::unique_ptr<NSVGimage, void (*)(NSVGimage *)> parsed(nsvgParseFromFile(input, "mm", 0.1f, &why),
+                                                                   nsvgDelete);
+    const NSVGimage *image = parsed.get();
     if (!image) {
         std::printf("error: Can't open input %s\n", input);
         run.refusal = QString("the drawing %1 cannot be read: %2").arg(QFile::decodeName(input), why);
@@ -551,7 +553,6 @@ int svgToGcode(const char *input, const char *output, int bez)
     if (!file.open()) {
         run.refusal = QString("%1 cannot be written: %2").arg(file.path(), file.errorString());
         qWarning().noquote() << run.refusal;
-        nsvgDelete(image);
         return -1;
     }
     std::printf("paths %d points %d\n", run.pathCount, run.pointsCount);
@@ -587,7 +588,6 @@ int svgToGcode(const char *input, const char *output, int bez)
         stretchBatches.release(pool);
         releaseTables();
     }
-    nsvgDelete(image);
     return written ? 0 : -1;
 }
 

@@ -5,8 +5,9 @@
 // The drawing is scaled to a width of g_width units with the top-left corner of what is written
 // at (0, 0).
 //
-// The routines keep their settings in process-wide state, so only one conversion may run at a
-// time. Progress and errors go to standard output.
+// The routines keep their settings in process-wide state, so only one conversion runs at a
+// time: svgToGcode holds a lock throughout, and a second caller waits for the first to finish.
+// Progress and errors go to standard output.
 
 #include <QRectF>
 #include <QSizeF>
