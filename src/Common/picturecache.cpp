@@ -22,7 +22,6 @@ struct Entry {
     // Until the first look at the canvas copy: the file as it stood when it was remembered, so
     // that the look right after the file was written need not read it back.
     bool fresh = false;
-    qint64 freshSize = -1;
     QDateTime freshTime;
 };
 
@@ -44,7 +43,7 @@ bool current(const QString &path, Entry *entry, bool takeFresh = false)
     }
     if (takeFresh && entry->fresh) {
         const QFileInfo info(path);
-        if (info.size() == entry->freshSize && info.lastModified() == entry->freshTime)
+        if (info.size() == entry->bytes.size() && info.lastModified() == entry->freshTime)
             return true;
     }
     QFile file(path);
@@ -80,8 +79,8 @@ void remember(const QString &path, const QByteArray &bytes, const QFuture<QImage
         QMutexLocker lock(&mutex);
         dropped = entries.take(path);
         const QFileInfo info(path);
-        entries.insert(path, Entry{bytes, decoded, shown, shownFor, info.size() == bytes.size(), info.size(),
-                                   info.lastModified()});
+        entries.insert(
+            path, Entry{bytes, decoded, shown, shownFor, info.size() == bytes.size(), info.lastModified()});
     }
     releaseAside(std::move(dropped));
 }

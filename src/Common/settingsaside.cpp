@@ -15,7 +15,8 @@ namespace SettingsAside {
 
 namespace {
 
-struct Pending {
+// The last write asked for a key: its number and its value.
+struct Asked {
     quint64 serial = 0;
     QVariant value;
 };
@@ -24,11 +25,8 @@ QMutex g_mutex;
 QWaitCondition g_written;
 quint64 g_asked = 0;
 quint64 g_finished = 0;
-// The values asked for and not in their files yet, the last write asked for each key, the last
-// value asked for each key and the writes under way for each file.
-QHash<QString, Pending> g_pending;
-QHash<QString, quint64> g_latest;
-QHash<QString, QVariant> g_last;
+// The last write asked for each key, and the writes under way for each file.
+QHash<QString, Asked> g_last;
 QHash<QString, int> g_underWay;
 QPointer<QThreadPool> g_pool;
 
@@ -58,11 +56,9 @@ void written(const QString &where, quint64 serial, const QString &file, const QS
     {
         QMutexLocker lock(&g_mutex);
         g_finished = serial;
-        if (g_pending.value(where).serial == serial)
-            g_pending.remove(where);
         if (--g_underWay[file] == 0)
             g_underWay.remove(file);
-        latest = g_latest.value(where) == serial;
+        latest = g_last.value(where).serial == serial;
         g_written.wakeAll();
     }
     QCoreApplication *app = QCoreApplication::instance();
@@ -74,7 +70,7 @@ void written(const QString &where, quint64 serial, const QString &file, const QS
         [=] {
             {
                 QMutexLocker lock(&g_mutex);
-                if (g_latest.value(where) != serial)
+                if (g_last.value(where).serial != serial)
                     return;
             }
             Settings::setValueOrTell(file, group, key, value);
@@ -97,9 +93,7 @@ void write(const QString &file, const QString &group, const QString &key, const 
     {
         QMutexLocker lock(&g_mutex);
         serial = ++g_asked;
-        g_pending[where] = Pending{serial, value};
-        g_latest[where] = serial;
-        g_last[where] = value;
+        g_last[where] = Asked{serial, value};
         ++g_underWay[file];
     }
     QtConcurrent::run(pool, [=] {
@@ -124,13 +118,11 @@ QVariant value(const QString &file, const QString &group, const QString &key)
 {
     {
         QMutexLocker lock(&g_mutex);
-        const QString where = keyOf(file, group, key);
-        const auto it = g_pending.constFind(where);
-        if (it != g_pending.constEnd())
+        // While a write to the file is under way, a key asked for holds its last value (which
+        // may not be in the file yet), and reading the file would wait for that write.
+        const auto it = g_last.constFind(keyOf(file, group, key));
+        if (g_underWay.contains(file) && it != g_last.constEnd())
             return it->value;
-        // Reading the file would wait for the write under way; the key holds what was written.
-        if (g_underWay.contains(file) && g_last.contains(where))
-            return g_last.value(where);
     }
     return Settings::value(file, group, key);
 }
