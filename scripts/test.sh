@@ -5,7 +5,8 @@
 #   scripts/test.sh --sanitize  an AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/)
 #   scripts/test.sh --tsan      a ThreadSanitizer build (build-tsan/) of the SVG writer's tests and
 #                               benchmark, which share out the path ordering and the writing of
-#                               paths among threads; for runs by hand
+#                               paths among threads, and of the tracer's tests, which sample the
+#                               outlines side by side; for runs by hand
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -28,9 +29,10 @@ if [ $tsan -eq 1 ]; then
   cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
     -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
-  cmake --build $build -j"$jobs" --target tst_svg2gcode bench_svg
+  cmake --build $build -j"$jobs" --target tst_svg2gcode tst_bitmap2svg bench_svg
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
   (cd $build && QT_QPA_PLATFORM=offscreen ./tests/svg2gcode/tst_svg2gcode)
+  (cd $build && QT_QPA_PLATFORM=offscreen ./tests/trace/tst_bitmap2svg)
   (cd $build && QT_QPA_PLATFORM=offscreen ./bench/bench_svg)
   echo "no data races found"
   exit 0

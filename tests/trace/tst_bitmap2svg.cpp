@@ -278,6 +278,47 @@ private slots:
         QVERIFY(polygons[1].holes.isEmpty());
     }
 
+    // Many outlines are sampled side by side: the polygons are those of each path, in order, and
+    // a second trace replaces them while the first one's are freed.
+    void manyOutlinesInTheirOrder()
+    {
+        QImage image(450, 450, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 50; ++x) {
+                painter.fillRect(QRect(x * 9, y * 9, 6 + (x + y) % 2, 6), Qt::black);
+                if (x % 2 == 0)
+                    painter.fillRect(QRect(x * 9 + 2, y * 9 + 2, 2, 2), Qt::white);
+            }
+        painter.end();
+        QxPotrace potrace;
+        QVERIFY(potrace.trace(image));
+
+        potrace_bitmap_t *bitmap = QxPotrace::bitmapFromImage(image, 128);
+        potrace_param_t *param = potrace_param_default();
+        potrace_state_t *state = potrace_trace(param, bitmap);
+        QVERIFY(state && state->status == POTRACE_STATUS_OK);
+        QList<QxPotrace::Polygon> expected;
+        for (potrace_path_t *path = state->plist; path; path = path->next)
+            if (path->sign == '+')
+                expected.append(QxPotrace::tracedPolygonFromPath(path, 4));
+        potrace_state_free(state);
+        potrace_param_free(param);
+        QxPotrace::freeBitmap(bitmap);
+
+        const QList<QxPotrace::Polygon> polygons = potrace.polygons();
+        QCOMPARE(polygons.size(), 2500);
+        QCOMPARE(polygons.size(), expected.size());
+        for (int i = 0; i < polygons.size(); ++i) {
+            QCOMPARE(polygons[i].boundary, expected[i].boundary);
+            QCOMPARE(polygons[i].holes, expected[i].holes);
+        }
+        QVERIFY(potrace.trace(squarePicture(qRgb(0, 0, 0))));
+        QCOMPARE(potrace.polygons().size(), 1);
+        QCOMPARE(polygons.size(), 2500); // a copy taken before stays whole
+    }
+
     void bitmapLayout()
     {
         // 70 pixels make two words per row; the leftmost pixel of a word is its top bit.

@@ -7,11 +7,12 @@
 //
 // Where accepted trials come often (the early passes) the caller judges alone. Where they are
 // rare, trials are judged in rounds on the pool: a round cuts the trials ahead into pieces that
-// the caller and the helpers judge side by side, all on the same order; the caller collects the
-// reports in order, takes the first accepted trial and starts the next round after it. The
-// helpers only read, so the caller judges a piece again itself when its report is late; when
-// it ends up judging most pieces itself, it judges alone for a while. Before the caller changes
-// the points it waits until no helper reads them; a helper late for its round reads nothing.
+// the caller and the helpers judge side by side, all on the points as the round began, and each
+// report names the first few accepted trials of a piece. Each helper keeps its own copy of the
+// points and brings it up to the round by making the reversals accepted since, so that the
+// points never travel between the cores. The caller takes the reports in order; after an
+// accepted trial it judges on its own points only the trials of that piece that touch a changed
+// position, and starts the next round after the piece.
 
 #include "drand48stream.h"
 
@@ -27,7 +28,7 @@ class TrialPool;
 class PathOrdering
 {
 public:
-    explicit PathOrdering(Drand48Stream::Kernel kernel = Drand48Stream::fastest()) : m_kernel(kernel) {}
+    explicit PathOrdering(Drand48Stream::Kernel kernel = Drand48Stream::fastest());
     // Waits for helpers still looking at it.
     ~PathOrdering();
     PathOrdering(const PathOrdering &) = delete;
@@ -41,28 +42,49 @@ public:
 
 private:
     static constexpr int kMaxPieces = 256;
-    // round << 32 | (0 for no accepted trial, 1 + the first one's place in the piece)
+    // round tag << 40 | full << 38 | count << 36 | up to 3 places of 12 bits: the first accepted
+    // trials of a piece, and whether more may follow the last one (full)
     struct alignas(64) Report {
         std::atomic<uint64_t> word{0};
     };
+    struct Found {
+        int count = 0;
+        bool full = false;
+        long place[3] = {0, 0, 0};
+    };
 
     void load(const std::vector<int> &order, const std::vector<float> &starts);
-    void takePoints();
     bool pointsNameTheirPaths(const std::vector<int> &order);
     void recoverOrder(std::vector<int> &order) const;
     void accept(const Trial &t, std::vector<int> &order);
-    template <typename GiveUp>
-    long judge(long from, long to, uint64_t x, GiveUp giveUp, const uint64_t *version = nullptr) const;
-    long judgePiece(int piece, uint32_t round, const uint64_t *version = nullptr) const;
-    void report(int piece, uint32_t round, long place);
-    long collect(int piece, uint32_t round, TrialPool *pool);
+    void rebase(TrialPool *pool);
+    template <typename GiveUp> long judge(long from, long to, uint64_t x, GiveUp giveUp) const;
+    bool judgePiece(int piece, uint32_t round, const uint64_t *points, Found &found) const;
+    void report(int piece, uint32_t round, const Found &found);
+    Found collect(int piece, uint32_t round, TrialPool *pool);
+    long follow(long from, long to, long i, const Found &found, uint64_t start, std::vector<int> &order);
+    long sideBySide(long i, uint64_t start, TrialPool *pool, std::vector<int> &order, long &lastAccepted);
     static void helperPart(void *context, int piece, uint32_t round);
 
     const Drand48Stream::Kernel m_kernel;
-    // The start point at each order position (see packPoint). It only grows, and only while no
-    // helper looks (see TrialPool::settle), so that a helper behind a round reads within it; what
-    // it reads while the order changes is not taken.
+    // The start point at each order position (see packPoint), as the caller changes them.
     std::unique_ptr<uint64_t[]> m_points;
+    // The points as they were at the base, and the trials accepted since (the first kLogged), for
+    // the helpers' own copies: a round's points are the base and so many of the log's reversals.
+    // The base and the logged trials change only while no helper is inside a part (see
+    // TrialPool::settle); the log grows.
+    struct HelperCopy;
+    std::unique_ptr<uint64_t[]> m_basePoints;
+    std::unique_ptr<Trial[]> m_log;
+    long m_logged = 0;
+    bool m_baseStale = true; // since the pass began
+    std::atomic<uint64_t> m_generation{0};
+    std::atomic<long> m_roundVersion{0};
+    // one for each helper, made by it
+    std::vector<std::unique_ptr<HelperCopy>> m_helperCopies;
+    // The stretches of positions changed since the round began ([from, to)).
+    std::vector<std::pair<long, long>> m_stretches;
+    uint32_t m_slotsCleared = 0; // the round when the reports were last cleared
     long m_capacity = 0;
     // With many paths whose start points all differ, the order is not reversed with the points
     // but read back from them after the pass: each point, sorted, with its path.
@@ -73,12 +95,6 @@ private:
     long m_aloneTrials = 0;             // the caller judges so many trials alone
     long m_unhelpedStretch = 1L << 21;  // ... the next time the helpers cannot keep up
     bool m_keptUp = true;
-    // A helper reads the points only as one of m_readers, a block of trials at a time, and only
-    // while m_version, raised before every change of the points, is still that of its round
-    // (m_roundVersion).
-    alignas(64) mutable std::atomic<int> m_readers{0};
-    std::atomic<uint64_t> m_version{0};
-    std::atomic<uint64_t> m_roundVersion{0};
     // The round under way; a helper behind reads any mix of these and its report is not taken.
     alignas(64) std::atomic<int> m_n{0};
     std::atomic<long> m_trials{0};

@@ -4,12 +4,18 @@
 
 #include <potracelib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <system_error>
+#include <vector>
 
 namespace {
 
 constexpr int wordBits = int(sizeof(potrace_word)) * 8;
+// From so many outer paths on their polygons are made side by side, in runs of so many.
+constexpr size_t kSideBySideFrom = 2048;
+constexpr size_t kRun = 64;
 
 QPointF point(const potrace_dpoint_t &p)
 {
@@ -32,8 +38,28 @@ QPointF bezier(const QPointF &p0, const QPointF &p1, const QPointF &p2, const QP
 
 QxPotrace::QxPotrace() = default;
 
+QxPotrace::~QxPotrace()
+{
+    if (m_freeing.joinable())
+        m_freeing.join();
+}
+
+void QxPotrace::freeAside(potrace_state_s *state, QList<Polygon> old)
+{
+    try {
+        m_freeing = std::thread([state, old = std::move(old)]() mutable {
+            potrace_state_free(state);
+            old = QList<Polygon>();
+        });
+    } catch (const std::system_error &) {
+        potrace_state_free(state);
+    }
+}
+
 bool QxPotrace::trace(const QImage &image)
 {
+    if (m_freeing.joinable())
+        m_freeing.join();
     if (image.isNull()) {
         m_polygons.clear();
         return true;
@@ -56,8 +82,9 @@ bool QxPotrace::trace(const QImage &image)
         m_polygons.clear();
         return false;
     }
-    m_polygons = tracedPolygonsFromPath(state->plist, m_bezierPrecision);
-    potrace_state_free(state);
+    QList<Polygon> old = tracedPolygonsFromPath(state->plist, m_bezierPrecision);
+    m_polygons.swap(old);
+    freeAside(state, std::move(old));
     return true;
 }
 
@@ -104,10 +131,35 @@ void QxPotrace::freeBitmap(potrace_bitmap_s *bitmap)
 
 QList<QxPotrace::Polygon> QxPotrace::tracedPolygonsFromPath(potrace_path_s *paths, int precision)
 {
-    QList<Polygon> polygons;
+    std::vector<potrace_path_t *> outer;
     for (potrace_path_t *path = paths; path; path = path->next)
         if (path->sign == '+')
-            polygons.append(tracedPolygonFromPath(path, precision));
+            outer.push_back(path);
+    std::vector<Polygon> made(outer.size());
+    const size_t threads =
+        outer.size() < kSideBySideFrom ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    // every threads-th run of polygons from the given one on
+    auto make = [&](size_t first) {
+        for (size_t run = first * kRun; run < outer.size(); run += threads * kRun)
+            for (size_t k = run; k < std::min(outer.size(), run + kRun); ++k)
+                made[k] = tracedPolygonFromPath(outer[k], precision);
+    };
+    std::vector<std::thread> helpers;
+    size_t started = 1;
+    try {
+        for (; started < threads; ++started)
+            helpers.emplace_back(make, started);
+    } catch (const std::system_error &) {
+    }
+    for (size_t t = started; t < threads; ++t)
+        make(t);
+    make(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+    QList<Polygon> polygons;
+    polygons.reserve(int(made.size()));
+    for (Polygon &polygon : made)
+        polygons.append(std::move(polygon));
     return polygons;
 }
 
