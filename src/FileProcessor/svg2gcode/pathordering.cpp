@@ -72,11 +72,35 @@ __attribute__((target("avx2"))) void reverseAvx2(int *p, int *q)
     _mm256_zeroupper();
     std::reverse(p, q);
 }
+
+// (the masked forms: the plain ones leave GCC warning about their unset fill)
+__attribute__((target("avx2,avx512f"))) void reverseAvx512(uint64_t *p, uint64_t *q)
+{
+    const __m512i backwards = _mm512_set_epi64(0, 1, 2, 3, 4, 5, 6, 7);
+    for (; q - p >= 16; p += 8) {
+        q -= 8;
+        const __m512i front = _mm512_loadu_si512(p);
+        const __m512i back = _mm512_loadu_si512(q);
+        _mm512_storeu_si512(p, _mm512_maskz_permutexvar_epi64(0xff, backwards, back));
+        _mm512_storeu_si512(q, _mm512_maskz_permutexvar_epi64(0xff, backwards, front));
+    }
+    _mm256_zeroupper();
+    std::reverse(p, q);
+}
+
+void reverseAvx512(int *p, int *q)
+{
+    reverseAvx2(p, q);
+}
 #endif
 
 template <typename T> void reverse(Drand48Stream::Kernel kernel, T *from, T *to)
 {
 #ifdef PELLION_X86_KERNELS
+    if (kernel == Drand48Stream::Kernel::Avx512) {
+        reverseAvx512(from, to);
+        return;
+    }
     if (kernel != Drand48Stream::Kernel::Plain) {
         reverseAvx2(from, to);
         return;
