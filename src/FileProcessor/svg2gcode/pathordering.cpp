@@ -200,6 +200,19 @@ PathOrdering::~PathOrdering()
         pool->settle();
 }
 
+void PathOrdering::release()
+{
+    if (TrialPool *pool = TrialPool::instance())
+        pool->settle();
+    for (std::unique_ptr<HelperCopy> &copy : m_helperCopies)
+        copy.reset();
+    m_points.reset();
+    m_basePoints.reset();
+    m_capacity = 0;
+    m_pathOfPoint = {};
+    m_stretches = {};
+}
+
 void PathOrdering::load(const std::vector<int> &order, const std::vector<float> &starts)
 {
     const long n = long(order.size());

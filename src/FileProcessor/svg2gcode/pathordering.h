@@ -39,6 +39,8 @@ public:
     void pass(std::vector<int> &order, const std::vector<float> &starts);
     // False when in the last pass the helpers got too little of the processors to keep up.
     bool helpersKeptUp() const { return m_keptUp; }
+    // Frees the points and the helpers' copies of them until the next pass.
+    void release();
 
 private:
     static constexpr int kMaxPieces = 256;

@@ -386,6 +386,7 @@ void releaseTables()
     run.order.clear();
     run.bezPoints.clear();
     run.bezPoints.shrink_to_fit();
+    ordering.release();
 }
 
 } // namespace
