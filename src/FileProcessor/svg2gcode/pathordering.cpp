@@ -293,8 +293,8 @@ void PathOrdering::rebase(TrialPool *pool)
 }
 
 // The first accepted trial of [from, to) on the caller's points from state x (the state before
-// trial from), kNone, or kNone too when giveUp() said so between two blocks.
-template <typename GiveUp> long PathOrdering::judge(long from, long to, uint64_t x, GiveUp giveUp) const
+// trial from), or kNone.
+long PathOrdering::judge(long from, long to, uint64_t x) const
 {
     const int n = m_n.load(kRelaxed);
     Trial block[kBlock];
@@ -304,11 +304,7 @@ template <typename GiveUp> long PathOrdering::judge(long from, long to, uint64_t
         const long k = firstAcceptedTrial(m_kernel, m_points.get(), block, count);
         if (k >= 0)
             return i + k;
-        if (i + count < to) {
-            if (giveUp())
-                return kNone;
-            x = Drand48Stream::ahead(x, 2 * kBlock);
-        }
+        x = Drand48Stream::ahead(x, 2 * kBlock);
     }
     return kNone;
 }
@@ -567,7 +563,7 @@ void PathOrdering::pass(std::vector<int> &order, const std::vector<float> &start
         }
         const uint64_t x = Drand48Stream::ahead(start, 2 * uint64_t(i));
         const long to = std::min(trials, i + kAloneStretch);
-        const long hit = judge(i, to, x, [] { return false; });
+        const long hit = judge(i, to, x);
         m_aloneTrials = std::max(0L, m_aloneTrials - ((hit == kNone ? to : hit + 1) - i));
         if (hit == kNone) {
             i = to;

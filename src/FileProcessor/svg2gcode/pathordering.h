@@ -60,7 +60,7 @@ private:
     void recoverOrder(std::vector<int> &order) const;
     void accept(const Trial &t, std::vector<int> &order);
     void rebase(TrialPool *pool);
-    template <typename GiveUp> long judge(long from, long to, uint64_t x, GiveUp giveUp) const;
+    long judge(long from, long to, uint64_t x) const;
     bool judgePiece(int piece, uint32_t round, const uint64_t *points, Found &found) const;
     void report(int piece, uint32_t round, const Found &found);
     Found collect(int piece, uint32_t round, TrialPool *pool);
