@@ -62,6 +62,8 @@ public:
 
     BD_ViewForm *viewForm() const { return m_view; }
     int jobStateValue() const { return jobState.value(); }
+    // No job or preview on the streamer, as it last reported.
+    bool streamerIdle() const { return jobState.streamerIdle(); }
 
     bool fileLoaded = false;
     bool serialConnected = false;

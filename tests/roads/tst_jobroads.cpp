@@ -635,6 +635,8 @@ private slots:
         call("slotPreview");
         QVERIFY(m_sim.waitFor(
             [before](const QByteArray &got) { return got.mid(before).contains("G1 F2000 X0 Y0 \n"); }));
+        // the preview ends with the answer to its last line; Start before that is refused
+        QTRY_VERIFY(m_main->streamerIdle());
         const QRectF frame = previewFrame(m_sim.received().mid(before));
         QVERIFY(frame.isValid());
         // the frame is the item's rect on the canvas (to the six digits of the preview's lines)
