@@ -190,8 +190,6 @@ struct PathOrdering::HelperCopy {
 
 PathOrdering::PathOrdering(Drand48Stream::Kernel kernel) : m_kernel(kernel)
 {
-    if (const TrialPool *pool = TrialPool::instance())
-        m_helperCopies.resize(size_t(pool->parts() - 1));
 }
 
 PathOrdering::~PathOrdering()
@@ -500,6 +498,9 @@ long PathOrdering::sideBySide(long i, uint64_t start, TrialPool *pool, std::vect
     m_length.store(length, kRelaxed);
     if (tag(pool->nextRound()) == 0)
         pool->end();
+    // before the first round, so that no helper looks at them yet
+    if (m_helperCopies.empty())
+        m_helperCopies.resize(size_t(pool->parts() - 1));
     if (m_baseStale || m_logged > kLogged)
         rebase(pool);
     m_stretches.clear();
