@@ -415,13 +415,13 @@ PathOrdering::Found PathOrdering::collect(int piece, uint32_t round, TrialPool *
     }
 }
 
-// Follows the trials [i, to) of the piece that begins at from, with the verdicts the copy gave,
-// and accepts each trial accepted on the caller's points. Returns the last one accepted, or kNone.
-long PathOrdering::follow(long from, long to, long i, const Found &found, uint64_t start,
-                          std::vector<int> &order)
+// Follows the trials [from, to) of a piece with the verdicts its report gave, and accepts each
+// trial accepted on the caller's points. Returns the last one accepted, or kNone.
+long PathOrdering::follow(long from, long to, const Found &found, uint64_t start, std::vector<int> &order)
 {
     const int n = m_n.load(kRelaxed);
-    // past the last place of a full report the copy's verdicts are not known
+    long i = from;
+    // past the last place of a full report the verdicts are not known
     const long known = found.full ? from + found.place[found.count - 1] + 1 : to;
     long last = kNone;
     Trial block[kBlock];
@@ -432,7 +432,7 @@ long PathOrdering::follow(long from, long to, long i, const Found &found, uint64
         while (next < found.count && from + found.place[next] < i)
             ++next;
         if (m_stretches.empty() && i < known) {
-            // the copy is the caller's points: its verdicts hold
+            // nothing changed since the round began: the report's verdicts hold
             if (next == found.count) {
                 i = known;
                 continue;
@@ -511,17 +511,17 @@ long PathOrdering::sideBySide(long i, uint64_t start, TrialPool *pool, std::vect
         const long from = i;
         const long to = std::min(trials, from + length);
         const Found found = collect(piece, round, pool);
-        const long hit = follow(from, to, from, found, start, order);
+        const long hit = follow(from, to, found, start, order);
         i = to;
-        if (hit != kNone) {
-            m_gap = (3 * m_gap + (hit - lastAccepted)) / 4;
-            lastAccepted = hit;
-            // the next round begins on a copy with the change
-            ++piece;
-            break;
-        } else {
+        if (hit == kNone) {
             m_gap = std::max(m_gap, i - lastAccepted);
+            continue;
         }
+        m_gap = (3 * m_gap + (hit - lastAccepted)) / 4;
+        lastAccepted = hit;
+        // the next round begins on the points with the change
+        ++piece;
+        break;
     }
     pool->end();
     m_pieces += piece;

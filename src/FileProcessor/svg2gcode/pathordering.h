@@ -64,7 +64,7 @@ private:
     bool judgePiece(int piece, uint32_t round, const uint64_t *points, Found &found) const;
     void report(int piece, uint32_t round, const Found &found);
     Found collect(int piece, uint32_t round, TrialPool *pool);
-    long follow(long from, long to, long i, const Found &found, uint64_t start, std::vector<int> &order);
+    long follow(long from, long to, const Found &found, uint64_t start, std::vector<int> &order);
     long sideBySide(long i, uint64_t start, TrialPool *pool, std::vector<int> &order, long &lastAccepted);
     static void helperPart(void *context, int piece, uint32_t round);
 
