@@ -1443,16 +1443,20 @@ Password has been updated！</translation>
         <translation>The engraver rejected &quot;%2&quot; %1 times in a row. The job has stopped and the laser is off!</translation>
     </message>
     <message>
-        <source>串口已断开，雕刻已停止！</source>
-        <translation>The serial port was lost. The job has stopped!</translation>
+        <source>串口已断开，雕刻已停止！激光可能仍在发光，请立即关闭雕刻机电源！</source>
+        <translation>The serial port was lost. The job has stopped! The laser may still be on: switch the engraver off now!</translation>
     </message>
     <message>
         <source>雕刻机已停止应答，雕刻已停止，激光已关闭！</source>
         <translation>The engraver stopped answering. The job has stopped and the laser is off!</translation>
     </message>
     <message>
-        <source>写入串口失败，雕刻已停止！</source>
-        <translation>Writing to the serial port failed. The job has stopped!</translation>
+        <source>写入串口失败，雕刻已停止！激光可能仍在发光，请立即关闭雕刻机电源！</source>
+        <translation>Writing to the serial port failed. The job has stopped! The laser may still be on: switch the engraver off now!</translation>
+    </message>
+    <message>
+        <source>雕刻机拒收“%1”（相对坐标），雕刻已暂停，激光已关闭。继续将重发该行，取消则结束雕刻。</source>
+        <translation>The engraver refused &quot;%1&quot; while moving in relative steps. The job is paused and the laser is off. Resume sends the line again; Cancel ends the job.</translation>
     </message>
     <message>
         <source>停止时已完成%1%（已处理%2行）。</source>

@@ -68,9 +68,12 @@ void AE_BeginForm::slotStreamerState(int state)
 
 void AE_BeginForm::slotJobStopped(int why, QString detail, quint64 percent, quint64 lines)
 {
-    if (!m_endedOwnJob)
+    // A refusal in relative mode holds the job paused; every other report comes at its end.
+    const bool held = JobState::holdsJob(why);
+    if (held ? !m_ownJob : !m_endedOwnJob)
         return;
-    m_endedOwnJob = false;
+    if (!held)
+        m_endedOwnJob = false;
     MessageBox::information(this, tr("提示"), JobState::stopNotice(why, detail, percent, lines));
 }
 

@@ -71,18 +71,27 @@ QString JobState::stopNotice(int why, const QString &detail, quint64 percent, qu
             tr("雕刻机连续%1次拒收“%2”，雕刻已停止，激光已关闭！").arg(FrontEnd::kMaxRejections).arg(detail);
         break;
     case FrontEnd::Stop::PortLost:
-        reason = tr("串口已断开，雕刻已停止！");
+        reason = tr("串口已断开，雕刻已停止！激光可能仍在发光，请立即关闭雕刻机电源！");
         break;
     case FrontEnd::Stop::Silent:
         reason = tr("雕刻机已停止应答，雕刻已停止，激光已关闭！");
         break;
     case FrontEnd::Stop::WriteFailed:
-        reason = tr("写入串口失败，雕刻已停止！");
+        reason = tr("写入串口失败，雕刻已停止！激光可能仍在发光，请立即关闭雕刻机电源！");
+        break;
+    case FrontEnd::Stop::RelativeRefused:
+        reason = tr("雕刻机拒收“%1”（相对坐标），雕刻已暂停，激光已关闭。继续将重发该行，取消则结束雕刻。")
+                     .arg(detail);
         break;
     }
     if (lines == 0)
         return reason;
     return reason + QLatin1Char('\n') + tr("停止时已完成%1%（已处理%2行）。").arg(percent).arg(lines);
+}
+
+bool JobState::holdsJob(int why)
+{
+    return FrontEnd::Stop(why) == FrontEnd::Stop::RelativeRefused;
 }
 
 void JobState::showBusyNotice(QWidget *parent)

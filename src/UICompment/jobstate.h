@@ -54,6 +54,8 @@ public:
     // The notice for a job the streamer stopped (why: a FrontEnd::Stop as int), in the
     // interface language, with how far the job had come.
     static QString stopNotice(int why, const QString &detail, quint64 percent, quint64 lines);
+    // The report (a FrontEnd::Stop as int) holds the job paused instead of ending it.
+    static bool holdsJob(int why);
     // The notice of a request refused because a job is busy, the same from every window.
     static void showBusyNotice(QWidget *parent);
 

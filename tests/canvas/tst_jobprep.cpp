@@ -273,6 +273,24 @@ private slots:
         QCOMPARE(QFile::exists(m_dirs->workFile("printsvg_0.gcode")), cut);
     }
 
+    // A picture whose trace finds nothing but its corner marks has nothing to cut: it is
+    // refused by name rather than cut as travel moves alone.
+    void blankPictureIsRefused()
+    {
+        BD_ViewForm view;
+        fillCanvas(view, *m_dirs);
+        QImage white(120, 80, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QVERIFY(white.save(view.scene()->picPaths().first(), "PNG"));
+        QSignalSpy refused(&view, SIGNAL(Sig_PieceRefused(QString, QString)));
+        prepare(view, true);
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused[0][0].toString(), QString("printpic_0.gcode"));
+        QVERIFY2(refused[0][1].toString().contains("no outline"), qPrintable(refused[0][1].toString()));
+        QVERIFY(!QFile::exists(m_dirs->workFile("printpic_0.gcode")));
+        QVERIFY(QFile::exists(m_dirs->workFile("printpic_1.gcode")));
+    }
+
     // On a full disk no piece is written whole: each is refused by name, and none is left.
     void unwritablePiecesAreReported_data()
     {

@@ -261,6 +261,29 @@ private slots:
         QVERIFY(PellionRun::visibleWindows(kNotices).isEmpty());
     }
 
+    // The machine refuses the cut's first "M4 P0" once: that very line goes again, right after
+    // the one line already in flight behind it, and everything else reaches the machine as
+    // the job file holds it, each line once.
+    void refusedLaserOffGoesAgain()
+    {
+        QVERIFY(m_sim.command("reject M4 P0"));
+        QVERIFY(m_sim.command("reject-times 1"));
+        const int before = m_sim.received().size();
+        clickStart(); // the drawing, the second page and Cut are still chosen
+        const QByteArray wire = waitForJobEnd(before);
+        QVERIFY(m_sim.command("reject"));
+        const QByteArray expected = kJobStart + streamed(readFile(m_run.appFile("show.gcode"))) + kJobEnd;
+        const QByteArray off = "M4 P0\n\n";
+        const int first = wire.indexOf(off);
+        QVERIFY2(first > 0, wire.left(300).constData());
+        const int next = wire.indexOf("\n\n", first + off.size()) + 2;
+        QVERIFY2(wire.mid(next, off.size()) == off, wire.mid(first, 80).constData());
+        QByteArray once = wire;
+        once.remove(next, off.size());
+        QCOMPARE(once, expected);
+        QVERIFY(PellionRun::visibleWindows(kNotices).isEmpty());
+    }
+
     // Back to the first page, leave the main window for the guide page and close it through its
     // title bar: the application ends by itself, having logged no broken connection.
     void leave()

@@ -126,12 +126,19 @@ void TestJobState::stopNotices()
 {
     using Stop = FrontEnd::Stop;
     QCOMPARE(JobState::stopNotice(int(Stop::PortLost), QString(), 37, 1200),
-             QString("串口已断开，雕刻已停止！\n停止时已完成37%（已处理1200行）。"));
+             QString("串口已断开，雕刻已停止！激光可能仍在发光，请立即关闭雕刻机电源！\n停止时已完成37%"
+                     "（已处理1200行）。"));
     QVERIFY(JobState::stopNotice(int(Stop::Rejected), "G1 X1", 5, 10).contains("“G1 X1”"));
     QVERIFY(JobState::stopNotice(int(Stop::Silent), QString(), 5, 10).startsWith("雕刻机已停止应答"));
     QVERIFY(JobState::stopNotice(int(Stop::Restarted), QString(), 5, 10).startsWith("雕刻机重新启动"));
+    // A lost or refusing port may leave the beam on: the user is told to switch the machine off.
+    QVERIFY(JobState::stopNotice(int(Stop::WriteFailed), QString(), 5, 10).contains("请立即关闭雕刻机电源"));
+    QVERIFY(JobState::stopNotice(int(Stop::RelativeRefused), "G1 X1", 5, 10).contains("“G1 X1”"));
+    QVERIFY(JobState::holdsJob(int(Stop::RelativeRefused)));
+    QVERIFY(!JobState::holdsJob(int(Stop::Rejected)));
     // A preview has no progress to tell.
-    QCOMPARE(JobState::stopNotice(int(Stop::PortLost), QString(), 0, 0), QString("串口已断开，雕刻已停止！"));
+    QCOMPARE(JobState::stopNotice(int(Stop::PortLost), QString(), 0, 0),
+             QString("串口已断开，雕刻已停止！激光可能仍在发光，请立即关闭雕刻机电源！"));
 }
 
 void TestJobState::heldUploads()

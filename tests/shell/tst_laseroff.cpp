@@ -18,7 +18,7 @@ class TestLaserOff : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void idleQuitSendsNothing();
+    void idleQuitSwitchesTheLaserOff();
     void beamOffBeforeQuit();
     void closingDuringAJob();
 
@@ -43,12 +43,14 @@ void TestLaserOff::initTestCase()
     QVERIFY(SimulatorClient::runUntil([this]() { return m_main->serialConnected; }, 3000));
 }
 
-void TestLaserOff::idleQuitSendsNothing()
+// Whatever the application believes of the beam, a port open gets "M4 P0" last.
+void TestLaserOff::idleQuitSwitchesTheLaserOff()
 {
     const QByteArray before = m_sim.received();
     QVERIFY(QMetaObject::invokeMethod(m_main, "slotAboutToQuit"));
-    SimulatorClient::settle(200);
-    QCOMPARE(m_sim.received(), before);
+    QVERIFY(m_sim.waitFor([&before](const QByteArray &bytes) { return bytes.size() > before.size(); }));
+    SimulatorClient::settle(100);
+    QCOMPARE(m_sim.received(), before + "M4 P0\n");
 }
 
 void TestLaserOff::beamOffBeforeQuit()

@@ -14,6 +14,8 @@
 //   --garbage-every N   answer every N-th line with a garbage line instead of the acknowledgement
 //   --garbage-burst K   make that answer K garbage lines in one write (default 1)
 //   --reject LINE       answer every received LINE with "error: 20" instead of the acknowledgement
+//   --reject-times N    refuse LINE only the first N times it comes (0: every time)
+//   --line-end TEXT     end every reply line with TEXT (escapes as for "send"; default "\n")
 //   --split-every N     write the acknowledgement of every N-th line in two writes ("oM", "G\n")
 //   --merge-every N     hold the acknowledgement of every N-th line and send it in one write
 //                       with the next one ("oMG\noMG\n"); a held one goes out after 20 ms alone
@@ -28,6 +30,7 @@
 //   x open|TRIGGERED    the X end stop in the next reports; "y ..." likewise
 //   garbage N, burst K, split N, merge N, vanish-after N   as the options (0 switches off)
 //   reject LINE         as the option; "reject" alone switches it off
+//   reject-times N      as the option
 //   vanish              close the pseudo-terminal and exit
 // End of standard input ends the simulator.
 
@@ -54,14 +57,16 @@ struct Options {
     long garbageEvery = 0;
     long garbageBurst = 1;
     std::string reject;
+    long rejectTimes = 0;
+    std::string lineEnd = "\n";
     long splitEvery = 0;
     long mergeEvery = 0;
     long vanishAfter = 0;
     bool silent = false;
 };
 
-const char kAck[] = "oMG\n";
-const char kGarbage[] = "?? checksum error\n";
+const char kAck[] = "oMG";
+const char kGarbage[] = "?? checksum error";
 
 class Simulator
 {
@@ -172,7 +177,7 @@ private:
     {
         std::string out;
         for (int i = 0; i < m_heldAcks; ++i)
-            out += kAck;
+            out += std::string(kAck) + m_opt.lineEnd;
         m_heldAcks = 0;
         writePort(out + more);
     }
@@ -218,18 +223,21 @@ private:
         }
         if (m_opt.silent)
             return;
+        const std::string &end = m_opt.lineEnd;
         if (line == "M119") {
-            writePort("Reporting endstop status\nx_min:\n" + m_x + "\ny_min: " + m_y + "\n");
+            writePort("Reporting endstop status" + end + "x_min:" + end + m_x + end + "y_min: " + m_y + end);
             return;
         }
-        if (!m_opt.reject.empty() && line == m_opt.reject) {
-            flushHeld("error: 20\n");
+        if (!m_opt.reject.empty() && line == m_opt.reject &&
+            (m_opt.rejectTimes == 0 || m_rejected < m_opt.rejectTimes)) {
+            ++m_rejected;
+            flushHeld("error: 20" + end);
             return;
         }
         if (m_opt.garbageEvery > 0 && m_count % m_opt.garbageEvery == 0) {
             std::string burst;
             for (long i = 0; i < m_opt.garbageBurst; ++i)
-                burst += kGarbage;
+                burst += kGarbage + end;
             flushHeld(burst);
             return;
         }
@@ -239,16 +247,16 @@ private:
             return;
         }
         if (m_heldAcks > 0) {
-            flushHeld(kAck);
+            flushHeld(kAck + end);
             return;
         }
         if (m_opt.splitEvery > 0 && m_count % m_opt.splitEvery == 0) {
             writePort("oM");
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            writePort("G\n");
+            writePort("G" + end);
             return;
         }
-        writePort(kAck);
+        writePort(kAck + end);
     }
 
     void vanish()
@@ -260,6 +268,7 @@ private:
         std::fflush(stdout);
     }
 
+public:
     static std::string unescape(const std::string &s)
     {
         std::string out;
@@ -290,6 +299,7 @@ private:
         return out;
     }
 
+private:
     // Returns false at the end of standard input.
     bool readCommands()
     {
@@ -333,6 +343,10 @@ private:
             m_opt.garbageBurst = num;
         else if (word == "reject")
             m_opt.reject = arg;
+        else if (word == "reject-times") {
+            m_opt.rejectTimes = num;
+            m_rejected = 0;
+        }
         else if (word == "split")
             m_opt.splitEvery = num;
         else if (word == "merge")
@@ -351,6 +365,7 @@ private:
     std::string m_x = "open";
     std::string m_y = "open";
     long m_count = 0;
+    long m_rejected = 0;
     int m_heldAcks = 0;
     std::chrono::steady_clock::time_point m_heldSince;
     bool m_vanished = false;
@@ -378,6 +393,10 @@ int main(int argc, char *argv[])
             opt.garbageBurst = std::atol(next());
         else if (a == "--reject")
             opt.reject = next();
+        else if (a == "--reject-times")
+            opt.rejectTimes = std::atol(next());
+        else if (a == "--line-end")
+            opt.lineEnd = Simulator::unescape(next());
         else if (a == "--split-every")
             opt.splitEvery = std::atol(next());
         else if (a == "--merge-every")

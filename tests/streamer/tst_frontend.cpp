@@ -25,6 +25,7 @@ private slots:
     void disconnectDetachesUntilShown();
     void everyExitLeavesTheLaserOff_data();
     void everyExitLeavesTheLaserOff();
+    void quitWhileConnectedSwitchesTheLaserOff();
 };
 
 void TestFrontEnd::wire_data()
@@ -48,29 +49,33 @@ void TestFrontEnd::wire_data()
     QTest::newRow("merged acks at the end of the file")
         << kThreeMoves << QStringList{"job", "<oMG\noMG\noMG\noMG\noMG\n"}
         << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\n" + kEndOfJob;
-    // The acknowledgement of a line sent for junk releases nothing: no more lines in flight.
-    QTest::newRow("garbage before the first ack sends the first line")
-        << kThreeMoves << QStringList{"job", "<junk\n", "<oMG\n"} << kStart + "G1 X1\n\n";
-    QTest::newRow("garbage before the first ack, then the answers of all three")
+    // A reply answers the oldest line in flight: junk refuses it, and it goes again; nothing new
+    // goes out until the line sent again is acknowledged.
+    QTest::newRow("garbage before the first ack refuses the first line sent")
+        << kThreeMoves << QStringList{"job", "<junk\n", "<oMG\n"} << kStart + "G90\n";
+    // The third acknowledgement answers no line left: the junk was noise, and two lines go.
+    QTest::newRow("garbage before the first ack, then the answers of the three lines sent")
         << kThreeMoves << QStringList{"job", "<junk\n", "<oMG\n", "<oMG\n", "<oMG\n"}
-        << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\n";
-    QTest::newRow("garbage resends the current line")
+        << kStart + "G90\nG1 X1\n\nG1 X2\n\n";
+    QTest::newRow("garbage refuses the older of two lines in flight")
         << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", "<junk\n"}
-        << kStart + "G1 X1\n\nG1 X2\n\nG1 X2\n\n";
-    QTest::newRow("garbage merged after an ack resends the released line")
+        << kStart + "G1 X1\n\nG1 X2\n\nG1 X1\n\n";
+    QTest::newRow("garbage merged after an ack")
         << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\njunk\n"}
-        << kStart + "G1 X1\n\nG1 X2\n\nG1 X2\n\n";
+        << kStart + "G1 X1\n\nG1 X2\n\nG1 X1\n\n";
     QTest::newRow("garbage merged before an ack")
-        << kThreeMoves << QStringList{"job", "<oMG\n", "<junk\noMG\n"} << kStart + "G1 X1\n\nG1 X1\n\n";
-    QTest::newRow("end-stop report is no ack")
-        << kThreeMoves << QStringList{"job", "<oMG\ny_min: open\n"} << kStart;
-    QTest::newRow("pause ignores replies, resume restores the laser power")
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<junk\noMG\n"} << kStart + "G1 X1\n\nG0 X0 Y0\n";
+    QTest::newRow("an end-stop report answers its line")
+        << kThreeMoves << QStringList{"job", "<oMG\ny_min: open\n"} << kStart + "G1 X1\n\nG1 X2\n\n";
+    // A line refused during the pause goes again at Resume, after the laser's power.
+    QTest::newRow("pause holds a refused line, resume restores the laser power")
         << QByteArray("M4 P50\nG1 X1\nG1 X2\nG1 X3\n")
         << QStringList{"job", "<oMG\n", "<oMG\n", "stop", "<oMG\n", "<junk\n", "recov", "<oMG\n"}
-        << kStart + "M4 P50\n\nG1 X1\n\nM4 P0\nM4 P50\n\nG1 X2\n\n";
-    // Each line once: the line in flight at the pause has run, the next one follows.
+        << kStart + "M4 P50\n\nG1 X1\n\nM4 P0\nM4 P50\n\nG1 X1\n\n";
+    // Each line once: the line in flight at the pause has run, the next one follows as soon
+    // as two lines are in flight no more.
     QTest::newRow("resume without a power line sends the next line")
-        << kThreeMoves << QStringList{"job", "<oMG\n", "stop", "recov"}
+        << kThreeMoves << QStringList{"job", "<oMG\n", "stop", "recov", "<oMG\n", "<oMG\n"}
         << kStart + "G1 X1\n\nM4 P0\nG1 X2\n\n";
     QTest::newRow("cancel, then resume sends nothing")
         << kThreeMoves << QStringList{"job", "<oMG\n", "cancel", "<oMG\n", "recov", "<oMG\n"}
@@ -78,9 +83,10 @@ void TestFrontEnd::wire_data()
     QTest::newRow("cancel forgets the laser power")
         << QByteArray("M4 P50\nG1 X1\nG1 X2\n") << QStringList{"job", "<oMG\n", "<oMG\n", "cancel", "recov"}
         << kStart + "M4 P50\n\nG1 X1\n\nM4 P0\nG1 F2000 X0 Y0 \n";
-    // It goes at once and waits for its answer like the job's lines.
-    QTest::newRow("command line during a job goes at once")
-        << kThreeMoves << QStringList{"job", "cmd G91", "<oMG\n", "<oMG\n"} << kStart + "G91\nG1 X1\n\n";
+    // Nothing but the job reaches the machine, and the laser's switching off.
+    QTest::newRow("a command line during a job is refused")
+        << kThreeMoves << QStringList{"job", "cmd G91", "cmd M5", "<oMG\n", "<oMG\n"}
+        << kStart + "M5\nG1 X1\n\n";
     QTest::newRow("comments and M109 are never sent")
         << QByteArray(";head\nM109 S1\nG1 X1 ;fast\n\nG1 X2\n;tail\n")
         << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\n"} << kStart + "G1 X1 \n\nG1 X2\n\n" + kEndOfJob;
@@ -306,7 +312,12 @@ void TestFrontEnd::disconnectDetachesUntilShown()
     QTRY_COMPARE(texts.count(), 2);
     QVERIFY(rig.wireIs(kStart + "G1 X1\n\n"));
 
-    // Connecting by name attaches as well, and the close is reported again.
+    // Connecting by name is refused under a job; once it is over it attaches as well, and the
+    // close is reported again.
+    const int reports = rig.connection.count();
+    rig.fe.slotSerialConnect(rig.sim.portPath());
+    QCOMPARE(rig.connection.count(), reports);
+    rig.fe.slotCancle();
     rig.fe.slotUIWrite("disconnect");
     rig.fe.slotSerialConnect(rig.sim.portPath());
     QCOMPARE(rig.connection.last().at(0).toBool(), false);
@@ -321,6 +332,12 @@ void TestFrontEnd::everyExitLeavesTheLaserOff_data()
     QTest::newRow("pause") << "pause" << QStringList{};
     QTest::newRow("restart banner") << "banner" << QStringList{};
     QTest::newRow("rejected line") << "rejected" << QStringList{"--reject", "G1 X777 Y1"};
+    QTest::newRow("quit") << "quit" << QStringList{};
+    // Replies ended by LF CR: each CR leads the next reply, which still counts once.
+    QTest::newRow("end, replies ended by LF CR") << "end" << QStringList{"--line-end", "\\n\\r"};
+    // The first refusal of the laser off: it goes again, and the job runs on to its end.
+    QTest::newRow("end, a laser off refused once")
+        << "end" << QStringList{"--reject", "M4 P0", "--reject-times", "1"};
 }
 
 void TestFrontEnd::everyExitLeavesTheLaserOff()
@@ -342,10 +359,12 @@ void TestFrontEnd::everyExitLeavesTheLaserOff()
             rig.fe.slotCancle();
         else if (exit == "pause")
             rig.fe.slotStop();
+        else if (exit == "quit")
+            rig.fe.slotQuit();
         else
             QVERIFY(rig.sim.send("start\n"));
     }
-    if (exit != "pause" && exit != "cancel")
+    if (exit != "pause" && exit != "cancel" && exit != "quit")
         QVERIFY(rig.waitForJobEnd(20000));
     SimulatorClient::settle(100);
     // The head never parks with the laser on, and the laser is off at the end.
@@ -360,6 +379,15 @@ void TestFrontEnd::everyExitLeavesTheLaserOff()
     QCOMPARE(rig.fe.state(), exit == "pause" ? FrontEnd::State::Paused : FrontEnd::State::Idle);
     if (exit == "rejected")
         QVERIFY(rig.sim.receivedLines().contains("G1 X777 Y1"));
+}
+
+// Whatever the application believes of the beam, quitting with a port open ends with "M4 P0".
+void TestFrontEnd::quitWhileConnectedSwitchesTheLaserOff()
+{
+    StreamRig rig;
+    QVERIFY(rig.connect());
+    rig.fe.slotQuit();
+    QVERIFY(rig.wireIs("M4 P0\n"));
 }
 
 PELLION_TEST_MAIN(TestFrontEnd)

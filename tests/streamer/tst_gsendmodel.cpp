@@ -62,9 +62,9 @@ void TestGSendModel::handsOutLines_data()
     QTest::newRow("M109 skipped, lower case and others kept")
         << QByteArray("M109 S200\nm109 S1\nM4 P10\nM1090\n;end\n")
         << QStringList{"m109 S1\n", "M4 P10\n", "end"} << QList<quint64>{1, 1, 1};
-    QTest::newRow("lower-case g handed out, never counted")
-        << QByteArray("g1 X1\nG1 X2\n;end\n") << QStringList{"g1 X1\n", "G1 X2\n", "end"}
-        << QList<quint64>{1, 51, 1};
+    QTest::newRow("lower case, line numbers and indentation counted")
+        << QByteArray("g1 X1\nN0030 G1 X2\n  G1 X3\n;end\n")
+        << QStringList{"g1 X1\n", "N0030 G1 X2\n", "  G1 X3\n", "end"} << QList<quint64>{26, 51, 76, 1};
     QTest::newRow("CRLF line ends") << QByteArray("G1 X1\r\nG1 X2\r\n;end\r\n")
                                     << QStringList{"G1 X1\n", "G1 X2\n", "end"} << QList<quint64>{34, 67, 1};
     QTest::newRow("no line end at the end")

@@ -144,8 +144,14 @@ void TestJobFile::countsTheLinesOfG()
     const QString jobPath = dirs.appFile("show.gcode");
     const JobFile::Scan scan = JobFile::join(jobPath, {a, b}, 3);
     QVERIFY(scan.ok());
-    QCOMPARE(scan.gLines, quint64(9));
-    QCOMPARE(JobFile::scanFile(jobPath).gLines, quint64(9));
+    // Every line whose first word is a G word, in either case, indented or numbered.
+    QCOMPARE(scan.gLines, quint64(15));
+    QCOMPARE(scan.commandLines, quint64(18));
+    QCOMPARE(JobFile::scanFile(jobPath).gLines, quint64(15));
+    QVERIFY(TestSupport::writeFile(b, "N0030 G21\nn40 g1 x1\nN50M4 P1\n; c\n\n"));
+    const JobFile::Scan numbered = JobFile::scanFile(b);
+    QCOMPARE(numbered.gLines, quint64(2));
+    QCOMPARE(numbered.commandLines, quint64(3));
 }
 
 void TestJobFile::overlongLineLeavesNoJobFile()

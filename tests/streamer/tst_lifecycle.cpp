@@ -95,9 +95,11 @@ struct LifeRig {
             ack();
             break;
         case S::Paused:
+            // The lines in flight at the pause are answered while it lasts.
             job(kThreeMoves);
             ack();
             fe.slotStop();
+            ack(3);
             break;
         case S::Previewing:
             fe.slotDrawBounding(QRectF(0, 0, 100, 100));
@@ -189,9 +191,9 @@ Outcome expected(S from, R r)
             return {"", S::Preparing, nullptr};
         if (from == S::CombiningPaused)
             return {"", S::Combining, nullptr};
-        // The line in flight at the pause ran: the next one, once.
+        // The lines in flight at the pause ran: the next ones, each once.
         if (from == S::Paused)
-            return {"G1 X2\n\n", S::Streaming, nullptr};
+            return {"G1 X2\n\nG1 X3\n\n", S::Streaming, nullptr};
         // A preview goes on with its current line.
         if (from == S::PreviewPaused)
             return {"G90 \n\n", S::Previewing, nullptr};
@@ -396,11 +398,17 @@ void TestLifecycle::junkNeverAddsLinesInFlight()
     }
     QCOMPARE(rig.fe.state(), S::Idle);
     QVERIFY2(worst <= maxInFlight, qPrintable(QString("%1 lines in flight").arg(worst)));
-    // Each job line reached the machine, in order; junk repeats only the line it answered.
+    // Each job line reached the machine, in order; junk makes a line go again only a line or
+    // two after it first went.
     QList<QByteArray> got;
-    for (const QByteArray &line : qAsConst(rig.sent))
-        if (line.startsWith("G1 X") && (got.isEmpty() || got.last() != line))
+    for (int i = 0; i < rig.sent.size(); ++i) {
+        const QByteArray &line = rig.sent.at(i);
+        bool again = false;
+        for (int back = 1; back <= 3 && back <= i; ++back)
+            again = again || rig.sent.at(i - back) == line;
+        if (line.startsWith("G1 X") && !again)
             got << line;
+    }
     QCOMPARE(got.size(), lines);
 }
 
@@ -456,7 +464,11 @@ void TestLifecycle::lineTimes_data()
     QTest::newRow("the feed stays") << QStringList{"G0 X0 Y0 F600", "G1 X10"} << 1.0;
     QTest::newRow("relative moves") << QStringList{"G0 X0 Y0 F600", "G91", "G1 X10", "G1 X10"} << 1.0;
     QTest::newRow("inches") << QStringList{"G20", "G0 X0 Y0 F60", "G1 X1"} << 1.0;
-    QTest::newRow("a dwell in seconds") << QStringList{"G4 P3"} << 3.0;
+    QTest::newRow("a dwell's P in milliseconds") << QStringList{"G4 P3"} << 0.003;
+    QTest::newRow("a dwell's S in seconds") << QStringList{"G4 S3"} << 3.0;
+    QTest::newRow("relative mode set after other words")
+        << QStringList{"G0 X0 Y0 F600", "G21 G91", "G1 X10", "G1 X10"} << 1.0;
+    QTest::newRow("lower case with a line number") << QStringList{"g0 x0 y0 f600", "N20 g1 x30 y40"} << 5.0;
     QTest::newRow("a power line takes nothing") << QStringList{"M4 P40"} << 0.0;
     QTest::newRow("an unknown start is far") << QStringList{"G0 X1 Y1 F1000"} << 30.0;
 }
@@ -476,12 +488,10 @@ void TestLifecycle::lineTimes()
 void TestLifecycle::quitSwitchesTheLaserOff()
 {
     {
+        // No port is open: nothing to send to.
         LifeRig rig;
         rig.fe.slotQuit();
         QCOMPARE(rig.wire, QByteArray());
-        rig.fe.slotUIWrite("M4 P80");
-        rig.fe.slotQuit();
-        QCOMPARE(rig.wire, QByteArray("M4 P80\nM4 P0\n"));
     }
     {
         LifeRig rig;
@@ -490,7 +500,7 @@ void TestLifecycle::quitSwitchesTheLaserOff()
         rig.wire.clear();
         rig.fe.slotQuit();
         QCOMPARE(rig.fe.state(), S::Idle);
-        QVERIFY(rig.wire.endsWith("M4 P0\n"));
+        QCOMPARE(rig.wire, kCancel);
     }
 }
 

@@ -84,23 +84,33 @@ void TestLongJob::arrivesComplete()
     SimulatorClient::settle(50);
     qInfo() << kLines << "lines in" << timer.elapsed() << "ms";
 
-    // Each line once and in order; a garbage reply may only repeat the line it answered.
-    QList<QByteArray> got = rig.sim.receivedLines();
+    // Each line in order; a line refused goes again, at most a line or two after it first went
+    // (the next one was already in flight).
+    const QList<QByteArray> received = rig.sim.receivedLines();
+    QList<QByteArray> got;
     int repeats = 0;
-    for (int i = got.size() - 1; i > 0; --i) {
-        if (got.at(i) == got.at(i - 1) && got.at(i).startsWith("G1 X")) {
-            got.removeAt(i);
+    for (int i = 0; i < received.size(); ++i) {
+        const QByteArray &line = received.at(i);
+        const bool again = line.startsWith("G1 X") &&
+                           ((i >= 1 && received.at(i - 1) == line) ||
+                            (i >= 2 && received.at(i - 2) == line) || (i >= 3 && received.at(i - 3) == line));
+        if (again)
             ++repeats;
-        }
+        else
+            got << line;
     }
     QCOMPARE(got.size(), expectedLines().size());
     QVERIFY(got == expectedLines());
     if (garbageEvery == 0) {
         QCOMPARE(repeats, 0);
     } else {
-        const int garbage = (got.size() + repeats) / garbageEvery * burst;
-        QVERIFY2(repeats <= garbage && repeats >= garbage - 2 * burst,
-                 qPrintable(QString("%1 repeats for %2 garbage replies").arg(repeats).arg(garbage)));
+        // Every burst refuses its line, and at most the lines in flight with it; the rest of a
+        // burst answers nothing.
+        const int bursts = (got.size() + repeats) / garbageEvery;
+        const int most = bursts * std::min(burst, LinePacer::kMaxInFlight);
+        QVERIFY2(repeats <= most && repeats >= bursts - 2,
+                 qPrintable(
+                     QString("%1 repeats for %2 garbage bursts of %3").arg(repeats).arg(bursts).arg(burst)));
     }
 }
 

@@ -23,6 +23,28 @@ QStringList repeated(const QString &action, int times)
     return list;
 }
 
+// A machine that refuses one line again and again (the first refusal while the line after it
+// is in flight, which it acknowledges, when `next`): the refusals that may have been noise let
+// the line go again at once twice, then after a quiet.
+QStringList refusals(int count, bool next = true)
+{
+    QStringList actions{"<error\n"};
+    if (next)
+        actions << "<oMG\n";
+    int doubts = 1;
+    for (int i = 1; i < count; ++i) {
+        if (doubts == LinePacer::kMaxInFlight) {
+            actions << "wait";
+            doubts = 0;
+        }
+        actions << "<error\n";
+        ++doubts;
+    }
+    if (doubts == LinePacer::kMaxInFlight)
+        actions << "wait";
+    return actions;
+}
+
 // The streamer on a serial-port window without a port; like the main window, it cancels when
 // the streamer reports the end of a job.
 struct PacingRig {
@@ -32,9 +54,12 @@ struct PacingRig {
     FrontEnd fe{nullptr, &window};
     QSignalSpy refused{&fe, SIGNAL(Sig_Refused(QString, bool))};
     QByteArray wire;
+    // The pacing's clock, stepped by "wait".
+    qint64 now = 0;
 
     PacingRig()
     {
+        fe.setClock([this]() { return now; });
         QObject::disconnect(&fe, SIGNAL(Sig_ToArduino(QString)), &window, SLOT(WritePort(QString)));
         QObject::connect(&fe, &FrontEnd::Sig_ToArduino, &fe,
                          [this](const QString &line) { wire += line.toLatin1() + '\n'; });
@@ -60,6 +85,10 @@ struct PacingRig {
                 fe.slotRecov();
             } else if (action == "cancel") {
                 fe.slotCancle();
+            } else if (action == "wait") {
+                // Longer than any quiet.
+                now += 2 * LinePacer::kMaxQuietMs;
+                fe.tick();
             } else if (action == "preview") {
                 fe.slotDrawBounding(QRectF(0, 0, 100, 100));
             } else if (action.startsWith("cmd ")) {
@@ -115,6 +144,8 @@ private slots:
     void overlongLineRefusesTheJob();
     void jobThatBurnsNothingIsRefused_data();
     void jobThatBurnsNothingIsRefused();
+    void watchdog_data();
+    void watchdog();
     void stateOfAJob();
     void cancelWhileTheJobFileIsJoined();
 };
@@ -130,26 +161,56 @@ void TestPacing::pacing_data()
     QTest::newRow("blank lines are skipped like comments")
         << QByteArray("M4 P240\nG1 X1\n   \n\t\n  ; note\nG1 X2\n") << QStringList{"job"} + ack4
         << kStart + "M4 P240\n\nG1 X1\n\nG1 X2\n\nM4 P0\n" + kEndOfJob << QStringList{};
-    // Each resend absorbs one acknowledgement; once nothing surely waits, the pacing waits a few
-    // answer gaps for proof (tst_lifecycle): nothing more goes out at once.
-    QTest::newRow("nine rejections in a row still pass")
-        << kThreeMoves << QStringList{"job", "<oMG\n"} + repeated("<error\n", 9) + repeated("<oMG\n", 10)
-        << kStart + "G1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(9) << QStringList{};
-    QTest::newRow("an acknowledgement starts the count again")
-        << kThreeMoves
-        << QStringList{"job", "<oMG\n"} + repeated("<error\n", 9) + QStringList{"<oMG\n"} +
-               repeated("<error\n", 9)
-        << kStart + "G1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(18) << QStringList{};
+    // A refused line goes again at once while the lines in flight and the refusals that may have
+    // been noise stay within three; beyond, after a quiet.
+    const QStringList refusedNine = QStringList{"job", "<oMG\n", "<oMG\n"} + refusals(9);
+    QTest::newRow("nine refusals of one line still pass")
+        << QByteArray("G4 P6\nG1 X1\nG1 X2\n") << refusedNine + repeated("<oMG\n", 4)
+        << kStart + "G4 P6\n\nG1 X1\n\n" + QByteArray("G4 P6\n\n").repeated(9) + "G1 X2\n\n" + kEndOfJob
+        << QStringList{};
+    // Noise that answers nothing: every line refused goes again, none is lost, the job ends.
     QTest::newRow("a burst of nine garbage lines in one read passes")
         << kThreeMoves
         << QStringList{"job", "<oMG\n", "<" + QString("?? noise\n").repeated(9)} + repeated("<oMG\n", 10)
-        << kStart + "G1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(9) << QStringList{};
+        << kStart + "G1 X1\n\nG0 X0 Y0\nG1 X1\n\nG0 X0 Y0\nG1 X2\n\nG1 X3\n\n" + kEndOfJob << QStringList{};
+    // The refusal of n arrives while n + 1 is in flight: n goes again, n + 1 does not.
+    QTest::newRow("a refused laser off of a cut goes again, the next line once")
+        << QByteArray("M4 P60\nG1 X1\nM4 P0\nG0 X5\nG0 X6\n")
+        << QStringList{"job",          "<oMG\n", "<oMG\n", "<oMG\n", "<oMG\n",
+                       "<error: 20\n", "<oMG\n", "<oMG\n", "wait"}
+        << kStart + "M4 P60\n\nG1 X1\n\nM4 P0\n\nG0 X5\n\nM4 P0\n\nG0 X6\n\n" + kEndOfJob << QStringList{};
+    QTest::newRow("a refused laser off goes again during a pause")
+        << QByteArray("M4 P60\nG1 X1\nG1 X2\n")
+        << QStringList{"job", "<oMG\n", "<oMG\n", "stop", "<oMG\n", "<oMG\n", "<error\n"}
+        << kStart + "M4 P60\n\nG1 X1\n\nM4 P0\nM4 P0\n"
+        << QStringList{};
+    QTest::newRow("a refused laser off goes again when idle")
+        << QByteArray() << QStringList{"cmd M4 P0", "<error\n", "cmd G28 X Y", "<error\n", "<error\n"}
+        << QByteArray("M4 P0\nM4 P0\nG28 X Y\n") << QStringList{};
+    // In relative mode a refused move may have been taken: the job waits, laser off, and Resume
+    // sends the line again; an absolute job just sends it again.
+    QTest::newRow("a refusal in relative mode pauses the job")
+        << QByteArray("G21 G91\nG1 X1 Y0 F600\nG1 X1 Y0 F600\nG1 X1 Y0 F600\n")
+        << QStringList{"job",    "<oMG\n", "<oMG\n", "<oMG\n", "<error\n", "<oMG\n",
+                       "<oMG\n", "recov",  "<oMG\n", "<oMG\n", "<oMG\n",   "<oMG\n"}
+        << kStart +
+               "G21 G91\n\nG1 X1 Y0 F600\n\nG1 X1 Y0 F600\n\nM4 P0\nG1 X1 Y0 F600\n\n"
+               "G1 X1 Y0 F600\n\n" +
+               kEndOfJob
+        << QStringList{};
+    // Replies ended by LF CR, CR-led and lone line ends: every acknowledgement counts once.
+    QTest::newRow("LF CR line ends") << kThreeMoves << QStringList{"job",      "<oMG\n\r", "<oMG\n\r",
+                                                                   "<oMG\n\r", "<oMG\n\r", "<oMG\n\r"}
+                                     << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\n" + kEndOfJob << QStringList{};
+    QTest::newRow("lone line ends answer nothing")
+        << kThreeMoves << QStringList{"job", "<\n", "<\r\n", "<oMG\n", "<\n"} << kStart + "G1 X1\n\n"
+        << QStringList{};
     QTest::newRow("preview while a job runs is refused")
         << kThreeMoves << QStringList{"job", "<oMG\n", "preview", "<oMG\n"} << kStart + "G1 X1\n\nG1 X2\n\n"
         << QStringList{"preview"};
     QTest::newRow("preview while a job is paused is refused")
         << QByteArray("M4 P40\n") + kThreeMoves
-        << QStringList{"job", "<oMG\n", "<oMG\n", "stop", "preview", "<oMG\n", "recov", "<oMG\n"}
+        << QStringList{"job", "<oMG\n", "<oMG\n", "stop", "preview", "<oMG\n", "recov", "<oMG\n", "<oMG\n"}
         << kStart + "M4 P40\n\nG1 X1\n\nM4 P0\nM4 P40\n\nG1 X2\n\n"
         << QStringList{"preview"};
     QTest::newRow("start while a preview runs is refused")
@@ -219,22 +280,15 @@ void TestPacing::rejectedLineStopsTheJob_data()
     QTest::addColumn<QByteArray>("wire");
     QTest::addColumn<QString>("line");
 
-    // The tenth rejection sends nothing again: laser off, park, end report (the main window
-    // cancels), and no acknowledgement releases anything afterwards.
+    // The tenth refusal of one line sends nothing again: laser off, park, end report (the main
+    // window cancels), and no acknowledgement releases anything afterwards. The acknowledgements
+    // of other lines between the refusals do not start the count again.
     const QByteArray stop = kCancel + kCancel;
-    QTest::newRow("the same line rejected ten times")
-        << QByteArray("M4 P240\n") + kThreeMoves
-        << QStringList{"job", "<oMG\n", "<oMG\n"} + repeated("<error: bad\n", 10) +
-               QStringList{"<oMG\n", "recov", "<oMG\n"}
-        << kStart + "M4 P240\n\nG1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(9) + stop << "G1 X1";
-    QTest::newRow("ten rejections in one read")
-        << kThreeMoves << QStringList{"job", "<oMG\n", "<" + QString("error\n").repeated(10), "<oMG\n"}
-        << kStart + "G1 X1\n\n" + QByteArray("G1 X1\n\n").repeated(9) + stop << "G1 X1";
-    QTest::newRow("the held first line") << kThreeMoves << QStringList{"job"} + repeated("<error\n", 10)
-                                         << kStart + QByteArray("G1 X1\n\n").repeated(9) + stop << "G1 X1";
-    QTest::newRow("a preview line") << QByteArray()
-                                    << QStringList{"preview", "<oMG\n"} + repeated("<error\n", 10) +
-                                           QStringList{"<oMG\n"}
+    QTest::newRow("a dwell refused ten times")
+        << QByteArray("G4 P6\nG1 X1\nG1 X2\n")
+        << QStringList{"job", "<oMG\n", "<oMG\n"} + refusals(10) + QStringList{"<oMG\n", "recov", "<oMG\n"}
+        << kStart + "G4 P6\n\nG1 X1\n\n" + QByteArray("G4 P6\n\n").repeated(9) + stop << "G4 P6";
+    QTest::newRow("a preview line") << QByteArray() << QStringList{"preview", "<oMG\n"} + refusals(10, false)
                                     << "M4 P0\nG90 \n\n" + QByteArray("G90 \n\n").repeated(9) + stop << "G90";
 }
 
@@ -344,6 +398,51 @@ void TestPacing::jobThatBurnsNothingIsRefused()
              QStringLiteral("The job was not started: it has nothing to engrave (no pass or no line)."));
     emit rig.window.Sig_GetMessage("oMG\n");
     QCOMPARE(rig.wire, QByteArray());
+}
+
+void TestPacing::watchdog_data()
+{
+    QTest::addColumn<QString>("piece");
+    QTest::addColumn<QByteArray>("job");
+    QTest::addColumn<int>("silentMs");
+    QTest::addColumn<bool>("stops");
+
+    // A raster piece's dwells are milliseconds: the beam stands no longer than the cap.
+    const QByteArray raster = "M4 P239\nG4 P6\nG1 X1 Y1 F600\nG4 P6\nG1 X2 Y1\nG4 P6\nG1 X3 Y1\n";
+    QTest::newRow("an own job, 29 s") << "printpic_0.gcode" << raster << 29000 << false;
+    QTest::newRow("an own job, 31 s") << "printpic_0.gcode" << raster << 31000 << true;
+    // A chosen file may dwell as long as it says.
+    const QByteArray dwell = "G4 S50\nG1 X1 Y1 F600\nG1 X2 Y1\nG1 X3 Y1\n";
+    QTest::newRow("a chosen file's long dwell") << "piece.gcode" << dwell << 230000 << false;
+    QTest::newRow("a chosen file's long dwell, past its time") << "piece.gcode" << dwell << 260000 << true;
+    // The preview's first move comes from an unknown place (10 s at its feed).
+    QTest::newRow("the preview, 39 s") << QString() << QByteArray() << 39000 << false;
+    QTest::newRow("the preview, 41 s") << QString() << QByteArray() << 41000 << true;
+}
+
+void TestPacing::watchdog()
+{
+    QFETCH(QString, piece);
+    QFETCH(QByteArray, job);
+    QFETCH(int, silentMs);
+    QFETCH(bool, stops);
+    PacingRig rig;
+    QSignalSpy stopped(&rig.fe, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64)));
+    if (piece.isEmpty())
+        QVERIFY(rig.run(job, {"preview"}));
+    else
+        QVERIFY(rig.combine(piece, job, "Carve"));
+    QVERIFY(rig.run(job, repeated("<oMG\n", 3)));
+    QVERIFY(rig.fe.unanswered() > 0);
+    rig.now += silentMs;
+    rig.wire.clear();
+    rig.fe.tick();
+    QCOMPARE(stopped.count(), stops ? 1 : 0);
+    QCOMPARE(rig.fe.state() == FrontEnd::State::Idle, stops);
+    if (stops) {
+        QCOMPARE(stopped.at(0).at(0).toInt(), int(FrontEnd::Stop::Silent));
+        QVERIFY(rig.wire.endsWith("M4 P0\n"));
+    }
 }
 
 void TestPacing::stateOfAJob()

@@ -18,51 +18,78 @@ private slots:
 void TestReplyJudge::judge_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<Kind>("kind");
-    // For acknowledgements and other replies, one letter per answer: A acknowledgement, O other,
-    // B banner.
+    // One letter per answer: A acknowledgement, O other (a refusal), B banner, R end-stop report.
     QTest::addColumn<QString>("answers");
 
-    QTest::newRow("empty") << "" << Kind::Empty << "";
-    QTest::newRow("banner") << "start\n" << Kind::Banner << "";
-    QTest::newRow("banner before an ack") << "start\noMG\n" << Kind::Banner << "";
-    QTest::newRow("banner line after an ack") << "oMG\nstart\n" << Kind::Acknowledgement << "AB";
-    QTest::newRow("banner after a line of noise") << "\xff\nstart v2\n" << Kind::Banner << "";
-    QTest::newRow("banner after noise bytes") << "\x01\x7fstart\n" << Kind::Banner << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("banner") << "start\n"
+                            << "B";
+    QTest::newRow("banner before an ack") << "start\noMG\n"
+                                          << "BA";
+    QTest::newRow("banner line after an ack") << "oMG\nstart\n"
+                                              << "AB";
+    QTest::newRow("banner after a line of noise") << "\xff\nstart v2\n"
+                                                  << "OB";
+    QTest::newRow("banner after noise bytes") << "\x01\x7fstart\n"
+                                              << "B";
     QTest::newRow("banner after noise in the second line") << "oMG\n\x1b\xffstart\n"
-                                                           << Kind::Acknowledgement << "AB";
-    QTest::newRow("printable bytes before start are no noise") << "xstart\n" << Kind::Other << "O";
-    QTest::newRow("banner only at the front of a line") << "oMG\nrestart\n" << Kind::Acknowledgement << "AO";
-    QTest::newRow("end-stop report") << "x_min:\nopen\ny_min: TRIGGERED\n" << Kind::EndStopReport << "";
-    QTest::newRow("report beginning with oMG is no ack") << "oMG\ny_min: open\n" << Kind::EndStopReport << "";
-    QTest::newRow("ack") << "oMG\n" << Kind::Acknowledgement << "A";
-    QTest::newRow("ack with more text") << "oMG ok 12\n" << Kind::Acknowledgement << "A";
-    QTest::newRow("ack without line end") << "oMG" << Kind::Acknowledgement << "A";
-    QTest::newRow("two acks") << "oMG\noMG\n" << Kind::Acknowledgement << "AA";
-    QTest::newRow("three acks with CR") << "oMG\r\noMG\r\noMG\r\n" << Kind::Acknowledgement << "AAA";
+                                                           << "AB";
+    QTest::newRow("printable bytes before start are no noise") << "xstart\n"
+                                                               << "O";
+    QTest::newRow("banner only at the front of a line") << "oMG\nrestart\n"
+                                                        << "AO";
+    QTest::newRow("end-stop report answers once")
+        << "Reporting endstop status\nx_min:\nopen\ny_min: TRIGGERED\n"
+        << "R";
+    QTest::newRow("report after an ack") << "oMG\ny_min: open\n"
+                                         << "AR";
+    QTest::newRow("first part of a split report") << "Reporting endstop status\nx_min:\n"
+                                                  << "";
+    QTest::newRow("ack") << "oMG\n"
+                         << "A";
+    QTest::newRow("ack with more text") << "oMG ok 12\n"
+                                        << "A";
+    QTest::newRow("ack without line end") << "oMG"
+                                          << "A";
+    QTest::newRow("two acks") << "oMG\noMG\n"
+                              << "AA";
+    QTest::newRow("three acks with CR") << "oMG\r\noMG\r\noMG\r\n"
+                                        << "AAA";
+    QTest::newRow("acks ended by LF CR") << "oMG\n\roMG\n\roMG\n\r"
+                                         << "AAA";
+    QTest::newRow("an ack led by a CR") << "\roMG\n"
+                                        << "A";
     QTest::newRow("empty lines between acks answer nothing") << "oMG\n\noMG\n\n"
-                                                             << Kind::Acknowledgement << "AA";
-    QTest::newRow("blank CRLF line after an ack") << "oMG\r\n\r\n" << Kind::Acknowledgement << "A";
-    QTest::newRow("ack then noise") << "oMG\nnoise\n" << Kind::Acknowledgement << "AO";
-    QTest::newRow("case matters") << "omg\n" << Kind::Other << "O";
-    QTest::newRow("noise then ack") << "noise\noMG\n" << Kind::Other << "OA";
-    QTest::newRow("a lone line end is one answer") << "\n" << Kind::Other << "O";
-    QTest::newRow("leading blank") << " oMG\n" << Kind::Other << "O";
-    QTest::newRow("open alone") << "open\n" << Kind::Other << "O";
-    QTest::newRow("Start in capitals") << "Start\n" << Kind::Other << "O";
+                                                             << "AA";
+    QTest::newRow("blank CRLF line after an ack") << "oMG\r\n\r\n"
+                                                  << "A";
+    QTest::newRow("ack then noise") << "oMG\nnoise\n"
+                                    << "AO";
+    QTest::newRow("case matters") << "omg\n"
+                                  << "O";
+    QTest::newRow("noise then ack") << "noise\noMG\n"
+                                    << "OA";
+    QTest::newRow("a lone line end answers nothing") << "\n"
+                                                     << "";
+    QTest::newRow("blanks answer nothing") << " \t\r\n"
+                                           << "";
+    QTest::newRow("leading blank") << " oMG\n"
+                                   << "A";
+    QTest::newRow("Start in capitals") << "Start\n"
+                                       << "O";
 }
 
 void TestReplyJudge::judge()
 {
     QFETCH(QString, text);
-    QFETCH(Kind, kind);
     QFETCH(QString, answers);
-    QCOMPARE(ReplyJudge::judge(text), kind);
-    if (kind != Kind::Acknowledgement && kind != Kind::Other)
-        return;
     QString got;
     for (const Kind answer : ReplyJudge::answers(text))
-        got += answer == Kind::Banner ? 'B' : answer == Kind::Acknowledgement ? 'A' : 'O';
+        got += answer == Kind::Banner            ? 'B'
+               : answer == Kind::Acknowledgement ? 'A'
+               : answer == Kind::EndStopReport   ? 'R'
+                                                 : 'O';
     QCOMPARE(got, answers);
 }
 

@@ -13,6 +13,7 @@
 #include "FileProcessor/gcoder/jobfile.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSerialPort>
@@ -29,62 +30,17 @@ namespace {
 const QString kEnd = QStringLiteral("end");
 const QString kLaserOff = QStringLiteral("M4 P0");
 const QString kPark = QStringLiteral("G1 F2000 X0 Y0 ");
-// A stall guard: when every counted line may have been answered by junk, the pacing waits
-// this long for an answer before it takes them as answered.
-const int kStallGuardMs = 300;
 const int kWatchTickMs = 200;
-// The watchdog's guesses where a line does not tell: a move from an unknown position
-// travels this far, at this feed when none was given (mm, mm/min).
-const double kUnknownTravel = 500;
-const double kDefaultRapidFeed = 1000;
-const double kDefaultFeed = 100;
 
-// True for no power line at all, or one that sets the power to 0.
-bool laserOff(const QString &powerLine)
-{
-    if (powerLine.isEmpty())
-        return true;
-    bool number = false;
-    const double power = powerLine.mid(4)
-                             .section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty)
-                             .trimmed()
-                             .toDouble(&number);
-    return number && power == 0;
-}
+using GCodeMotion::isLaserOff;
+using GCodeMotion::isPowerLine;
+using GCodeMotion::leavesLaserOff;
 
-bool isPowerLine(const QString &line)
+LinePacer::Clock steadyClock()
 {
-    const QString t = line.trimmed();
-    return t.startsWith(QLatin1String("M3"), Qt::CaseInsensitive) ||
-           t.startsWith(QLatin1String("M4"), Qt::CaseInsensitive) ||
-           t.startsWith(QLatin1String("M5"), Qt::CaseInsensitive);
-}
-
-// The number of the first G word of a line ("G1 X2" 1, "G01" 1, "G90" 90), or -1.
-int firstG(const QString &line)
-{
-    int i = 0;
-    while (i < line.size() && line.at(i).isSpace())
-        ++i;
-    if (i >= line.size() || (line.at(i) != QLatin1Char('G') && line.at(i) != QLatin1Char('g')))
-        return -1;
-    int value = 0;
-    int digits = 0;
-    for (++i; i < line.size() && line.at(i).isDigit(); ++i, ++digits)
-        value = value * 10 + line.at(i).digitValue();
-    if (digits == 0 || digits > 3 || (i < line.size() && line.at(i) == QLatin1Char('.')))
-        return -1;
-    return value;
-}
-
-QString withoutBlanks(const QString &line)
-{
-    QString out;
-    out.reserve(line.size());
-    for (const QChar c : line)
-        if (!c.isSpace())
-            out += c;
-    return out;
+    auto timer = std::make_shared<QElapsedTimer>();
+    timer->start();
+    return [timer]() { return timer->elapsed(); };
 }
 
 using S = FrontEnd::State;
@@ -156,8 +112,8 @@ FrontEnd::Transition FrontEnd::transitionOf(State from, Request request)
 }
 
 FrontEnd::FrontEnd(QObject *parent, CPSerialPort *serialPort)
-    : QThread(parent), m_serial(serialPort), m_reader(new GSendModel), m_watchTimer(new QTimer(this)),
-      m_stallTimer(new QTimer(this))
+    : QThread(parent), m_serial(serialPort), m_reader(new GSendModel), m_pacer(steadyClock()),
+      m_watchTimer(new QTimer(this)), m_quietTimer(new QTimer(this))
 {
     connect(this, SIGNAL(Sig_ToArduino(QString)), m_serial, SLOT(WritePort(QString)));
     connect(m_serial, SIGNAL(Sig_GetMessage(QString)), this, SLOT(readArduino(QString)));
@@ -165,10 +121,13 @@ FrontEnd::FrontEnd(QObject *parent, CPSerialPort *serialPort)
     connect(m_serial, SIGNAL(Sig_WriteFailed()), this, SLOT(serialWriteFailed()));
     m_watchTimer->setInterval(kWatchTickMs);
     connect(m_watchTimer, &QTimer::timeout, this, [this]() { watch(); });
-    m_stallTimer->setSingleShot(true);
-    m_stallTimer->setInterval(kStallGuardMs);
-    connect(m_stallTimer, &QTimer::timeout, this, [this]() { stallGuard(); });
-    m_sinceAnswer.start();
+    m_quietTimer->setSingleShot(true);
+    connect(m_quietTimer, &QTimer::timeout, this, [this]() {
+        if (m_pacer.checkQuiet())
+            pump();
+        else
+            armQuiet();
+    });
 }
 
 FrontEnd::~FrontEnd()
@@ -212,6 +171,18 @@ void FrontEnd::setWatchdog(double factor, int slackMs)
     m_watchSlackMs = slackMs;
 }
 
+void FrontEnd::setClock(LinePacer::Clock clock)
+{
+    m_pacer.setClock(std::move(clock));
+}
+
+void FrontEnd::tick()
+{
+    watch();
+    if (m_pacer.checkQuiet())
+        pump();
+}
+
 bool FrontEnd::transition(Request request, const char *what)
 {
     const Transition t = transitionOf(m_state, request);
@@ -240,162 +211,51 @@ void FrontEnd::setState(State next)
     m_state = next;
     const bool watched = next == State::Starting || next == State::Streaming || next == State::Previewing;
     if (watched && !m_watchTimer->isActive()) {
-        m_sinceAnswer.restart();
+        m_pacer.restartWatch();
         m_watchTimer->start();
     } else if (!watched) {
         m_watchTimer->stop();
-        m_stallTimer->stop();
     }
     emit Sig_State(int(next));
 }
 
 void FrontEnd::resetPacing()
 {
-    m_unanswered = 0;
-    m_surelyPending = 0;
-    m_stallTimer->stop();
-    m_sinceAnswer.restart();
+    m_pacer.reset();
+    m_quietTimer->stop();
 }
 
-void FrontEnd::send(const QString &line)
+void FrontEnd::send(const QString &line, LinePacer::Kind kind)
 {
-    if (!line.trimmed().isEmpty()) {
-        // Every line that holds more than blanks gets one answer.
-        if (m_surelyPending == 0)
-            m_sinceAnswer.restart();
-        ++m_unanswered;
-        ++m_surelyPending;
-        const double seconds = lineSeconds(line, m_motion);
-        if (m_recentSeconds.size() < kWatchLines)
-            m_recentSeconds.append(seconds);
-        else
-            m_recentSeconds[m_recentNext] = seconds;
-        m_recentNext = (m_recentNext + 1) % kWatchLines;
-        if (isLaserOff(line))
+    LinePacer::Line l;
+    l.text = line;
+    l.kind = kind;
+    l.relative = kind == LinePacer::Kind::Job && m_jobRelative;
+    transmit(l);
+}
+
+void FrontEnd::transmit(LinePacer::Line line)
+{
+    // Every line that holds more than blanks gets one answer.
+    if (!line.text.trimmed().isEmpty()) {
+        line.seconds = GCodeMotion::lineSeconds(line.text, m_motion);
+        m_pacer.sent(line);
+        if (isLaserOff(line.text))
             m_beamOn = false;
-        else if (isPowerLine(line))
+        else if (isPowerLine(line.text))
             m_beamOn = true;
     }
-    emit Sig_ToArduino(line);
-}
-
-bool FrontEnd::isLaserOff(const QString &line)
-{
-    static const QRegularExpression off(QStringLiteral("^M5$|^M[34] +P(0+(\\.0*)?|\\.0+)$"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    return off.match(line.trimmed()).hasMatch();
+    emit Sig_ToArduino(line.text);
 }
 
 void FrontEnd::sendCurrent()
 {
-    if (jobActive() && m_current.startsWith(QLatin1String("M4 P")))
+    const bool job = jobActive();
+    if (job && m_current.startsWith(QLatin1String("M4 P")))
         m_lastPower = m_current;
-    if (jobActive())
+    if (job)
         m_currentSent = true;
-    send(m_current);
-}
-
-double FrontEnd::lineSeconds(const QString &line, Motion &motion)
-{
-    QString text = line;
-    const int comment = text.indexOf(QLatin1Char(';'));
-    if (comment >= 0)
-        text.truncate(comment);
-    text = text.toUpper();
-    bool move = false;
-    bool rapid = false;
-    bool home = false;
-    double dwell = 0;
-    bool hasX = false, hasY = false;
-    double x = 0, y = 0;
-    int i = 0;
-    const int n = text.size();
-    while (i < n) {
-        const QChar letter = text.at(i);
-        if (!letter.isLetter()) {
-            ++i;
-            continue;
-        }
-        int j = i + 1;
-        while (j < n && text.at(j).isSpace())
-            ++j;
-        int k = j;
-        while (k < n && (text.at(k).isDigit() || text.at(k) == QLatin1Char('.') ||
-                         text.at(k) == QLatin1Char('-') || text.at(k) == QLatin1Char('+')))
-            ++k;
-        bool ok = false;
-        const double value = text.mid(j, k - j).toDouble(&ok);
-        i = k > j ? k : i + 1;
-        if (!ok)
-            continue;
-        switch (letter.unicode()) {
-        case 'G': {
-            const int g = int(value);
-            if (g == 0 || g == 1) {
-                move = true;
-                rapid = g == 0;
-            } else if (g == 4) {
-                dwell = -1; // the time follows in P or S
-            } else if (g == 28) {
-                home = true;
-            } else if (g == 90) {
-                motion.relative = false;
-            } else if (g == 91) {
-                motion.relative = true;
-            } else if (g == 20) {
-                motion.inch = true;
-            } else if (g == 21) {
-                motion.inch = false;
-            }
-            break;
-        }
-        case 'X':
-            hasX = true;
-            x = value;
-            break;
-        case 'Y':
-            hasY = true;
-            y = value;
-            break;
-        case 'F':
-            if (value > 0)
-                motion.feed = value * (motion.inch ? SceneUnits::kMillimetresPerInch : 1);
-            break;
-        case 'P':
-        case 'S':
-            // A dwell's time: P read as seconds, the longer of the firmwares' readings.
-            if (dwell < 0)
-                dwell = std::abs(value);
-            break;
-        default:
-            break;
-        }
-    }
-    if (dwell > 0)
-        return dwell;
-    const double scale = motion.inch ? SceneUnits::kMillimetresPerInch : 1;
-    if (home) {
-        motion.known = false;
-        return kUnknownTravel / (kDefaultRapidFeed / 60);
-    }
-    if (!move || (!hasX && !hasY))
-        return 0;
-    double distance = 0;
-    if (motion.relative) {
-        distance = std::hypot(hasX ? x * scale : 0, hasY ? y * scale : 0);
-        motion.x += hasX ? x * scale : 0;
-        motion.y += hasY ? y * scale : 0;
-    } else {
-        const double tx = hasX ? x * scale : motion.x;
-        const double ty = hasY ? y * scale : motion.y;
-        distance = motion.known ? std::hypot(tx - motion.x, ty - motion.y) : kUnknownTravel;
-        motion.x = tx;
-        motion.y = ty;
-        if (hasX && hasY)
-            motion.known = true;
-    }
-    const double feed = motion.feed > 0 ? motion.feed : (rapid ? kDefaultRapidFeed : kDefaultFeed);
-    return distance / (feed / 60);
+    send(m_current, job ? LinePacer::Kind::Job : LinePacer::Kind::Preview);
 }
 
 void FrontEnd::readArduino(QString cmd)
@@ -419,32 +279,30 @@ void FrontEnd::readArduino(QString cmd)
 
 void FrontEnd::judge(const QString &text)
 {
-    switch (ReplyJudge::judge(text)) {
-    case ReplyJudge::Kind::Empty:
-        return;
-    case ReplyJudge::Kind::Banner:
-        banner();
-        return;
-    case ReplyJudge::Kind::EndStopReport:
+    if (text.contains(QLatin1String("y_min:"))) {
         for (const QString &line : text.split(QLatin1Char('\n'))) {
             qCDebug(lcLines) << "One line" << line;
-            const int state = ReplyJudge::endStopState(line);
+            const int state = ReplyJudge::endStopState(line.trimmed());
             if (state >= 0)
                 emit Sig_EndStopState(state);
         }
-        return;
-    case ReplyJudge::Kind::Acknowledgement:
-    case ReplyJudge::Kind::Other:
-        // Every firmware line answers one sent line, also when one read brings several.
-        for (const ReplyJudge::Kind answer : ReplyJudge::answers(text)) {
-            if (answer == ReplyJudge::Kind::Banner)
-                banner();
-            else if (answer == ReplyJudge::Kind::Acknowledgement)
-                acknowledge();
-            else
-                reject();
+    }
+    // Every reply line answers one sent line, also when one read brings several.
+    for (const ReplyJudge::Kind answer : ReplyJudge::answers(text)) {
+        switch (answer) {
+        case ReplyJudge::Kind::Banner:
+            banner();
+            break;
+        case ReplyJudge::Kind::Acknowledgement:
+        case ReplyJudge::Kind::EndStopReport:
+            answered(LinePacer::Reply::Acknowledgement);
+            break;
+        case ReplyJudge::Kind::Other:
+            answered(LinePacer::Reply::Refusal);
+            break;
+        case ReplyJudge::Kind::Empty:
+            break;
         }
-        return;
     }
 }
 
@@ -466,59 +324,87 @@ void FrontEnd::banner()
     m_serial->close();
 }
 
-void FrontEnd::noteAnswer()
+void FrontEnd::answered(LinePacer::Reply reply)
 {
-    const double gap = double(m_sinceAnswer.elapsed());
-    m_answerGapMs = m_answerGapMs * 0.9 + std::min(gap, 1000.0) * 0.1;
-    m_sinceAnswer.restart();
+    const std::optional<LinePacer::Line> line = m_pacer.answer(reply);
+    if (reply == LinePacer::Reply::Refusal) {
+        if (line)
+            refused(*line);
+        else
+            qCDebug(lcLines) << "a refusal with no line in flight";
+    }
+    pump();
 }
 
-void FrontEnd::acknowledge()
+void FrontEnd::refused(const LinePacer::Line &line)
 {
-    m_rejections = 0;
-    m_unanswered = std::max(0, m_unanswered - 1);
-    m_surelyPending = std::max(0, m_surelyPending - 1);
-    noteAnswer();
-    if (stopped())
-        return;
-    pace();
-}
-
-void FrontEnd::pace()
-{
-    // Junk may have answered a line (counted as no answer) and nothing else surely waits: an
-    // acknowledgement within a few answer gaps proves the junk was noise, silence that it
-    // answered. Until then nothing goes out.
-    if (m_unanswered > m_surelyPending && m_surelyPending == 0) {
-        if (!m_stallTimer->isActive())
-            m_stallTimer->start(int(std::clamp(4 * m_answerGapMs, 20.0, double(kStallGuardMs))));
+    const QString text = line.text.trimmed();
+    qCDebug(lcLines) << "refused" << line.refusals << "times:" << text;
+    if (!jobActive() && !previewActive()) {
+        // Outside a job only a line that switches the laser off goes again.
+        if (!isLaserOff(text))
+            return;
+        if (line.refusals < kMaxRejections)
+            m_pacer.resendLater(line);
+        else
+            qWarning() << "the machine refused" << kMaxRejections << "times to switch the laser off";
         return;
     }
-    m_stallTimer->stop();
-    // One line per acknowledgement, keeping kInFlight lines unanswered: an acknowledgement of
-    // a line that junk made us send again releases nothing.
-    fill();
-}
-
-void FrontEnd::fill()
-{
-    if (m_state == State::Previewing) {
-        if (m_unanswered < kInFlight)
-            proceed();
+    if (line.refusals >= kMaxRejections) {
+        // The firmware will not take the line: sending it on would keep the laser on where it is.
+        qWarning() << "line refused" << kMaxRejections << "times in a row, the job stops:" << text;
+        stopJob(Stop::Rejected, text);
         return;
     }
-    while (m_unanswered < kInFlight && (m_state == State::Starting || m_state == State::Streaming))
+    m_pacer.resendLater(line);
+    if (line.kind != LinePacer::Kind::Job || !line.relative || m_state == State::Paused)
+        return;
+    // The machine may have taken a relative move that it refused in words: sending it again
+    // could double it. The job waits, laser off, for Resume (which sends it) or Cancel.
+    qWarning() << "a line refused in relative mode holds the job:" << text;
+    transition(Request::Pause, "pause after a refusal");
+    send(kLaserOff);
+    emit Sig_JobStopped(int(Stop::RelativeRefused), text, m_reader->getPersent(), m_jobLines);
+}
+
+void FrontEnd::pump()
+{
+    for (;;) {
+        const bool running =
+            m_state == State::Starting || m_state == State::Streaming || m_state == State::Previewing;
+        if (running && !m_prefix.isEmpty() && m_pacer.maySend()) {
+            const QString prefix = m_prefix;
+            m_prefix.clear();
+            send(prefix, LinePacer::Kind::Job);
+            continue;
+        }
+        // Refused lines first; while nothing runs only the laser's switching off goes.
+        const std::optional<LinePacer::Line> again = m_pacer.takeResend(
+            [running](const LinePacer::Line &line) { return running || isLaserOff(line.text); });
+        if (again) {
+            qCDebug(lcLines) << "again" << again->text;
+            transmit(*again);
+            continue;
+        }
+        if (!running || !m_prefix.isEmpty() || !m_pacer.mayRelease())
+            break;
+        const bool preview = m_state == State::Previewing;
         proceed();
+        // A preview goes one line per answer.
+        if (preview)
+            break;
+    }
+    armQuiet();
 }
 
-void FrontEnd::stallGuard()
+void FrontEnd::armQuiet()
 {
-    if (stopped() || m_surelyPending > 0)
+    const qint64 due = m_pacer.quietDue();
+    if (due < 0) {
+        m_quietTimer->stop();
         return;
-    // No answer came: the junk answered its line, and the lines counted are answered.
-    qDebug() << "no answer within the stall guard:" << m_unanswered << "lines counted were answered";
-    m_unanswered = m_surelyPending;
-    fill();
+    }
+    m_quietTimer->start(int(std::clamp<qint64>(due - m_pacer.now(), 1, LinePacer::kMaxQuietMs)));
 }
 
 void FrontEnd::proceed()
@@ -538,31 +424,14 @@ void FrontEnd::proceed()
         sendCurrent();
         return;
     case State::Streaming:
-        release();
+        if (!m_currentSent)
+            sendCurrent();
+        else
+            release();
         return;
     default:
         return;
     }
-}
-
-void FrontEnd::reject()
-{
-    m_surelyPending = std::max(0, m_surelyPending - 1);
-    noteAnswer();
-    if (stopped())
-        return;
-    if (++m_rejections < kMaxRejections) {
-        if (m_state == State::Starting)
-            setState(State::Streaming);
-        // The line goes again; the acknowledgement it brings is one more than the lines that
-        // wait, so it releases nothing (the pacing counts the junk as no answer).
-        sendCurrent();
-        return;
-    }
-    // The firmware will not take the line: sending it on would keep the laser on where it is.
-    const QString line = m_current.trimmed();
-    qWarning() << "line rejected" << kMaxRejections << "times in a row, the job stops:" << line;
-    stopJob(Stop::Rejected, line);
 }
 
 void FrontEnd::stopJob(Stop why, const QString &detail)
@@ -592,33 +461,42 @@ void FrontEnd::stopJob(Stop why, const QString &detail)
         // which tries the laser off once more.
         emit Sig_ProcessBar(false, 0);
         break;
+    case Stop::RelativeRefused:
+        break;
     }
     emit Sig_JobStopped(int(why), detail, preview ? 0 : percent, preview ? 0 : lines);
 }
 
+qint64 FrontEnd::watchBudgetMs() const
+{
+    qint64 budget = qint64(m_pacer.recentSeconds() * 1000 * m_watchFactor) + m_watchSlackMs;
+    if (m_ownJob || previewActive())
+        budget = std::min(budget, qint64(m_pacer.inFlightSeconds() * 1000) + kOwnJobWatchMs);
+    return budget;
+}
+
 void FrontEnd::watch()
 {
-    if (stopped() || m_surelyPending == 0)
+    if (stopped() || m_pacer.inFlight() == 0)
         return;
-    double seconds = 0;
-    for (const double s : qAsConst(m_recentSeconds))
-        seconds += s;
-    const qint64 budget = qint64(seconds * 1000 * m_watchFactor) + m_watchSlackMs;
-    if (m_sinceAnswer.elapsed() <= budget)
+    const qint64 budget = watchBudgetMs();
+    const qint64 silent = m_pacer.msSinceAnswer();
+    if (silent <= budget)
         return;
-    qWarning() << "no answer for" << m_sinceAnswer.elapsed() << "ms (allowed" << budget
+    qWarning() << "no answer for" << silent << "ms (allowed" << budget
                << "ms): the machine stopped answering, the job stops";
     stopJob(Stop::Silent, m_current.trimmed());
 }
 
 bool FrontEnd::repeatsMove(const QString &line) const
 {
+    // In relative mode every move goes somewhere.
     if (m_jobRelative || m_lastMove.isEmpty())
         return false;
-    const int g = firstG(line);
+    const int g = GCodeMotion::firstG(line);
     if (g != 0 && g != 1)
         return false;
-    return withoutBlanks(line) == withoutBlanks(m_lastMove);
+    return GCodeMotion::withoutBlanks(line) == GCodeMotion::withoutBlanks(m_lastMove);
 }
 
 bool FrontEnd::advance()
@@ -639,16 +517,12 @@ bool FrontEnd::advance()
     m_currentSent = false;
     if (m_current != kEnd) {
         m_lastMove = m_current;
-        const int g = firstG(m_current);
-        if (g == 90)
-            m_jobRelative = false;
-        else if (g == 91)
-            m_jobRelative = true;
+        m_jobRelative = GCodeMotion::relativeAfter(m_current, m_jobRelative);
     }
     bool more = true;
     if (m_current == kEnd) {
         // The park is a move: it must not burn a line to the origin.
-        if (!laserOff(m_lastPower))
+        if (!leavesLaserOff(m_lastPower))
             send(kLaserOff);
         send(kPark);
         setState(State::Idle);
@@ -659,7 +533,7 @@ bool FrontEnd::advance()
         emit Sig_ProcessBar(false, 0);
         more = false;
     }
-    if (m_current.startsWith(QLatin1String("G1")))
+    if (GCodeMotion::beginsWithG1(m_current))
         emit Sig_ProcessBar(true, m_reader->getPersent());
     emit Sig_FinishPersent(uint(m_reader->getPersent()));
     return more;
@@ -705,7 +579,7 @@ void FrontEnd::startStreaming()
     m_lastMove.clear();
     m_jobRelative = false;
     m_jobLines = 0;
-    m_rejections = 0;
+    m_prefix.clear();
     resetPacing();
     // The first command line becomes the current line; the first acknowledgement sends it.
     // A file without command lines reports its end at once.
@@ -733,6 +607,7 @@ void FrontEnd::gcodeMode(QString path)
 {
     if (!transition(Request::Stream, "job start"))
         return;
+    m_ownJob = false;
     m_reader->SetTargetFile(path);
     if (refuseOverlong(path, m_reader->overlongLine()))
         return;
@@ -747,8 +622,9 @@ void FrontEnd::endJob()
         m_combine->cancel = true;
     m_joinReady = false;
     m_fixed = false;
-    m_rejections = 0;
     m_lastPower.clear();
+    m_prefix.clear();
+    m_pacer.clearResends();
     m_reader->reset();
     m_boundQueue.clear();
     setState(State::Idle);
@@ -774,7 +650,6 @@ void FrontEnd::slotRecov()
     const State from = m_state;
     if (!transition(Request::Resume, "resume"))
         return;
-    m_rejections = 0;
     switch (from) {
     case State::PreparingPaused:
         return;
@@ -785,27 +660,27 @@ void FrontEnd::slotRecov()
         return;
     case State::PreviewPaused:
         sendCurrent();
+        pump();
         return;
     case State::Paused:
         break;
     default:
         return;
     }
-    if (!m_currentSent) {
-        // Paused before the first line went out.
-        sendCurrent();
-        return;
+    if (m_currentSent && !m_pacer.hasResend()) {
+        // The lines in flight at the pause have run: the job goes on with the next one.
+        if (!advance()) {
+            send(kEnd);
+            return;
+        }
     }
-    // The line in flight at the pause has run: the job goes on with the next one, at its own
-    // power (the pause switched the laser off).
-    const QString power = m_lastPower;
-    if (!advance()) {
-        send(kEnd);
-        return;
-    }
-    if (!laserOff(power) && !isPowerLine(m_current))
-        send(power);
-    sendCurrent();
+    // The pause switched the laser off: the power goes out again before the next line, unless
+    // that line sets it itself.
+    const LinePacer::Line *again = m_pacer.firstResend();
+    const QString &next = again ? again->text : m_current;
+    if (!leavesLaserOff(m_lastPower) && !isPowerLine(next))
+        m_prefix = m_lastPower;
+    pump();
 }
 
 void FrontEnd::slotCancle()
@@ -834,14 +709,16 @@ void FrontEnd::slotWithdraw()
 
 void FrontEnd::slotQuit()
 {
-    const bool laser = laserMayBeOn();
     if (m_state != State::Idle)
         slotCancle();
-    if (!laser)
+    // Whatever the machine was last told, the laser goes off last.
+    const QList<QSerialPort *> ports = m_serial->findChildren<QSerialPort *>();
+    const bool open = std::any_of(ports.begin(), ports.end(), [](QSerialPort *p) { return p->isOpen(); });
+    if (!open)
         return;
     qWarning() << "switching the laser off before quitting";
     send(kLaserOff);
-    for (QSerialPort *port : m_serial->findChildren<QSerialPort *>()) {
+    for (QSerialPort *port : ports) {
         if (!port->isOpen())
             continue;
         port->flush();
@@ -864,7 +741,14 @@ void FrontEnd::attach()
 void FrontEnd::slotUIWrite(QString line)
 {
     if (line != QLatin1String("disconnect")) {
+        // Behind a job a line would move the head or set the beam between the job's lines.
+        if (m_state != State::Idle && !isLaserOff(line)) {
+            qWarning() << "command line refused: the streamer is" << m_state << line;
+            emit Sig_Refused(QStringLiteral("line"), true);
+            return;
+        }
         send(line);
+        pump();
         return;
     }
     if (m_state != State::Idle) {
@@ -890,6 +774,12 @@ void FrontEnd::slotConnectPort(QString m)
 
 void FrontEnd::slotSerialConnect(QString m)
 {
+    if (m_state != State::Idle) {
+        // Opening or closing the port would leave the job without its machine, the laser on.
+        qWarning() << "connect by name refused: the streamer is" << m_state;
+        emit Sig_Refused(QStringLiteral("connect"), true);
+        return;
+    }
     attach();
     m_serial->ConnectPort(m);
     m_link = Link::Engaged;
@@ -937,6 +827,9 @@ void FrontEnd::slotCombineFile(QStringList fileList)
 
     // An earlier join that was cancelled stops within one block.
     reapCombiner();
+    m_ownJob = std::all_of(fileList.begin(), fileList.end(), [](const QString &piece) {
+        return JobFile::isMadePiece(piece) || piece == AppDir::file(QStringLiteral("firsttest.gcode"));
+    });
     auto combine = std::make_shared<Combine>();
     combine->jobPath = AppDir::file(QStringLiteral("show.gcode"));
     combine->pieces = fileList;
@@ -987,7 +880,7 @@ void FrontEnd::combineFinished(const std::shared_ptr<Combine> &combine)
         emit Sig_Refused(QStringLiteral("start"), false);
         return;
     }
-    if (combine->scan.gLines == 0) {
+    if (combine->scan.commandLines == 0) {
         // No pass, or pieces without a line: streaming it would only park the head.
         qWarning() << "job refused: it burns nothing, passes" << combine->passes << "pieces"
                    << combine->pieces;
@@ -1024,7 +917,6 @@ void FrontEnd::slotDrawBounding(QRectF rect)
     }
     if (engaged()) {
         fillBounding(rect);
-        m_rejections = 0;
         if (m_state == State::Idle)
             resetPacing();
         transition(Request::Preview, "preview");

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include "gcodemotion.h"
+#include "linepacer.h"
+
 #include <QQueue>
 #include <QRectF>
 #include <QString>
@@ -15,14 +17,17 @@ class GSendModel;
 class QTimer;
 
 // The streamer between the windows and the engraver. Every line to the machine goes through
-// it; job and preview lines are paced by the firmware's acknowledgements, one line per
-// acknowledgement, and any other reply while they run sends the current line again.
+// it; job and preview lines are paced by the firmware's replies (LinePacer): each reply answers
+// the oldest line in flight, an acknowledgement lets the next line go, and any other reply
+// refuses its line, which goes again.
 // The object lives on the GUI thread; its own thread only runs an idle event loop, and a job
 // file is joined on a helper thread so that Start never holds up the windows.
 //
 // It is the one owner of a job's lifecycle: every change of its state goes through one
 // guarded transition (transition(), with the table kTable in frontend.cpp) and is reported by
-// Sig_State; the windows' job states are views of it.
+// Sig_State; the windows' job states are views of it. While it is not idle nothing but the job
+// reaches the machine: a window's command line (but one that switches the laser off) and a
+// connect or disconnect by name are refused.
 class FrontEnd : public QThread
 {
     Q_OBJECT
@@ -65,19 +70,23 @@ public:
     static Transition transitionOf(State from, Request request);
 
     // Why a job or preview ended other than by its natural end or a cancel (Sig_JobStopped).
-    enum class Stop { Restarted, Rejected, PortLost, Silent, WriteFailed };
+    // RelativeRefused ends nothing: a line refused while the job moves in relative steps holds
+    // the job paused (sending it again could double a move the machine did take).
+    enum class Stop { Restarted, Rejected, PortLost, Silent, WriteFailed, RelativeRefused };
     Q_ENUM(Stop)
 
-    // So many replies in a row that are not acknowledgements stop a job or a preview.
+    // So many refusals of one line in a row stop a job or a preview.
     static constexpr int kMaxRejections = 10;
-    // Lines the pacing keeps unanswered without junk.
-    static constexpr int kInFlight = 2;
+    // Lines the pacing keeps unanswered.
+    static constexpr int kInFlight = LinePacer::kInFlight;
     // The silent-machine watchdog: a job or preview stops when no reply came for longer than
     // kWatchFactor times the time the last kWatchLines lines sent can take (each move at its
-    // feed, each dwell), plus kWatchSlackMs.
+    // feed, each dwell), plus kWatchSlackMs. For the application's own jobs and the preview it
+    // waits at most kOwnJobWatchMs beyond what the lines in flight take.
     static constexpr double kWatchFactor = 3.0;
     static constexpr int kWatchSlackMs = 10000;
-    static constexpr int kWatchLines = 32;
+    static constexpr int kWatchLines = LinePacer::kRecentLines;
+    static constexpr int kOwnJobWatchMs = 30000;
 
     FrontEnd(QObject *parent, CPSerialPort *serialPort);
     ~FrontEnd() override;
@@ -87,29 +96,24 @@ public:
     bool stopped() const;
     // The serial-port window was shown or a port connected by name, and not detached since.
     bool engaged() const { return m_link == Link::Engaged; }
-    // Lines sent that no reply has answered yet (counting a junk reply as no answer).
-    int unanswered() const { return m_unanswered; }
+    // Lines sent that no reply has answered yet.
+    int unanswered() const { return m_pacer.inFlight(); }
     // A job or preview runs, is paused or prepared, or a beam line with power went out.
     bool laserMayBeOn() const;
 
-    // The time in seconds that a line can take on the machine, from the position and feed
-    // before it; the position and feed are updated. Used by the watchdog.
-    struct Motion {
-        double x = 0;
-        double y = 0;
-        bool known = false;
-        double feed = 0; // mm/min, 0 unknown
-        bool relative = false;
-        bool inch = false;
-    };
-    static double lineSeconds(const QString &line, Motion &motion);
-
-    // A line that switches the beam off: "M5", or "M3"/"M4" with a power of zero ("M4 P0",
-    // "M4 P0.0").
-    static bool isLaserOff(const QString &line);
+    // What the watchdog reads of a line (gcodemotion.h).
+    using Motion = GCodeMotion::Motion;
+    static double lineSeconds(const QString &line, Motion &motion)
+    {
+        return GCodeMotion::lineSeconds(line, motion);
+    }
+    static bool isLaserOff(const QString &line) { return GCodeMotion::isLaserOff(line); }
 
     // The watchdog's margin, for tests: factor times the lines' time plus slack.
     void setWatchdog(double factor, int slackMs);
+    // The clock that the pacing and the watchdog read, for tests (milliseconds).
+    void setClock(LinePacer::Clock clock);
+    const LinePacer &pacer() const { return m_pacer; }
 
 protected:
     void run() override;
@@ -154,8 +158,12 @@ public slots:
     void slotPrepare();
     // The prepared job is given up before its pieces were handed over (nothing goes out).
     void slotWithdraw();
-    // The application quits: a job or preview ends and the laser goes off, when it may be on.
+    // The application quits: a job or preview ends, and "M4 P0" goes out last while a port is
+    // open.
     void slotQuit();
+    // What the clock brings: the watchdog, and the end of a quiet that lets a held line go. A
+    // timer calls it; tests that step the clock call it themselves.
+    void tick();
 
 private:
     struct Combine;
@@ -174,8 +182,12 @@ private:
     void reapCombiner();
     void judge(const QString &text);
     void banner();
-    void acknowledge();
-    void reject();
+    // A reply answered the oldest line in flight.
+    void answered(LinePacer::Reply reply);
+    void refused(const LinePacer::Line &line);
+    // Sends what the pacing lets go: refused lines again, then the next lines.
+    void pump();
+    void armQuiet();
     // Sends the next line of a running job or preview, for one answer.
     void release();
     // What an answer releases in the current state.
@@ -189,15 +201,13 @@ private:
     void endJob();
     // A job or preview that cannot go on: ended, reported, the laser off where the port is.
     void stopJob(Stop why, const QString &detail);
-    void send(const QString &line);
+    void send(const QString &line, LinePacer::Kind kind = LinePacer::Kind::Own);
+    void transmit(LinePacer::Line line);
     void sendCurrent();
     void attach();
     void resetPacing();
     void watch();
-    void stallGuard();
-    void pace();
-    void fill();
-    void noteAnswer();
+    qint64 watchBudgetMs() const;
     // The job kind ("Config.ini" [laser] "kPrint") and the chosen material's pass count.
     void readKindAndPasses();
     void fixPassCount(const QStringList &fileList);
@@ -216,33 +226,28 @@ private:
     QString m_fixedKind;
     int m_fixedPasses = 1;
     QQueue<QString> m_boundQueue;
-    // Replies in a row that were not acknowledgements.
-    int m_rejections = 0;
     // Reply bytes that do not end a line yet.
     QString m_pendingReply;
     // The last laser-power line the running job sent, sent again on resume.
     QString m_lastPower;
+    // A line that goes before the current one (the power, on resume).
+    QString m_prefix;
     // The last job line handed out, to leave out a move that repeats it.
     QString m_lastMove;
     bool m_jobRelative = false;
     quint64 m_jobLines = 0;
     // A beam line with power went out and nothing switched it off.
     bool m_beamOn = false;
-    // Lines sent and not answered: counting junk as no answer (m_unanswered) and as an answer
-    // (m_surelyPending, the lines still certainly waiting for their answer).
-    int m_unanswered = 0;
-    int m_surelyPending = 0;
-    // The watchdog.
+    LinePacer m_pacer;
+    // The watchdog's tick and the end of a quiet.
     QTimer *m_watchTimer;
-    QTimer *m_stallTimer;
-    QElapsedTimer m_sinceAnswer;
-    // The usual time between answers (ms), for the stall guard.
-    double m_answerGapMs = 50;
-    QVector<double> m_recentSeconds;
-    int m_recentNext = 0;
+    QTimer *m_quietTimer;
     Motion m_motion;
     double m_watchFactor = kWatchFactor;
     int m_watchSlackMs = kWatchSlackMs;
+    // The job is the application's own (pieces it made, the self-test file): the watchdog waits
+    // less for it.
+    bool m_ownJob = false;
     // The job file being joined, and the thread that joins it.
     std::shared_ptr<Combine> m_combine;
     QThread *m_combiner = nullptr;

@@ -5,6 +5,20 @@ namespace ReplyJudge {
 namespace {
 const QString kAck = QStringLiteral("oMG");
 const QString kBanner = QStringLiteral("start");
+
+bool isLead(QChar c)
+{
+    return c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char(' ') ||
+           c == QLatin1Char('\t');
+}
+
+// The lines of an end-stop report other than its "y_min:" line.
+bool isReportLine(QStringView line)
+{
+    const QStringView t = line.trimmed();
+    return t.startsWith(QLatin1String("Reporting endstop")) || t.startsWith(QLatin1String("x_min")) ||
+           t == QLatin1String("open") || t == QLatin1String("TRIGGERED");
+}
 } // namespace
 
 bool isBanner(QStringView line)
@@ -15,34 +29,27 @@ bool isBanner(QStringView line)
     return line.mid(i).startsWith(kBanner);
 }
 
-Kind judge(const QString &text)
-{
-    if (text.isEmpty())
-        return Kind::Empty;
-    if (isBanner(text))
-        return Kind::Banner;
-    if (text.contains(QLatin1String("y_min:")))
-        return Kind::EndStopReport;
-    if (text.startsWith(kAck))
-        return Kind::Acknowledgement;
-    return Kind::Other;
-}
-
 QVector<Kind> answers(const QString &text)
 {
-    QVector<QStringRef> lines = text.splitRef(QLatin1Char('\n'));
-    if (lines.size() > 1 && lines.last().isEmpty())
-        lines.removeLast();
-    if (lines.size() <= 1)
-        return {text.startsWith(kAck) ? Kind::Acknowledgement : Kind::Other};
     QVector<Kind> result;
-    for (const QStringRef &line : qAsConst(lines)) {
+    for (const QStringRef &raw : text.splitRef(QLatin1Char('\n'))) {
+        QStringView line(raw.unicode(), raw.size());
+        int lead = 0;
+        while (lead < line.size() && isLead(line.at(lead)))
+            ++lead;
+        line = line.mid(lead);
         if (line.trimmed().isEmpty())
             continue;
-        if (isBanner(QStringView(line.unicode(), line.size())))
+        if (isBanner(line))
             result << Kind::Banner;
+        else if (line.contains(QLatin1String("y_min:")))
+            result << Kind::EndStopReport;
+        else if (isReportLine(line))
+            continue;
+        else if (line.startsWith(kAck))
+            result << Kind::Acknowledgement;
         else
-            result << (line.startsWith(kAck) ? Kind::Acknowledgement : Kind::Other);
+            result << Kind::Other;
     }
     return result;
 }

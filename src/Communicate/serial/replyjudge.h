@@ -10,21 +10,19 @@ namespace ReplyJudge {
 enum class Kind {
     Empty,           // nothing to judge
     Banner,          // the firmware's start banner ("start...")
-    EndStopReport,   // holds "y_min:"; never an acknowledgement
+    EndStopReport,   // the line of an end-stop report that holds "y_min:": it answers "M119"
     Acknowledgement, // begins with "oMG"
-    Other            // anything else: the current line is sent again
+    Other            // anything else: it refuses its line
 };
-
-// The kind of one reply text; the rules are tried in the order of the enum.
-Kind judge(const QString &text);
 
 // True for the start banner: "start" at the front of the line, after any noise bytes (below
 // 0x20 or above 0x7e) that a board sends while it resets.
 bool isBanner(QStringView line);
 
-// The answers that an acknowledgement or other reply text holds, in order: Acknowledgement,
-// Other, or Banner for a line that begins with "start". A text of one line is one answer; in a
-// text of several lines every line that holds more than blanks is one.
+// The answers that a reply text holds, in order, one per line: Banner, EndStopReport,
+// Acknowledgement or Other. A line's leading carriage returns, line feeds and blanks are dropped
+// first; a line of blanks answers nothing, nor do the other lines of an end-stop report (its
+// heading, "x_min:", "open", "TRIGGERED").
 QVector<Kind> answers(const QString &text);
 
 // The end-stop state that one line of an end-stop report gives, or -1 for none:

@@ -51,6 +51,21 @@ void Bitmap2Svg::SetBintmap(QString path)
         qWarning() << "the picture cannot be traced, its outline stays empty:" << path;
 }
 
+bool Bitmap2Svg::hasOutline() const
+{
+    // A mark is 3 x 3 pixels in its corner; what it touches makes its outline larger.
+    const auto isMark = [this](const QRectF &r) {
+        const bool small = r.width() <= 4 && r.height() <= 4;
+        const bool topLeft = r.left() <= 1 && r.top() <= 1;
+        const bool bottomRight = r.right() >= m_picture.width() - 1 && r.bottom() >= m_picture.height() - 1;
+        return small && (topLeft || bottomRight);
+    };
+    for (const QxPotrace::Polygon &polygon : m_potrace.polygons())
+        if (!isMark(polygon.boundary.boundingRect()))
+            return true;
+    return false;
+}
+
 void Bitmap2Svg::OutPutSvg(QString fileName)
 {
     QSvgGenerator generator;

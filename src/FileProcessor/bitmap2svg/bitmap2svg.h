@@ -24,6 +24,8 @@ public:
     // Why the last picture was refused (too large to decode); empty when it was not. A refused
     // picture leaves no outlines.
     QString refusal() const { return m_refusal; }
+    // The trace found more than the corner marks: there is something to cut.
+    bool hasOutline() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;

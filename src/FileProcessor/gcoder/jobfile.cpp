@@ -64,10 +64,38 @@ bool LineFacts::skipped() const
     return firstNonBlank < 0 || (lastSemicolon >= 0 && firstNonBlank >= lastSemicolon);
 }
 
+void LineFacts::follow(char c)
+{
+    const bool g = c == 'G' || c == 'g';
+    switch (lead) {
+    case Lead::Blanks:
+        if (c == 'N' || c == 'n')
+            lead = Lead::Number;
+        else if (!isBlank(c))
+            lead = Lead::Decided;
+        break;
+    case Lead::Number:
+        if (isBlank(c))
+            lead = Lead::AfterNumber;
+        else if (c < '0' || c > '9')
+            lead = Lead::Decided;
+        break;
+    case Lead::AfterNumber:
+        if (!isBlank(c))
+            lead = Lead::Decided;
+        break;
+    case Lead::Decided:
+        return;
+    }
+    gWord = lead == Lead::Decided && g;
+}
+
 void LineFacts::add(const char *data, qint64 size)
 {
     if (size <= 0)
         return;
+    for (qint64 i = 0; i < size && lead != Lead::Decided; ++i)
+        follow(data[i]);
     for (qint64 i = 0; i < size && length + i < 4; ++i)
         head[length + i] = data[i];
     if (const void *semicolon = memrchr(data, ';', size_t(size)))
@@ -103,6 +131,8 @@ void LineScan::endLine()
     ++m_line;
     if (m_facts.beginsWithG())
         ++m_gLines;
+    if (!m_facts.skipped())
+        ++m_commandLines;
     if (m_overlong == 0 && m_facts.overlong())
         m_overlong = m_line;
     m_facts = LineFacts();
@@ -120,6 +150,7 @@ Scan scanFile(const QString &path)
     scan.why = read ? QString() : path + QStringLiteral(" cannot be read");
     lines.finish();
     scan.gLines = lines.gLines();
+    scan.commandLines = lines.commandLines();
     if (lines.overlongLine() > 0) {
         scan.overlongFile = path;
         scan.overlongLine = lines.overlongLine();
@@ -196,6 +227,7 @@ Scan join(const QString &jobPath, const QStringList &pieces, int passes, const s
             if (!written)
                 break;
             scan.gLines += lines.gLines();
+            scan.commandLines += lines.commandLines();
         }
     }
     if (written)

@@ -24,6 +24,10 @@ struct LineFacts {
     qint64 lastSemicolon = -1;
     qint64 firstNonBlank = -1;
     char head[4] = {0, 0, 0, 0};
+    // How far the line's first word is known: blanks so far, in a line number ("N30"), after
+    // one, or decided (gWord tells whether it is a G word, in either case).
+    enum class Lead : char { Blanks, Number, AfterNumber, Decided } lead = Lead::Blanks;
+    bool gWord = false;
 
     // One byte of the line; neither its line end nor a carriage return.
     void add(char c)
@@ -34,11 +38,15 @@ struct LineFacts {
             lastSemicolon = length;
         if (firstNonBlank < 0 && !isBlank(c))
             firstNonBlank = length;
+        if (lead != Lead::Decided)
+            follow(c);
         ++length;
     }
     // A run of such bytes.
     void add(const char *data, qint64 size);
-    bool beginsWithG() const { return length > 0 && head[0] == 'G'; }
+    // The first word, after blanks and a line number, is a G word ("G1", "g1", "N30 G21").
+    bool beginsWithG() const { return gWord; }
+    void follow(char c);
     // A comment line, an "M109" line, or a line of blanks before its comment: never sent.
     bool skipped() const;
     // What is sent: the bytes before the last ";", or the whole line.
@@ -56,6 +64,8 @@ public:
     void finish();
 
     quint64 gLines() const { return m_gLines; }
+    // Lines that the reader hands out: neither comments, "M109" lines nor blanks.
+    quint64 commandLines() const { return m_commandLines; }
     // The first overlong line, counted from 1; 0 for none.
     quint64 overlongLine() const { return m_overlong; }
 
@@ -64,6 +74,7 @@ private:
 
     LineFacts m_facts;
     quint64 m_gLines = 0;
+    quint64 m_commandLines = 0;
     quint64 m_line = 0;
     quint64 m_overlong = 0;
 };
@@ -72,6 +83,7 @@ private:
 struct Scan {
     QString why = QStringLiteral("not scanned"); // what went wrong, for the log; empty when it worked
     quint64 gLines = 0;                          // lines that begin with "G"
+    quint64 commandLines = 0;                    // lines that are sent
     QString overlongFile;                        // the file that holds the first overlong line, if any
     quint64 overlongLine = 0;                    // its line number, from 1
     QString unreadableFile;                      // a piece that cannot be opened or read

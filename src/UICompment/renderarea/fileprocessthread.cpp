@@ -91,12 +91,16 @@ void FileProcessThread::slotCuttingFile(CanvasJob job)
         m_svg2Gcode->SetCloseLine(true);
         // The tracer's corner marks set the extent and are not burnt.
         m_gModel->SetCornerMarks(true);
-        if (m_bitmap2Svg->refusal().isEmpty()) {
-            cutDrawing("out.svg", gcode, item, piece);
-            reportRefusal(piece, {m_svg2Gcode->refusal(), m_gModel->refusal()});
-        } else {
+        if (!m_bitmap2Svg->refusal().isEmpty()) {
             QFile::remove(piece);
             reportRefusal(piece, {m_bitmap2Svg->refusal()});
+        } else if (!m_bitmap2Svg->hasOutline()) {
+            // Its cut would only move the head about.
+            QFile::remove(piece);
+            reportRefusal(piece, {tr("%1 holds no outline to cut").arg(item.file)});
+        } else {
+            cutDrawing("out.svg", gcode, item, piece);
+            reportRefusal(piece, {m_svg2Gcode->refusal(), m_gModel->refusal()});
         }
         fileList << piece;
         QFile::remove(gcode);

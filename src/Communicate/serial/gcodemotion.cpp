@@ -1,0 +1,213 @@
+#include "gcodemotion.h"
+
+#include "Common/sceneunits.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace GCodeMotion {
+
+namespace {
+// The guesses where a line does not tell: a move from an unknown position travels this far, at
+// this feed when none was given (mm, mm/min).
+const double kUnknownTravel = 500;
+const double kDefaultRapidFeed = 1000;
+const double kDefaultFeed = 100;
+
+// Calls take(letter, value, fraction) for every word of the line, its letter in upper case;
+// comments (after ";" and in parentheses) are left out.
+template <typename Take> void forEachWord(const QString &line, Take take)
+{
+    const int n = line.size();
+    int i = 0;
+    while (i < n) {
+        const QChar c = line.at(i);
+        if (c == QLatin1Char(';'))
+            return;
+        if (c == QLatin1Char('(')) {
+            const int close = line.indexOf(QLatin1Char(')'), i + 1);
+            if (close < 0)
+                return;
+            i = close + 1;
+            continue;
+        }
+        if (!c.isLetter()) {
+            ++i;
+            continue;
+        }
+        int j = i + 1;
+        while (j < n && line.at(j).isSpace())
+            ++j;
+        int k = j;
+        bool fraction = false;
+        while (k < n) {
+            const QChar d = line.at(k);
+            if (d == QLatin1Char('.'))
+                fraction = true;
+            else if (!d.isDigit() && !((d == QLatin1Char('-') || d == QLatin1Char('+')) && k == j))
+                break;
+            ++k;
+        }
+        bool ok = false;
+        const double value = k > j ? line.mid(j, k - j).toDouble(&ok) : 0;
+        i = k > j ? k : i + 1;
+        if (ok && !take(c.toUpper(), value, fraction))
+            return;
+    }
+}
+} // namespace
+
+double lineSeconds(const QString &line, Motion &motion)
+{
+    bool move = false;
+    bool rapid = false;
+    bool home = false;
+    bool dwellWord = false;
+    double dwell = 0;
+    bool hasX = false, hasY = false;
+    double x = 0, y = 0;
+    forEachWord(line, [&](QChar letter, double value, bool) {
+        switch (letter.unicode()) {
+        case 'G': {
+            const int g = int(value);
+            if (g == 0 || g == 1) {
+                move = true;
+                rapid = g == 0;
+            } else if (g == 4) {
+                dwellWord = true;
+            } else if (g == 28) {
+                home = true;
+            } else if (g == 90) {
+                motion.relative = false;
+            } else if (g == 91) {
+                motion.relative = true;
+            } else if (g == 20) {
+                motion.inch = true;
+            } else if (g == 21) {
+                motion.inch = false;
+            }
+            break;
+        }
+        case 'X':
+            hasX = true;
+            x = value;
+            break;
+        case 'Y':
+            hasY = true;
+            y = value;
+            break;
+        case 'F':
+            if (value > 0)
+                motion.feed = value * (motion.inch ? SceneUnits::kMillimetresPerInch : 1);
+            break;
+        case 'P':
+            if (dwellWord)
+                dwell = std::abs(value) / 1000;
+            break;
+        case 'S':
+            if (dwellWord)
+                dwell = std::abs(value);
+            break;
+        default:
+            break;
+        }
+        return true;
+    });
+    if (dwellWord)
+        return dwell;
+    const double scale = motion.inch ? SceneUnits::kMillimetresPerInch : 1;
+    if (home) {
+        motion.known = false;
+        return kUnknownTravel / (kDefaultRapidFeed / 60);
+    }
+    if (!move || (!hasX && !hasY))
+        return 0;
+    double distance = 0;
+    if (motion.relative) {
+        distance = std::hypot(hasX ? x * scale : 0, hasY ? y * scale : 0);
+        motion.x += hasX ? x * scale : 0;
+        motion.y += hasY ? y * scale : 0;
+    } else {
+        const double tx = hasX ? x * scale : motion.x;
+        const double ty = hasY ? y * scale : motion.y;
+        distance = motion.known ? std::hypot(tx - motion.x, ty - motion.y) : kUnknownTravel;
+        motion.x = tx;
+        motion.y = ty;
+        if (hasX && hasY)
+            motion.known = true;
+    }
+    const double feed = motion.feed > 0 ? motion.feed : (rapid ? kDefaultRapidFeed : kDefaultFeed);
+    return distance / (feed / 60);
+}
+
+bool relativeAfter(const QString &line, bool relative)
+{
+    forEachWord(line, [&relative](QChar letter, double value, bool fraction) {
+        if (letter == QLatin1Char('G') && !fraction) {
+            if (value == 91)
+                relative = true;
+            else if (value == 90)
+                relative = false;
+        }
+        return true;
+    });
+    return relative;
+}
+
+int firstG(const QString &line)
+{
+    int g = -1;
+    forEachWord(line, [&g](QChar letter, double value, bool fraction) {
+        if (letter != QLatin1Char('G'))
+            return true;
+        g = fraction || value < 0 || value > 999 ? -1 : int(value);
+        return false;
+    });
+    return g;
+}
+
+bool beginsWithG1(const QString &line)
+{
+    static const QRegularExpression g1(QStringLiteral("^\\s*(?:[Nn]\\d+\\s*)?[Gg]1"));
+    return g1.match(line).hasMatch();
+}
+
+bool isLaserOff(const QString &line)
+{
+    static const QRegularExpression off(QStringLiteral("^M5$|^M[34] *P(0+(\\.0*)?|\\.0+)$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return off.match(line.trimmed()).hasMatch();
+}
+
+bool isPowerLine(const QString &line)
+{
+    const QString t = line.trimmed();
+    return t.startsWith(QLatin1String("M3"), Qt::CaseInsensitive) ||
+           t.startsWith(QLatin1String("M4"), Qt::CaseInsensitive) ||
+           t.startsWith(QLatin1String("M5"), Qt::CaseInsensitive);
+}
+
+bool leavesLaserOff(const QString &powerLine)
+{
+    if (powerLine.isEmpty())
+        return true;
+    bool number = false;
+    const double power = powerLine.mid(4)
+                             .section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty)
+                             .trimmed()
+                             .toDouble(&number);
+    return number && power == 0;
+}
+
+QString withoutBlanks(const QString &line)
+{
+    QString out;
+    out.reserve(line.size());
+    for (const QChar c : line)
+        if (!c.isSpace())
+            out += c;
+    return out;
+}
+
+} // namespace GCodeMotion

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+// What the streamer reads of a G-code line: its words, the time it can take on the machine, the
+// beam and the distance mode it sets.
+namespace GCodeMotion {
+
+// The machine as the lines sent so far leave it.
+struct Motion {
+    double x = 0;
+    double y = 0;
+    bool known = false;
+    double feed = 0; // mm/min, 0 unknown
+    bool relative = false;
+    bool inch = false;
+};
+
+// The time in seconds that a line can take on the machine, from the position and feed before
+// it; the position, feed and modes are updated. A dwell's P is in milliseconds, its S in seconds.
+double lineSeconds(const QString &line, Motion &motion);
+
+// The distance mode after the line: "G91" anywhere on it is relative, "G90" absolute, the last
+// one winning; otherwise it stays.
+bool relativeAfter(const QString &line, bool relative);
+
+// The number of the line's first G word ("G1 X2" 1, "N10 g01" 1, "G90" 90), -1 for none or a
+// G word with a fraction.
+int firstG(const QString &line);
+
+// The line begins, after blanks and a line number, with "G1" in either case.
+bool beginsWithG1(const QString &line);
+
+// A line that switches the beam off: "M5", or "M3"/"M4" with a power of zero ("M4 P0",
+// "M4 P0.0").
+bool isLaserOff(const QString &line);
+// An "M3", "M4" or "M5" line.
+bool isPowerLine(const QString &line);
+// No power line at all, or one that sets the power to 0.
+bool leavesLaserOff(const QString &powerLine);
+
+QString withoutBlanks(const QString &line);
+
+} // namespace GCodeMotion
