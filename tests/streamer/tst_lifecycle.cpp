@@ -221,6 +221,7 @@ QByteArray jobOf(int lines)
 
 Q_DECLARE_METATYPE(FrontEnd::State)
 Q_DECLARE_METATYPE(FrontEnd::Request)
+Q_DECLARE_METATYPE(FrontEnd::Event)
 
 class TestLifecycle : public QObject
 {
@@ -229,6 +230,8 @@ private slots:
     void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false")); }
     void transitionTable_data();
     void transitionTable();
+    void eventTable_data();
+    void eventTable();
     void oneStateSignal();
     void pauseWhilePreparedHoldsTheJob_data();
     void pauseWhilePreparedHoldsTheJob();
@@ -279,6 +282,60 @@ void TestLifecycle::transitionTable()
     QCOMPARE(t.verdict == FrontEnd::Verdict::Refuse, want.refusal != nullptr);
     if (t.verdict == FrontEnd::Verdict::Go && request != R::Stream)
         QCOMPARE(t.to, want.to);
+}
+
+void TestLifecycle::eventTable_data()
+{
+    QTest::addColumn<FrontEnd::State>("from");
+    QTest::addColumn<FrontEnd::Event>("event");
+    const QMetaEnum states = QMetaEnum::fromType<FrontEnd::State>();
+    const QMetaEnum events = QMetaEnum::fromType<FrontEnd::Event>();
+    for (int s = 0; s < FrontEnd::kStateCount; ++s)
+        for (int e = 0; e < FrontEnd::kEventCount; ++e)
+            QTest::addRow("%s x %s", states.valueToKey(s), events.valueToKey(e))
+                << S(s) << FrontEnd::Event(e);
+}
+
+// What a job's own events make of each state: every stop ends in Idle, a join starts only an
+// unpaused job, the first line streams it.
+void TestLifecycle::eventTable()
+{
+    QFETCH(FrontEnd::State, from);
+    QFETCH(FrontEnd::Event, event);
+    using E = FrontEnd::Event;
+    S to = from;
+    switch (event) {
+    case E::Joined:
+        if (from == S::Combining)
+            to = S::Starting;
+        break;
+    case E::Refused:
+        if (from == S::Combining || from == S::CombiningPaused || from == S::Starting)
+            to = S::Idle;
+        break;
+    case E::FirstLine:
+        if (from == S::Starting)
+            to = S::Streaming;
+        break;
+    case E::Finished:
+        if (from == S::Starting || from == S::Streaming || from == S::Paused || from == S::Previewing)
+            to = S::Idle;
+        break;
+    case E::Stopped:
+        to = S::Idle;
+        break;
+    case E::PreviewHeld:
+        if (from == S::Idle)
+            to = S::PreviewPaused;
+        break;
+    case E::PreviewDropped:
+        if (from == S::Previewing || from == S::PreviewPaused)
+            to = S::Idle;
+        break;
+    }
+    const FrontEnd::Transition t = FrontEnd::transitionOf(from, event);
+    QCOMPARE(t.verdict == FrontEnd::Verdict::Go, to != from);
+    QCOMPARE(t.to, to);
 }
 
 void TestLifecycle::oneStateSignal()

@@ -95,6 +95,42 @@ constexpr FrontEnd::Transition kTable[FrontEnd::kStateCount][FrontEnd::kRequestC
     {refuse(S::PreviewPaused), refuse(S::PreviewPaused), refuse(S::PreviewPaused), ignore(S::PreviewPaused),
      go(S::Previewing), go(S::Idle), go(S::Previewing), ignore(S::PreviewPaused)},
 };
+
+// What each event does in each state; columns in the order of FrontEnd::Event:
+// Joined, Refused, FirstLine, Finished, Stopped, PreviewHeld, PreviewDropped.
+// A job or preview that stops for any reason ends in Idle; a job file joined during a pause
+// waits for Resume.
+constexpr FrontEnd::Transition kEvents[FrontEnd::kStateCount][FrontEnd::kEventCount] = {
+    /* Idle */ {ignore(S::Idle), ignore(S::Idle), ignore(S::Idle), ignore(S::Idle), ignore(S::Idle),
+                go(S::PreviewPaused), ignore(S::Idle)},
+    /* Preparing */
+    {ignore(S::Preparing), ignore(S::Preparing), ignore(S::Preparing), ignore(S::Preparing), go(S::Idle),
+     ignore(S::Preparing), ignore(S::Preparing)},
+    /* PreparingPaused */
+    {ignore(S::PreparingPaused), ignore(S::PreparingPaused), ignore(S::PreparingPaused),
+     ignore(S::PreparingPaused), go(S::Idle), ignore(S::PreparingPaused), ignore(S::PreparingPaused)},
+    /* Combining */
+    {go(S::Starting), go(S::Idle), ignore(S::Combining), ignore(S::Combining), go(S::Idle),
+     ignore(S::Combining), ignore(S::Combining)},
+    /* CombiningPaused */
+    {ignore(S::CombiningPaused), go(S::Idle), ignore(S::CombiningPaused), ignore(S::CombiningPaused),
+     go(S::Idle), ignore(S::CombiningPaused), ignore(S::CombiningPaused)},
+    /* Starting: a file without command lines finishes at once */
+    {ignore(S::Starting), go(S::Idle), go(S::Streaming), go(S::Idle), go(S::Idle), ignore(S::Starting),
+     ignore(S::Starting)},
+    /* Streaming */
+    {ignore(S::Streaming), ignore(S::Streaming), ignore(S::Streaming), go(S::Idle), go(S::Idle),
+     ignore(S::Streaming), ignore(S::Streaming)},
+    /* Paused: a resume after the last line finishes */
+    {ignore(S::Paused), ignore(S::Paused), ignore(S::Paused), go(S::Idle), go(S::Idle), ignore(S::Paused),
+     ignore(S::Paused)},
+    /* Previewing */
+    {ignore(S::Previewing), ignore(S::Previewing), ignore(S::Previewing), go(S::Idle), go(S::Idle),
+     ignore(S::Previewing), go(S::Idle)},
+    /* PreviewPaused */
+    {ignore(S::PreviewPaused), ignore(S::PreviewPaused), ignore(S::PreviewPaused), ignore(S::PreviewPaused),
+     go(S::Idle), ignore(S::PreviewPaused), go(S::Idle)},
+};
 } // namespace
 
 // A job file being joined on the helper thread.
@@ -109,6 +145,20 @@ struct FrontEnd::Combine {
 FrontEnd::Transition FrontEnd::transitionOf(State from, Request request)
 {
     return kTable[int(from)][int(request)];
+}
+
+FrontEnd::Transition FrontEnd::transitionOf(State from, Event event)
+{
+    return kEvents[int(from)][int(event)];
+}
+
+bool FrontEnd::happen(Event event)
+{
+    const Transition t = transitionOf(m_state, event);
+    if (t.verdict != Verdict::Go)
+        return false;
+    setState(t.to);
+    return true;
 }
 
 FrontEnd::FrontEnd(QObject *parent, CPSerialPort *serialPort)
@@ -412,7 +462,7 @@ void FrontEnd::proceed()
     switch (m_state) {
     case State::Previewing:
         if (m_boundQueue.isEmpty()) {
-            setState(State::Idle);
+            happen(Event::Finished);
             return;
         }
         m_current = m_boundQueue.dequeue();
@@ -420,7 +470,7 @@ void FrontEnd::proceed()
         return;
     case State::Starting:
         // The first line, held back at the start.
-        setState(State::Streaming);
+        happen(Event::FirstLine);
         sendCurrent();
         return;
     case State::Streaming:
@@ -525,7 +575,7 @@ bool FrontEnd::advance()
         if (!leavesLaserOff(m_lastPower))
             send(kLaserOff);
         send(kPark);
-        setState(State::Idle);
+        happen(Event::Finished);
         // A resume after the end has nothing to send again.
         m_lastPower.clear();
         m_reader->reset();
@@ -561,7 +611,7 @@ bool FrontEnd::refuseOverlong(const QString &file, quint64 line)
     qWarning() << "job refused: line" << line << "of" << file << "is longer than" << JobFile::kMaxLineBytes
                << "bytes";
     m_reader->reset();
-    setState(State::Idle);
+    happen(Event::Refused);
     MessageBox::information(nullptr, tr("Notice"),
                             tr("The job was not started: line %1 of %2 is longer than %3 bytes, which no "
                                "engraver takes.")
@@ -574,7 +624,7 @@ bool FrontEnd::refuseOverlong(const QString &file, quint64 line)
 
 void FrontEnd::startStreaming()
 {
-    setState(State::Starting);
+    happen(Event::Joined);
     m_lastPower.clear();
     m_lastMove.clear();
     m_jobRelative = false;
@@ -627,7 +677,7 @@ void FrontEnd::endJob()
     m_pacer.clearResends();
     m_reader->reset();
     m_boundQueue.clear();
-    setState(State::Idle);
+    happen(Event::Stopped);
 }
 
 void FrontEnd::serialWriteFailed()
@@ -817,8 +867,7 @@ void FrontEnd::fixPassCount(const QStringList &fileList)
 
 void FrontEnd::slotCombineFile(QStringList fileList)
 {
-    const State from = m_state;
-    if (transitionOf(from, Request::Combine).verdict == Verdict::Go)
+    if (can(Request::Combine))
         fixPassCount(fileList);
     if (!transition(Request::Combine, "job start"))
         return;
@@ -866,7 +915,7 @@ void FrontEnd::combineFinished(const std::shared_ptr<Combine> &combine)
         return;
     if (!combine->scan.unreadableFile.isEmpty()) {
         // The pieces stay, so the job can be tried again.
-        setState(State::Idle);
+        happen(Event::Refused);
         MessageBox::information(
             nullptr, tr("Notice"),
             tr("The job was not started: the piece %1 cannot be read.").arg(combine->scan.unreadableFile));
@@ -875,7 +924,7 @@ void FrontEnd::combineFinished(const std::shared_ptr<Combine> &combine)
     }
     if (!combine->scan.ok()) {
         // Nothing is started and the pieces stay, so the job can be tried again.
-        setState(State::Idle);
+        happen(Event::Refused);
         MessageBox::information(nullptr, QStringLiteral("Notice"), QStringLiteral("Can not show!"));
         emit Sig_Refused(QStringLiteral("start"), false);
         return;
@@ -884,7 +933,7 @@ void FrontEnd::combineFinished(const std::shared_ptr<Combine> &combine)
         // No pass, or pieces without a line: streaming it would only park the head.
         qWarning() << "job refused: it burns nothing, passes" << combine->passes << "pieces"
                    << combine->pieces;
-        setState(State::Idle);
+        happen(Event::Refused);
         MessageBox::information(
             nullptr, tr("Notice"),
             tr("The job was not started: it has nothing to engrave (no pass or no line)."));
@@ -928,8 +977,7 @@ void FrontEnd::genBounding(QRectF rect)
 {
     if (m_state != State::Idle && !previewActive())
         return;
-    if (m_state == State::Idle)
-        setState(State::PreviewPaused);
+    happen(Event::PreviewHeld);
     fillBounding(rect);
 }
 
@@ -963,15 +1011,11 @@ void FrontEnd::setBounding(QQueue<QString> a, bool bounddraws)
     if (m_state != State::Idle && !previewActive())
         return;
     m_boundQueue = a;
-    if (bounddraws && m_state == State::Idle)
-        setState(State::PreviewPaused);
-    else if (!bounddraws)
-        setState(State::Idle);
+    happen(bounddraws ? Event::PreviewHeld : Event::PreviewDropped);
 }
 
 void FrontEnd::resetBounding()
 {
     m_boundQueue.clear();
-    if (previewActive())
-        setState(State::Idle);
+    happen(Event::PreviewDropped);
 }

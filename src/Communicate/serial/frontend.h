@@ -69,6 +69,17 @@ public:
     };
     static Transition transitionOf(State from, Request request);
 
+    // What happens to a job on its own: its file joined (Joined) or refused (Refused), its first
+    // line gone (FirstLine), its file or preview at its end (Finished), a stop that is not the
+    // natural end (Stopped), a preview queue held or dropped by a direct call (PreviewHeld,
+    // PreviewDropped). Each goes through its own table, like the requests.
+    enum class Event { Joined, Refused, FirstLine, Finished, Stopped, PreviewHeld, PreviewDropped };
+    Q_ENUM(Event)
+    static constexpr int kEventCount = int(Event::PreviewDropped) + 1;
+    static Transition transitionOf(State from, Event event);
+    // The request would be carried out now; nothing changes.
+    bool can(Request request) const { return transitionOf(m_state, request).verdict == Verdict::Go; }
+
     // Why a job or preview ended other than by its natural end or a cancel (Sig_JobStopped).
     // RelativeRefused ends nothing: a line refused while the job moves in relative steps holds
     // the job paused (sending it again could double a move the machine did take).
@@ -172,6 +183,8 @@ private:
     // The guarded transition: the table's verdict for the request in the current state;
     // a refusal is reported. True when the request is to be carried out.
     bool transition(Request request, const char *what);
+    // The event's transition; false when it changes nothing.
+    bool happen(Event event);
     // The one place where the state changes.
     void setState(State next);
     bool jobActive() const;
