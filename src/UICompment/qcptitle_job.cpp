@@ -4,6 +4,7 @@
 // what the streamer reports (slotStreamerState).
 #include "qcptitle.h"
 
+#include "Common/busynotice.h"
 #include "Common/messagebox.h"
 #include "FileProcessor/gcoder/jobfile.h"
 #include "UICompment/ba_easyform.h"
@@ -28,11 +29,7 @@ bool QCPTitle::busy() const
 
 bool QCPTitle::refusedWhileBusy(const char *what)
 {
-    if (!busy())
-        return false;
-    qWarning() << "job running, refused:" << what;
-    JobState::showBusyNotice(this);
-    return true;
+    return BusyNotice::refused(busy(), this, what);
 }
 
 bool QCPTitle::holdUpload(const QString &path)
@@ -305,7 +302,9 @@ void QCPTitle::slotBA(QString word)
         m_easy->hide();
         m_easyn->show();
     } else if (word == QLatin1String("backhome")) {
-        emit Sig_MWin(QStringLiteral("backhome"));
+        // The guide page leads into the wizard, whose pages reach the machine.
+        if (!refusedWhileBusy("back home"))
+            emit Sig_MWin(QStringLiteral("backhome"));
     } else if (word == QLatin1String("showpannel")) {
         showJogPanel();
     } else if (word == QLatin1String("showtext")) {
