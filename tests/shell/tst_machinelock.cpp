@@ -68,13 +68,15 @@ private slots:
     void cleanup();
     void refusedWhileBusy_data();
     void refusedWhileBusy();
+    void connectByNameIsRefused();
     void endStopPollWaitsForTheJob();
     void leavingTheLaserPageSwitchesTheBeamOff_data();
     void leavingTheLaserPageSwitchesTheBeamOff();
 
 private:
-    // Brings the streamer into a busy state: "prepared", "running" (the wizard's test job on a
-    // machine that stopped answering) or "paused" (a main-window job).
+    // Brings the streamer into a busy state: "prepared", "previewing" or "running" (the
+    // bounding-box preview or the wizard's test job on a machine that stopped answering) or
+    // "paused" (a main-window job).
     void makeBusy(const QString &how);
     bool idle() const { return m_frontEnd->state() == FrontEnd::State::Idle; }
 
@@ -131,6 +133,13 @@ void TestMachineLock::makeBusy(const QString &how)
         QCOMPARE(m_frontEnd->state(), FrontEnd::State::Preparing);
         return;
     }
+    if (how == "previewing") {
+        QVERIFY(m_sim.command("silent 1"));
+        emit m_manager->Sig_Bounding(QRectF(0, 0, 200, 100));
+        SimulatorClient::settle(50);
+        QCOMPARE(m_frontEnd->state(), FrontEnd::State::Previewing);
+        return;
+    }
     const int before = m_sim.received().size();
     if (how == "running") {
         QWidget *page = windowOf("AE_BeginForm");
@@ -179,7 +188,7 @@ void TestMachineLock::refusedWhileBusy_data()
         {"QCPTitle", "btnBackHome", "AA_LoadForm"},
         {"CPSerialPort", "btnConnect", ""},
     };
-    for (const char *busy : {"prepared", "running", "paused"})
+    for (const char *busy : {"prepared", "previewing", "running", "paused"})
         for (const Road &road : roads)
             QTest::addRow("%s %s %s", busy, road.window, road.button)
                 << busy << road.window << road.button << road.instead;
@@ -229,6 +238,19 @@ void TestMachineLock::refusedWhileBusy()
         if (instead.startsWith("M4"))
             QTest::mouseClick(pressed, Qt::LeftButton);
     }
+}
+
+// The serial-port window owns the port: a request by name neither closes nor opens it under a
+// job.
+void TestMachineLock::connectByNameIsRefused()
+{
+    makeBusy("paused");
+    const QByteArray wire = m_sim.received();
+    emit m_manager->Sig_SerialConnect(m_sim.portPath());
+    QCOMPARE(m_boxes.count(), 1);
+    QVERIFY(m_boxes.shown(kBusyTitle, kBusyText));
+    QVERIFY(m_main->serialConnected);
+    QCOMPARE(m_sim.received(), wire);
 }
 
 // The end-stop poll sends nothing between the lines of a job and goes on after it.
