@@ -30,6 +30,7 @@ void AH_HexForm::languageUpdate()
 void AH_HexForm::slotStreamerState(int state)
 {
     m_job.setStreamer(state);
+    m_hexLoad->slotStreamerState(state);
 }
 
 void AH_HexForm::on_btnHex_clicked()

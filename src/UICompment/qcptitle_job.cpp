@@ -10,6 +10,7 @@
 #include "UICompment/ba_easyform.h"
 #include "UICompment/bb_easynform.h"
 #include "UICompment/bc_expertform.h"
+#include "UICompment/hexloadform.h"
 #include "UICompment/renderarea/bd_viewform.h"
 #include "UICompment/renderarea/postionform.h"
 #include "UICompment/renderarea/textform.h"
@@ -70,6 +71,7 @@ void QCPTitle::slotStreamerState(int state)
 {
     const bool wasIdle = jobState.streamerIdle();
     jobState.setStreamer(state);
+    m_hexLoadForm->slotStreamerState(state);
     qDebug() << "job state" << jobState.state() << "(streamer" << state << ")";
     setStartLook(jobState.state() != JobState::Printing);
     // The job's kind, material and fields are those of the Start until the streamer is idle.

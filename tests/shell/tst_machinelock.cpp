@@ -69,6 +69,7 @@ private slots:
     void refusedWhileBusy_data();
     void refusedWhileBusy();
     void connectByNameIsRefused();
+    void flashingWindowsWaitForTheJob();
     void endStopPollWaitsForTheJob();
     void leavingTheLaserPageSwitchesTheBeamOff_data();
     void leavingTheLaserPageSwitchesTheBeamOff();
@@ -251,6 +252,28 @@ void TestMachineLock::connectByNameIsRefused()
     QVERIFY(m_boxes.shown(kBusyTitle, kBusyText));
     QVERIFY(m_main->serialConnected);
     QCOMPARE(m_sim.received(), wire);
+}
+
+// Neither firmware-flashing window, the wizard's nor the main window's, starts a flash under a
+// job, though it was opened before the job began.
+void TestMachineLock::flashingWindowsWaitForTheJob()
+{
+    QList<HexLoadForm *> flashing;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *window = qobject_cast<HexLoadForm *>(widget))
+            flashing << window;
+    QCOMPARE(flashing.size(), 2);
+    for (HexLoadForm *window : flashing)
+        window->show();
+    makeBusy("paused");
+    for (HexLoadForm *window : flashing) {
+        m_boxes.clear();
+        QTest::mouseClick(button(window, "btnLoad"), Qt::LeftButton);
+        QCOMPARE(m_boxes.count(), 1);
+        QVERIFY(m_boxes.shown(kBusyTitle, kBusyText));
+        QVERIFY(window->findChild<QWidget *>("label")->isHidden());
+    }
+    QVERIFY(m_main->serialConnected);
 }
 
 // The end-stop poll sends nothing between the lines of a job and goes on after it.
