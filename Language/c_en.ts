@@ -947,6 +947,10 @@
         <translation>The programmer did not finish in time.</translation>
     </message>
     <message>
+        <source>The programmer printed nothing for %1 s.</source>
+        <translation>The programmer printed nothing for %1 s.</translation>
+    </message>
+    <message>
         <source>The programmer crashed.</source>
         <translation>The programmer crashed.</translation>
     </message>

@@ -939,6 +939,10 @@
         <translation>烧录程序未能按时结束。</translation>
     </message>
     <message>
+        <source>The programmer printed nothing for %1 s.</source>
+        <translation>烧录程序已有 %1 秒没有任何输出。</translation>
+    </message>
+    <message>
         <source>The programmer crashed.</source>
         <translation>烧录程序异常退出。</translation>
     </message>

@@ -49,22 +49,36 @@ void AC_AutoCheckForm::slotTimeOut()
         m_pollTimer->stop();
         return;
     }
+    // A query would go out between the lines of the job: the poll waits for the streamer.
+    if (!m_job.streamerIdle())
+        return;
     emit Sig_ToLaser(QStringLiteral("M119"));
+}
+
+void AC_AutoCheckForm::slotStreamerState(int state)
+{
+    m_job.setStreamer(state);
 }
 
 void AC_AutoCheckForm::on_btnAutoHome_clicked()
 {
+    if (m_job.refused(this, "homing"))
+        return;
     emit Sig_ToLaser(QStringLiteral("G28 X Y"));
 }
 
 void AC_AutoCheckForm::on_btnPre_clicked()
 {
+    if (m_job.refused(this, "back to the connection page"))
+        return;
     emit Sig_AC(QStringLiteral("pre"));
     m_pollTimer->stop();
 }
 
 void AC_AutoCheckForm::on_btnAutoCheck_clicked()
 {
+    if (m_job.refused(this, "on to the laser page"))
+        return;
     emit Sig_AC(QStringLiteral("next"));
     m_pollTimer->stop();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UICompment/jobstate.h"
+
 #include <QWidget>
 
 class QTimer;
@@ -9,7 +11,8 @@ class AC_AutoCheckForm;
 
 // The wizard's end-stop check page: homes the machine and, while the machine is connected and
 // the page is up, asks for the end-stop states ("M119") every 500 ms and shows them on the
-// X and Y indicators.
+// X and Y indicators. While the streamer is busy nothing goes out from the page and the ways to
+// the connection and laser pages are closed.
 class AC_AutoCheckForm : public QWidget
 {
     Q_OBJECT
@@ -34,6 +37,8 @@ signals:
 
 public slots:
     void slotTimeOut();
+    // The streamer's state (FrontEnd::Sig_State).
+    void slotStreamerState(int state);
 
 private slots:
     void on_btnPre_clicked();
@@ -49,4 +54,5 @@ private:
     QTimer *m_pollTimer;
     bool m_connected = false;
     bool m_noticeOpen = false;
+    JobState m_job;
 };

@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDebug>
+#include <QHideEvent>
 #include <QIcon>
 
 namespace {
@@ -33,14 +35,24 @@ void AD_LaserForm::languageUpdate()
     ui->retranslateUi(this);
 }
 
+void AD_LaserForm::slotStreamerState(int state)
+{
+    m_job.setStreamer(state);
+}
+
 void AD_LaserForm::on_btnLaser_clicked()
 {
+    // Switching the beam off is never refused.
+    if (!m_laserOn && m_job.refused(this, "focus beam"))
+        return;
     m_laserOn = !m_laserOn;
     emit Sig_ToLaser(m_laserOn ? kFocusOn : kBeamOff);
 }
 
 void AD_LaserForm::on_btnPre_clicked()
 {
+    if (m_job.refused(this, "back to the end-stop page"))
+        return;
     emit Sig_AD(QStringLiteral("pre"));
 }
 
@@ -49,12 +61,27 @@ void AD_LaserForm::on_btnNext_clicked()
     emit Sig_AD(QStringLiteral("next"));
 }
 
+void AD_LaserForm::beamOff()
+{
+    m_laserOn = false;
+    emit Sig_ToLaser(kBeamOff);
+}
+
+void AD_LaserForm::hideEvent(QHideEvent *event)
+{
+    // A minimised page is still up; a hidden or closed one is left.
+    if (!event->spontaneous() && m_laserOn) {
+        qDebug() << "laser page left with the focus beam on: switched off";
+        beamOff();
+    }
+    QWidget::hideEvent(event);
+}
+
 void AD_LaserForm::slotQuit()
 {
     if (!m_laserOn)
         return;
-    m_laserOn = false;
-    emit Sig_ToLaser(kBeamOff);
+    beamOff();
     // The event loop has ended; the serial port writes only from events.
     const QDeadlineTimer deadline(kOffLineMs);
     while (!deadline.hasExpired())

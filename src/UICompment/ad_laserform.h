@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UICompment/jobstate.h"
+
 #include <QWidget>
 
 namespace Ui {
@@ -7,7 +9,8 @@ class AD_LaserForm;
 }
 
 // The wizard's laser check page: one toggle switches the weak focusing beam on ("M4 P25")
-// and off ("M4 P0").
+// and off ("M4 P0"). Leaving the page switches a beam it left on off; while the streamer is
+// busy the beam does not go on and the way back is closed.
 class AD_LaserForm : public QWidget
 {
     Q_OBJECT
@@ -17,6 +20,10 @@ public:
     ~AD_LaserForm() override;
 
     void languageUpdate();
+
+public slots:
+    // The streamer's state (FrontEnd::Sig_State).
+    void slotStreamerState(int state);
 
 signals:
     void Sig_AD(QString);
@@ -29,7 +36,14 @@ private slots:
     // The application is quitting: a beam this page switched on is switched off.
     void slotQuit();
 
+protected:
+    // However the page is left (its buttons, the title bar, a page switch), the beam goes off.
+    void hideEvent(QHideEvent *event) override;
+
 private:
+    void beamOff();
+
     Ui::AD_LaserForm *ui;
     bool m_laserOn = false;
+    JobState m_job;
 };

@@ -2,6 +2,7 @@
 #include "ui_ae_beginform.h"
 
 #include "Common/appdir.h"
+#include "Common/busynotice.h"
 #include "Common/messagebox.h"
 #include "UICompment/jobstate.h"
 #include "UICompment/shownmovie.h"
@@ -96,6 +97,9 @@ void AE_BeginForm::on_pushButton_2_clicked()
 
 void AE_BeginForm::on_btnPre_clicked()
 {
+    // The laser page's focus beam would burn into the job.
+    if (BusyNotice::refused(!m_streamerIdle, this, "back to the laser page"))
+        return;
     emit Sig_AE(QStringLiteral("pre"));
 }
 

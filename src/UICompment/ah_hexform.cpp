@@ -27,12 +27,22 @@ void AH_HexForm::languageUpdate()
     m_hexLoad->languageUpdate();
 }
 
+void AH_HexForm::slotStreamerState(int state)
+{
+    m_job.setStreamer(state);
+    m_hexLoad->slotStreamerState(state);
+}
+
 void AH_HexForm::on_btnHex_clicked()
 {
+    if (m_job.refused(this, "firmware update"))
+        return;
     m_hexLoad->show();
 }
 
 void AH_HexForm::on_btnNext_clicked()
 {
+    if (m_job.refused(this, "on to the connection page"))
+        return;
     emit Sig_AHNextStep();
 }

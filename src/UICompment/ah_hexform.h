@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UICompment/jobstate.h"
+
 #include <QWidget>
 
 class HexLoadForm;
@@ -7,7 +9,8 @@ namespace Ui {
 class AH_HexForm;
 }
 
-// The wizard's first page: opens a firmware-flashing window of its own, or moves on.
+// The wizard's first page: opens a firmware-flashing window of its own, or moves on. Neither
+// while the streamer is busy: the flash and the connection page would reach the machine.
 class AH_HexForm : public QWidget
 {
     Q_OBJECT
@@ -17,6 +20,10 @@ public:
     ~AH_HexForm() override;
 
     void languageUpdate();
+
+public slots:
+    // The streamer's state (FrontEnd::Sig_State).
+    void slotStreamerState(int state);
 
 signals:
     void Sig_AHNextStep();
@@ -28,4 +35,5 @@ private slots:
 private:
     Ui::AH_HexForm *ui;
     HexLoadForm *m_hexLoad;
+    JobState m_job;
 };

@@ -20,8 +20,15 @@ public:
     // it is, any other name under /dev.
     static QString devicePath(const QString &portName);
 
-    // How long a run may take before it counts as failed and the programmer is stopped.
-    void setWaitMs(int ms) { m_waitMs = ms; }
+    // A run fails, and the programmer is stopped, when it prints nothing for quietMs or runs
+    // longer than limitMs in all; a healthy flash prints its progress all along.
+    static constexpr int kQuietMs = 60000;
+    static constexpr int kLimitMs = 600000;
+    void setTimings(int quietMs, int limitMs)
+    {
+        m_quietMs = quietMs;
+        m_limitMs = limitMs;
+    }
 
 public slots:
     void HexLoad(QString, QString);
@@ -29,10 +36,18 @@ public slots:
 signals:
     // The programmer ran and reported success.
     void Sig_FinishHexLoad();
-    // The programmer did not start, crashed, failed or ran past its time.
+    // The programmer did not start, crashed, failed, fell silent or ran past its time.
     void Sig_FailedHexLoad(QString);
 
 private:
+    // Waits for the programmer's end; false, after stopping it and reporting why, when it falls
+    // silent or runs past its limit.
+    bool waitForEnd();
+    void stop();
+
     QProcess *m_process;
-    int m_waitMs;
+    int m_quietMs = kQuietMs;
+    int m_limitMs = kLimitMs;
+    // The end of what the programmer printed, for the log when a run fails.
+    QByteArray m_tail;
 };

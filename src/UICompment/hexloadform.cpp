@@ -86,9 +86,17 @@ void HexLoadForm::setFlashing(bool flashing)
     ui->label->setVisible(flashing);
 }
 
+void HexLoadForm::slotStreamerState(int state)
+{
+    m_job.setStreamer(state);
+}
+
 void HexLoadForm::on_btnLoad_clicked()
 {
     if (m_flashing)
+        return;
+    // The programmer would take the port from under the job.
+    if (m_job.refused(this, "firmware update"))
         return;
     m_hexFile = QStringLiteral("Pellion.hex");
     const QString port = ui->portCombo->currentText();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UICompment/jobstate.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -12,7 +14,8 @@ class HexLoadForm;
 
 // The firmware-flashing window: checks that the chosen port is free, has its worker run the
 // programmer on the firmware image "Pellion.hex", and after a successful flash stores the port,
-// tells the user to reconnect the USB cable and quits the application.
+// tells the user to reconnect the USB cable and quits the application. No flash starts while the
+// streamer is busy.
 class HexLoadForm : public QWidget
 {
     Q_OBJECT
@@ -33,6 +36,8 @@ public slots:
     void UpdateSerial();
     void slotFinishHexLoad();
     void slotFailedHexLoad(QString reason);
+    // The streamer's state (FrontEnd::Sig_State), from the window that built this one.
+    void slotStreamerState(int state);
 
 private slots:
     void on_btnLoad_clicked();
@@ -54,4 +59,5 @@ private:
     // The port of the running flash; it is the one stored when the flash succeeds.
     QString m_flashPort;
     bool m_flashing = false;
+    JobState m_job;
 };

@@ -1,6 +1,6 @@
 #include "jobstate.h"
 
-#include "Common/messagebox.h"
+#include "Common/busynotice.h"
 #include "Communicate/serial/frontend.h"
 
 #include <QCoreApplication>
@@ -96,6 +96,10 @@ bool JobState::holdsJob(int why)
 
 void JobState::showBusyNotice(QWidget *parent)
 {
-    MessageBox::information(parent, QCoreApplication::translate("JobState", "注意"),
-                            QCoreApplication::translate("JobState", "雕刻进行中，请先停止当前任务！"));
+    BusyNotice::show(parent);
+}
+
+bool JobState::refused(QWidget *parent, const char *what) const
+{
+    return BusyNotice::refused(!streamerIdle(), parent, what);
 }

@@ -58,6 +58,10 @@ public:
     static bool holdsJob(int why);
     // The notice of a request refused because a job is busy, the same from every window.
     static void showBusyNotice(QWidget *parent);
+    // True, after the busy notice, while the streamer is not idle: a window drops a request
+    // that would reach the machine or leave the job's page (a road back into the wizard, the
+    // focus beam, homing, a port to open or close).
+    bool refused(QWidget *parent, const char *what) const;
 
 private:
     int m_streamer = 0;

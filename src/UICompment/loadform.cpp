@@ -78,8 +78,16 @@ void LoadForm::on_btnUpdate_clicked()
     ui->comboBoxSerial->addItems(m_portList);
 }
 
+void LoadForm::slotStreamerState(int state)
+{
+    m_job.setStreamer(state);
+}
+
 void LoadForm::on_btnConnect_clicked()
 {
+    // Every request closes an open port, whatever the button reads.
+    if (m_job.refused(this, "connect or disconnect"))
+        return;
     if (!m_connectPressed) {
         m_pressedPort = ui->comboBoxSerial->currentText();
         emit Sig_SerialConnect(m_pressedPort);
@@ -114,5 +122,7 @@ void LoadForm::slotConnectFaile(bool m)
 
 void LoadForm::on_btnNext_clicked()
 {
+    if (m_job.refused(this, "on to the end-stop page"))
+        return;
     emit Sig_LoadNext();
 }

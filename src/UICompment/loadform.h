@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UICompment/jobstate.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -10,7 +12,8 @@ class LoadForm;
 
 // The connection page: the user picks a serial port and asks the machine link to open it.
 // After the login (normal mode) a connection closes the page; as a wizard step (wizard mode)
-// the page stays and its next button moves on.
+// the page stays and its next button moves on. While the streamer is busy neither button does
+// anything but tell so: a request would close the port under the job.
 class LoadForm : public QWidget
 {
     Q_OBJECT
@@ -36,6 +39,8 @@ public slots:
     void on_checkBox_toggled(bool checked);
     void slotConnectFaile(bool m);
     void slotTimeOut();
+    // The streamer's state (FrontEnd::Sig_State).
+    void slotStreamerState(int state);
 
 private slots:
     void on_btnUpdate_clicked();
@@ -51,4 +56,5 @@ private:
     // The port the connecting press named; the releasing press closes that one, whatever the
     // list shows by then.
     QString m_pressedPort;
+    JobState m_job;
 };

@@ -4,11 +4,13 @@
 // what the streamer reports (slotStreamerState).
 #include "qcptitle.h"
 
+#include "Common/busynotice.h"
 #include "Common/messagebox.h"
 #include "FileProcessor/gcoder/jobfile.h"
 #include "UICompment/ba_easyform.h"
 #include "UICompment/bb_easynform.h"
 #include "UICompment/bc_expertform.h"
+#include "UICompment/hexloadform.h"
 #include "UICompment/renderarea/bd_viewform.h"
 #include "UICompment/renderarea/postionform.h"
 #include "UICompment/renderarea/textform.h"
@@ -28,11 +30,7 @@ bool QCPTitle::busy() const
 
 bool QCPTitle::refusedWhileBusy(const char *what)
 {
-    if (!busy())
-        return false;
-    qWarning() << "job running, refused:" << what;
-    JobState::showBusyNotice(this);
-    return true;
+    return BusyNotice::refused(busy(), this, what);
 }
 
 bool QCPTitle::holdUpload(const QString &path)
@@ -73,6 +71,7 @@ void QCPTitle::slotStreamerState(int state)
 {
     const bool wasIdle = jobState.streamerIdle();
     jobState.setStreamer(state);
+    m_hexLoadForm->slotStreamerState(state);
     qDebug() << "job state" << jobState.state() << "(streamer" << state << ")";
     setStartLook(jobState.state() != JobState::Printing);
     // The job's kind, material and fields are those of the Start until the streamer is idle.
@@ -308,7 +307,9 @@ void QCPTitle::slotBA(QString word)
         m_easy->hide();
         m_easyn->show();
     } else if (word == QLatin1String("backhome")) {
-        emit Sig_MWin(QStringLiteral("backhome"));
+        // The guide page leads into the wizard, whose pages reach the machine.
+        if (!refusedWhileBusy("back home"))
+            emit Sig_MWin(QStringLiteral("backhome"));
     } else if (word == QLatin1String("showpannel")) {
         showJogPanel();
     } else if (word == QLatin1String("showtext")) {

@@ -76,6 +76,11 @@ UIManager::UIManager(QObject *parent) : QObject(parent)
     // The windows' job states are views of the streamer's.
     connect(this, SIGNAL(Sig_StreamerState(int)), m_mainWindow, SLOT(slotStreamerState(int)));
     connect(this, SIGNAL(Sig_StreamerState(int)), m_begin, SLOT(slotStreamerState(int)));
+    // While it is busy the wizard's pages send nothing and lead nowhere near the machine.
+    connect(this, SIGNAL(Sig_StreamerState(int)), m_autoCheck, SLOT(slotStreamerState(int)));
+    connect(this, SIGNAL(Sig_StreamerState(int)), m_laser, SLOT(slotStreamerState(int)));
+    connect(this, SIGNAL(Sig_StreamerState(int)), m_hex, SLOT(slotStreamerState(int)));
+    connect(this, SIGNAL(Sig_StreamerState(int)), m_connection, SLOT(slotStreamerState(int)));
     connect(this, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64)), m_mainWindow,
             SLOT(slotJobStopped(int, QString, quint64, quint64)));
     connect(this, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64)), m_begin,

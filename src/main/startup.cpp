@@ -33,6 +33,8 @@ void connectMachine(QObject *manager, QObject *frontEnd, QObject *serialPort)
     QObject::connect(frontEnd, SIGNAL(Sig_EndStopState(int)), manager, SLOT(slotEndStopState(int)));
     // The one owner of the job's state and its views.
     QObject::connect(frontEnd, SIGNAL(Sig_State(int)), manager, SLOT(slotStreamerState(int)));
+    // The port is not opened or closed on request under a job.
+    QObject::connect(manager, SIGNAL(Sig_StreamerState(int)), serialPort, SLOT(slotStreamerState(int)));
     QObject::connect(frontEnd, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64)), manager,
                      SLOT(slotJobStopped(int, QString, quint64, quint64)));
     QObject::connect(manager, SIGNAL(Sig_FrontEndPrepare()), frontEnd, SLOT(slotPrepare()));

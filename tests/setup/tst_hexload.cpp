@@ -198,21 +198,52 @@ private slots:
         QTRY_VERIFY(ran);
     }
 
-    void programmerPastItsTimeIsStopped()
+    void programmerTimings_data()
     {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("limitMs");
+        // Empty: the run succeeds.
+        QTest::addColumn<QString>("reason");
+        // The quiet time is 400 ms throughout.
+        const QByteArray progress = "for i in 1 2 3 4 5 6 7 8; do echo 'Writing | #'; sleep 0.15; done";
+        QTest::newRow("progress past the quiet time") << progress + "; exit 0" << 5000 << QString();
+        QTest::newRow("progress on the error channel")
+            << QByteArray("for i in 1 2 3 4 5 6 7 8; do printf '#' >&2; sleep 0.15; done; exit 0") << 5000
+            << QString();
+        QTest::newRow("progress, then an error")
+            << progress + "; exit 1" << 5000 << "The programmer failed (exit code 1).";
+        QTest::newRow("silent") << QByteArray("exec sleep 20") << 5000
+                                << "The programmer printed nothing for 0.4 s.";
+        QTest::newRow("falls silent")
+            << QByteArray("echo 'Reading | ###'; sleep 0.1; echo '#'; exec sleep 20") << 5000
+            << "The programmer printed nothing for 0.4 s.";
+        QTest::newRow("outputs closed, then silent")
+            << QByteArray("exec sleep 20 >&- 2>&-") << 5000 << "The programmer printed nothing for 0.4 s.";
+        QTest::newRow("progress past the limit") << QByteArray("while true; do echo '#'; sleep 0.05; done")
+                                                 << 1000 << "The programmer did not finish in time.";
+    }
+
+    // A flash fails when the programmer prints nothing for the quiet time; one that prints its
+    // progress runs on, up to the limit, and is judged by its exit code.
+    void programmerTimings()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, limitMs);
+        QFETCH(QString, reason);
         TestDirs dirs;
-        QVERIFY(writeProgrammer(dirs, "exec sleep 20"));
+        QVERIFY(writeProgrammer(dirs, body));
         HexLoadBase worker;
-        worker.setWaitMs(400);
+        worker.setTimings(400, limitMs);
         QSignalSpy done(&worker, SIGNAL(Sig_FinishHexLoad()));
         QSignalSpy failed(&worker, SIGNAL(Sig_FailedHexLoad(QString)));
         QElapsedTimer clock;
         clock.start();
         worker.HexLoad("Pellion.hex", "ttyACM0");
         QVERIFY(clock.elapsed() < 5000);
-        QCOMPARE(done.count(), 0);
-        QCOMPARE(failed.count(), 1);
-        QCOMPARE(failed.at(0).at(0).toString(), QString("The programmer did not finish in time."));
+        QCOMPARE(done.count(), reason.isEmpty() ? 1 : 0);
+        QCOMPARE(failed.count(), reason.isEmpty() ? 0 : 1);
+        if (!reason.isEmpty())
+            QCOMPARE(failed.at(0).at(0).toString(), reason);
         QCOMPARE(recordedArguments(dirs).at(7), QString("-P/dev/ttyACM0"));
     }
 

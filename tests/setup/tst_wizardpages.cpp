@@ -215,7 +215,7 @@ private slots:
         QCOMPARE(y->styleSheet(), "QPushButton#btnY{" + green + "}");
     }
 
-    void laserToggleKeepsItsStateBetweenVisits()
+    void laserToggleIsOffAfterAVisit()
     {
         AD_LaserForm page;
         page.show();
@@ -227,14 +227,17 @@ private slots:
         click(page, "btnLaser");
         QCOMPARE(words(lines), (QStringList{"M4 P25", "M4 P0", "M4 P25"}));
         QCOMPARE(child<QPushButton>(page, "btnLaser")->text(), text);
+        // Leaving switches the beam off; the page comes back with it off.
         click(page, "btnNext");
         page.hide();
+        QCOMPARE(words(nav), (QStringList{"next"}));
+        QCOMPARE(words(lines), (QStringList{"M4 P25", "M4 P0", "M4 P25", "M4 P0"}));
         page.show();
-        click(page, "btnPre");
-        QCOMPARE(words(nav), (QStringList{"next", "pre"}));
-        QCOMPARE(lines.count(), 3);
+        page.hide();
+        QCOMPARE(lines.count(), 4);
+        page.show();
         click(page, "btnLaser");
-        QCOMPARE(lines.last().at(0).toString(), QString("M4 P0"));
+        QCOMPARE(lines.last().at(0).toString(), QString("M4 P25"));
     }
 
     void testJobPageHandsOverTheSelfTestFile()

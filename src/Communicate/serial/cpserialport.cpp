@@ -2,9 +2,11 @@
 
 #include "ui_cpserialport.h"
 
+#include "Common/busynotice.h"
 #include "Common/messagebox.h"
 #include "Common/serialports.h"
 #include "Common/settings.h"
+#include "Communicate/serial/frontend.h"
 #include "UICompment/titlebar.h"
 
 #include <QDebug>
@@ -79,8 +81,15 @@ void CPSerialPort::openFailed()
     MessageBox::information(this, tr("Notice"), tr("Serial open failed."));
 }
 
+void CPSerialPort::slotStreamerState(int state)
+{
+    m_streamerIdle = state == int(FrontEnd::State::Idle);
+}
+
 void CPSerialPort::on_btnConnect_clicked()
 {
+    if (BusyNotice::refused(!m_streamerIdle, this, "connect button"))
+        return;
     if (m_connected) {
         disconnectPort("disconnected");
         return;
@@ -97,6 +106,8 @@ void CPSerialPort::on_btnConnect_clicked()
 void CPSerialPort::ConnectPort(QString name)
 {
     if (name.isEmpty())
+        return;
+    if (BusyNotice::refused(!m_streamerIdle, this, "connect by name"))
         return;
     if (m_connected) {
         disconnectPort("disconnected 2");

@@ -11,7 +11,9 @@ class CPSerialPort;
 
 // The small frameless window that owns the application's one serial port to the engraver:
 // lists the ports, opens and closes one, writes command lines and forwards every burst of
-// received bytes as one reply text.
+// received bytes as one reply text. While the streamer is busy (a job or preview runs, is paused
+// or is prepared) it neither opens nor closes the port on request: closing it would leave the
+// laser as the job left it.
 class CPSerialPort : public QWidget
 {
     Q_OBJECT
@@ -31,6 +33,8 @@ public slots:
     void ConnectPort(QString name);
     void slotSerialPortTranslate();
     void languageUpdate();
+    // The streamer's state (FrontEnd::Sig_State), relayed by the window manager.
+    void slotStreamerState(int state);
 
 private slots:
     void on_updateUart_clicked();
@@ -53,4 +57,5 @@ private:
     QString m_portName;
     bool m_connected = false;
     bool m_writeNoticeShown = false;
+    bool m_streamerIdle = true;
 };
