@@ -241,15 +241,14 @@ void TestMachineLock::refusedWhileBusy()
     }
 }
 
-// The serial-port window owns the port: a request by name neither closes nor opens it under a
-// job.
+// A request by name neither closes nor opens the port under a job: the connection page refuses
+// the press with its notice (refusedWhileBusy), and the streamer drops a request that still comes.
 void TestMachineLock::connectByNameIsRefused()
 {
     makeBusy("paused");
     const QByteArray wire = m_sim.received();
     emit m_manager->Sig_SerialConnect(m_sim.portPath());
-    QCOMPARE(m_boxes.count(), 1);
-    QVERIFY(m_boxes.shown(kBusyTitle, kBusyText));
+    QCOMPARE(m_boxes.count(), 0);
     QVERIFY(m_main->serialConnected);
     QCOMPARE(m_sim.received(), wire);
 }
