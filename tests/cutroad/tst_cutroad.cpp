@@ -111,6 +111,7 @@ public:
         const QString g = QString("svg_%1.gcode").arg(i), p = QString("printsvg_%1.gcode").arg(i);
         onWorkerThread([&] {
             m_writer.SetCloseLine(false);
+            m_writer.SetTracedOutlines(false);
             m_writer.SvgToGcode("drawing.svg", g);
             m_filter.filterGcode(g, position, size, p);
         });
@@ -124,6 +125,7 @@ public:
             m_tracer.SetBintmap(picture);
             m_tracer.OutPutSvg("out.svg");
             m_writer.SetCloseLine(isFont);
+            m_writer.SetTracedOutlines(true);
             m_writer.SvgToGcode("out.svg", "pic_0.gcode");
             m_filter.SetCornerMarks(true);
             m_filter.filterGcode("pic_0.gcode", position, size, "printpic_0.gcode");
