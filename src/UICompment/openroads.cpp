@@ -57,9 +57,11 @@ Failure loadPicture(const QString &path, QImage *image, QString *why)
 }
 
 // The placement size of an opened picture: capped above 8 bits per pixel, the pixel size
-// otherwise; never larger than the canvas.
-QSize openedSize(const QImage &image)
+// otherwise (and for a drawn DXF drawing, one pixel a scene unit); never larger than the canvas.
+QSize openedSize(const QImage &image, bool capped)
 {
+    if (!capped)
+        return fitCanvas(image.size());
     if (image.depth() > 8)
         return fitCanvas(cappedSize(image.size()));
     qDebug() << "Your image is invalid!";
@@ -88,7 +90,7 @@ Opening openPicture(Road road, const QString &path)
     const Failure failure = loadPicture(path, &image, &why);
     if (failure != Failure::None)
         return failed(road, failure, why);
-    const QSize placed = openedSize(image);
+    const QSize placed = openedSize(image, road != Road::Dxf);
     const QSize size = image.size();
     Opening opening;
     opening.road = road;
@@ -171,9 +173,12 @@ Opening openDxf(const QString &path)
     QFile::remove(drawn);
     Dxf2Bmg rasteriser;
     rasteriser.setFile(path.toUtf8().toStdString());
+    if (!rasteriser.refusal().isEmpty())
+        return failed(Road::Dxf, Failure::Unreadable, rasteriser.refusal());
     Opening opening = openPicture(Road::Dxf, drawn);
     if (!opening.ok())
         opening.why = path + " could not be drawn: " + opening.why;
+    opening.scaledFrom = rasteriser.scaledFrom();
     return opening;
 }
 

@@ -22,12 +22,12 @@ Q_DECLARE_METATYPE(OpenRoads::Failure)
 
 namespace {
 
-QString dxfLine()
+QString dxfLine(int x = 300, int y = 200)
 {
     auto group = [](int code, const QString &value) { return QString("%1\n%2\n").arg(code).arg(value); };
     return group(0, "SECTION") + group(2, "ENTITIES") + group(0, "LINE") + group(8, "0") + group(10, "0") +
-           group(20, "0") + group(30, "0") + group(11, "300") + group(21, "200") + group(31, "0") +
-           group(0, "ENDSEC") + group(0, "EOF");
+           group(20, "0") + group(30, "0") + group(11, QString::number(x)) + group(21, QString::number(y)) +
+           group(31, "0") + group(0, "ENDSEC") + group(0, "EOF");
 }
 
 bool savePicture(const QString &path, QSize size, QImage::Format format, const char *type = nullptr)
@@ -373,12 +373,23 @@ private slots:
         QVERIFY2(opening.ok(), qPrintable(opening.why));
         const QImage drawn(dirs.workFile("saveDXF.bmp"));
         QVERIFY(!drawn.isNull());
-        QCOMPARE(opening.items[0].rect, QRect(QPoint(0, 0), OpenRoads::cappedSize(drawn.size())));
+        // at its own size, a pixel to the scene unit: 300 x 200 mm and the margin of a tenth
+        QCOMPARE(drawn.size(), QSize(3600, 2400));
+        QCOMPARE(opening.items[0].rect, QRectF(0, 0, 3600, 2400));
+        QVERIFY(!opening.scaledFrom.isValid());
         QCOMPARE(opening.items[0].file, dirs.appFile("24bit.jpg"));
         QCOMPARE(opening.rasterOk, 1);
         QCOMPARE(opening.imageType, QString("24bit"));
         QVERIFY(OpenRoads::commit(opening));
         QCOMPARE(QImage(dirs.appFile("24bit.jpg")).size(), drawn.size());
+
+        // larger than the work area: drawn smaller, its own size told
+        QVERIFY(writeFile(path, dxfLine(1000, 500).toUtf8()));
+        opening = OpenRoads::prepare(path);
+        QVERIFY2(opening.ok(), qPrintable(opening.why));
+        QCOMPARE(opening.items[0].rect.size().toSize(), QSize(3999, 1999));
+        QCOMPARE(opening.scaledFrom.toSize(), QSize(1000, 500));
+        OpenRoads::discard(opening);
     }
 
     // Item groups become placements in name order; a group whose name leaves "ds", whose
