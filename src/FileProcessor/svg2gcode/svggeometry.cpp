@@ -701,7 +701,7 @@ private:
 };
 
 // Nested viewports and uses deeper than this are not drawn.
-constexpr int kMaxDepth = 64;
+constexpr int kMaxDepth = 256;
 // Elements drawn through <use> in all; beyond it no further use is drawn.
 constexpr int kMaxInstances = 200000;
 
