@@ -310,6 +310,10 @@ private slots:
         QTest::newRow("cm, part of the page") << QByteArray("width='10cm' height='5cm' viewBox='0 0 100 50'")
                                               << QByteArray("<rect x='10' y='10' width='50' height='25'/>")
                                               << QSize(500, 250) << QSizeF() << 0 << 0;
+        QTest::newRow("no view box, lengths in mm")
+            << QByteArray("width='100mm' height='100mm'")
+            << QByteArray("<rect x='5mm' width='50mm' height='20mm'/>") << QSize(500, 200) << QSizeF() << 0
+            << 0;
         QTest::newRow("view box only: px")
             << QByteArray("viewBox='0 0 48 48'") << full << QSize(127, 127) << QSizeF() << 0 << 0;
         QTest::newRow("unknown root unit: the view box")

@@ -284,10 +284,14 @@ private slots:
         QTest::newRow("width only keeps the aspect")
             << QByteArray("width='10mm' viewBox='0 0 100 200'") << QByteArray("<line y2='200'/>")
             << "0,0 0,20" << QSizeF(10, 20);
-        QTest::newRow("lengths with units on elements") << QByteArray()
-                                                        << QByteArray("<rect x='5mm' y='1cm' width='1in' "
-                                                                      "height='10mm'/>")
-                                                        << "5,10 30.4,10 30.4,20 5,20 5,10 Z" << QSizeF(0, 0);
+        // at 96 px to the inch, whatever the output's resolution: one px is 254 mm at 0.1 dpi
+        QTest::newRow("lengths with units on elements")
+            << QByteArray() << QByteArray("<rect x='5mm' y='1cm' width='1in' height='10mm'/>")
+            << "4800,9600 29184,9600 29184,19200 4800,19200 4800,9600 Z" << QSizeF(0, 0);
+        QTest::newRow("lengths with units inside a view box")
+            << QByteArray("width='100mm' height='100mm' viewBox='0 0 100 100'")
+            << QByteArray("<line x2='10'/><line y1='1' x2='1in' y2='1'/>") << "0,0 10,0 | 0,1 96,1"
+            << QSizeF(100, 100);
         QTest::newRow("percentages of the view box")
             << QByteArray("width='100mm' height='50mm' viewBox='0 0 100 50'")
             << QByteArray("<line x1='10%' x2='100%' y2='50%'/>") << "10,0 100,25" << QSizeF(100, 50);

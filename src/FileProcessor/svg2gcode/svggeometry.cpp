@@ -23,6 +23,8 @@ constexpr double kKappa = 0.5522847493;
 // Internal entities may expand to this many characters in all.
 constexpr int kEntityExpansionLimit = 4096;
 constexpr double kFontSizePx = 16;
+// px to the inch of SVG's lengths
+constexpr double kSvgDpi = 96;
 
 struct Point {
     double x = 0;
@@ -553,6 +555,8 @@ public:
         std::vector<Point> run;
         for (size_t i = 1; i < line.size(); ++i) {
             Point a = line[i - 1], b = line[i];
+            if (a.x == b.x && a.y == b.y)
+                continue;
             if (!segment(a, b)) {
                 flush(run, runs);
                 continue;
@@ -574,7 +578,8 @@ private:
             runs.push_back(run);
         run.clear();
     }
-    // Liang-Barsky: cuts a to b down to the rectangle; false when nothing of it is inside.
+    // Liang-Barsky: cuts a to b down to the rectangle; false when nothing of it is inside, or no more
+    // than a point (where it touches the rectangle).
     bool segment(Point &a, Point &b) const
     {
         const double dx = b.x - a.x, dy = b.y - a.y;
@@ -593,7 +598,7 @@ private:
             else
                 t1 = std::min(t1, t);
         }
-        if (t0 > t1)
+        if (t0 >= t1)
             return false;
         const Point from = a;
         a = {from.x + t0 * dx, from.y + t0 * dy};
@@ -684,8 +689,15 @@ private:
     void viewport(const Node &node, const Node &sizes, double x, double y, Context context);
     void use(const Node &node, Context context);
     void shape(const Node &node, const Context &context);
+    // A length in user units: px at 96 to the inch, as SVG has them; lengthAt takes another
+    // resolution (the output's, for the root's own size).
     bool length(const QXmlStreamAttributes &attrs, const char *name, int axis, double &value,
-                const Context &context, double fallback = 0);
+                const Context &context, double fallback = 0)
+    {
+        return lengthAt(kSvgDpi, attrs, name, axis, value, context, fallback);
+    }
+    bool lengthAt(double dpi, const QXmlStreamAttributes &attrs, const char *name, int axis, double &value,
+                  const Context &context, double fallback = 0);
     void addShape(const Node &node, PathBuilder &builder, const Context &context);
     // An element that cannot be read as a whole: what it held before the fault is kept, if anything.
     void malformed(const Node &node, const char *what);
@@ -714,8 +726,8 @@ void Reader::malformed(const Node &node, const char *what)
 
 // A length attribute in user units; axis 0 = x, 1 = y, 2 = both (radii). A missing attribute
 // gives the fallback; a malformed one fails.
-bool Reader::length(const QXmlStreamAttributes &attrs, const char *name, int axis, double &value,
-                    const Context &context, double fallback)
+bool Reader::lengthAt(double dpi, const QXmlStreamAttributes &attrs, const char *name, int axis,
+                      double &value, const Context &context, double fallback)
 {
     if (!attrs.hasAttribute(QLatin1String(name))) {
         value = fallback;
@@ -734,7 +746,7 @@ bool Reader::length(const QXmlStreamAttributes &attrs, const char *name, int axi
         value = v / 100 * ref;
         return true;
     }
-    const double perUnit = pixelsPer(unit, m_dpi);
+    const double perUnit = pixelsPer(unit, dpi);
     if (perUnit <= 0)
         return false;
     value = v * perUnit;
@@ -790,11 +802,9 @@ bool Reader::root(const QXmlStreamAttributes &attrs, Context &context)
     bool given[2] = {false, false};
     const char *names[2] = {"width", "height"};
     for (int axis = 0; axis < 2; ++axis) {
-        Context lengths = context;
-        Reader real("px", 96);
         double own = 0, at96 = 0;
-        if (attrs.hasAttribute(names[axis]) && length(attrs, names[axis], axis, own, context) &&
-            real.length(attrs, names[axis], axis, at96, lengths) && own >= 0) {
+        if (attrs.hasAttribute(names[axis]) && lengthAt(m_dpi, attrs, names[axis], axis, own, context) &&
+            length(attrs, names[axis], axis, at96, context) && own >= 0) {
             given[axis] = true;
             size[0][axis] = own;
             size[1][axis] = at96;
@@ -811,9 +821,9 @@ bool Reader::root(const QXmlStreamAttributes &attrs, Context &context)
                 s[1] = s[0] * box[3] / box[2];
             }
         }
-    } else if (size[0][0] > 0 && size[0][1] > 0) {
-        context.viewport[0] = size[0][0];
-        context.viewport[1] = size[0][1];
+    } else if (size[1][0] > 0 && size[1][1] > 0) {
+        context.viewport[0] = size[1][0];
+        context.viewport[1] = size[1][1];
     }
     const double mmPerPx = 25.4 / 96;
     m_image->width = float(size[0][0] * m_pxToOutput);
