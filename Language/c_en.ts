@@ -1111,6 +1111,14 @@ Password has been updated！</translation>
 <context>
     <name>QCPTitle</name>
     <message>
+        <source>图形大于工作区（%1 × %2 mm），已按比例缩小以适应工作区。</source>
+        <translation>The drawing is larger than the work area (%1 × %2 mm): it was scaled down to fit it, its proportions kept.</translation>
+    </message>
+    <message>
+        <source>图形中有 %1 段文字和 %2 张图片，它们不会被切割；请先将它们转换为路径。</source>
+        <translation>The drawing holds %1 texts and %2 pictures, which are not cut: turn them into paths first.</translation>
+    </message>
+    <message>
         <source>SVG图中没有可切割的线条！</source>
         <translation>The SVG drawing holds no outline to cut!</translation>
     </message>

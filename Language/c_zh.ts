@@ -1101,6 +1101,14 @@
 <context>
     <name>QCPTitle</name>
     <message>
+        <source>图形大于工作区（%1 × %2 mm），已按比例缩小以适应工作区。</source>
+        <translation>图形大于工作区（%1 × %2 mm），已按比例缩小以适应工作区。</translation>
+    </message>
+    <message>
+        <source>图形中有 %1 段文字和 %2 张图片，它们不会被切割；请先将它们转换为路径。</source>
+        <translation>图形中有 %1 段文字和 %2 张图片，它们不会被切割；请先将它们转换为路径。</translation>
+    </message>
+    <message>
         <source>SVG图中没有可切割的线条！</source>
         <translation>SVG图中没有可切割的线条！</translation>
     </message>

@@ -57,9 +57,11 @@ Failure loadPicture(const QString &path, QImage *image, QString *why)
 }
 
 // The placement size of an opened picture: capped above 8 bits per pixel, the pixel size
-// otherwise; never larger than the canvas.
-QSize openedSize(const QImage &image)
+// otherwise (and for a drawn DXF drawing, one pixel a scene unit); never larger than the canvas.
+QSize openedSize(const QImage &image, bool capped)
 {
+    if (!capped)
+        return fitCanvas(image.size());
     if (image.depth() > 8)
         return fitCanvas(cappedSize(image.size()));
     qDebug() << "Your image is invalid!";
@@ -88,7 +90,7 @@ Opening openPicture(Road road, const QString &path)
     const Failure failure = loadPicture(path, &image, &why);
     if (failure != Failure::None)
         return failed(road, failure, why);
-    const QSize placed = openedSize(image);
+    const QSize placed = openedSize(image, road != Road::Dxf);
     const QSize size = image.size();
     Opening opening;
     opening.road = road;
@@ -115,29 +117,35 @@ Opening openPicture(Road road, const QString &path)
     return opening;
 }
 
-// The drawing at one scene unit per unit of its default size (capped), as far as its cut runs.
-Failure svgSize(const QString &path, QSize *size, QString *why)
+// The drawing at its own size (one scene unit is 0.1 mm), as far as its cut runs; scaled down to
+// the canvas when it is larger, with its own size in notes->scaledFrom.
+Failure svgSize(const QString &path, QSize *size, QString *why, Opening *notes)
 {
     QSvgRenderer renderer(path);
     QString unread;
     const svg2gcode::CutRegion region = svg2gcode::cutRegion(path, &unread);
-    if (!renderer.isValid() || !unread.isEmpty()) {
-        *why = path + " is not a readable SVG drawing " + unread;
+    if (!unread.isEmpty() || !renderer.isValid()) {
+        *why = path +
+               " is not a readable SVG drawing: " + (unread.isEmpty() ? "the canvas cannot draw it" : unread);
         return Failure::Unreadable;
     }
-    const QRectF view = renderer.viewBoxF();
-    if (!region.isValid() || view.width() <= 0) {
+    notes->texts = region.texts;
+    notes->pictures = region.pictures;
+    if (!region.isValid()) {
         *why = path + " holds no outline to cut";
         return Failure::NoOutline;
     }
-    const double perUser = cappedSize(renderer.defaultSize()).width() / view.width();
+    // The longer side at its own size, the other as the cut's extent has it (the item follows
+    // the extent, as the placement filter does).
     const QSizeF extent = region.extent;
-    const double width = region.user.width() * perUser;
-    QSizeF drawn = extent.width() > 0
-                       ? QSizeF(width, width * extent.height() / extent.width())
-                       : QSizeF(region.user.height() * perUser, region.user.height() * perUser);
-    drawn = fitCanvas(cappedSize(drawn));
-    *size = QSize(qMax(1, int(drawn.width())), qMax(1, int(drawn.height())));
+    const QSizeF mm = region.millimetres * SceneUnits::kPerMillimetre;
+    const QSizeF drawn = extent.width() >= extent.height()
+                             ? QSizeF(mm.width(), mm.width() * extent.height() / extent.width())
+                             : QSizeF(mm.height() * extent.width() / extent.height(), mm.height());
+    const QSizeF fitted = fitCanvas(drawn);
+    if (fitted != drawn)
+        notes->scaledFrom = region.millimetres;
+    *size = QSize(qMax(1, qRound(fitted.width())), qMax(1, qRound(fitted.height())));
     return Failure::None;
 }
 
@@ -145,10 +153,14 @@ Opening openSvg(const QString &path)
 {
     QSize size;
     QString why;
-    const Failure failure = svgSize(path, &size, &why);
-    if (failure != Failure::None)
-        return failed(Road::Svg, failure, why);
     Opening opening;
+    const Failure failure = svgSize(path, &size, &why, &opening);
+    if (failure != Failure::None) {
+        Opening refused = failed(Road::Svg, failure, why);
+        refused.texts = opening.texts;
+        refused.pictures = opening.pictures;
+        return refused;
+    }
     opening.road = Road::Svg;
     opening.items << Placement{QRect(QPoint(kRulerOrigin, kRulerOrigin), size), path, false};
     opening.rasterOk = int(ContentKind::Svg);
@@ -161,9 +173,12 @@ Opening openDxf(const QString &path)
     QFile::remove(drawn);
     Dxf2Bmg rasteriser;
     rasteriser.setFile(path.toUtf8().toStdString());
+    if (!rasteriser.refusal().isEmpty())
+        return failed(Road::Dxf, Failure::Unreadable, rasteriser.refusal());
     Opening opening = openPicture(Road::Dxf, drawn);
     if (!opening.ok())
         opening.why = path + " could not be drawn: " + opening.why;
+    opening.scaledFrom = rasteriser.scaledFrom();
     return opening;
 }
 
@@ -372,7 +387,8 @@ Addition prepareAdd(const QString &path)
     Addition addition;
     if (QFileInfo(path).suffix().compare("svg", Qt::CaseInsensitive) == 0) {
         QSize size;
-        addition.failure = svgSize(path, &size, &addition.why);
+        Opening notes;
+        addition.failure = svgSize(path, &size, &addition.why, &notes);
         addition.rect = QRect(QPoint(0, 0), size);
         return addition;
     }

@@ -53,6 +53,9 @@ struct Opening {
     QFuture<QImage> decoded;     // the pixels of those bytes, decoded on a helper thread
     QImage shown;                // what the canvas shows of them at the placement size
     QString staged;              // the unpacked project, moved into "ds" by commit
+    QSizeF scaledFrom;           // a drawing's own size in mm, when it was scaled down to fit
+    int texts = 0;               // what a drawing shows that is not cut: texts and pictures
+    int pictures = 0;
 
     bool ok() const { return failure == Failure::None; }
 };

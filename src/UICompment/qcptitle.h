@@ -181,7 +181,11 @@ private:
 
     // Places what Open read, or says why it cannot.
     void openFile(OpenRoads::Opening &opening);
-    void showOpenFailure(OpenRoads::Failure failure);
+    // A refused drawing's reason follows the notice.
+    void showOpenFailure(OpenRoads::Failure failure, const QString &why = QString());
+    // What an opened drawing's user must know: it was scaled down to fit, it holds texts or
+    // pictures that are not cut.
+    QStringList drawingNotes(const OpenRoads::Opening &opening);
     // Sends the placement rectangle of the next item to the canvas.
     void place(const QRectF &rect);
 

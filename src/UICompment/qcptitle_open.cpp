@@ -51,7 +51,9 @@ void QCPTitle::openFile(OpenRoads::Opening &opening)
 {
     if (!opening.ok()) {
         qWarning() << "open refused, the canvas stays as it was:" << opening.why;
-        showOpenFailure(opening.failure);
+        const bool drawing = opening.road == OpenRoads::Road::Svg || opening.road == OpenRoads::Road::Dxf;
+        const QStringList notes = QStringList(drawing ? opening.why : QString()) + drawingNotes(opening);
+        showOpenFailure(opening.failure, notes.join("\n").trimmed());
         return;
     }
     on_btnDelet_clicked();
@@ -75,6 +77,23 @@ void QCPTitle::openFile(OpenRoads::Opening &opening)
     fileLoaded = true;
     if (!opening.imageType.isEmpty())
         emit Sig_LoadImageType(opening.imageType);
+    const QStringList notes = drawingNotes(opening);
+    if (!notes.isEmpty())
+        MessageBox::information(this, tr("提示"), notes.join("\n"));
+}
+
+QStringList QCPTitle::drawingNotes(const OpenRoads::Opening &opening)
+{
+    QStringList notes;
+    if (opening.scaledFrom.isValid())
+        notes << tr("图形大于工作区（%1 × %2 mm），已按比例缩小以适应工作区。")
+                     .arg(opening.scaledFrom.width(), 0, 'f', 1)
+                     .arg(opening.scaledFrom.height(), 0, 'f', 1);
+    if (opening.texts > 0 || opening.pictures > 0)
+        notes << tr("图形中有 %1 段文字和 %2 张图片，它们不会被切割；请先将它们转换为路径。")
+                     .arg(opening.texts)
+                     .arg(opening.pictures);
+    return notes;
 }
 
 void QCPTitle::place(const QRectF &rect)
@@ -86,14 +105,14 @@ void QCPTitle::place(const QRectF &rect)
         emit Sig_BD_RectF(rect);
 }
 
-void QCPTitle::showOpenFailure(OpenRoads::Failure failure)
+void QCPTitle::showOpenFailure(OpenRoads::Failure failure, const QString &why)
 {
-    if (failure == OpenRoads::Failure::TooLarge)
-        MessageBox::information(this, tr("提示"), tr("图片太大，无法打开！"));
-    else if (failure == OpenRoads::Failure::NoOutline)
-        MessageBox::information(this, tr("提示"), tr("SVG图中没有可切割的线条！"));
-    else
-        MessageBox::information(this, tr("提示"), tr("文件无法打开！"));
+    QString text = failure == OpenRoads::Failure::TooLarge    ? tr("图片太大，无法打开！")
+                   : failure == OpenRoads::Failure::NoOutline ? tr("SVG图中没有可切割的线条！")
+                                                              : tr("文件无法打开！");
+    if (!why.isEmpty())
+        text += "\n" + why;
+    MessageBox::information(this, tr("提示"), text);
 }
 
 void QCPTitle::slotAddFont(QString path)

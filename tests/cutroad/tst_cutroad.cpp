@@ -5,6 +5,7 @@
 #include "Common/settings.h"
 #include "FileProcessor/bitmap2svg/bitmap2svg.h"
 #include "FileProcessor/gcoder/gmodel.h"
+#include "FileProcessor/svg2gcode/svg2gcode.h"
 #include "FileProcessor/svg2gcode/svg2gcodep.h"
 
 #include <QImage>
@@ -111,6 +112,7 @@ public:
         const QString g = QString("svg_%1.gcode").arg(i), p = QString("printsvg_%1.gcode").arg(i);
         onWorkerThread([&] {
             m_writer.SetCloseLine(false);
+            m_writer.SetTracedOutlines(false);
             m_writer.SvgToGcode("drawing.svg", g);
             m_filter.filterGcode(g, position, size, p);
         });
@@ -124,6 +126,7 @@ public:
             m_tracer.SetBintmap(picture);
             m_tracer.OutPutSvg("out.svg");
             m_writer.SetCloseLine(isFont);
+            m_writer.SetTracedOutlines(true);
             m_writer.SvgToGcode("out.svg", "pic_0.gcode");
             m_filter.SetCornerMarks(true);
             m_filter.filterGcode("pic_0.gcode", position, size, "printpic_0.gcode");
@@ -160,6 +163,68 @@ private slots:
         for (const QPointF &p : cuts)
             QVERIFY(p.x() >= 20 && p.x() <= 70 && p.y() >= 10 && p.y() <= 60);
         QCOMPARE(piece.cutsWithLaserOff, 0);
+    }
+
+    // Drawings placed at the size the canvas opens them at (their own, a unit 0.1 mm) are cut at
+    // that size, with the outlines they show and none that they do not.
+    void drawingsCutAtTheirOwnSize_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<QSizeF>("size"); // of the cut, mm
+        QTest::addColumn<int>("paths");
+        auto svg = [](const char *root, const char *body) {
+            return QByteArray("<svg xmlns='http://www.w3.org/2000/svg' ") + root + ">" + body + "</svg>";
+        };
+        QTest::newRow("mm with a view box")
+            << svg("width='60mm' height='40mm' viewBox='0 0 6 4'", "<rect x='1' y='1' width='4' height='2'/>")
+            << QSizeF(40, 20) << 1;
+        QTest::newRow("px at 96 to the inch")
+            << svg("width='200' height='200'", "<rect width='96' height='48'/>") << QSizeF(25.4, 12.7) << 1;
+        QTest::newRow("no view box, lengths in mm and in")
+            << svg("width='4in' height='4in'", "<rect width='50mm' height='1in'/>") << QSizeF(50, 25.4) << 1;
+        QTest::newRow("a symbol used twice")
+            << svg("width='100mm' height='100mm' viewBox='0 0 100 100'",
+                   "<defs><symbol id='s' viewBox='0 0 1 1'><rect width='1' height='1'/></symbol></defs>"
+                   "<use href='#s' width='10' height='10'/><use href='#s' x='30' y='5' width='10' "
+                   "height='10'/>")
+            << QSizeF(40, 15) << 2;
+        QTest::newRow("nested svg: a quarter of its circle")
+            << svg("width='100mm' height='100mm' viewBox='0 0 100 100'",
+                   "<svg x='10' y='10' width='20' height='20' viewBox='0 0 20 20'><circle r='20'/></svg>")
+            << QSizeF(20, 20) << 1;
+        QTest::newRow("hidden, transparent and unpainted are not cut; texts neither")
+            << svg("width='100mm' height='100mm' viewBox='0 0 100 100'",
+                   "<rect width='100' height='100' fill='none'/><rect width='90' height='90' opacity='0'/>"
+                   "<rect width='80' height='80' visibility='hidden'/><rect width='70' height='70' "
+                   "display='none'/>"
+                   "<text x='0' y='10'>label</text><rect x='20' y='20' width='10' height='5' fill='none' "
+                   "stroke='black'/>")
+            << QSizeF(10, 5) << 1;
+        QTest::newRow("a malformed element keeps what precedes its fault")
+            << svg("width='100mm' height='100mm' viewBox='0 0 100 100'",
+                   "<path d='M0 0 L20 0 L20 x'/><polygon points='0 10 20 10 20 20 5'/><rect width='1rem' "
+                   "height='5'/>")
+            << QSizeF(20, 20) << 2;
+    }
+    void drawingsCutAtTheirOwnSize()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(QSizeF, size);
+        QFETCH(int, paths);
+        TestDirs dirs;
+        Road road;
+        QVERIFY(writeFile("drawing.svg", svg));
+        // the canvas opens it at its own size
+        const QSizeF item = svg2gcode::cutRegion(QString("drawing.svg")).millimetres * 10;
+        const Piece piece = road.svgItem(svg, QPointF(0, 0), QPointF(item.width(), item.height()));
+        QCOMPARE(piece.paths.size(), paths);
+        QCOMPARE(piece.cutsWithLaserOff, 0);
+        QRectF extent(piece.starts.value(0), QSizeF(0, 0));
+        for (const QPointF &p : piece.allCuts() + piece.starts)
+            extent |= QRectF(p, QSizeF(1e-9, 1e-9));
+        QVERIFY2(std::fabs(extent.width() - size.width()) <= 0.1 &&
+                     std::fabs(extent.height() - size.height()) <= 0.1,
+                 qPrintable(QString("cut %1 x %2 mm").arg(extent.width()).arg(extent.height())));
     }
 
     void svgCircle()

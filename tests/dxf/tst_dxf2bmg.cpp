@@ -157,24 +157,35 @@ private slots:
         QTest::addColumn<QPoint>("from");
         QTest::addColumn<QPoint>("to");
         QTest::addColumn<int>("pixels");
-        QTest::newRow("one line") << dxf(line(10, 10, 110, 60)) << QSize(132, 72) << QPoint(21, 56)
-                                  << QPoint(121, 6) << 101;
+        // Unitless: millimetres, ten pixels (scene units) to the unit.
+        QTest::newRow("one line") << dxf(line(10, 10, 110, 60)) << QSize(1320, 720) << QPoint(210, 560)
+                                  << QPoint(1210, 60) << 1001;
         QTest::newRow("negative coordinates reach the origin")
-            << dxf(line(-50, -20, -10, -5)) << QSize(60, 24) << QPoint(5, 22) << QPoint(45, 7) << 41;
+            << dxf(line(-50, -20, -10, -5)) << QSize(600, 240) << QPoint(50, 220) << QPoint(450, 70) << 401;
         QTest::newRow("inserted block, moved and scaled")
             << dxf(line(0, 0, 10, 10) + insert("B", 20, 30, "2", "3"), block("B", line(0, 0, 10, 0)))
-            << QSize(48, 36) << QPoint(24, 3) << QPoint(44, 3) << 21 + 11;
+            << QSize(480, 360) << QPoint(240, 30) << QPoint(440, 30) << 201 + 101;
         QTest::newRow("block never inserted: neither drawn nor counted")
-            << dxf(line(0, 0, 10, 10), block("B", line(0, 0, 1000, 1000))) << QSize(12, 12) << QPoint(1, 11)
-            << QPoint(11, 1) << 11;
+            << dxf(line(0, 0, 10, 10), block("B", line(0, 0, 1000, 1000))) << QSize(120, 120)
+            << QPoint(10, 110) << QPoint(110, 10) << 101;
+        QTest::newRow("block inserted only by a block never inserted")
+            << dxf(line(0, 0, 10, 10),
+                   block("A", line(0, 0, 500, 0)) + block("B", insert("A", 0, 0, "1", "1")))
+            << QSize(120, 120) << QPoint(10, 110) << QPoint(110, 10) << 101;
+        QTest::newRow("block inserted by an inserted block")
+            << dxf(line(0, 0, 10, 10) + insert("B", 0, 0, "1", "1"),
+                   block("A", line(0, 0, 20, 0)) + block("B", insert("A", 0, 0, "1", "1")))
+            << QSize(240, 120) << QPoint(20, 110) << QPoint(220, 110) << 101 + 201 - 1;
         QTest::newRow("insert naming no block is ignored")
             << dxf(line(0, 0, 10, 10) + insert("C", 500, 500, "1", "1"), block("B", line(0, 0, 1000, 1000)))
-            << QSize(12, 12) << QPoint(1, 11) << QPoint(11, 1) << 11;
-        QTest::newRow("texts are not drawn") << dxf(text(40, 40) + line(0, 0, 10, 10)) << QSize(12, 12)
-                                             << QPoint(1, 11) << QPoint(11, 1) << 11;
-        QTest::newRow("circle of infinite size left out")
-            << dxf(line(0, 0, 10, 10) + circle(5, 5, "1e300")) << QSize(12, 12) << QPoint(1, 11)
-            << QPoint(11, 1) << 11;
+            << QSize(120, 120) << QPoint(10, 110) << QPoint(110, 10) << 101;
+        QTest::newRow("texts are not drawn") << dxf(text(40, 40) + line(0, 0, 10, 10)) << QSize(120, 120)
+                                             << QPoint(10, 110) << QPoint(110, 10) << 101;
+        QTest::newRow("circle beyond a float left out")
+            << dxf(line(0, 0, 10, 10) + circle(5, 5, "1e300")) << QSize(120, 120) << QPoint(10, 110)
+            << QPoint(110, 10) << 101;
+        QTest::newRow("decimal commas") << dxf(line("1,5", "0", "11,5", "10")) << QSize(138, 120)
+                                        << QPoint(26, 110) << QPoint(126, 10) << 101;
     }
     void drawsLinesWithAMargin()
     {
@@ -191,18 +202,20 @@ private slots:
         QCOMPARE(blackPixels(image), pixels);
     }
 
-    void circleAtTheEdgeIsCutOff()
+    void circlesAndArcsAreWhollyInTheExtent()
     {
         TestDirs dirs;
-        // Centre (0, 0) maps to column 10, row 55 of a 120 x 60 picture; radius 10 reaches past the bottom.
-        const QImage image = drawDxf(dxf(line(0, 0, 100, 50) + circle(0, 0, "10")));
-        QCOMPARE(image.size(), QSize(120, 60));
-        QVERIFY(isBlack(image, 20, 55));
-        QVERIFY(isBlack(image, 10, 45));
-        bool bottomRow = false;
-        for (int x = 0; x < 20; ++x)
-            bottomRow = bottomRow || isBlack(image, x, 59);
-        QVERIFY(bottomRow);
+        // Centre (0, 0) maps to column 210, row 560 of a 1320 x 720 picture; the whole circle is in it.
+        QImage image = drawDxf(dxf(line(0, 0, 100, 50) + circle(0, 0, "10")));
+        QCOMPARE(image.size(), QSize(1320, 720));
+        for (const QPoint &p : {QPoint(310, 560), QPoint(110, 560), QPoint(210, 460), QPoint(210, 660)})
+            QVERIFY(isBlack(image, p.x(), p.y()));
+        // a lone circle at the origin
+        image = drawDxf(dxf(circle(0, 0, "10")));
+        QCOMPARE(image.size(), QSize(240, 240));
+        // a flat arc far from its centre: its extent is the arc's, 20 mm high, not the centre's
+        image = drawDxf(dxf(line(0, 0, 25, 0) + arc(12.5, -1000, 1010, 89.5, 90.5)));
+        QCOMPARE(image.size(), QSize(300, 120));
     }
 
     void arcFollowsTheAngles()
@@ -211,13 +224,13 @@ private slots:
         // An arc from 300 to 60 degrees around (50, 50), which maps to (60, 60); the diagonal sets the
         // extent.
         const QImage image = drawDxf(dxf(line(0, 0, 100, 100) + arc(50, 50, 20, 300, 60)));
-        QCOMPARE(image.size(), QSize(120, 120));
-        QVERIFY(isBlack(image, 80, 60));  // 0 degrees
-        QVERIFY(isBlack(image, 77, 50));  // 30 degrees, y turned over
-        QVERIFY(isBlack(image, 77, 70));  // 330 degrees
-        QVERIFY(!isBlack(image, 60, 40)); // 90
-        QVERIFY(!isBlack(image, 40, 60)); // 180
-        QVERIFY(!isBlack(image, 60, 80)); // 270
+        QCOMPARE(image.size(), QSize(1200, 1200));
+        QVERIFY(isBlack(image, 800, 600));  // 0 degrees
+        QVERIFY(isBlack(image, 773, 500));  // 30 degrees, y turned over
+        QVERIFY(isBlack(image, 773, 700));  // 330 degrees
+        QVERIFY(!isBlack(image, 600, 400)); // 90
+        QVERIFY(!isBlack(image, 400, 600)); // 180
+        QVERIFY(!isBlack(image, 600, 800)); // 270
     }
 
     void polylines_data()
@@ -237,22 +250,22 @@ private slots:
         QFETCH(int, flags);
         QFETCH(bool, closingSegment);
         TestDirs dirs;
-        // (0, 0), (10, 0), (0, 10) map to (1, 11), (11, 11), (1, 1); the closing segment is column 1.
+        // (0, 0), (10, 0), (0, 10) map to (10, 110), (110, 110), (10, 10); the closing segment is column 10.
         const QList<QPointF> corners{{0, 0}, {10, 0}, {0, 10}};
         const QImage image =
             drawDxf(dxf(lightweight ? lwpolyline(flags, corners) : polyline(flags, corners)));
-        QCOMPARE(image.size(), QSize(12, 12));
-        QVERIFY(isBlack(image, 6, 11));
-        QVERIFY(isBlack(image, 6, 6));
-        QCOMPARE(isBlack(image, 1, 6), closingSegment);
+        QCOMPARE(image.size(), QSize(120, 120));
+        QVERIFY(isBlack(image, 60, 110));
+        QVERIFY(isBlack(image, 60, 60));
+        QCOMPARE(isBlack(image, 10, 60), closingSegment);
     }
 
     void loneVertex_data()
     {
         QTest::addColumn<int>("flags");
         QTest::addColumn<int>("pixels");
-        QTest::newRow("open: nothing, not counted") << 0 << 11;
-        QTest::newRow("closed: a dot, counted") << 1 << 12;
+        QTest::newRow("open: nothing, not counted") << 0 << 101;
+        QTest::newRow("closed: a dot, counted") << 1 << 102;
     }
     void loneVertex()
     {
@@ -261,18 +274,18 @@ private slots:
         TestDirs dirs;
         const QImage image = drawDxf(dxf(line(0, 0, 10, 10) + lwpolyline(flags, {{15, 5}})));
         QCOMPARE(blackPixels(image), pixels);
-        QCOMPARE(image.width(), flags ? 18 : 12);
+        QCOMPARE(image.width(), flags ? 180 : 120);
     }
 
     void mirroredInsertIsDrawn()
     {
         TestDirs dirs;
-        // The circle of the block at (10, 0) lands at (-10, 0): column 2, row 11 of a 24 x 12 picture.
+        // The circle of the block at (10, 0) lands at (-10, 0): column 75, row 115 of a 300 x 180 picture.
         const QImage image =
             drawDxf(dxf(line(0, 0, 10, 10) + insert("B", 0, 0, "-1", "1"), block("B", circle(10, 0, "5"))));
-        QCOMPARE(image.size(), QSize(24, 12));
-        QVERIFY(isBlack(image, 7, 11));
-        QVERIFY(isBlack(image, 2, 6));
+        QCOMPARE(image.size(), QSize(300, 180));
+        QVERIFY(isBlack(image, 125, 115));
+        QVERIFY(isBlack(image, 75, 65));
     }
 
     void nothingToDrawWritesNoPicture_data()
@@ -287,13 +300,7 @@ private slots:
         QTest::newRow("not a number") << dxf(line("nan", "nan", "nan", "nan"));
         QTest::newRow("beyond a float") << dxf(line("1e300", "1e300", "-1e300", "2"));
         QTest::newRow("beyond a double") << dxf(line("1e400", "5", "1", "-1e400"));
-        QTest::newRow("millions of units") << dxf(line(0, 0, 5e6, 5e6));
-        QTest::newRow("long and thin beyond the side limit") << dxf(line(0, 0, 9000, 1));
-        QTest::newRow("square beyond the pixel limit") << dxf(line(0, 0, 4000, 4000));
-        QTest::newRow("hostile insert scale")
-            << dxf(insert("B", 0, 0, "1e300", "1e300"), block("B", line(1, 1, 2, 2)));
-        QTest::newRow("hostile insert point")
-            << dxf(insert("B", 1e300, -1e300, "1", "1"), block("B", line(1, 1, 2, 2)));
+        QTest::newRow("too thin once drawn smaller") << dxf(line(0, 0, 9000, 1));
     }
     void nothingToDrawWritesNoPicture()
     {
@@ -302,6 +309,58 @@ private slots:
         QVERIFY(writeFile("saveDXF.bmp", "stale"));
         drawDxf(drawing);
         QVERIFY(!QFile::exists("saveDXF.bmp"));
+    }
+
+    // Its own size, from "$INSUNITS" (unitless or missing: millimetres), at 10 pixels a millimetre.
+    void units_data()
+    {
+        QTest::addColumn<QString>("header");
+        QTest::addColumn<QSize>("size");
+        auto units = [](int code) {
+            return group(0, "SECTION") + group(2, "HEADER") + group(9, "$INSUNITS") +
+                   group(70, QString::number(code)) + group(0, "ENDSEC");
+        };
+        QTest::newRow("missing") << QString() << QSize(24, 12);
+        QTest::newRow("unitless") << units(0) << QSize(24, 12);
+        QTest::newRow("mm") << units(4) << QSize(24, 12);
+        QTest::newRow("cm") << units(5) << QSize(240, 120);
+        QTest::newRow("inches") << units(1) << QSize(609, 304);
+        QTest::newRow("unknown") << units(99) << QSize(24, 12);
+    }
+    void units()
+    {
+        QFETCH(QString, header);
+        QFETCH(QSize, size);
+        TestDirs dirs;
+        const QImage image = drawDxf(header.toLatin1() + dxf(line(0, 0, 2, 1)));
+        QCOMPARE(image.size(), size);
+    }
+
+    // A drawing whose own size needs a larger picture than the limits is drawn smaller to fit them.
+    void drawnSmallerToFitTheLimits_data()
+    {
+        QTest::addColumn<QByteArray>("drawing");
+        QTest::addColumn<QSizeF>("ownSize");
+        QTest::newRow("millions of units") << dxf(line(0, 0, 5e6, 5e6)) << QSizeF(5e6, 5e6);
+        QTest::newRow("square beyond the pixel limit") << dxf(line(0, 0, 400, 400)) << QSizeF(400, 400);
+        QTest::newRow("wider than the canvas") << dxf(line(0, 0, 1000, 10)) << QSizeF(1000, 10);
+        QTest::newRow("hostile insert scale")
+            << dxf(insert("B", 0, 0, "1e300", "1e300"), block("B", line(1, 1, 2, 2))) << QSizeF(2e300, 2e300);
+    }
+    void drawnSmallerToFitTheLimits()
+    {
+        QFETCH(QByteArray, drawing);
+        QFETCH(QSizeF, ownSize);
+        TestDirs dirs;
+        writeFile("drawing.dxf", drawing);
+        Dxf2Bmg rasteriser;
+        rasteriser.setFile("drawing.dxf");
+        const QImage image("saveDXF.bmp");
+        QVERIFY(!image.isNull());
+        QVERIFY(image.width() <= Dxf2Bmg::maxSide && image.height() <= Dxf2Bmg::maxSide);
+        QVERIFY(qMax(image.width(), image.height()) >= Dxf2Bmg::maxSide - 1);
+        QVERIFY(qAbs(rasteriser.scaledFrom().width() / ownSize.width() - 1) < 1e-6);
+        QVERIFY(qAbs(rasteriser.scaledFrom().height() / ownSize.height() - 1) < 1e-6);
     }
 
     void hostileRecordsAroundALine_data()
@@ -334,34 +393,34 @@ private slots:
         QFETCH(QString, records);
         TestDirs dirs;
         const QImage image = drawDxf(dxf(records + line(0, 0, 10, 10)));
-        QCOMPARE(image.size(), QSize(12, 12));
-        QVERIFY(isBlack(image, 1, 11));
-        QVERIFY(isBlack(image, 11, 1));
+        QCOMPARE(image.size(), QSize(120, 120));
+        QVERIFY(isBlack(image, 10, 110));
+        QVERIFY(isBlack(image, 110, 10));
     }
 
     void incompleteRecordsReadAsZero_data()
     {
-        // The diagonal from (0, 0) to (10, 10) and, where drawn, the segment (2, 8)-(8, 8): 11 + 7 - 1
+        // The diagonal from (0, 0) to (10, 10) and, where drawn, the segment (2, 8)-(8, 8): 101 + 61 - 1
         // pixels.
         QTest::addColumn<QString>("records");
         QTest::addColumn<int>("pixels");
         const QString segment = group(10, "2") + group(20, "8") + group(10, "8") + group(20, "8");
         QTest::newRow("polyline declaring more vertices than it gives")
-            << group(0, "LWPOLYLINE") + group(90, "5") + group(70, "0") + segment << 17;
+            << group(0, "LWPOLYLINE") + group(90, "5") + group(70, "0") + segment << 161;
         QTest::newRow("polyline without a count after one with a count")
             << group(0, "LWPOLYLINE") + group(90, "2") + group(70, "0") + segment + group(0, "LWPOLYLINE") +
                    group(70, "0") + group(10, "5") + group(20, "5")
-            << 17;
+            << 161;
         QTest::newRow("vertex without y") << group(0, "LWPOLYLINE") + group(90, "2") + group(70, "0") +
                                                  group(10, "2") + group(10, "8") + group(20, "0")
-                                          << 11 + 7;
+                                          << 101 + 61;
         QTest::newRow("empty number")
             << group(0, "LINE") + group(10, "3") + group(20, "") + group(11, "3") + group(21, "4")
-            << 11 + 5 - 1;
+            << 101 + 41 - 1;
         QTest::newRow("number cut at a zero byte")
             << group(0, "LINE") + group(10, "3") + group(20, QString(QChar(0)) + "9") + group(11, "3") +
                    group(21, "4")
-            << 11 + 5 - 1;
+            << 101 + 41 - 1;
     }
     void incompleteRecordsReadAsZero()
     {
@@ -369,7 +428,7 @@ private slots:
         QFETCH(int, pixels);
         TestDirs dirs;
         const QImage image = drawDxf(dxf(records + line(0, 0, 10, 10)));
-        QCOMPARE(image.size(), QSize(12, 12));
+        QCOMPARE(image.size(), QSize(120, 120));
         QCOMPARE(blackPixels(image), pixels);
     }
 
@@ -385,7 +444,7 @@ private slots:
         QCOMPARE(rasteriser.refusal(), QString("missing.dxf could not be opened."));
         // The extent is back to 0, so the next drawing is not widened by anything of this one.
         const QImage image = drawDxf(dxf(line(10, 10, 110, 60)));
-        QCOMPARE(image.size(), QSize(132, 72));
+        QCOMPARE(image.size(), QSize(1320, 720));
     }
 
     void extentStartsAfreshForEveryDrawing()
@@ -396,7 +455,7 @@ private slots:
         Dxf2Bmg rasteriser;
         rasteriser.setFile("big.dxf");
         rasteriser.setFile("small.dxf");
-        QCOMPARE(QImage("saveDXF.bmp").size(), QSize(132, 72));
+        QCOMPARE(QImage("saveDXF.bmp").size(), QSize(1320, 720));
     }
 
     void printsWhatItDoesNotDraw_data()
@@ -451,11 +510,11 @@ private slots:
         Dxf2Bmg rasteriser;
         // nothing unless asked for: a drawing of many entities would print as many lines
         QCOMPARE(standardOutput([&] { rasteriser.setFile("drawing.dxf"); }), QByteArray());
-        QCOMPARE(QImage("saveDXF.bmp").size(), QSize(12, 12));
+        QCOMPARE(QImage("saveDXF.bmp").size(), QSize(120, 120));
         EntitiesAsked asked;
         const QByteArray out = standardOutput([&] { rasteriser.setFile("drawing.dxf"); });
         QVERIFY2(out.startsWith("LAYER: walls flags: 0\n  Attributes: Layer: "), out.constData());
-        QCOMPARE(QImage("saveDXF.bmp").size(), QSize(12, 12));
+        QCOMPARE(QImage("saveDXF.bmp").size(), QSize(120, 120));
     }
 
     void creationClassWritesSvg()

@@ -285,7 +285,10 @@ private slots:
         QTest::mouseClick(m_main->findChild<QPushButton *>("btnDelet"), Qt::LeftButton);
         open(bad);
         QCOMPARE(m_boxes.count(), 1);
-        QVERIFY(m_boxes.shown("提示", notice));
+        // a refused drawing's notice says why
+        const QString opened =
+            name.endsWith(".dxf") ? notice + "\n" + bad + " holds nothing to draw." : notice;
+        QVERIFY(m_boxes.shown("提示", opened));
         QVERIFY(!m_main->fileLoaded);
         QVERIFY(m_main->viewForm()->scene()->picItems().isEmpty());
 
@@ -296,6 +299,7 @@ private slots:
         open(bad);
         m_main->slotAddFont(bad);
         QCOMPARE(m_boxes.count(), 2);
+        QVERIFY(m_boxes.shown("提示", opened));
         QVERIFY(m_boxes.shown("提示", notice));
         QVERIFY(m_main->fileLoaded);
         QVERIFY(m_main->rasterOk);
@@ -594,34 +598,50 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("drawing");
+        QTest::addColumn<QSizeF>("ownSize"); // mm, where the row knows it
         QTest::newRow("square in the middle of a large page")
             << "square.svg"
             << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000'>"
-                          "<rect x='450' y='450' width='100' height='100'/></svg>");
+                          "<rect x='450' y='450' width='100' height='100'/></svg>")
+            << QSizeF(26.46, 26.46);
         QTest::newRow("box with holes inside a margin")
             << "box-w-holes.svg"
             << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='120mm' height='80mm' "
                           "viewBox='0 0 120 80'><path d='M10 10 H110 V70 H10 Z M20 20 h20 v20 h-20 z'/>"
-                          "<circle cx='80' cy='40' r='12'/></svg>");
+                          "<circle cx='80' cy='40' r='12'/></svg>")
+            << QSizeF(100, 60);
         QTest::newRow("view box offset, control points past the curve")
             << "offset.svg"
-            << QByteArray(
-                   "<svg xmlns='http://www.w3.org/2000/svg' width='300' height='200' "
-                   "viewBox='-50 -20 150 100'><path d='M-30 -10 C 0 -40 40 60 80 70 L 90 0 Z'/></svg>");
+            << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='300' height='200' "
+                          "viewBox='-50 -20 150 100'><path d='M-30 -10 C 0 -40 40 60 80 70 L 90 0 Z'/></svg>")
+            << QSizeF();
         QTest::newRow("A4 page in millimetres")
             << "a4.svg"
             << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='210mm' height='297mm' "
                           "viewBox='0 0 210 297'><g transform='translate(20,30)'>"
                           "<rect width='170' height='120' rx='8'/><ellipse cx='85' cy='180' rx='60' "
-                          "ry='40'/></g></svg>");
-        QTest::newRow("real file: shapes") << sourcePath("fuzz/corpus/svg/shapes.svg") << QByteArray();
-        QTest::newRow("real file: paths past the page")
-            << sourcePath("fuzz/corpus/svg/generator.svg") << QByteArray();
+                          "ry='40'/></g></svg>")
+            << QSizeF(170, 220);
+        QTest::newRow("symbols used, one invisible frame")
+            << "cards.svg"
+            << QByteArray(
+                   "<svg xmlns='http://www.w3.org/2000/svg' width='100mm' height='100mm' "
+                   "viewBox='0 0 100 100'><symbol id='c' viewBox='0 0 10 10'><circle cx='5' cy='5' r='5'/>"
+                   "</symbol><rect width='100' height='100' fill='none'/><use href='#c' x='10' y='20' "
+                   "width='20' height='20'/><use href='#c' x='60' y='50' width='20' height='20'/></svg>")
+            << QSizeF(70, 50);
+        QTest::newRow("real file: shapes")
+            << sourcePath("fuzz/corpus/svg/shapes.svg") << QByteArray() << QSizeF();
+        // as QSvgGenerator writes it, but stroked: neither filled nor stroked, nothing is cut
+        QByteArray generated = readFile(sourcePath("fuzz/corpus/svg/generator.svg"));
+        generated.replace("<g fill=\"none\" stroke=\"none\"", "<g fill=\"none\" stroke=\"black\"");
+        QTest::newRow("real file: paths past the page") << "generator.svg" << generated << QSizeF();
     }
     void svgPreviewIsTheCut()
     {
         QFETCH(QString, file);
         QFETCH(QByteArray, drawing);
+        QFETCH(QSizeF, ownSize);
         Settings::setValue(Settings::kConfig, "laser", "kPrint", "Cut");
         if (!drawing.isEmpty()) {
             file = m_dirs.workFile(file);
@@ -649,6 +669,11 @@ private slots:
         checkWire(wire);
         const QRectF cut = cutExtent(wire);
         QVERIFY2(sideGap(cut, frame) <= 0.2, qPrintable(describeFrames(frame, cut)));
+        // both at the drawing's own size
+        if (ownSize.isValid())
+            QVERIFY2(sideGap(QRectF(frame.topLeft(), ownSize), frame) <= 0.1 &&
+                         sideGap(QRectF(cut.topLeft(), ownSize), cut) <= 0.2,
+                     qPrintable(describeFrames(frame, cut)));
     }
 
     // A drawing with nothing to cut is refused with a notice, as is a picture added beside a
@@ -660,7 +685,10 @@ private slots:
                           "<text x='1' y='10'>no outline</text></svg>"));
         QTest::mouseClick(m_main->findChild<QPushButton *>("btnDelet"), Qt::LeftButton);
         open(m_dirs.workFile("text-only.svg"));
-        QVERIFY(m_boxes.shown("提示", "SVG图中没有可切割的线条！"));
+        QVERIFY(m_boxes.shown("提示",
+                              "SVG图中没有可切割的线条！\n" + m_dirs.workFile("text-only.svg") +
+                                  " holds no outline to cut\n"
+                                  "图形中有 1 段文字和 0 张图片，它们不会被切割；请先将它们转换为路径。"));
         QVERIFY(!m_main->fileLoaded);
         QVERIFY(m_main->viewForm()->scene()->svgItems().isEmpty());
 

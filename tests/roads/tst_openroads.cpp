@@ -22,12 +22,12 @@ Q_DECLARE_METATYPE(OpenRoads::Failure)
 
 namespace {
 
-QString dxfLine()
+QString dxfLine(int x = 300, int y = 200)
 {
     auto group = [](int code, const QString &value) { return QString("%1\n%2\n").arg(code).arg(value); };
     return group(0, "SECTION") + group(2, "ENTITIES") + group(0, "LINE") + group(8, "0") + group(10, "0") +
-           group(20, "0") + group(30, "0") + group(11, "300") + group(21, "200") + group(31, "0") +
-           group(0, "ENDSEC") + group(0, "EOF");
+           group(20, "0") + group(30, "0") + group(11, QString::number(x)) + group(21, QString::number(y)) +
+           group(31, "0") + group(0, "ENDSEC") + group(0, "EOF");
 }
 
 bool savePicture(const QString &path, QSize size, QImage::Format format, const char *type = nullptr)
@@ -272,18 +272,99 @@ private slots:
     {
         TestDirs dirs;
         const QString path = dirs.workFile("d.svg");
-        QVERIFY(writeFile(path, "<svg xmlns='http://www.w3.org/2000/svg' width='500' height='300'>"
-                                "<rect width='10' height='10'/></svg>"));
+        QVERIFY(writeFile(path, "<svg xmlns='http://www.w3.org/2000/svg' width='500mm' height='300mm' "
+                                "viewBox='0 0 500 300'><rect width='10' height='10'/></svg>"));
         OpenRoads::Opening opening = OpenRoads::prepare(path);
         QVERIFY(opening.ok());
         QCOMPARE(opening.items.size(), 1);
-        // the item is where the cut runs: the 10 x 10 square, not the 500 x 300 page
-        QCOMPARE(opening.items[0].rect, QRectF(30, 30, 10, 10));
+        // the item is where the cut runs: the 10 mm square, not the 500 x 300 mm page
+        QCOMPARE(opening.items[0].rect, QRectF(30, 30, 100, 100));
+        QVERIFY(!opening.scaledFrom.isValid());
         QCOMPARE(opening.items[0].file, path);
         QCOMPARE(opening.rasterOk, 0);
         QVERIFY(opening.imageType.isEmpty());
         QVERIFY(OpenRoads::commit(opening));
         QVERIFY(!QFile::exists(dirs.appFile("24bit.jpg")));
+    }
+
+    // A drawing opens at its own size, as far as its cut runs (one unit is 0.1 mm), and is
+    // scaled down to the canvas when it is larger.
+    void svgSizes_data()
+    {
+        QTest::addColumn<QByteArray>("root");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSizeF>("scaledFrom");
+        QTest::addColumn<int>("texts");
+        QTest::addColumn<int>("pictures");
+        const QByteArray full("<rect width='100%' height='100%'/>");
+        QTest::newRow("mm with a view box") << QByteArray("width='120mm' height='40mm' viewBox='0 0 12 4'")
+                                            << full << QSize(1200, 400) << QSizeF() << 0 << 0;
+        QTest::newRow("px at 96 to the inch")
+            << QByteArray("width='96' height='48px'") << QByteArray("<rect width='96' height='48'/>")
+            << QSize(254, 127) << QSizeF() << 0 << 0;
+        QTest::newRow("in, the height from the view box")
+            << QByteArray("width='2in' viewBox='0 0 20 10'") << full << QSize(508, 254) << QSizeF() << 0 << 0;
+        QTest::newRow("pt and pc") << QByteArray("width='72pt' height='6pc' viewBox='0 0 1 1'") << full
+                                   << QSize(254, 254) << QSizeF() << 0 << 0;
+        QTest::newRow("cm, part of the page") << QByteArray("width='10cm' height='5cm' viewBox='0 0 100 50'")
+                                              << QByteArray("<rect x='10' y='10' width='50' height='25'/>")
+                                              << QSize(500, 250) << QSizeF() << 0 << 0;
+        QTest::newRow("no view box, lengths in mm")
+            << QByteArray("width='100mm' height='100mm'")
+            << QByteArray("<rect x='5mm' width='50mm' height='20mm'/>") << QSize(500, 200) << QSizeF() << 0
+            << 0;
+        QTest::newRow("view box only: px")
+            << QByteArray("viewBox='0 0 48 48'") << full << QSize(127, 127) << QSizeF() << 0 << 0;
+        QTest::newRow("unknown root unit: the view box")
+            << QByteArray("width='3rem' height='-2' viewBox='0 0 48 48'") << full << QSize(127, 127)
+            << QSizeF() << 0 << 0;
+        QTest::newRow("transparent frame of an icon is not cut")
+            << QByteArray("width='72' height='72'")
+            << QByteArray(
+                   "<rect width='72' height='72' opacity='0'/><rect width='72' height='72' fill='none'/>"
+                   "<rect x='12' y='12' width='48' height='48'/>")
+            << QSize(127, 127) << QSizeF() << 0 << 0;
+        QTest::newRow("larger than the work area")
+            << QByteArray("width='1m' height='50cm' viewBox='0 0 100 50'") << full << QSize(4000, 2000)
+            << QSizeF(1000, 500) << 0 << 0;
+        QTest::newRow("texts and pictures are counted")
+            << QByteArray("width='10mm' height='10mm' viewBox='0 0 10 10'")
+            << QByteArray("<text>A</text><g><text>B</text></g><image href='a.png' width='1' height='1'/>"
+                          "<text display='none'>C</text>") +
+                   full
+            << QSize(100, 100) << QSizeF() << 2 << 1;
+    }
+    void svgSizes()
+    {
+        QFETCH(QByteArray, root);
+        QFETCH(QByteArray, body);
+        QFETCH(QSize, size);
+        QFETCH(QSizeF, scaledFrom);
+        QFETCH(int, texts);
+        QFETCH(int, pictures);
+        TestDirs dirs;
+        const QString path = dirs.workFile("d.svg");
+        QVERIFY(writeFile(path, "<svg xmlns='http://www.w3.org/2000/svg' " + root + ">" + body + "</svg>"));
+        const OpenRoads::Opening opening = OpenRoads::prepare(path);
+        QVERIFY2(opening.ok(), qPrintable(opening.why));
+        QCOMPARE(opening.items.value(0).rect, QRectF(QPointF(30, 30), size));
+        // to the tenth of a millimetre that the notice names
+        QCOMPARE(qRound(opening.scaledFrom.width() * 10), qRound(scaledFrom.width() * 10));
+        QCOMPARE(qRound(opening.scaledFrom.height() * 10), qRound(scaledFrom.height() * 10));
+        QCOMPARE(opening.texts, texts);
+        QCOMPARE(opening.pictures, pictures);
+    }
+
+    void svgOfTextOnlyIsRefusedWithItsCount()
+    {
+        TestDirs dirs;
+        const QString path = dirs.workFile("d.svg");
+        QVERIFY(writeFile(
+            path, "<svg xmlns='http://www.w3.org/2000/svg' width='10mm' height='10mm'><text>A</text></svg>"));
+        const OpenRoads::Opening opening = OpenRoads::prepare(path);
+        QCOMPARE(opening.failure, Failure::NoOutline);
+        QCOMPARE(opening.texts, 1);
     }
 
     void dxf()
@@ -296,12 +377,23 @@ private slots:
         QVERIFY2(opening.ok(), qPrintable(opening.why));
         const QImage drawn(dirs.workFile("saveDXF.bmp"));
         QVERIFY(!drawn.isNull());
-        QCOMPARE(opening.items[0].rect, QRect(QPoint(0, 0), OpenRoads::cappedSize(drawn.size())));
+        // at its own size, a pixel to the scene unit: 300 x 200 mm and the margin of a tenth
+        QCOMPARE(drawn.size(), QSize(3600, 2400));
+        QCOMPARE(opening.items[0].rect, QRectF(0, 0, 3600, 2400));
+        QVERIFY(!opening.scaledFrom.isValid());
         QCOMPARE(opening.items[0].file, dirs.appFile("24bit.jpg"));
         QCOMPARE(opening.rasterOk, 1);
         QCOMPARE(opening.imageType, QString("24bit"));
         QVERIFY(OpenRoads::commit(opening));
         QCOMPARE(QImage(dirs.appFile("24bit.jpg")).size(), drawn.size());
+
+        // larger than the work area: drawn smaller, its own size told
+        QVERIFY(writeFile(path, dxfLine(1000, 500).toUtf8()));
+        opening = OpenRoads::prepare(path);
+        QVERIFY2(opening.ok(), qPrintable(opening.why));
+        QCOMPARE(opening.items[0].rect.size().toSize(), QSize(3999, 1999));
+        QCOMPARE(opening.scaledFrom.toSize(), QSize(1000, 500));
+        OpenRoads::discard(opening);
     }
 
     // Item groups become placements in name order; a group whose name leaves "ds", whose

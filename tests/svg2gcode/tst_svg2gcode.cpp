@@ -696,10 +696,10 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("missing") << QByteArray() << "the drawing in.svg cannot be read: .*";
         QTest::newRow("truncated") << QByteArray("<svg><path d='M0 0 L") << "cannot be read: .* at line 1";
-        QTest::newRow("not a drawing")
-            << QByteArray("<html/>") << "the <html> element at line 1 cannot be read";
-        QTest::newRow("bad path data") << QByteArray("<svg>\n<path d='M0 0 L x'/></svg>")
-                                       << "the <path> element at line 2 cannot be read";
+        QTest::newRow("not a drawing") << QByteArray("<html/>") << "cannot be read: no <svg> root element";
+        QTest::newRow("outside entity")
+            << QByteArray("<!DOCTYPE svg [<!ENTITY x SYSTEM 'x.svg'>]>\n<svg>\n&x;</svg>")
+            << "the entity x at line 1 refers to an outside file";
     }
     void refusalsAreLogged()
     {

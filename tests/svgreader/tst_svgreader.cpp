@@ -136,6 +136,35 @@ private slots:
             << QByteArray("<defs><path id='a' d='M0 0 L1 0'/></defs><clipPath><rect width='1' height='1'/>"
                           "</clipPath><line x2='2'/>")
             << "0,0 2,0";
+        QTest::newRow("use draws what it refers to")
+            << QByteArray("<defs><path id='p' d='M0 0 L1 0'/></defs><use href='#p' x='5' y='2'/>")
+            << "5,2 6,2";
+        QTest::newRow("xlink:href, the use's transform first")
+            << QByteArray(
+                   "<use xmlns:xlink='http://www.w3.org/1999/xlink' xlink:href='#p' transform='scale(2)' "
+                   "x='1'/><defs><path id='p' d='M0 0 L1 0'/></defs>")
+            << "2,0 4,0";
+        QTest::newRow("symbol onto the use's size")
+            << QByteArray("<symbol id='s' viewBox='0 0 10 10'><path d='M0 1 L10 1'/></symbol>"
+                          "<use href='#s' width='20' height='20'/>")
+            << "0,2 20,2";
+        QTest::newRow("nested svg placed, scaled and clipped to its viewport")
+            << QByteArray("<svg x='10' y='10' width='20' height='20' viewBox='0 0 10 10'>"
+                          "<path d='M-5 5 L15 5'/><path d='M50 50 L60 60'/></svg>")
+            << "10,20 30,20";
+        QTest::newRow("use of its own ancestor is not drawn")
+            << QByteArray("<g id='a'><path d='M0 0 L1 0'/><use href='#a' x='5'/></g>") << "0,0 1,0";
+        QTest::newRow("visibility hidden, a child made visible again")
+            << QByteArray("<g visibility='hidden'><path d='M0 0 L1 0'/><path visibility='visible' d='M2 0 L3 "
+                          "0'/></g>")
+            << "2,0 3,0";
+        QTest::newRow("opacity 0, as an attribute and a style")
+            << QByteArray("<path opacity='0' d='M0 0 L1 0'/><g style='opacity: 0'><path d='M0 0 L1 0'/></g>"
+                          "<path d='M2 0 L3 0'/>")
+            << "2,0 3,0";
+        QTest::newRow("neither fill nor stroke; a stroke alone is drawn")
+            << QByteArray("<g fill='none'><path d='M0 0 L1 0'/><path style='stroke:#000' d='M2 0 L3 0'/></g>")
+            << "2,0 3,0";
         QTest::newRow("unknown elements are passed over")
             << QByteArray("<title>t</title><text x='1'>hello</text><foo><line x2='2'/></foo>") << "0,0 2,0";
     }
@@ -255,10 +284,14 @@ private slots:
         QTest::newRow("width only keeps the aspect")
             << QByteArray("width='10mm' viewBox='0 0 100 200'") << QByteArray("<line y2='200'/>")
             << "0,0 0,20" << QSizeF(10, 20);
-        QTest::newRow("lengths with units on elements") << QByteArray()
-                                                        << QByteArray("<rect x='5mm' y='1cm' width='1in' "
-                                                                      "height='10mm'/>")
-                                                        << "5,10 30.4,10 30.4,20 5,20 5,10 Z" << QSizeF(0, 0);
+        // at 96 px to the inch, whatever the output's resolution: one px is 254 mm at 0.1 dpi
+        QTest::newRow("lengths with units on elements")
+            << QByteArray() << QByteArray("<rect x='5mm' y='1cm' width='1in' height='10mm'/>")
+            << "4800,9600 29184,9600 29184,19200 4800,19200 4800,9600 Z" << QSizeF(0, 0);
+        QTest::newRow("lengths with units inside a view box")
+            << QByteArray("width='100mm' height='100mm' viewBox='0 0 100 100'")
+            << QByteArray("<line x2='10'/><line y1='1' x2='1in' y2='1'/>") << "0,0 10,0 | 0,1 96,1"
+            << QSizeF(100, 100);
         QTest::newRow("percentages of the view box")
             << QByteArray("width='100mm' height='50mm' viewBox='0 0 100 50'")
             << QByteArray("<line x1='10%' x2='100%' y2='50%'/>") << "10,0 100,25" << QSizeF(100, 50);
@@ -306,7 +339,12 @@ private slots:
             path.addPolygon(QPolygonF() << QPointF(500, 600) << QPointF(1000, 600) << QPointF(1000, 400));
             painter.drawPath(path);
         }
+        // neither filled nor stroked: no outline of a drawing, every outline of a trace
         NSVGimage *image = nsvgParseFromFile("out.svg", "mm", 0.1f);
+        QVERIFY(image);
+        QVERIFY(image->shapes.empty());
+        nsvgDelete(image);
+        image = nsvgParseFromFile("out.svg", "mm", 0.1f, nullptr, true);
         QVERIFY(image);
         // 200 units across 200 px at 72 dpi: 70.5556 mm
         const double k = 70.5556 / 200;
@@ -332,28 +370,11 @@ private slots:
     void failures_data()
     {
         QTest::addColumn<QByteArray>("svg");
-        auto row = [](const char *name, const QByteArray &body) { QTest::newRow(name) << document(body); };
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("not xml") << QByteArray("\x89PNG\r\n\x1a\n");
         QTest::newRow("truncated") << document("<path d='M0 0 L1 1'/>").left(60);
         QTest::newRow("root is no svg") << QByteArray("<html><path d='M0 0 L1 1'/></html>");
-        row("letters in a number", "<path d='M0 0 L1 x'/>");
-        row("missing coordinate", "<path d='M0 0 L1'/>");
-        row("unknown command", "<path d='M0 0 X1 1'/>");
-        row("no moveto first", "<path d='L1 1'/>");
-        row("numbers after close", "<path d='M0 0 L1 1 Z 2 2'/>");
-        row("bad arc flag", "<path d='M0 0 A1 1 0 2 1 5 5'/>");
-        row("bad transform", "<g transform='rotate(30'><line x2='1'/></g>");
-        row("unknown transform", "<line transform='spin(1)' x2='1'/>");
-        row("wrong transform arity", "<line transform='matrix(1 0 0 1)' x2='1'/>");
-        row("bad length", "<rect width='1x' height='1'/>");
-        row("bad circle", "<circle r='ten'/>");
-        row("odd points", "<polygon points='0 0 1 1 2'/>");
-        row("number out of range", "<path d='M0 0 L1e400 0'/>");
-        row("enormous coordinate", "<path d='M0 0 L1e30 0'/>");
-        row("enormous after transform", "<g transform='scale(1e300)'><line x2='1'/></g>");
-        QTest::newRow("bad view box") << document("<line x2='1'/>", "viewBox='0 0 1'");
-        QTest::newRow("bad root width") << document("<line x2='1'/>", "width='wide'");
+        QTest::newRow("second root") << document("") + "<svg/>";
         QTest::newRow("undeclared entity") << document("<line x2='&big;'/>");
         QTest::newRow("external entity")
             << QByteArray("<?xml version='1.0'?><!DOCTYPE svg [<!ENTITY x SYSTEM 'file:///etc/passwd'>]>"
@@ -367,6 +388,48 @@ private slots:
         laughs += "]><svg><text>&a9;</text></svg>";
         QTest::newRow("entity expansion") << laughs;
     }
+    // A fault in an element keeps what precedes it there (path data, points) or drops that element
+    // (lengths, transforms, units we do not know); the rest of the drawing is read.
+    void malformedElements_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QByteArray>("rootAttrs");
+        QTest::addColumn<QString>("expected");
+        const QByteArray ok("<line x1='7' x2='8'/>");
+        auto row = [&](const char *name, const QByteArray &element, const QString &kept) {
+            QTest::newRow(name) << element + ok << QByteArray()
+                                << (kept.isEmpty() ? "" : kept + " | ") + "7,0 8,0";
+        };
+        row("letters in a number", "<path d='M0 0 L1 0 L1 x'/>", "0,0 1,0");
+        row("missing coordinate", "<path d='M0 0 L1 0 L1'/>", "0,0 1,0");
+        row("unknown command", "<path d='M0 0 L1 1 X1 1'/>", "0,0 1,1");
+        row("no moveto first", "<path d='L1 1'/>", "");
+        row("numbers after close", "<path d='M0 0 L1 1 Z 2 2'/>", "0,0 1,1 0,0 Z");
+        row("arc flag out of range", "<path d='M0 0 L3 0 A1 1 0 2 1 5 5'/>", "0,0 3,0");
+        row("number out of range", "<path d='M0 0 L1 0 L1e400 0'/>", "0,0 1,0");
+        row("odd points", "<polygon points='0 0 1 0 1 1 2'/>", "0,0 1,0 1,1 0,0 Z");
+        row("bad transform", "<g transform='rotate(30'><line x2='1'/></g>", "");
+        row("unknown transform", "<line transform='spin(1)' x2='1'/>", "");
+        row("wrong transform arity", "<line transform='matrix(1 0 0 1)' x2='1'/>", "");
+        row("bad length", "<rect width='1x' height='1'/>", "");
+        row("unit we do not know", "<rect width='1rem' height='1'/><circle r='2vb'/>", "");
+        row("enormous coordinate", "<path d='M0 0 L1e30 0'/>", "");
+        row("enormous after transform", "<g transform='scale(1e300)'><line x2='1'/></g>", "");
+        QTest::newRow("bad view box") << ok << QByteArray("viewBox='0 0 1'") << "7,0 8,0";
+        QTest::newRow("root width unknown or below zero")
+            << ok << QByteArray("width='3cap' height='-5' viewBox='0 0 10 10'") << "7,0 8,0";
+    }
+    void malformedElements()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(QByteArray, rootAttrs);
+        QFETCH(QString, expected);
+        NSVGimage *image = nsvgParse(document(body, rootAttrs), "px", 96);
+        QVERIFY(image);
+        QCOMPARE(describe(image), expected);
+        nsvgDelete(image);
+    }
+
     void failures()
     {
         QFETCH(QByteArray, svg);

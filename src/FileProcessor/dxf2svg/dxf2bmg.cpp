@@ -23,24 +23,36 @@ const char *const outputFile = "saveDXF.bmp";
 // Far beyond any picture that passes the size limits, and well inside int.
 constexpr double coordinateLimit = 1e9;
 
-double worldX(const BlockObj &block, double x, int scale)
+double worldX(const BlockObj &block, double x, double scale)
 {
     return (x * block.scaleX + block.insertX) * scale;
 }
 
-double worldY(const BlockObj &block, double y, int scale)
+double worldY(const BlockObj &block, double y, double scale)
 {
     return (y * block.scaleY + block.insertY) * scale;
 }
 
-// Anything beyond the limit (or not a number) makes the extent too large to draw.
-int toExtent(double v)
+// A pixel coordinate as int; anything beyond the limit (or not a number) is held at it.
+int toPixel(double v)
 {
     if (!(v > -coordinateLimit))
         return int(-coordinateLimit);
     if (!(v < coordinateLimit))
         return int(coordinateLimit);
     return int(v);
+}
+
+// Whether the angle a (degrees) lies on the arc from a1 counter-clockwise to a2; equal ends make
+// a whole circle, as the arc is drawn.
+bool onArc(double a, double a1, double a2)
+{
+    auto turn = [](double v) {
+        v = std::fmod(v, 360.0);
+        return v < 0 ? v + 360 : v;
+    };
+    const double sweep = turn(a2 - a1);
+    return sweep == 0 || turn(a - a1) <= sweep;
 }
 
 // The vertices that begin or end a drawn segment: all of them, except the lone vertex of an
@@ -72,18 +84,22 @@ Dxf2Bmg::Dxf2Bmg() = default;
 
 cv::Point Dxf2Bmg::setWorldCoordinate(int rows, std::vector<BlockObj>::iterator block, CvPoint2D32f point)
 {
-    return cv::Point(int(worldX(*block, point.x, m_scale) + m_xOffset),
-                     int(rows - (worldY(*block, point.y, m_scale) + m_yOffset)));
+    return cv::Point(toPixel(worldX(*block, point.x, m_scale) + m_xOffset),
+                     toPixel(rows - (worldY(*block, point.y, m_scale) + m_yOffset)));
+}
+
+void Dxf2Bmg::widen(double x, double y)
+{
+    // a number that is none makes the extent one too
+    m_minX = std::isnan(x) ? x : std::min(m_minX, x);
+    m_maxX = std::isnan(x) ? x : std::max(m_maxX, x);
+    m_minY = std::isnan(y) ? y : std::min(m_minY, y);
+    m_maxY = std::isnan(y) ? y : std::max(m_maxY, y);
 }
 
 void Dxf2Bmg::getWorldCoordinateborder(std::vector<BlockObj>::iterator block, CvPoint2D32f point)
 {
-    const int x = toExtent(worldX(*block, point.x, m_scale));
-    const int y = toExtent(worldY(*block, point.y, m_scale));
-    m_minX = std::min(m_minX, x);
-    m_maxX = std::max(m_maxX, x);
-    m_minY = std::min(m_minY, y);
-    m_maxY = std::max(m_maxY, y);
+    widen(std::trunc(worldX(*block, point.x, m_scale)), std::trunc(worldY(*block, point.y, m_scale)));
 }
 
 void Dxf2Bmg::getimgdxfborder(Test_CreationClass *creation)
@@ -95,10 +111,28 @@ void Dxf2Bmg::getimgdxfborder(Test_CreationClass *creation)
             getWorldCoordinateborder(block, line.start);
             getWorldCoordinateborder(block, line.end);
         }
-        for (const DXFCircle &circle : block->circles)
-            getWorldCoordinateborder(block, circle.centre);
-        for (const DXFArc &arc : block->arcs)
-            getWorldCoordinateborder(block, arc.centre);
+        // The whole of every circle and arc, at the radius they are drawn with.
+        for (const DXFCircle &circle : block->circles) {
+            const double x = worldX(*block, circle.centre.x, m_scale);
+            const double y = worldY(*block, circle.centre.y, m_scale);
+            const double r = std::fabs(block->scaleX * circle.radius * m_scale);
+            widen(std::floor(x - r), std::floor(y - r));
+            widen(std::ceil(x + r), std::ceil(y + r));
+        }
+        for (const DXFArc &arc : block->arcs) {
+            const double x = worldX(*block, arc.centre.x, m_scale);
+            const double y = worldY(*block, arc.centre.y, m_scale);
+            const double r = std::fabs(block->scaleX * arc.radius * m_scale);
+            std::vector<double> angles{arc.startAngle, arc.endAngle};
+            for (double quarter : {0.0, 90.0, 180.0, 270.0})
+                if (onArc(quarter, arc.startAngle, arc.endAngle))
+                    angles.push_back(quarter);
+            for (double a : angles) {
+                const double px = x + r * std::cos(a * M_PI / 180), py = y + r * std::sin(a * M_PI / 180);
+                widen(std::floor(px), std::floor(py));
+                widen(std::ceil(px), std::ceil(py));
+            }
+        }
         for (const DXFPolylineEntities &polyline : block->polylines)
             if (drawsVertices(polyline))
                 for (const CvPoint2D32f &vertex : polyline.vertices)
@@ -150,22 +184,49 @@ void Dxf2Bmg::drawdxfimg(cv::Mat *image, Test_CreationClass *creation)
 
 bool Dxf2Bmg::rasterise(const std::string &path, Test_CreationClass *creation)
 {
+    const QString name = QString::fromStdString(path);
+    creation->resolveInserts();
+    const double pixelsPerMillimetre = SceneUnits::kPerMillimetre;
+    m_scale = creation->millimetresPerUnit() * pixelsPerMillimetre;
     getimgdxfborder(creation);
-    const double width = double(m_maxX) - double(m_minX);
-    const double height = double(m_maxY) - double(m_minY);
-    const double columns = std::floor(width * 1.2);
-    const double rows = std::floor(height * 1.2);
-    if (columns < 1 || rows < 1) {
-        refuse(QString("%1 holds nothing to draw.").arg(QString::fromStdString(path)));
+    double width = m_maxX - m_minX;
+    double height = m_maxY - m_minY;
+    if (!std::isfinite(width) || !std::isfinite(height)) {
+        refuse(QString("%1 is too large to draw.").arg(name));
         return false;
     }
-    if (columns > maxSide || rows > maxSide || columns * rows > double(maxPixels)) {
+    if (std::floor(width * 1.2) < 1 || std::floor(height * 1.2) < 1) {
+        refuse(QString("%1 holds nothing to draw.").arg(name));
+        return false;
+    }
+    // Drawn smaller when its own size needs a larger picture than the limits allow.
+    const double fit =
+        std::min({maxSide / (width * 1.2), maxSide / (height * 1.2),
+                  std::sqrt(double(maxPixels)) / std::sqrt(width * 1.2) / std::sqrt(height * 1.2)});
+    if (fit < 1) {
+        m_scaledFrom = QSizeF(width, height) / pixelsPerMillimetre;
+        m_scale *= fit * (1 - 1e-9);
+        m_minX = m_maxX = m_minY = m_maxY = 0;
+        getimgdxfborder(creation);
+        width = m_maxX - m_minX;
+        height = m_maxY - m_minY;
+    }
+    const double columns = std::floor(width * 1.2);
+    const double rows = std::floor(height * 1.2);
+    if (columns < 1 || rows < 1 || columns > maxSide || rows > maxSide ||
+        columns * rows > double(maxPixels)) {
         refuse(QString("%1 is too large to draw (%2 x %3 pixels).")
-                   .arg(QString::fromStdString(path))
+                   .arg(name)
                    .arg(columns, 0, 'f', 0)
                    .arg(rows, 0, 'f', 0));
         return false;
     }
+    if (m_scaledFrom.isValid())
+        qWarning().noquote() << QString("%1 is drawn at %2 of its own size of %3 x %4 mm")
+                                    .arg(name)
+                                    .arg(fit)
+                                    .arg(m_scaledFrom.width())
+                                    .arg(m_scaledFrom.height());
     m_xOffset = int(width * 0.1 - m_minX);
     m_yOffset = int(height * 0.1 - m_minY);
 
@@ -190,6 +251,7 @@ void Dxf2Bmg::refuse(const QString &reason)
 void Dxf2Bmg::setFile(std::string path)
 {
     m_refusal.clear();
+    m_scaledFrom = QSizeF();
     auto creation = std::make_unique<Test_CreationClass>();
     auto dxf = std::make_unique<DL_Dxf>();
     bool written = false;

@@ -131,6 +131,9 @@ std::string keepDrawable(const std::string &text)
         value = trimmed(value.substr(0, value.find('\0')));
         if (value.empty() && !isTextCode(code))
             value = "0";
+        // Some writers put decimal commas into numbers.
+        if (!isTextCode(code))
+            std::replace(value.begin(), value.end(), ',', '.');
         record.push_back({code, value});
     }
     appendRecord(&out, record);

@@ -6,7 +6,7 @@
 // hatches, leaders, line types...), and it reads numbers it was never given as unset memory.
 // Before a drawing reaches it, only the records that the adapters read are kept, empty numbers
 // become 0, and every vertex of a lightweight polyline is written out in full, no more of them
-// declared than given.
+// declared than given. A decimal comma in a number becomes a point.
 namespace DxfFilter {
 
 // The group text of a DXF drawing with only sections, layers, blocks and the entities that are

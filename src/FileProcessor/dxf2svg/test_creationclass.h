@@ -48,7 +48,9 @@ struct BlockObj {
 
 // Collects lines, circles, arcs and polylines into blocks: the entities outside block definitions
 // go to visible "entities" blocks, each block definition to a hidden block of its own that an
-// insert makes visible. Entities with coordinates that are not finite floats are dropped.
+// insert of the model space makes visible, or an insert inside a block that is itself drawn
+// (resolveInserts, once the drawing is read). Entities with coordinates that are not finite floats
+// are dropped. The drawing unit ("$INSUNITS") is kept.
 class Test_CreationClass : public DL_CreationAdapter
 {
 public:
@@ -65,8 +67,25 @@ public:
     void addVertex(const DL_VertexData &data) override;
     void addInsert(const DL_InsertData &data) override;
     void add3dFace(const DL_3dFaceData &data) override;
+    void setVariableInt(const std::string &key, int value, int code) override;
+
+    // Makes visible the blocks that a drawn block inserts, until none is left.
+    void resolveInserts();
+    // Millimetres per drawing unit: "$INSUNITS", unitless or missing as millimetres.
+    double millimetresPerUnit() const;
 
     void printAttributes();
 
     std::vector<BlockObj> blocks;
+
+private:
+    struct NestedInsert {
+        size_t owner; // the block whose definition holds the insert
+        DL_InsertData data;
+    };
+    void insert(const DL_InsertData &data);
+
+    bool m_inBlock = false;
+    std::vector<NestedInsert> m_nested;
+    int m_units = 0;
 };

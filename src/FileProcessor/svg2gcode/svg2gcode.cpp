@@ -46,6 +46,8 @@ int g_width = 100;
 float feed = 500;
 float feed_travel = 2000;
 int bLine = 1;
+// 1: every outline is cut, whatever its paint (traced pictures); 0: only what is drawn
+int allOutlines = 0;
 
 // The tables and figures of one conversion. The routines share one of them, so one conversion
 // runs at a time: svgToGcode holds runLock throughout.
@@ -421,6 +423,11 @@ void setTravelSpeed(float value)
     feed_travel = value;
 }
 
+void setAllOutlines(int all)
+{
+    allOutlines = all;
+}
+
 void setCloseLines(int closeLines)
 {
     bLine = closeLines;
@@ -523,8 +530,8 @@ int svgToGcode(const char *input, const char *output, int bez)
     run.closeLines = bLine != 0;
     run.refusal.clear();
     QString why;
-    const std::unique_ptr<NSVGimage, void (*)(NSVGimage *)> parsed(nsvgParseFromFile(input, "mm", 0.1f, &why),
-                                                                   nsvgDelete);
+    const std::unique_ptr<NSVGimage, void (*)(NSVGimage *)> parsed(
+        nsvgParseFromFile(input, "mm", 0.1f, &why, allOutlines != 0), nsvgDelete);
     const NSVGimage *image = parsed.get();
     if (!image) {
         std::printf("error: Can't open input %s\n", input);
@@ -610,19 +617,23 @@ CutRegion cutRegion(const NSVGimage *image)
     if (width == 0 || !std::isfinite(scale))
         scale = height > 0 ? g_width / height : 0;
     const Written w = writtenPoints(image, minX, maxX, maxY);
+    CutRegion region;
+    region.texts = image->texts;
+    region.pictures = image->pictures;
     if (!(width > 0 || height > 0) || !std::isfinite(scale) ||
         !std::isfinite(std::max(width, height) * scale) || !w.any())
-        return CutRegion();
+        return region;
     auto written = [](float v) {
         char text[GNum::F1_MAX];
         return QByteArray(text, int(GNum::f1(v, text) - text)).toDouble();
     };
-    CutRegion region;
     region.extent = QSizeF(written((w.maxX - w.minX) * scale), written((w.maxY - w.minY) * scale));
     const double x = (w.minX - image->userOffset[0]) / image->userScale[0];
     const double y = (w.minY - image->userOffset[1]) / image->userScale[1];
     region.user = QRectF(x, y, region.extent.width() / scale / image->userScale[0],
                          region.extent.height() / scale / image->userScale[1]);
+    region.millimetres =
+        QSizeF(region.user.width() * image->mmPerUser[0], region.user.height() * image->mmPerUser[1]);
     return region;
 }
 

@@ -30,8 +30,12 @@ QString lastRefusal();
 // its frame) to the farthest point written, as written (one decimal on the frame of g_width
 // units), which is the extent the placement filter measures and scales to an item.
 struct CutRegion {
-    QRectF user;   // in the user units of the drawing's root element (those of its viewBox)
-    QSizeF extent; // as the placement filter measures it, on the frame of g_width units
+    QRectF user;        // in the user units of the drawing's root element (those of its viewBox)
+    QSizeF extent;      // as the placement filter measures it, on the frame of g_width units
+    QSizeF millimetres; // the same at the drawing's own size (96 px per inch)
+    // What the drawing shows that no outline is cut from: texts and embedded pictures.
+    int texts = 0;
+    int pictures = 0;
     bool isValid() const { return extent.width() > 0 || extent.height() > 0; }
 };
 // An empty region for a drawing that writes no paths.
@@ -47,6 +51,9 @@ void setPrintSpeed(float feed);
 void setTravelSpeed(float feed);
 // 1: every path ends with a move back to its start; 0: only closed paths do.
 void setCloseLines(int closeLines);
+// 1: outlines neither filled nor stroked are cut too (the tracer writes its outlines so); 0, the
+// default: only what the drawing shows is cut.
+void setAllOutlines(int all);
 
 // Steps of one conversion.
 void calcBounds(const NSVGimage *image);

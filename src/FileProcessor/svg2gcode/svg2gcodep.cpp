@@ -26,6 +26,11 @@ QString Svg2GcodeP::refusal() const
     return svg2gcode::lastRefusal();
 }
 
+void Svg2GcodeP::SetTracedOutlines(bool traced)
+{
+    svg2gcode::setAllOutlines(traced ? 1 : 0);
+}
+
 void Svg2GcodeP::SetGcoderHeader(QString str)
 {
     svg2gcode::setPrintHead(str.toLatin1().constData());

@@ -22,4 +22,6 @@ public slots:
 public:
     // Why the last conversion wrote no file; empty when it wrote one.
     QString refusal() const;
+    // Traced outlines are cut whatever their paint; a drawing's only where it shows them.
+    void SetTracedOutlines(bool traced);
 };

@@ -1,9 +1,12 @@
 #include "svggeometry.h"
 
+#include <QDebug>
 #include <QFile>
+#include <QHash>
 #include <QString>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -20,6 +23,8 @@ constexpr double kKappa = 0.5522847493;
 // Internal entities may expand to this many characters in all.
 constexpr int kEntityExpansionLimit = 4096;
 constexpr double kFontSizePx = 16;
+// px to the inch of SVG's lengths
+constexpr double kSvgDpi = 96;
 
 struct Point {
     double x = 0;
@@ -487,24 +492,167 @@ double pixelsPer(const QByteArray &unit, double dpi)
     return 0;
 }
 
-// Display "none", as an attribute or in the style attribute.
-bool isHidden(const QXmlStreamAttributes &attrs)
+// A presentation property, from the style attribute (which wins) or the attribute of its name;
+// null when the element gives none.
+QString property(const QXmlStreamAttributes &attrs, QLatin1String name)
 {
-    if (attrs.value("display").trimmed() == QLatin1String("none"))
-        return true;
     const QStringList decls = attrs.value("style").toString().split(';');
-    for (const QString &decl : decls) {
-        const int colon = decl.indexOf(':');
-        if (colon > 0 && decl.left(colon).trimmed() == "display" && decl.mid(colon + 1).trimmed() == "none")
-            return true;
+    for (auto decl = decls.crbegin(); decl != decls.crend(); ++decl) {
+        const int colon = decl->indexOf(':');
+        if (colon > 0 && decl->left(colon).trimmed() == name)
+            return decl->mid(colon + 1).trimmed().remove(QLatin1String("!important")).trimmed();
     }
+    if (attrs.hasAttribute(name))
+        return attrs.value(name).trimmed().toString();
+    return QString();
+}
+
+// Opacity 0 (as a number or a percentage) hides an element and everything in it.
+bool isTransparent(const QString &opacity)
+{
+    if (opacity.isEmpty())
+        return false;
+    const bool percent = opacity.endsWith('%');
+    bool ok = false;
+    const double v = (percent ? opacity.chopped(1) : opacity).toDouble(&ok);
+    return ok && v <= 0;
+}
+
+// A paint ("fill", "stroke") that draws something; inherit or nothing keeps the parent's.
+bool paints(const QString &paint, bool inherited)
+{
+    if (paint.isEmpty() || paint == QLatin1String("inherit"))
+        return inherited;
+    return paint != QLatin1String("none") && paint != QLatin1String("transparent");
+}
+
+// The referred id of an href ("#id"), empty for anything else.
+QString hrefId(const QXmlStreamAttributes &attrs)
+{
+    QStringRef ref = attrs.value(QLatin1String("xlink:href"));
+    if (ref.isEmpty())
+        ref = attrs.value(QLatin1String("href"));
+    const QString text = ref.trimmed().toString();
+    return text.startsWith('#') ? text.mid(1) : QString();
+}
+
+// Clips a path of straight or cubic pieces to a rectangle; the pieces that run outside it are
+// flattened and cut away, what is left comes out as open paths of straight pieces.
+class Clipper
+{
+public:
+    Clipper(double x0, double y0, double x1, double y1) : m_x0(x0), m_y0(y0), m_x1(x1), m_y1(y1) {}
+
+    bool inside(Point p) const { return p.x >= m_x0 && p.x <= m_x1 && p.y >= m_y0 && p.y <= m_y1; }
+
+    // Runs of points inside the rectangle.
+    std::vector<std::vector<Point>> clip(const std::vector<Point> &bezier) const
+    {
+        std::vector<Point> line{bezier.front()};
+        for (size_t i = 1; i + 2 < bezier.size(); i += 3)
+            flatten(bezier[i - 1], bezier[i], bezier[i + 1], bezier[i + 2], 0, line);
+        std::vector<std::vector<Point>> runs;
+        std::vector<Point> run;
+        for (size_t i = 1; i < line.size(); ++i) {
+            Point a = line[i - 1], b = line[i];
+            if (a.x == b.x && a.y == b.y)
+                continue;
+            if (!segment(a, b)) {
+                flush(run, runs);
+                continue;
+            }
+            if (run.empty() || run.back().x != a.x || run.back().y != a.y) {
+                flush(run, runs);
+                run.push_back(a);
+            }
+            run.push_back(b);
+        }
+        flush(run, runs);
+        return runs;
+    }
+
+private:
+    static void flush(std::vector<Point> &run, std::vector<std::vector<Point>> &runs)
+    {
+        if (run.size() >= 2)
+            runs.push_back(run);
+        run.clear();
+    }
+    // Liang-Barsky: cuts a to b down to the rectangle; false when nothing of it is inside, or no more
+    // than a point (where it touches the rectangle).
+    bool segment(Point &a, Point &b) const
+    {
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        double t0 = 0, t1 = 1;
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {a.x - m_x0, m_x1 - a.x, a.y - m_y0, m_y1 - a.y};
+        for (int i = 0; i < 4; ++i) {
+            if (p[i] == 0) {
+                if (q[i] < 0)
+                    return false;
+                continue;
+            }
+            const double t = q[i] / p[i];
+            if (p[i] < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+        }
+        if (t0 >= t1)
+            return false;
+        const Point from = a;
+        a = {from.x + t0 * dx, from.y + t0 * dy};
+        b = {from.x + t1 * dx, from.y + t1 * dy};
+        return true;
+    }
+    static void flatten(Point p1, Point p2, Point p3, Point p4, int level, std::vector<Point> &out)
+    {
+        const double ux = 3 * p2.x - 2 * p1.x - p4.x, uy = 3 * p2.y - 2 * p1.y - p4.y;
+        const double vx = 3 * p3.x - 2 * p4.x - p1.x, vy = 3 * p3.y - 2 * p4.y - p1.y;
+        const double flat = std::max(ux * ux, vx * vx) + std::max(uy * uy, vy * vy);
+        if (level >= 12 || flat <= 16 * kTolerance * kTolerance) {
+            out.push_back(p4);
+            return;
+        }
+        auto mid = [](Point a, Point b) { return Point{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
+        const Point p12 = mid(p1, p2), p23 = mid(p2, p3), p34 = mid(p3, p4);
+        const Point p123 = mid(p12, p23), p234 = mid(p23, p34), p1234 = mid(p123, p234);
+        flatten(p1, p12, p123, p1234, level + 1, out);
+        flatten(p1234, p234, p34, p4, level + 1, out);
+    }
+
+    // in output units, as fine as the path writer flattens
+    static constexpr double kTolerance = 0.1;
+    double m_x0, m_y0, m_x1, m_y1;
+};
+
+bool isShape(const QString &name)
+{
+    static const char *const shapes[] = {"path", "rect", "circle", "ellipse", "line", "polyline", "polygon"};
+    for (const char *shapeName : shapes)
+        if (name == QLatin1String(shapeName))
+            return true;
+    return false;
+}
+
+// Elements a drawing holds but never draws where they stand.
+bool isInert(const QString &name)
+{
+    static const char *const inert[] = {"defs",           "symbol",         "clipPath", "mask",
+                                        "pattern",        "marker",         "style",    "title",
+                                        "desc",           "metadata",       "script",   "filter",
+                                        "linearGradient", "radialGradient", "font",     "foreignObject"};
+    for (const char *inertName : inert)
+        if (name == QLatin1String(inertName))
+            return true;
     return false;
 }
 
 class Reader
 {
 public:
-    Reader(const char *units, float dpi) : m_dpi(dpi > 0 && std::isfinite(dpi) ? dpi : 96)
+    Reader(const char *units, float dpi, bool everyOutline = false)
+        : m_dpi(dpi > 0 && std::isfinite(dpi) ? dpi : 96), m_everyOutline(everyOutline)
     {
         const double perUnit = pixelsPer(units ? QByteArray(units) : QByteArray(), m_dpi);
         m_pxToOutput = perUnit > 0 ? 1 / perUnit : 1;
@@ -513,29 +661,73 @@ public:
     NSVGimage *read(const QByteArray &document, QString *why);
 
 private:
-    struct Level {
-        Affine transform;
+    struct Node {
+        QString name;
+        QXmlStreamAttributes attrs;
+        qint64 line = 0;
+        std::vector<int> children;
+    };
+    // What an element hands down to the elements in it.
+    struct Context {
+        Affine transform;                // user units to output units
+        double viewport[2] = {100, 100}; // what percentages refer to, in user units
+        bool fill = true;
+        bool stroke = false;
+        bool hidden = false;  // visibility hidden
+        bool clipped = false; // by the viewport of a nested drawing, in output units
+        double clip[4] = {0, 0, 0, 0};
+        int depth = 0;
     };
 
-    bool element(QXmlStreamReader &xml);
-    bool root(const QXmlStreamAttributes &attrs, Affine &transform);
-    bool shape(const QStringRef &name, const QXmlStreamAttributes &attrs, const Affine &transform);
+    bool root(const QXmlStreamAttributes &attrs, Context &context);
+    // Takes the element's own style and transform into the context; false when it draws nothing.
+    bool enter(const Node &node, Context &context);
+    void walk(int index, Context context);
+    void draw(const Node &node, const Context &context);
+    void children(const Node &node, const Context &context);
+    // A nested viewport (<svg>, or a <symbol> that a <use> draws): its place, size and view box.
+    void viewport(const Node &node, const Node &sizes, double x, double y, Context context);
+    void use(const Node &node, Context context);
+    void shape(const Node &node, const Context &context);
+    // A length in user units: px at 96 to the inch, as SVG has them; lengthAt takes another
+    // resolution (the output's, for the root's own size).
     bool length(const QXmlStreamAttributes &attrs, const char *name, int axis, double &value,
-                double fallback = 0);
-    bool addShape(PathBuilder &builder, const Affine &transform);
+                const Context &context, double fallback = 0)
+    {
+        return lengthAt(kSvgDpi, attrs, name, axis, value, context, fallback);
+    }
+    bool lengthAt(double dpi, const QXmlStreamAttributes &attrs, const char *name, int axis, double &value,
+                  const Context &context, double fallback = 0);
+    void addShape(const Node &node, PathBuilder &builder, const Context &context);
+    // An element that cannot be read as a whole: what it held before the fault is kept, if anything.
+    void malformed(const Node &node, const char *what);
 
     double m_dpi;
+    bool m_everyOutline;
     double m_pxToOutput;
-    double m_viewport[2] = {100, 100}; // width and height that percentages refer to, in user units
-    std::vector<Level> m_levels;
+    std::vector<Node> m_nodes;
+    QHash<QString, int> m_ids;
+    std::vector<int> m_walking; // the elements being drawn, outermost first
+    int m_instances = 0;
     std::unique_ptr<NSVGimage> m_image;
-    bool m_seenRoot = false;
 };
+
+// Nested viewports and uses deeper than this are not drawn.
+constexpr int kMaxDepth = 256;
+// Elements drawn through <use> in all; beyond it no further use is drawn.
+constexpr int kMaxInstances = 200000;
+
+void Reader::malformed(const Node &node, const char *what)
+{
+    ++m_image->malformed;
+    qWarning().noquote()
+        << QString("SVG: the <%1> element at line %2 %3").arg(node.name).arg(node.line).arg(what);
+}
 
 // A length attribute in user units; axis 0 = x, 1 = y, 2 = both (radii). A missing attribute
 // gives the fallback; a malformed one fails.
-bool Reader::length(const QXmlStreamAttributes &attrs, const char *name, int axis, double &value,
-                    double fallback)
+bool Reader::lengthAt(double dpi, const QXmlStreamAttributes &attrs, const char *name, int axis,
+                      double &value, const Context &context, double fallback)
 {
     if (!attrs.hasAttribute(QLatin1String(name))) {
         value = fallback;
@@ -549,118 +741,182 @@ bool Reader::length(const QXmlStreamAttributes &attrs, const char *name, int axi
     if (!s.atEnd())
         return false;
     if (unit == "%") {
-        const double ref =
-            axis == 2 ? std::hypot(m_viewport[0], m_viewport[1]) / std::sqrt(2.0) : m_viewport[axis];
+        const double *vp = context.viewport;
+        const double ref = axis == 2 ? std::hypot(vp[0], vp[1]) / std::sqrt(2.0) : vp[axis];
         value = v / 100 * ref;
         return true;
     }
-    const double perUnit = pixelsPer(unit, m_dpi);
+    const double perUnit = pixelsPer(unit, dpi);
     if (perUnit <= 0)
         return false;
     value = v * perUnit;
     return std::isfinite(value);
 }
 
-// The document's own size and view box: the transform from user units to output units.
-bool Reader::root(const QXmlStreamAttributes &attrs, Affine &transform)
+// The transform of a view box onto a viewport of width x height; identity without a usable box.
+Affine viewTransform(const QXmlStreamAttributes &attrs, const std::vector<double> &box, double width,
+                     double height)
+{
+    if (box.empty())
+        return Affine();
+    double sx = width / box[2];
+    double sy = height / box[3];
+    double tx = -box[0] * sx;
+    double ty = -box[1] * sy;
+    const QString aspect = attrs.value("preserveAspectRatio").toString().simplified();
+    if (!aspect.startsWith("none")) {
+        const double s = aspect.contains("slice") ? std::max(sx, sy) : std::min(sx, sy);
+        const double alignX = aspect.contains("xMin") ? 0 : aspect.contains("xMax") ? 1 : 0.5;
+        const double alignY = aspect.contains("YMin") ? 0 : aspect.contains("YMax") ? 1 : 0.5;
+        tx = -box[0] * s + (width - box[2] * s) * alignX;
+        ty = -box[1] * s + (height - box[3] * s) * alignY;
+        sx = sy = s;
+    }
+    return Affine::translate(tx, ty) * Affine::scale(sx, sy);
+}
+
+// A view box of four numbers and a positive size; empty for anything else.
+std::vector<double> viewBox(const QXmlStreamAttributes &attrs)
 {
     std::vector<double> box;
-    if (attrs.hasAttribute("viewBox")) {
-        Scanner s(attrs.value("viewBox").toLatin1());
-        if (!parseNumbers(s, box) || box.size() != 4)
-            return false;
-        if (box[2] <= 0 || box[3] <= 0)
-            box.clear();
-    }
-    if (!box.empty()) {
-        m_viewport[0] = box[2];
-        m_viewport[1] = box[3];
-    }
-    const bool hasWidth =
-        attrs.hasAttribute("width") && attrs.value("width").trimmed() != QLatin1String("auto");
-    const bool hasHeight =
-        attrs.hasAttribute("height") && attrs.value("height").trimmed() != QLatin1String("auto");
-    double width = 0, height = 0;
-    if ((hasWidth && !length(attrs, "width", 0, width)) || (hasHeight && !length(attrs, "height", 1, height)))
-        return false;
+    if (!attrs.hasAttribute("viewBox"))
+        return box;
+    Scanner s(attrs.value("viewBox").toLatin1());
+    if (!parseNumbers(s, box) || box.size() != 4 || !(box[2] > 0) || !(box[3] > 0))
+        box.clear();
+    return box;
+}
 
-    Affine view;
+// The document's own size and view box: the transform from user units to output units, and the
+// size in millimetres at 96 px per inch.
+bool Reader::root(const QXmlStreamAttributes &attrs, Context &context)
+{
+    const std::vector<double> box = viewBox(attrs);
     if (!box.empty()) {
-        if (!hasWidth && !hasHeight) {
-            width = box[2];
-            height = box[3];
-        } else if (!hasWidth) {
-            width = height * box[2] / box[3];
-        } else if (!hasHeight) {
-            height = width * box[3] / box[2];
-        }
-        double sx = width / box[2];
-        double sy = height / box[3];
-        double tx = -box[0] * sx;
-        double ty = -box[1] * sy;
-        const QString aspect = attrs.value("preserveAspectRatio").toString().simplified();
-        if (!aspect.startsWith("none")) {
-            const double s = aspect.contains("slice") ? std::max(sx, sy) : std::min(sx, sy);
-            const double alignX = aspect.contains("xMin") ? 0 : aspect.contains("xMax") ? 1 : 0.5;
-            const double alignY = aspect.contains("YMin") ? 0 : aspect.contains("YMax") ? 1 : 0.5;
-            tx = -box[0] * s + (width - box[2] * s) * alignX;
-            ty = -box[1] * s + (height - box[3] * s) * alignY;
-            sx = sy = s;
-        }
-        view = Affine::translate(tx, ty) * Affine::scale(sx, sy);
-    } else if (width > 0 && height > 0) {
-        m_viewport[0] = width;
-        m_viewport[1] = height;
+        context.viewport[0] = box[2];
+        context.viewport[1] = box[3];
     }
-    m_image->width = float(width * m_pxToOutput);
-    m_image->height = float(height * m_pxToOutput);
-    transform = Affine::scale(m_pxToOutput, m_pxToOutput) * view;
-    m_image->userScale[0] = transform.a;
-    m_image->userScale[1] = transform.d;
-    m_image->userOffset[0] = transform.e;
-    m_image->userOffset[1] = transform.f;
+    // Both at the asked resolution and at 96 px per inch, in px; a size that cannot be read
+    // (or is below zero, or "auto") counts as none.
+    double size[2][2] = {{0, 0}, {0, 0}};
+    bool given[2] = {false, false};
+    const char *names[2] = {"width", "height"};
+    for (int axis = 0; axis < 2; ++axis) {
+        double own = 0, at96 = 0;
+        if (attrs.hasAttribute(names[axis]) && lengthAt(m_dpi, attrs, names[axis], axis, own, context) &&
+            length(attrs, names[axis], axis, at96, context) && own >= 0) {
+            given[axis] = true;
+            size[0][axis] = own;
+            size[1][axis] = at96;
+        }
+    }
+    if (!box.empty()) {
+        for (double *s : size) {
+            if (!given[0] && !given[1]) {
+                s[0] = box[2];
+                s[1] = box[3];
+            } else if (!given[0]) {
+                s[0] = s[1] * box[2] / box[3];
+            } else if (!given[1]) {
+                s[1] = s[0] * box[3] / box[2];
+            }
+        }
+    } else if (size[1][0] > 0 && size[1][1] > 0) {
+        context.viewport[0] = size[1][0];
+        context.viewport[1] = size[1][1];
+    }
+    const double mmPerPx = 25.4 / 96;
+    m_image->width = float(size[0][0] * m_pxToOutput);
+    m_image->height = float(size[0][1] * m_pxToOutput);
+    m_image->mmWidth = size[1][0] * mmPerPx;
+    m_image->mmHeight = size[1][1] * mmPerPx;
+    context.transform =
+        Affine::scale(m_pxToOutput, m_pxToOutput) * viewTransform(attrs, box, size[0][0], size[0][1]);
+    m_image->userScale[0] = context.transform.a;
+    m_image->userScale[1] = context.transform.d;
+    m_image->userOffset[0] = context.transform.e;
+    m_image->userOffset[1] = context.transform.f;
+    // Without a view box a user unit is a px.
+    const Affine real =
+        box.empty() ? Affine::scale(mmPerPx, mmPerPx)
+                    : Affine::scale(mmPerPx, mmPerPx) * viewTransform(attrs, box, size[1][0], size[1][1]);
+    m_image->mmPerUser[0] = real.a;
+    m_image->mmPerUser[1] = real.d;
     return true;
 }
 
-bool Reader::addShape(PathBuilder &builder, const Affine &transform)
+void Reader::addShape(const Node &node, PathBuilder &builder, const Context &context)
 {
     NSVGshape shape;
     // The subpaths of one element come last first.
     auto subpaths = builder.take();
     std::reverse(subpaths.begin(), subpaths.end());
-    for (auto &sub : subpaths) {
+    const Clipper clipper(context.clip[0], context.clip[1], context.clip[2], context.clip[3]);
+    auto add = [&shape](const std::vector<Point> &points, bool closed) {
         NSVGpath path;
-        path.npts = int(sub.first.size());
-        path.closed = sub.second ? 1 : 0;
-        path.pts.reserve(sub.first.size() * 2);
-        for (const Point &p : sub.first) {
-            const Point q = transform.map(p);
-            if (!(std::fabs(q.x) <= kMaxCoordinate && std::fabs(q.y) <= kMaxCoordinate))
-                return false; // also catches NaN
+        path.npts = int(points.size());
+        path.closed = closed ? 1 : 0;
+        path.pts.reserve(points.size() * 2);
+        for (const Point &q : points) {
             path.pts.push_back(float(q.x));
             path.pts.push_back(float(q.y));
         }
         shape.paths.push_back(std::move(path));
+    };
+    for (auto &sub : subpaths) {
+        std::vector<Point> points;
+        points.reserve(sub.first.size());
+        bool inside = true;
+        for (const Point &p : sub.first) {
+            const Point q = context.transform.map(p);
+            if (!(std::fabs(q.x) <= kMaxCoordinate && std::fabs(q.y) <= kMaxCoordinate)) {
+                malformed(node, "lies beyond any machine and is not drawn"); // also catches NaN
+                return;
+            }
+            inside = inside && (!context.clipped || clipper.inside(q));
+            points.push_back(q);
+        }
+        if (inside) {
+            add(points, sub.second);
+            continue;
+        }
+        // Straight pieces with their control points at the thirds, as PathBuilder makes them.
+        for (const std::vector<Point> &run : clipper.clip(points)) {
+            std::vector<Point> cubic{run.front()};
+            for (size_t i = 1; i < run.size(); ++i) {
+                const Point a = run[i - 1], b = run[i];
+                cubic.push_back({a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3});
+                cubic.push_back({a.x + 2 * (b.x - a.x) / 3, a.y + 2 * (b.y - a.y) / 3});
+                cubic.push_back(b);
+            }
+            add(cubic, false);
+        }
     }
     if (!shape.paths.empty())
         m_image->shapes.push_back(std::move(shape));
-    return true;
 }
 
-bool Reader::shape(const QStringRef &name, const QXmlStreamAttributes &attrs, const Affine &transform)
+void Reader::shape(const Node &node, const Context &context)
 {
+    const QString &name = node.name;
+    const QXmlStreamAttributes &attrs = node.attrs;
+    // Only what is drawn is cut.
+    if (context.hidden || (!context.fill && !context.stroke && !m_everyOutline))
+        return;
+    auto len = [&](const char *attr, int axis, double &v, double fallback = 0) {
+        return length(attrs, attr, axis, v, context, fallback);
+    };
     PathBuilder b;
     if (name == QLatin1String("path")) {
         if (!parsePathData(attrs.value("d").toLatin1(), b))
-            return false;
+            malformed(node, "has a fault in its path data; what precedes it is drawn");
     } else if (name == QLatin1String("rect")) {
         double x, y, w, h, rx, ry;
-        if (!length(attrs, "x", 0, x) || !length(attrs, "y", 1, y) || !length(attrs, "width", 0, w) ||
-            !length(attrs, "height", 1, h) || !length(attrs, "rx", 0, rx, -1) ||
-            !length(attrs, "ry", 1, ry, -1))
-            return false;
+        if (!len("x", 0, x) || !len("y", 1, y) || !len("width", 0, w) || !len("height", 1, h) ||
+            !len("rx", 0, rx, -1) || !len("ry", 1, ry, -1))
+            return malformed(node, "has a length that cannot be read and is not drawn");
         if (w <= 0 || h <= 0)
-            return true;
+            return;
         if (rx < 0)
             rx = ry;
         if (ry < 0)
@@ -691,18 +947,18 @@ bool Reader::shape(const QStringRef &name, const QXmlStreamAttributes &attrs, co
         }
         b.close();
     } else if (name == QLatin1String("circle") || name == QLatin1String("ellipse")) {
-        double cx, cy, rx, ry;
-        if (!length(attrs, "cx", 0, cx) || !length(attrs, "cy", 1, cy))
-            return false;
+        double cx = 0, cy = 0, rx = 0, ry = 0;
+        bool read = len("cx", 0, cx) && len("cy", 1, cy);
         if (name == QLatin1String("circle")) {
-            if (!length(attrs, "r", 2, rx))
-                return false;
+            read = read && len("r", 2, rx);
             ry = rx;
-        } else if (!length(attrs, "rx", 0, rx) || !length(attrs, "ry", 1, ry)) {
-            return false;
+        } else {
+            read = read && len("rx", 0, rx) && len("ry", 1, ry);
         }
+        if (!read)
+            return malformed(node, "has a length that cannot be read and is not drawn");
         if (rx <= 0 || ry <= 0)
-            return true;
+            return;
         const double kx = rx * kKappa;
         const double ky = ry * kKappa;
         b.moveTo({cx + rx, cy});
@@ -713,16 +969,16 @@ bool Reader::shape(const QStringRef &name, const QXmlStreamAttributes &attrs, co
         b.close();
     } else if (name == QLatin1String("line")) {
         double x1, y1, x2, y2;
-        if (!length(attrs, "x1", 0, x1) || !length(attrs, "y1", 1, y1) || !length(attrs, "x2", 0, x2) ||
-            !length(attrs, "y2", 1, y2))
-            return false;
+        if (!len("x1", 0, x1) || !len("y1", 1, y1) || !len("x2", 0, x2) || !len("y2", 1, y2))
+            return malformed(node, "has a length that cannot be read and is not drawn");
         b.moveTo({x1, y1});
         b.lineTo({x2, y2});
     } else if (name == QLatin1String("polyline") || name == QLatin1String("polygon")) {
         Scanner s(attrs.value("points").toLatin1());
         std::vector<double> v;
+        // A fault, or an odd number at the end, ends the list.
         if (!parseNumbers(s, v) || v.size() % 2 != 0)
-            return false;
+            malformed(node, "has a fault in its points; the points before it are drawn");
         for (size_t i = 0; i + 1 < v.size(); i += 2) {
             if (i == 0)
                 b.moveTo({v[0], v[1]});
@@ -732,85 +988,227 @@ bool Reader::shape(const QStringRef &name, const QXmlStreamAttributes &attrs, co
         if (name == QLatin1String("polygon"))
             b.close();
     } else {
-        return true;
+        return;
     }
-    return addShape(b, transform);
+    addShape(node, b, context);
 }
 
-// Handles one start element; false when the document cannot be parsed.
-bool Reader::element(QXmlStreamReader &xml)
+void Reader::children(const Node &node, const Context &context)
 {
-    const QStringRef name = xml.name();
-    const QXmlStreamAttributes attrs = xml.attributes();
-    Level level = m_levels.back();
-    if (!m_seenRoot) {
-        if (name != QLatin1String("svg") || !root(attrs, level.transform))
-            return false;
-        m_seenRoot = true;
+    for (int child : node.children)
+        walk(child, context);
+}
+
+void Reader::viewport(const Node &node, const Node &sizes, double x, double y, Context context)
+{
+    double width = 0, height = 0;
+    if (!length(sizes.attrs, "width", 0, width, context, context.viewport[0]) ||
+        !length(sizes.attrs, "height", 1, height, context, context.viewport[1]))
+        return malformed(sizes, "has a size that cannot be read and is not drawn");
+    if (!(width > 0) || !(height > 0))
+        return;
+    // Its viewport clips what it holds.
+    const Point corners[2] = {context.transform.map({x, y}), context.transform.map({x + width, y + height})};
+    const Point other[2] = {context.transform.map({x + width, y}), context.transform.map({x, y + height})};
+    double box[4] = {std::min({corners[0].x, corners[1].x, other[0].x, other[1].x}),
+                     std::min({corners[0].y, corners[1].y, other[0].y, other[1].y}),
+                     std::max({corners[0].x, corners[1].x, other[0].x, other[1].x}),
+                     std::max({corners[0].y, corners[1].y, other[0].y, other[1].y})};
+    if (context.clipped) {
+        box[0] = std::max(box[0], context.clip[0]);
+        box[1] = std::max(box[1], context.clip[1]);
+        box[2] = std::min(box[2], context.clip[2]);
+        box[3] = std::min(box[3], context.clip[3]);
     }
-    static const char *const inert[] = {"defs", "symbol", "clipPath", "mask", "pattern", "marker", "style"};
-    bool skip = isHidden(attrs);
-    for (const char *inertName : inert)
-        skip = skip || name == QLatin1String(inertName);
-    if (skip) {
-        xml.skipCurrentElement();
-        return !xml.hasError();
+    std::copy(box, box + 4, context.clip);
+    context.clipped = true;
+    const std::vector<double> view = viewBox(node.attrs);
+    context.transform =
+        context.transform * Affine::translate(x, y) * viewTransform(node.attrs, view, width, height);
+    context.viewport[0] = view.empty() ? width : view[2];
+    context.viewport[1] = view.empty() ? height : view[3];
+    children(node, context);
+}
+
+void Reader::use(const Node &node, Context context)
+{
+    const auto target = m_ids.constFind(hrefId(node.attrs));
+    if (target == m_ids.constEnd())
+        return;
+    if (std::find(m_walking.begin(), m_walking.end(), *target) != m_walking.end() ||
+        ++m_instances > kMaxInstances) {
+        malformed(node, "refers to itself or to too much and is not drawn");
+        return;
     }
+    double x = 0, y = 0;
+    if (!length(node.attrs, "x", 0, x, context) || !length(node.attrs, "y", 1, y, context))
+        return malformed(node, "has a length that cannot be read and is not drawn");
+    m_walking.push_back(*target);
+    const Node &drawn = m_nodes[size_t(*target)];
+    if (drawn.name == QLatin1String("symbol") || drawn.name == QLatin1String("svg")) {
+        // The use's own size, where it gives one, stands for the symbol's.
+        Node sizes;
+        sizes.name = node.name;
+        sizes.line = node.line;
+        for (const char *attr : {"width", "height"})
+            if (node.attrs.hasAttribute(QLatin1String(attr)))
+                sizes.attrs.append(QLatin1String(attr), node.attrs.value(QLatin1String(attr)).toString());
+            else if (drawn.attrs.hasAttribute(QLatin1String(attr)))
+                sizes.attrs.append(QLatin1String(attr), drawn.attrs.value(QLatin1String(attr)).toString());
+        if (drawn.name == QLatin1String("svg")) {
+            double sx = 0, sy = 0;
+            if (length(drawn.attrs, "x", 0, sx, context) && length(drawn.attrs, "y", 1, sy, context)) {
+                x += sx;
+                y += sy;
+            }
+        }
+        Context inner = context;
+        if (enter(drawn, inner))
+            viewport(drawn, sizes, x, y, inner);
+    } else {
+        context.transform = context.transform * Affine::translate(x, y);
+        walk(*target, context);
+    }
+    m_walking.pop_back();
+}
+
+bool Reader::enter(const Node &node, Context &context)
+{
+    const QXmlStreamAttributes &attrs = node.attrs;
+    if (property(attrs, QLatin1String("display")) == QLatin1String("none") ||
+        isTransparent(property(attrs, QLatin1String("opacity"))))
+        return false;
+    if (++context.depth > kMaxDepth) {
+        malformed(node, "lies too deep and is not drawn");
+        return false;
+    }
+    context.fill = paints(property(attrs, QLatin1String("fill")), context.fill);
+    context.stroke = paints(property(attrs, QLatin1String("stroke")), context.stroke);
+    const QString visibility = property(attrs, QLatin1String("visibility"));
+    if (visibility == QLatin1String("hidden") || visibility == QLatin1String("collapse"))
+        context.hidden = true;
+    else if (visibility == QLatin1String("visible"))
+        context.hidden = false;
     if (attrs.hasAttribute("transform")) {
         Affine own;
-        if (!parseTransform(attrs.value("transform").toLatin1(), own))
+        if (!parseTransform(attrs.value("transform").toLatin1(), own)) {
+            malformed(node, "has a transform that cannot be read and is not drawn");
             return false;
-        level.transform = level.transform * own;
+        }
+        context.transform = context.transform * own;
     }
-    m_levels.push_back(level);
-    return shape(name, attrs, level.transform);
+    return true;
+}
+
+void Reader::walk(int index, Context context)
+{
+    const Node &node = m_nodes[size_t(index)];
+    const QString &name = node.name;
+    if (isInert(name) || !enter(node, context))
+        return;
+    m_walking.push_back(index);
+    draw(node, context);
+    m_walking.pop_back();
+}
+
+void Reader::draw(const Node &node, const Context &context)
+{
+    const QString &name = node.name;
+    if (name == QLatin1String("svg")) {
+        double x = 0, y = 0;
+        if (!length(node.attrs, "x", 0, x, context) || !length(node.attrs, "y", 1, y, context))
+            return malformed(node, "has a length that cannot be read and is not drawn");
+        viewport(node, node, x, y, context);
+    } else if (name == QLatin1String("use")) {
+        use(node, context);
+    } else if (name == QLatin1String("text")) {
+        m_image->texts += context.hidden ? 0 : 1;
+    } else if (name == QLatin1String("image")) {
+        m_image->pictures += context.hidden ? 0 : 1;
+    } else if (name == QLatin1String("switch")) {
+        // the first choice is the one drawn
+        if (!node.children.empty())
+            walk(node.children.front(), context);
+    } else if (name == QLatin1String("g") || name == QLatin1String("a") || !isShape(name)) {
+        children(node, context);
+    } else {
+        shape(node, context);
+    }
 }
 
 NSVGimage *Reader::read(const QByteArray &document, QString *why)
 {
     m_image.reset(new NSVGimage);
-    m_levels.assign(1, Level());
+    m_nodes.clear();
+    m_ids.clear();
     QXmlStreamReader xml(document);
     xml.setEntityExpansionLimit(kEntityExpansionLimit);
-    while (!xml.atEnd()) {
+    std::vector<int> open;
+    QString refused;
+    while (!xml.atEnd() && refused.isEmpty()) {
         switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (!element(xml)) {
-                if (why)
-                    *why = xml.hasError()
-                               ? QString("%1 at line %2").arg(xml.errorString()).arg(xml.lineNumber())
-                               : QString("the <%1> element at line %2 cannot be read")
-                                     .arg(xml.name().toString())
-                                     .arg(xml.lineNumber());
-                return nullptr;
+        case QXmlStreamReader::StartElement: {
+            if (open.empty() && !m_nodes.empty()) {
+                refused = "a second root element";
+                break;
             }
+            Node node;
+            node.name = xml.name().toString();
+            node.attrs = xml.attributes();
+            node.line = xml.lineNumber();
+            const int index = int(m_nodes.size());
+            const QString id = node.attrs.value("id").toString();
+            if (!id.isEmpty() && !m_ids.contains(id))
+                m_ids.insert(id, index);
+            if (!open.empty())
+                m_nodes[size_t(open.back())].children.push_back(index);
+            m_nodes.push_back(std::move(node));
+            open.push_back(index);
             break;
+        }
         case QXmlStreamReader::EndElement:
-            if (m_levels.size() > 1)
-                m_levels.pop_back();
+            if (!open.empty())
+                open.pop_back();
+            break;
+        case QXmlStreamReader::DTD:
+            // what an outside entity holds is read by nobody, the canvas included
+            for (const QXmlStreamEntityDeclaration &entity : xml.entityDeclarations())
+                if (!entity.systemId().isEmpty() || !entity.publicId().isEmpty())
+                    refused = QString("the entity %1 at line %2 refers to an outside file")
+                                  .arg(entity.name().toString())
+                                  .arg(xml.lineNumber());
             break;
         default:
             break;
         }
     }
-    if (xml.hasError() || !m_seenRoot) {
+    if (refused.isEmpty() && xml.hasError())
+        refused = QString("%1 at line %2").arg(xml.errorString()).arg(xml.lineNumber());
+    if (refused.isEmpty() && (m_nodes.empty() || m_nodes.front().name != QLatin1String("svg")))
+        refused = "no <svg> root element";
+    if (!refused.isEmpty()) {
         if (why)
-            *why = xml.hasError() ? QString("%1 at line %2").arg(xml.errorString()).arg(xml.lineNumber())
-                                  : QString("no <svg> root element");
+            *why = refused;
         return nullptr;
     }
+    Context context;
+    const Node &top = m_nodes.front();
+    root(top.attrs, context);
+    if (enter(top, context))
+        children(top, context);
     return m_image.release();
 }
 
 } // namespace
-
-NSVGimage *nsvgParse(const QByteArray &document, const char *units, float dpi, QString *why)
+NSVGimage *nsvgParse(const QByteArray &document, const char *units, float dpi, QString *why,
+                     bool everyOutline)
 {
-    Reader reader(units, dpi);
+    Reader reader(units, dpi, everyOutline);
     return reader.read(document, why);
 }
 
-NSVGimage *nsvgParseFromFile(const char *filename, const char *units, float dpi, QString *why)
+NSVGimage *nsvgParseFromFile(const char *filename, const char *units, float dpi, QString *why,
+                             bool everyOutline)
 {
     QFile file(QFile::decodeName(filename));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -818,7 +1216,7 @@ NSVGimage *nsvgParseFromFile(const char *filename, const char *units, float dpi,
             *why = file.errorString();
         return nullptr;
     }
-    return nsvgParse(file.readAll(), units, dpi, why);
+    return nsvgParse(file.readAll(), units, dpi, why, everyOutline);
 }
 
 void nsvgDelete(NSVGimage *image)

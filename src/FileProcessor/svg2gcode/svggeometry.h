@@ -11,6 +11,11 @@
 //
 // Coordinates come out in the units asked for: a length in mm comes out in mm, a unitless or px
 // length is converted at the given dots per inch.
+//
+// Only what is drawn is read: <use> draws what it refers to, a nested <svg> or a used <symbol>
+// clips to its viewport; an element not displayed, hidden, fully transparent or painted with
+// neither fill nor stroke gives no outline. An element with a fault keeps what preceded the fault
+// (path data, point lists), or is left out (a length, a transform), and the rest is read.
 
 #include <QByteArray>
 #include <QString>
@@ -35,11 +40,25 @@ struct NSVGimage {
     // output = user * scale + offset, per axis.
     double userScale[2] = {1, 1};
     double userOffset[2] = {0, 0};
+    // The drawing's own size in millimetres (96 px per inch), 0 where it gives none, and the
+    // millimetres of one user unit of its root element.
+    double mmWidth = 0;
+    double mmHeight = 0;
+    double mmPerUser[2] = {25.4 / 96, 25.4 / 96};
+    // What the drawing shows but the outlines leave out: texts and embedded pictures; and the
+    // elements that could not be read in full (what preceded the fault in them is kept).
+    int texts = 0;
+    int pictures = 0;
+    int malformed = 0;
     std::vector<NSVGshape> shapes;
 };
 
 // Units: "px", "pt", "pc", "mm", "cm" or "in". Returns nullptr when the file cannot be read or
 // cannot be parsed, with the reason in *why when given; the caller frees the result with nsvgDelete.
-NSVGimage *nsvgParseFromFile(const char *filename, const char *units, float dpi, QString *why = nullptr);
-NSVGimage *nsvgParse(const QByteArray &document, const char *units, float dpi, QString *why = nullptr);
+// With everyOutline the paint does not matter: outlines neither filled nor stroked are read too
+// (the tracer writes its outlines so).
+NSVGimage *nsvgParseFromFile(const char *filename, const char *units, float dpi, QString *why = nullptr,
+                             bool everyOutline = false);
+NSVGimage *nsvgParse(const QByteArray &document, const char *units, float dpi, QString *why = nullptr,
+                     bool everyOutline = false);
 void nsvgDelete(NSVGimage *image);

@@ -73,6 +73,7 @@ void FileProcessThread::slotCuttingFile(CanvasJob job)
         logItem("m_svgItems", item, job.svgItems.size());
         fileList << piece;
         m_svg2Gcode->SetCloseLine(false);
+        m_svg2Gcode->SetTracedOutlines(false);
         m_gModel->SetCornerMarks(false);
         cutDrawing(item.file, gcode, item, piece);
         reportRefusal(piece, {m_svg2Gcode->refusal(), m_gModel->refusal()});
@@ -89,6 +90,7 @@ void FileProcessThread::slotCuttingFile(CanvasJob job)
         // Traced outlines are open polygons that stop one stretch short of their start, so
         // every picture's outline is closed, opened or added.
         m_svg2Gcode->SetCloseLine(true);
+        m_svg2Gcode->SetTracedOutlines(true);
         // The tracer's corner marks set the extent and are not burnt.
         m_gModel->SetCornerMarks(true);
         if (!m_bitmap2Svg->refusal().isEmpty()) {
