@@ -162,6 +162,8 @@ private slots:
 private:
     void buildMenus(const QString &mode, const QString &unit, const QString &language);
     void setMenuTitles(bool english);
+    // "PellionV" and the installed version; the form's own title is that of another release.
+    void applyTitle();
     void setStartLook(bool start);
     // Back to idle: progress hidden, Start buttons in their start look.
     void endJob();
@@ -180,8 +182,10 @@ private:
     void syncPictureType();
 
     // Places what Open read, or says why it cannot.
-    void openFile(OpenRoads::Opening &opening);
-    void showOpenFailure(OpenRoads::Failure failure);
+    void openFile(OpenRoads::Opening &opening, const QString &name);
+    // A damaged picture is named by its file.
+    void showOpenFailure(OpenRoads::Failure failure, const QString &file = QString());
+    void showUnreadItems(const QStringList &names);
     // Sends the placement rectangle of the next item to the canvas.
     void place(const QRectF &rect);
 

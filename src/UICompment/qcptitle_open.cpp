@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 
 void QCPTitle::on_btnOpen_clicked()
 {
@@ -43,15 +44,18 @@ void QCPTitle::on_btnOpen_clicked()
     OpenRoads::Opening opening = OpenRoads::prepareAside(name);
     QApplication::restoreOverrideCursor();
     m_opening = false;
-    openFile(opening);
+    openFile(opening, name);
     addHeldUploads();
 }
 
-void QCPTitle::openFile(OpenRoads::Opening &opening)
+void QCPTitle::openFile(OpenRoads::Opening &opening, const QString &name)
 {
     if (!opening.ok()) {
         qWarning() << "open refused, the canvas stays as it was:" << opening.why;
-        showOpenFailure(opening.failure);
+        if (!opening.unread.isEmpty())
+            showUnreadItems(opening.unread);
+        else
+            showOpenFailure(opening.failure, name);
         return;
     }
     on_btnDelet_clicked();
@@ -75,6 +79,15 @@ void QCPTitle::openFile(OpenRoads::Opening &opening)
     fileLoaded = true;
     if (!opening.imageType.isEmpty())
         emit Sig_LoadImageType(opening.imageType);
+    if (!opening.unread.isEmpty())
+        showUnreadItems(opening.unread);
+}
+
+void QCPTitle::showUnreadItems(const QStringList &names)
+{
+    qWarning() << "project items not read:" << names;
+    MessageBox::information(this, tr("提示"),
+                            tr("工程中以下项目无法读取，未放到画布上：\n%1").arg(names.join('\n')));
 }
 
 void QCPTitle::place(const QRectF &rect)
@@ -86,9 +99,12 @@ void QCPTitle::place(const QRectF &rect)
         emit Sig_BD_RectF(rect);
 }
 
-void QCPTitle::showOpenFailure(OpenRoads::Failure failure)
+void QCPTitle::showOpenFailure(OpenRoads::Failure failure, const QString &file)
 {
-    if (failure == OpenRoads::Failure::TooLarge)
+    if (failure == OpenRoads::Failure::Damaged)
+        MessageBox::information(this, tr("提示"),
+                                tr("图片已损坏，无法打开：\n%1").arg(QFileInfo(file).fileName()));
+    else if (failure == OpenRoads::Failure::TooLarge)
         MessageBox::information(this, tr("提示"), tr("图片太大，无法打开！"));
     else if (failure == OpenRoads::Failure::NoOutline)
         MessageBox::information(this, tr("提示"), tr("SVG图中没有可切割的线条！"));
@@ -116,7 +132,7 @@ void QCPTitle::slotAddFont(QString path)
     if (!addition.ok()) {
         qWarning() << "add refused:" << addition.why;
         HandedFiles::drop(path);
-        showOpenFailure(addition.failure);
+        showOpenFailure(addition.failure, path);
         return;
     }
     place(addition.rect);
