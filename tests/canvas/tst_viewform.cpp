@@ -20,6 +20,7 @@
 #include <QMovie>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
@@ -366,6 +367,79 @@ private slots:
             zoomOut->click();
         QVERIFY(qAbs(view.zoomFactor() - 2.0) < 1e-9);
         QVERIFY(qAbs(graph->transform().m22() - 2.0) < 1e-9);
+    }
+
+    // The rulers as the user sees them: a picture of the view after unit switches and zooms.
+    void rulersKeepTheirMarks_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("mm") << QStringList{};
+        QTest::newRow("inch, then mm") << QStringList{"inch", "mm"};
+        QTest::newRow("mm, then inch") << QStringList{"inch"};
+        QTest::newRow("zoom 0.9") << QStringList{"in"};
+        QTest::newRow("zoom 1.2") << QStringList{"out", "out"};
+        QTest::newRow("zoom 0.5, inch") << QStringList{"in", "in", "in", "in", "in", "inch"};
+        QTest::newRow("zoom 2") << QStringList{"out", "out", "out", "out", "out",
+                                               "out", "out", "out", "out", "out"};
+    }
+    void rulersKeepTheirMarks()
+    {
+        QFETCH(QStringList, steps);
+        TestDirs dirs;
+        Settings::setValue("Pellion.ini", "mode", "unit", "mm");
+        BD_ViewForm view;
+        view.resize(900, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (const QString &step : steps) {
+            if (step == "in" || step == "out") {
+                view.findChild<QPushButton *>(step == "in" ? "btnZoomIn" : "btnZoomOut")->click();
+            } else {
+                Settings::setValue("Pellion.ini", "mode", "unit", step);
+                view.uintUpdate();
+            }
+        }
+        QTest::qWait(50);
+        Graph *graph = view.findChild<Graph *>("graphicsView");
+        const QImage shot = graph->viewport()->grab().toImage();
+        if (qEnvironmentVariableIsSet("DUMP"))
+            shot.save(QString("/tmp/ruler-%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
+        // The rulers' corner is in view, and along each ruler the ticks (between 20 and 30 units
+        // from the edge) and the numbers (closer to the edge) leave dark pixels all along.
+        const QPoint corner = graph->mapFromScene(QPointF(30, 30));
+        QVERIFY2(shot.rect().contains(corner),
+                 qPrintable(QString("corner at %1, %2").arg(corner.x()).arg(corner.y())));
+        for (bool horizontal : {true, false}) {
+            auto band = [&](double from, double to) {
+                const QPoint a = graph->mapFromScene(horizontal ? QPointF(30, from) : QPointF(from, 30));
+                const QPoint b = graph->mapFromScene(horizontal ? QPointF(4000, to) : QPointF(to, 4000));
+                return QRect(a, b).normalized().intersected(shot.rect());
+            };
+            // The share of the ruler's length where the band holds a dark pixel.
+            auto covered = [&](const QRect &area) {
+                const int length = horizontal ? area.width() : area.height();
+                int dark = 0;
+                for (int along = 0; along < length; ++along) {
+                    bool found = false;
+                    for (int across = 0; !found && across < (horizontal ? area.height() : area.width());
+                         ++across) {
+                        const QPoint p = horizontal ? QPoint(area.left() + along, area.top() + across)
+                                                    : QPoint(area.left() + across, area.top() + along);
+                        found = qGray(shot.pixel(p)) < 128;
+                    }
+                    dark += found;
+                }
+                return length > 0 ? double(dark) / length : 0.0;
+            };
+            const double ticks = covered(band(20, 29)), numbers = covered(band(-10, 19));
+            QVERIFY2(
+                ticks > 0.02,
+                qPrintable(QString("ticks %1 of the %2 ruler").arg(ticks).arg(horizontal ? "top" : "left")));
+            QVERIFY2(
+                numbers > 0.05,
+                qPrintable(
+                    QString("numbers %1 of the %2 ruler").arg(numbers).arg(horizontal ? "top" : "left")));
+        }
     }
 
     void unitChangeKeepsTheItems()

@@ -222,10 +222,25 @@ void PGraphicsScene::setHW(QPointF m)
 {
     QGraphicsItem *target = editTarget();
     // The rect keeps its top-left corner; the height follows the ratio.
-    if (mSvgItem *svg = dynamic_cast<mSvgItem *>(target))
+    if (mSvgItem *svg = dynamic_cast<mSvgItem *>(target)) {
         svg->ResetRect(QRectF(svg->itemRect().topLeft(), QSizeF(m.x(), m.y())));
-    else if (PixmapItem *pic = dynamic_cast<PixmapItem *>(target))
+        // The size editor shows the size the item took.
+        emit Sig_ShowPos(svg->itemRect());
+    } else if (PixmapItem *pic = dynamic_cast<PixmapItem *>(target)) {
         pic->ResetRect(QRectF(pic->itemRect().topLeft(), QSizeF(m.x(), m.y())));
+        emit Sig_ShowPos(pic->itemRect());
+    }
+}
+
+QGraphicsItem *PGraphicsScene::contentAt(const QPointF &point) const
+{
+    for (QGraphicsItem *item : items(point)) {
+        for (QGraphicsItem *top = item; top; top = top->parentItem())
+            if (m_picItems.contains(dynamic_cast<PixmapItem *>(top)) ||
+                m_svgItems.contains(dynamic_cast<mSvgItem *>(top)))
+                return top;
+    }
+    return nullptr;
 }
 
 void PGraphicsScene::removeAllItems()
