@@ -119,6 +119,8 @@ QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
     connect(this, SIGNAL(Sig_Rencode()), m_qrencodeForm, SLOT(rencodeShow()));
     connect(this, SIGNAL(Sig_uintUpdate()), m_view, SLOT(uintUpdate()));
     connect(m_easy, SIGNAL(Sig_Preview()), this, SLOT(slotPreview()));
+    // The simple mode connects the machine through the same serial-port window.
+    connect(m_easy, SIGNAL(Sig_Serial()), this, SLOT(on_btnSerial_clicked()));
     for (QWidget *panel : {static_cast<QWidget *>(m_easyn), static_cast<QWidget *>(m_expert)}) {
         connect(panel, SIGNAL(Sig_Cutting()), this, SLOT(slotCutting()));
         connect(panel, SIGNAL(Sig_Carve()), this, SLOT(slotCarve()));
@@ -139,9 +141,14 @@ QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
     m_view->installEventFilter(this);
     connect(qApp, SIGNAL(aboutToQuit()), this, SLOT(slotAboutToQuit()));
 
+    applyTitle();
+    qDebug() << "title" << windowTitle();
+}
+
+void QCPTitle::applyTitle()
+{
     const QString version = Settings::value(kConfig, Group::kUpdate, kVersion).toString();
     setWindowTitle(QStringLiteral("PellionV") + version);
-    qDebug() << "title" << windowTitle();
 }
 
 QCPTitle::~QCPTitle()
@@ -285,6 +292,7 @@ void QCPTitle::switchLanguage(const QString &language)
     // One translation at a time: an entry the new one lacks must not answer from the old one.
     Translation::install(language);
     ui->retranslateUi(this);
+    applyTitle();
 
     m_easy->languageUpdate();
     m_easyn->languageUpdate();

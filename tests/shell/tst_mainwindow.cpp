@@ -18,10 +18,13 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFrame>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -98,6 +101,7 @@ private slots:
     void modeSwitchRefusedDuringAJob();
     void jobKindFixedAtStart();
     void jogIsOneRequest();
+    void languageSwitchKeepsState();
     // Translators stay installed: last.
     void englishAtStartupThenChinese();
 
@@ -174,6 +178,48 @@ void TestMainWindow::noStoredLanguage()
     QVERIFY(main->isHidden());
     QVERIFY(!child<QWidget>(main, "easy")->isVisibleTo(main));
     QVERIFY(!child<QWidget>(main, "expert")->isVisibleTo(main));
+}
+
+// A switch re-applies every text but what each says of the state: the installed version in the
+// title, Pause on a running job's buttons. Qt's own dialogs follow the language.
+void TestMainWindow::languageSwitchKeepsState()
+{
+    Settings::setValue("Config.ini", "update", "version", "3.1");
+    QCPTitle *main = build();
+    QCOMPARE(main->windowTitle(), QString("PellionV3.1"));
+    startJob(main);
+    auto *simple = child<QPushButton>(child<QWidget>(main, "easyn"), "btnStart");
+    auto *expert = child<QPushButton>(child<QWidget>(main, "expert"), "btnStart");
+    QCOMPARE(simple->text(), QString("暂停"));
+    QCOMPARE(expert->text(), QString("暂停"));
+    auto okText = [] {
+        QMessageBox box(QMessageBox::Information, "t", "x", QMessageBox::Ok);
+        return box.button(QMessageBox::Ok)->text();
+    };
+    auto fileDialogCancel = [] {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        return dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->text();
+    };
+    const QString englishOk = okText();
+
+    child<QAction>(main, "zhAction")->trigger();
+    QCOMPARE(main->windowTitle(), QString("PellionV3.1"));
+    QCOMPARE(simple->text(), QString("暂停"));
+    QCOMPARE(expert->text(), QString("暂停"));
+    QCOMPARE(okText(), QString("确定"));
+    QCOMPARE(fileDialogCancel(), QString("取消"));
+
+    child<QAction>(main, "enAction")->trigger();
+    QCOMPARE(main->windowTitle(), QString("PellionV3.1"));
+    QCOMPARE(simple->text(), QString("Pause"));
+    QCOMPARE(expert->text(), QString("Pause"));
+    QCOMPARE(okText(), englishOk);
+    QCOMPARE(fileDialogCancel(), QString("Cancel"));
+
+    invoke(main, "slotCancle");
+    QTRY_COMPARE(simple->text(), QString("Start"));
+    QCOMPARE(expert->text(), QString("Start"));
 }
 
 void TestMainWindow::englishAtStartupThenChinese()
