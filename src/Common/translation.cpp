@@ -20,12 +20,12 @@ void removeInstalled(QTranslator *&translator)
     translator = nullptr;
 }
 
-// Qt's own texts (the buttons of its dialogs and boxes, the file dialog) in the language; Qt's
-// source texts are English.
+// Qt's own texts (the buttons of its dialogs and boxes, the file dialog) in the language: Qt's
+// source texts are English, and without a choice the interface shows its Chinese source texts.
 void installQt(const QString &language)
 {
     removeInstalled(installedQt);
-    if (language != QLatin1String(Settings::Value::kChinese))
+    if (language == QLatin1String(Settings::Value::kEnglish))
         return;
     auto *translator = new QTranslator(QCoreApplication::instance());
     const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);

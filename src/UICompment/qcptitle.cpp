@@ -165,10 +165,12 @@ void QCPTitle::buildMenus(const QString &mode, const QString &unit, const QStrin
     connect(ui->zhAction, SIGNAL(triggered()), this, SLOT(slotZhAction()));
     connect(ui->enAction, SIGNAL(triggered()), this, SLOT(slotEnAction()));
 
+    // Without a stored language no translation is installed; Qt's own texts still follow the
+    // Chinese that shows.
+    Translation::install(language);
     if (Translation::known(language)) {
         const bool english = language == QLatin1String(Value::kEnglish);
         (english ? ui->enAction : ui->zhAction)->setChecked(true);
-        Translation::install(language);
         if (english)
             m_languageMenu->setTitle(tr("Language"));
     }

@@ -381,6 +381,8 @@ private slots:
         QTest::newRow("zoom 0.5, inch") << QStringList{"in", "in", "in", "in", "in", "inch"};
         QTest::newRow("zoom 2") << QStringList{"out", "out", "out", "out", "out",
                                                "out", "out", "out", "out", "out"};
+        QTest::newRow("language switch") << QStringList{"language"};
+        QTest::newRow("picture opened, zoom 0.9") << QStringList{"picture", "in"};
     }
     void rulersKeepTheirMarks()
     {
@@ -394,6 +396,11 @@ private slots:
         for (const QString &step : steps) {
             if (step == "in" || step == "out") {
                 view.findChild<QPushButton *>(step == "in" ? "btnZoomIn" : "btnZoomOut")->click();
+            } else if (step == "language") {
+                view.languageUpdate();
+            } else if (step == "picture") {
+                writeFiles(dirs);
+                run(view, dirs, {"open:24bit.jpg"});
             } else {
                 Settings::setValue("Pellion.ini", "mode", "unit", step);
                 view.uintUpdate();
@@ -585,6 +592,45 @@ private slots:
         view.hide();
         view.show();
         QVERIFY(movie->state() != QMovie::Running);
+    }
+
+    // The canvas menu turns the picture it was opened on, not the one added last; the other
+    // picture stays as it was.
+    void rotationTurnsThePictureUnderThePointer()
+    {
+        TestDirs dirs;
+        BD_ViewForm view;
+        showWithPicture(view, dirs);
+        QVERIFY(!QTest::currentTestFailed());
+        view.slotRect(QRect(0, 0, 200, 100));
+        view.slotMAddFont(dirs.appFile("font1.jpg"));
+        PixmapItem *text = view.scene()->picItems().last();
+        text->setPos(300, 300);
+        Graph *graph = view.findChild<Graph *>("graphicsView");
+        bool chosen = false;
+        QTimer::singleShot(50, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *entry : menu->actions())
+                if (entry->menu())
+                    for (QAction *angle : entry->menu()->actions())
+                        if (angle->text() == "90") {
+                            angle->trigger();
+                            chosen = true;
+                        }
+            menu->close();
+        });
+        const QPoint at = graph->mapFromScene(QPointF(100, 80)); // on the opened picture
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, graph->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(graph->viewport(), &event);
+        QVERIFY(chosen);
+        QCOMPARE(view.scene()->picItems().size(), 2);
+        QCOMPARE(view.scene()->picItems()[0]->itemRect().size(), QSizeF(100, 200));
+        QVERIFY(!view.scene()->picItems()[0]->isFont);
+        QCOMPARE(view.scene()->picItems()[1], text);
+        QCOMPARE(text->pos(), QPointF(300, 300));
+        QCOMPARE(text->itemRect(), QRectF(0, 0, 200, 100));
     }
 
     void rightClickOnAnItemOpensThePageMenu()

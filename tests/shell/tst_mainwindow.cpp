@@ -11,6 +11,7 @@
 #include "UICompment/renderarea/bd_viewform.h"
 #include "UICompment/renderarea/pgraphicsscene.h"
 #include "UICompment/renderarea/pixmapitem.h"
+#include "UICompment/renderarea/postionform.h"
 #include "UICompment/renderarea/textform.h"
 #include "UICompment/uimanager.h"
 #include "startup.h"
@@ -21,6 +22,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGraphicsView>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
@@ -102,6 +104,7 @@ private slots:
     void jobKindFixedAtStart();
     void jogIsOneRequest();
     void languageSwitchKeepsState();
+    void sizeEditorShowsTheSizeItSet();
     // Translators stay installed: last.
     void englishAtStartupThenChinese();
 
@@ -201,7 +204,8 @@ void TestMainWindow::languageSwitchKeepsState()
         dialog.setOption(QFileDialog::DontUseNativeDialog);
         return dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->text();
     };
-    const QString englishOk = okText();
+    // Without a stored language the interface shows its Chinese source texts, and so does Qt.
+    QCOMPARE(okText(), QString("确定"));
 
     child<QAction>(main, "zhAction")->trigger();
     QCOMPARE(main->windowTitle(), QString("PellionV3.1"));
@@ -214,12 +218,47 @@ void TestMainWindow::languageSwitchKeepsState()
     QCOMPARE(main->windowTitle(), QString("PellionV3.1"));
     QCOMPARE(simple->text(), QString("Pause"));
     QCOMPARE(expert->text(), QString("Pause"));
-    QCOMPARE(okText(), englishOk);
+    QCOMPARE(okText().remove('&'), QString("OK"));
     QCOMPARE(fileDialogCancel(), QString("Cancel"));
 
     invoke(main, "slotCancle");
     QTRY_COMPARE(simple->text(), QString("Start"));
     QCOMPARE(expert->text(), QString("Start"));
+}
+
+// A double-click on a picture opens the size editor; its OK resizes the picture, and the editor
+// then shows the size the picture took, its height following the ratio.
+void TestMainWindow::sizeEditorShowsTheSizeItSet()
+{
+    Settings::setValue("Pellion.ini", "mode", "unit", "mm");
+    QCPTitle *main = build();
+    QImage picture(400, 200, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(m_dirs->workFile("p.png")));
+    main->slotAddFont(m_dirs->workFile("p.png"));
+    main->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    PixmapItem *item = main->viewForm()->scene()->picItems().first();
+    auto *view = child<QGraphicsView>(main->viewForm(), "graphicsView");
+    const QPoint at = view->mapFromScene(item->mapToScene(item->itemRect().center()));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    PostionForm *editor = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<PostionForm *>(window); found && found->isVisible())
+            editor = found;
+    QVERIFY(editor);
+    auto *width = child<QLineEdit>(editor, "lineEditW");
+    auto *height = child<QLineEdit>(editor, "lineEditH");
+    QCOMPARE(width->text(), QString("40"));
+    QCOMPARE(height->text(), QString("20"));
+
+    width->setText("30");
+    QTest::mouseClick(child<QPushButton>(editor, "btnCertern"), Qt::LeftButton);
+    QCOMPARE(item->itemRect().size(), QSizeF(300, 150));
+    QVERIFY(editor->isVisible());
+    QCOMPARE(width->text(), QString("30"));
+    QCOMPARE(height->text(), QString("15"));
+    editor->hide();
 }
 
 void TestMainWindow::englishAtStartupThenChinese()

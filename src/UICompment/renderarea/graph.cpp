@@ -39,6 +39,12 @@ void Graph::resizeEvent(QResizeEvent *event)
     showOrigin();
 }
 
+void Graph::showEvent(QShowEvent *event)
+{
+    QGraphicsView::showEvent(event);
+    showOrigin();
+}
+
 void Graph::setDrag(QGraphicsView::DragMode mode)
 {
     setDragMode(mode);

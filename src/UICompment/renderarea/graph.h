@@ -19,8 +19,10 @@ public:
     void showOrigin();
 
 protected:
-    // The rulers stay in view whatever size the view takes.
+    // The rulers stay in view whatever size the view takes, and when it is shown again (the
+    // base view centres itself then).
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     bool m_openGL = false;
