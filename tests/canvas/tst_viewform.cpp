@@ -417,28 +417,8 @@ private slots:
         QVERIFY2(shot.rect().contains(corner),
                  qPrintable(QString("corner at %1, %2").arg(corner.x()).arg(corner.y())));
         for (bool horizontal : {true, false}) {
-            auto band = [&](double from, double to) {
-                const QPoint a = graph->mapFromScene(horizontal ? QPointF(30, from) : QPointF(from, 30));
-                const QPoint b = graph->mapFromScene(horizontal ? QPointF(4000, to) : QPointF(to, 4000));
-                return QRect(a, b).normalized().intersected(shot.rect());
-            };
-            // The share of the ruler's length where the band holds a dark pixel.
-            auto covered = [&](const QRect &area) {
-                const int length = horizontal ? area.width() : area.height();
-                int dark = 0;
-                for (int along = 0; along < length; ++along) {
-                    bool found = false;
-                    for (int across = 0; !found && across < (horizontal ? area.height() : area.width());
-                         ++across) {
-                        const QPoint p = horizontal ? QPoint(area.left() + along, area.top() + across)
-                                                    : QPoint(area.left() + across, area.top() + along);
-                        found = qGray(shot.pixel(p)) < 128;
-                    }
-                    dark += found;
-                }
-                return length > 0 ? double(dark) / length : 0.0;
-            };
-            const double ticks = covered(band(20, 29)), numbers = covered(band(-10, 19));
+            const double ticks = rulerCoverage(shot, graph, horizontal, 20, 29);
+            const double numbers = rulerCoverage(shot, graph, horizontal, -10, 19);
             QVERIFY2(
                 ticks > 0.02,
                 qPrintable(QString("ticks %1 of the %2 ruler").arg(ticks).arg(horizontal ? "top" : "left")));

@@ -83,13 +83,17 @@ void PGraphicsScene::drawRuler(bool horizontal, double step, const QString &unit
 {
     // Points along the ruler (a) and across it (b), in scene coordinates.
     auto at = [horizontal](double a, double b) { return horizontal ? QPointF(a, b) : QPointF(b, a); };
-    m_axisItems << addLine(QLineF(at(kOrigin, kOrigin), at(kRulerEnd, kOrigin)));
+    // One screen pixel wide at every zoom: a line of one scene unit fades away below 1 through
+    // OpenGL.
+    QPen pen(Qt::black, 0);
+    pen.setCosmetic(true);
+    m_axisItems << addLine(QLineF(at(kOrigin, kOrigin), at(kRulerEnd, kOrigin)), pen);
     for (int n = 0;; ++n) {
         const int a = int(kOrigin) + qRound(n * step);
         if (a >= int(kRulerEnd))
             break;
         const bool major = n % 5 == 0;
-        m_axisItems << addLine(QLineF(at(a, kOrigin), at(a, major ? 20 : 25)));
+        m_axisItems << addLine(QLineF(at(a, kOrigin), at(a, major ? 20 : 25)), pen);
         if (!major)
             continue;
         QString label;
