@@ -296,6 +296,10 @@
 <context>
     <name>BA_EasyForm</name>
     <message>
+        <source>连接串口</source>
+        <translation>Connect Machine</translation>
+    </message>
+    <message>
         <source>操作台  &gt;&gt;&gt;</source>
         <translation>Control Panel</translation>
     </message>
@@ -900,6 +904,14 @@
 <context>
     <name>GcodeForm</name>
     <message>
+        <source>只显示前 %1 行（共 %2 行），完成时发送全部。</source>
+        <translation>Showing the first %1 of %2 lines; Finish streams them all.</translation>
+    </message>
+    <message>
+        <source>只显示前 %1 行，正在统计总行数…</source>
+        <translation>Showing the first %1 lines; counting all lines…</translation>
+    </message>
+    <message>
         <source>Form</source>
         <translation>GcodeControl</translation>
     </message>
@@ -1117,6 +1129,18 @@ Password has been updated！</translation>
     <message>
         <source>图形中有 %1 段文字和 %2 张图片，它们不会被切割；请先将它们转换为路径。</source>
         <translation>The drawing holds %1 texts and %2 pictures, which are not cut: turn them into paths first.</translation>
+    </message>
+    <message>
+        <source>工程中以下项目无法读取，未放到画布上：
+%1</source>
+        <translation>These items of the project could not be read and are not on the canvas:
+%1</translation>
+    </message>
+    <message>
+        <source>图片已损坏，无法打开：
+%1</source>
+        <translation>The picture is damaged and cannot be opened:
+%1</translation>
     </message>
     <message>
         <source>SVG图中没有可切割的线条！</source>

@@ -296,6 +296,10 @@
 <context>
     <name>BA_EasyForm</name>
     <message>
+        <source>连接串口</source>
+        <translation>连接串口</translation>
+    </message>
+    <message>
         <source>操作台  &gt;&gt;&gt;</source>
         <translation>操作台</translation>
     </message>
@@ -892,6 +896,14 @@
 <context>
     <name>GcodeForm</name>
     <message>
+        <source>只显示前 %1 行（共 %2 行），完成时发送全部。</source>
+        <translation>只显示前 %1 行（共 %2 行），完成时发送全部。</translation>
+    </message>
+    <message>
+        <source>只显示前 %1 行，正在统计总行数…</source>
+        <translation>只显示前 %1 行，正在统计总行数…</translation>
+    </message>
+    <message>
         <source>Form</source>
         <translation>Gcode模式</translation>
     </message>
@@ -1107,6 +1119,18 @@
     <message>
         <source>图形中有 %1 段文字和 %2 张图片，它们不会被切割；请先将它们转换为路径。</source>
         <translation>图形中有 %1 段文字和 %2 张图片，它们不会被切割；请先将它们转换为路径。</translation>
+    </message>
+    <message>
+        <source>工程中以下项目无法读取，未放到画布上：
+%1</source>
+        <translation>工程中以下项目无法读取，未放到画布上：
+%1</translation>
+    </message>
+    <message>
+        <source>图片已损坏，无法打开：
+%1</source>
+        <translation>图片已损坏，无法打开：
+%1</translation>
     </message>
     <message>
         <source>SVG图中没有可切割的线条！</source>

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qtbase5-dev qttools5-dev qttools5-dev-tools libqt5svg5-dev libqt5serialport5-dev
-  libqt5opengl5-dev libqt5webkit5-dev
+  libqt5opengl5-dev libqt5webkit5-dev qttranslations5-l10n
   libkf5archive-dev libdxflib-dev libpotrace-dev libqrencode-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libssl-dev
   libbenchmark-dev clang libclang-rt-14-dev

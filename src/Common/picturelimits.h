@@ -22,7 +22,13 @@ constexpr int kCanvasUnits = SceneUnits::kCanvasExtent;
 bool checkFile(const QString &path, QSize *size = nullptr, QString *why = nullptr);
 // Same check for a picture held in memory by its encoded bytes.
 bool checkData(const QByteArray &data, QSize *size = nullptr, QString *why = nullptr);
-// Decodes the picture only when checkFile allows it; a null image otherwise.
+// False with a reason when the file is damaged where a decoder would carry on with made-up pixels:
+// a JPEG that ends before its end marker, a PNG with a chunk whose checksum is wrong or that ends
+// before its end chunk, an uncompressed BMP whose pixel rows reach beyond the file. Other files
+// are left to their decoders.
+bool intact(const QString &path, QString *why = nullptr);
+// Decodes the picture only when checkFile and intact allow it and the decoder reads it whole; a
+// null image otherwise.
 QImage load(const QString &path, QString *why = nullptr);
 
 // Like load, but tells a picture refused for its size (*refused holds the reason) from one that

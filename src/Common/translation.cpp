@@ -4,10 +4,39 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 namespace {
 QTranslator *installed = nullptr;
+QTranslator *installedQt = nullptr;
+
+void removeInstalled(QTranslator *&translator)
+{
+    if (!translator)
+        return;
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    translator = nullptr;
+}
+
+// Qt's own texts (the buttons of its dialogs and boxes, the file dialog) in the language: Qt's
+// source texts are English, and without a choice the interface shows its Chinese source texts.
+void installQt(const QString &language)
+{
+    removeInstalled(installedQt);
+    if (language == QLatin1String(Settings::Value::kEnglish))
+        return;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    const QString folder = QLibraryInfo::location(QLibraryInfo::TranslationsPath);
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), folder)) {
+        qWarning() << "Qt's translation not loaded: qtbase_zh_CN in" << folder;
+        delete translator;
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    installedQt = translator;
+}
 } // namespace
 
 namespace Translation {
@@ -25,11 +54,8 @@ bool known(const QString &language)
 
 bool install(const QString &language)
 {
-    if (installed) {
-        QCoreApplication::removeTranslator(installed);
-        delete installed;
-        installed = nullptr;
-    }
+    removeInstalled(installed);
+    installQt(language);
     if (!known(language))
         return true;
     const QString file = QStringLiteral(":Language/c_%1.qm").arg(language);

@@ -12,7 +12,9 @@ QString stored();
 bool known(const QString &language);
 
 // Replaces the installed translation by the one of the language ("zh" or "en"); any other word
-// leaves none installed. False when the translation file could not be loaded.
+// leaves none installed, and the Chinese source texts show. Qt's own translation (qtbase)
+// follows, for its dialogs and boxes: Chinese but for "en". False when the application's
+// translation file could not be loaded.
 bool install(const QString &language);
 
 } // namespace Translation

@@ -22,6 +22,11 @@ void BA_EasyForm::on_btnPannel_clicked()
     emit Sig_BA("showpannel");
 }
 
+void BA_EasyForm::on_btnConnect_clicked()
+{
+    emit Sig_Serial();
+}
+
 void BA_EasyForm::on_btnBackHome_clicked()
 {
     emit Sig_BA("backhome");

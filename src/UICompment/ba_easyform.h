@@ -23,9 +23,12 @@ signals:
     // "showpannel", "backhome", "showtext", "sethome" or "next".
     void Sig_BA(QString word);
     void Sig_Preview();
+    // The serial-port window, to connect the machine.
+    void Sig_Serial();
 
 private slots:
     void on_btnPannel_clicked();
+    void on_btnConnect_clicked();
     void on_btnBackHome_clicked();
     void on_btnAddText_clicked();
     void on_btnSetHome_clicked();

@@ -35,6 +35,8 @@ void BB_EasynForm::setElementEnable(bool enable)
 void BB_EasynForm::languageUpdate()
 {
     ui->retranslateUi(this);
+    // The form's text is the Start of an idle job.
+    setButtonIcon(startMode);
 }
 
 void BB_EasynForm::on_btnPannel_clicked()

@@ -110,6 +110,8 @@ void BC_ExpertForm::languageUpdate()
 {
     ui->retranslateUi(this);
     loadSettings(false);
+    // The form's text is the Start of an idle job.
+    ui->btnStart->setText(startMode ? tr("开始") : tr("暂停"));
 }
 
 void BC_ExpertForm::setElementEnable(bool enable)

@@ -8,9 +8,11 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QFutureWatcher>
 #include <QIcon>
 #include <QTextCursor>
 #include <QTextStream>
+#include <QtConcurrent>
 
 namespace {
 
@@ -18,6 +20,54 @@ QString file;
 
 // The streamer takes this exact text as the word that detaches it from the serial-port window.
 const QString kDetachWord = QStringLiteral("disconnect");
+
+struct ShownPart {
+    QString text;
+    int lines = 0;
+    bool whole = true;
+};
+
+// The file's first lines, as many as the view shows.
+ShownPart firstPart(QFile &in)
+{
+    ShownPart part;
+    QTextStream text(&in);
+    QStringList lines;
+    qint64 bytes = 0;
+    while (!text.atEnd()) {
+        if (lines.size() >= GcodeForm::kMaxShownLines || bytes >= GcodeForm::kMaxShownBytes) {
+            part.whole = false;
+            break;
+        }
+        lines << text.readLine();
+        bytes += lines.last().size() + 1;
+    }
+    part.lines = lines.size();
+    part.text = lines.join('\n');
+    // A file that ends with a line break shows it, as the file does.
+    if (part.whole && in.size() > 0) {
+        in.seek(in.size() - 1);
+        if (in.read(1) == "\n")
+            part.text += '\n';
+    }
+    return part;
+}
+
+// Lines of a file, the last one counted also without its line break.
+qint64 countLines(const QString &path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return 0;
+    qint64 lines = 0;
+    char last = '\n';
+    QByteArray chunk;
+    while (!(chunk = in.read(1 << 20)).isEmpty()) {
+        lines += chunk.count('\n');
+        last = chunk.back();
+    }
+    return last == '\n' ? lines : lines + 1;
+}
 
 bool isAppJobFile(const QString &path)
 {
@@ -34,6 +84,7 @@ GcodeForm::GcodeForm(QWidget *parent) : QWidget(parent), ui(new Ui::GcodeForm)
     TitleBar::frame(this, ui->frame);
     setWindowTitle(tr("G代码模式"));
     setWindowIcon(QIcon(":/Source/icon/logo.png"));
+    ui->labelLines->hide();
 }
 
 GcodeForm::~GcodeForm()
@@ -57,21 +108,43 @@ void GcodeForm::on_btnLoad_clicked()
     QFile in(file);
     if (file.isEmpty() || !in.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
-    if (in.size() > kMaxShownBytes)
-        qWarning() << "G-code window shows only the start of" << file << "of" << in.size() << "bytes";
-    QTextStream text(&in);
-    QString content = text.read(kMaxShownBytes);
+    const int load = ++m_loads;
+    const ShownPart part = firstPart(in);
     // Plain text, whatever the file holds: no markup is interpreted.
     QTextCursor cursor(ui->textBrowser->document());
     cursor.movePosition(QTextCursor::End);
     if (!ui->textBrowser->document()->isEmpty())
         cursor.insertBlock();
-    cursor.insertText(content);
+    cursor.insertText(part.text);
+    if (part.whole) {
+        ui->labelLines->hide();
+        return;
+    }
+    qDebug() << "G-code window shows the first" << part.lines << "lines of" << file;
+    showLineCount(part.lines, -1);
+    // A job file of hundreds of megabytes is counted beside the window.
+    auto *counted = new QFutureWatcher<qint64>(this);
+    connect(counted, &QFutureWatcher<qint64>::finished, this, [this, counted, load, part] {
+        counted->deleteLater();
+        if (load == m_loads)
+            showLineCount(part.lines, counted->result());
+    });
+    counted->setFuture(QtConcurrent::run(countLines, file));
+}
+
+void GcodeForm::showLineCount(int shown, qint64 total)
+{
+    ui->labelLines->setText(total < 0
+                                ? tr("只显示前 %1 行，正在统计总行数…").arg(shown)
+                                : tr("只显示前 %1 行（共 %2 行），完成时发送全部。").arg(shown).arg(total));
+    ui->labelLines->show();
 }
 
 void GcodeForm::on_btnClear_clicked()
 {
+    ++m_loads;
     ui->textBrowser->clear();
+    ui->labelLines->hide();
 }
 
 void GcodeForm::on_btnInput_clicked()

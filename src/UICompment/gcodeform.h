@@ -23,8 +23,10 @@ public:
     // The copy Finish streams in place of the application folder's own job file, which the
     // streamer replaces before it reads its pieces.
     static QString jobCopyName() { return QStringLiteral("gcodeform.gcode"); }
-    // Most text of one file the view shows; a longer file is still streamed whole.
-    static constexpr qint64 kMaxShownBytes = 4 * 1024 * 1024;
+    // Most of one file the view shows, in lines and in bytes; a longer file is still streamed
+    // whole, and the window tells how many lines it holds.
+    static constexpr int kMaxShownLines = 10000;
+    static constexpr qint64 kMaxShownBytes = 1024 * 1024;
 
 signals:
     void Sig_RCmds(QString);
@@ -37,5 +39,9 @@ private slots:
     void on_btnFinish_clicked();
 
 private:
+    void showLineCount(int shown, qint64 total);
+
     Ui::GcodeForm *ui;
+    // Counts the loads and clears, so that a count that comes late is shown only for its file.
+    int m_loads = 0;
 };

@@ -46,26 +46,34 @@ Opening failed(Road road, Failure failure, const QString &why)
     return opening;
 }
 
-// Sizes and decodes a picture file; a refusal says why.
-Failure loadPicture(const QString &path, QImage *image, QString *why)
+// Sizes a picture file from its header and looks for damage; a refusal says why.
+Failure checkPicture(const QString &path, QString *why)
 {
     QSize size;
     if (!PictureLimits::checkFile(path, &size, why))
         return size.isValid() && !size.isEmpty() ? Failure::TooLarge : Failure::Unreadable;
-    *image = PictureLimits::load(path, why);
-    return image->isNull() ? Failure::Unreadable : Failure::None;
+    return PictureLimits::intact(path, why) ? Failure::None : Failure::Damaged;
 }
 
-// The placement size of an opened picture: capped above 8 bits per pixel, the pixel size
-// otherwise (and for a drawn DXF drawing, one pixel a scene unit); never larger than the canvas.
+// Sizes and decodes a picture file; a refusal says why.
+Failure loadPicture(const QString &path, QImage *image, QString *why)
+{
+    const Failure failure = checkPicture(path, why);
+    if (failure != Failure::None)
+        return failure;
+    QImageReader reader(path);
+    *image = reader.read();
+    if (!image->isNull())
+        return Failure::None;
+    *why = QString("%1 could not be decoded: %2").arg(path, reader.errorString());
+    return Failure::Damaged;
+}
+
+// The placement size of an opened picture, capped whatever its colour format (a drawn DXF
+// drawing, one pixel a scene unit, is not); never larger than the canvas.
 QSize openedSize(const QImage &image, bool capped)
 {
-    if (!capped)
-        return fitCanvas(image.size());
-    if (image.depth() > 8)
-        return fitCanvas(cappedSize(image.size()));
-    qDebug() << "Your image is invalid!";
-    return fitCanvas(image.size());
+    return fitCanvas(capped ? cappedSize(image.size()) : image.size());
 }
 
 // The working image is written beside its name first, so that what waits for the disk is not the
@@ -188,6 +196,24 @@ bool isBareName(const QString &name)
            QFileInfo(name).fileName() == name;
 }
 
+// A project's item file that the canvas can show: a picture that is whole, a drawing that reads.
+bool itemReadable(const QString &file, bool svg)
+{
+    QString why;
+    bool readable = false;
+    if (svg) {
+        QSize size;
+        // A drawing without an outline is shown all the same; its cut is refused at Start.
+        Opening notes;
+        readable = svgSize(file, &size, &why, &notes) != Failure::Unreadable;
+    } else {
+        readable = checkPicture(file, &why) == Failure::None;
+    }
+    if (!readable)
+        qWarning() << "project item skipped:" << why;
+    return readable;
+}
+
 bool projectNumber(const QVariant &value, double *out)
 {
     bool ok = false;
@@ -229,10 +255,12 @@ Opening openProject(const QString &path)
                              projectNumber(config(kWidth), &width) && projectNumber(config(kHeight), &height);
         if (!isBareName(name)) {
             qWarning() << "project item skipped, its name is no file of the project:" << group << name;
+            opening.unread << (name.isEmpty() ? group : name);
             continue;
         }
         if (!numbers) {
             qWarning() << "project item skipped, its place is no number:" << group << name;
+            opening.unread << name;
             continue;
         }
         if (bfont != 0 && bfont != 1)
@@ -240,6 +268,10 @@ Opening openProject(const QString &path)
         const QString file = AppDir::file("ds/" + name);
         qCDebug(lcProjectItems) << "Get the file:" << file;
         const bool svg = QFileInfo(name).suffix().compare("svg", Qt::CaseInsensitive) == 0;
+        if (!itemReadable(staged + "/" + name, svg)) {
+            opening.unread << name;
+            continue;
+        }
         const int shift = svg ? kRulerOrigin : -kRulerOrigin;
         opening.items << Placement{QRectF(QPointF(x + shift, y + shift), fitCanvas(QSizeF(width, height))),
                                    file, bfont == 1};
@@ -248,6 +280,12 @@ Opening openProject(const QString &path)
     opening.rasterOk = int(svgSent   ? ContentKind::Svg
                            : picSent ? ContentKind::Pictures
                                      : ContentKind::Nothing);
+    if (opening.items.isEmpty() && !opening.unread.isEmpty()) {
+        // Nothing of it can be shown: the canvas stays as it was.
+        discard(opening);
+        opening.failure = Failure::Unreadable;
+        opening.why = path + " holds no item that can be read";
+    }
     return opening;
 }
 

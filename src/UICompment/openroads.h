@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 // The roads by which the main window puts files on the canvas: each works out the placement
 // rectangles and the working image first, so that a file that cannot be opened leaves the canvas
@@ -29,8 +30,9 @@ QSizeF cappedSize(const QSizeF &size);
 QSize fitCanvas(const QSize &size);
 QSizeF fitCanvas(const QSizeF &size);
 
-// NoOutline: an SVG drawing without any path to cut.
-enum class Failure { None, Unreadable, TooLarge, NoOutline };
+// NoOutline: an SVG drawing without any path to cut. Damaged: a picture that its decoder would
+// fill with made-up pixels (cut short, a wrong checksum, a header that claims more than the file).
+enum class Failure { None, Unreadable, TooLarge, NoOutline, Damaged };
 
 struct Placement {
     QRectF rect; // whole units but for project items, which come back at their exact place
@@ -56,6 +58,7 @@ struct Opening {
     QSizeF scaledFrom;           // a drawing's own size in mm, when it was scaled down to fit
     int texts = 0;               // what a drawing shows that is not cut: texts and pictures
     int pictures = 0;
+    QStringList unread;          // the project's items that could not be read, by their names
 
     bool ok() const { return failure == Failure::None; }
 };

@@ -119,6 +119,8 @@ QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
     connect(this, SIGNAL(Sig_Rencode()), m_qrencodeForm, SLOT(rencodeShow()));
     connect(this, SIGNAL(Sig_uintUpdate()), m_view, SLOT(uintUpdate()));
     connect(m_easy, SIGNAL(Sig_Preview()), this, SLOT(slotPreview()));
+    // The simple mode connects the machine through the same serial-port window.
+    connect(m_easy, SIGNAL(Sig_Serial()), this, SLOT(on_btnSerial_clicked()));
     for (QWidget *panel : {static_cast<QWidget *>(m_easyn), static_cast<QWidget *>(m_expert)}) {
         connect(panel, SIGNAL(Sig_Cutting()), this, SLOT(slotCutting()));
         connect(panel, SIGNAL(Sig_Carve()), this, SLOT(slotCarve()));
@@ -139,9 +141,14 @@ QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
     m_view->installEventFilter(this);
     connect(qApp, SIGNAL(aboutToQuit()), this, SLOT(slotAboutToQuit()));
 
+    applyTitle();
+    qDebug() << "title" << windowTitle();
+}
+
+void QCPTitle::applyTitle()
+{
     const QString version = Settings::value(kConfig, Group::kUpdate, kVersion).toString();
     setWindowTitle(QStringLiteral("PellionV") + version);
-    qDebug() << "title" << windowTitle();
 }
 
 QCPTitle::~QCPTitle()
@@ -158,10 +165,12 @@ void QCPTitle::buildMenus(const QString &mode, const QString &unit, const QStrin
     connect(ui->zhAction, SIGNAL(triggered()), this, SLOT(slotZhAction()));
     connect(ui->enAction, SIGNAL(triggered()), this, SLOT(slotEnAction()));
 
+    // Without a stored language no translation is installed; Qt's own texts still follow the
+    // Chinese that shows.
+    Translation::install(language);
     if (Translation::known(language)) {
         const bool english = language == QLatin1String(Value::kEnglish);
         (english ? ui->enAction : ui->zhAction)->setChecked(true);
-        Translation::install(language);
         if (english)
             m_languageMenu->setTitle(tr("Language"));
     }
@@ -285,6 +294,7 @@ void QCPTitle::switchLanguage(const QString &language)
     // One translation at a time: an entry the new one lacks must not answer from the old one.
     Translation::install(language);
     ui->retranslateUi(this);
+    applyTitle();
 
     m_easy->languageUpdate();
     m_easyn->languageUpdate();

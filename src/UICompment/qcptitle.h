@@ -162,6 +162,8 @@ private slots:
 private:
     void buildMenus(const QString &mode, const QString &unit, const QString &language);
     void setMenuTitles(bool english);
+    // "PellionV" and the installed version; the form's own title is that of another release.
+    void applyTitle();
     void setStartLook(bool start);
     // Back to idle: progress hidden, Start buttons in their start look.
     void endJob();
@@ -180,9 +182,11 @@ private:
     void syncPictureType();
 
     // Places what Open read, or says why it cannot.
-    void openFile(OpenRoads::Opening &opening);
-    // A refused drawing's reason follows the notice.
-    void showOpenFailure(OpenRoads::Failure failure, const QString &why = QString());
+    void openFile(OpenRoads::Opening &opening, const QString &name);
+    // A damaged picture is named by its file; a refused drawing's reason follows the notice.
+    void showOpenFailure(OpenRoads::Failure failure, const QString &file = QString(),
+                         const QString &why = QString());
+    void showUnreadItems(const QStringList &names);
     // What an opened drawing's user must know: it was scaled down to fit, it holds texts or
     // pictures that are not cut.
     QStringList drawingNotes(const OpenRoads::Opening &opening);

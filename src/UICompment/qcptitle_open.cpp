@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 
 void QCPTitle::on_btnOpen_clicked()
 {
@@ -43,17 +44,21 @@ void QCPTitle::on_btnOpen_clicked()
     OpenRoads::Opening opening = OpenRoads::prepareAside(name);
     QApplication::restoreOverrideCursor();
     m_opening = false;
-    openFile(opening);
+    openFile(opening, name);
     addHeldUploads();
 }
 
-void QCPTitle::openFile(OpenRoads::Opening &opening)
+void QCPTitle::openFile(OpenRoads::Opening &opening, const QString &name)
 {
     if (!opening.ok()) {
         qWarning() << "open refused, the canvas stays as it was:" << opening.why;
-        const bool drawing = opening.road == OpenRoads::Road::Svg || opening.road == OpenRoads::Road::Dxf;
-        const QStringList notes = QStringList(drawing ? opening.why : QString()) + drawingNotes(opening);
-        showOpenFailure(opening.failure, notes.join("\n").trimmed());
+        if (!opening.unread.isEmpty()) {
+            showUnreadItems(opening.unread);
+        } else {
+            const bool drawing = opening.road == OpenRoads::Road::Svg || opening.road == OpenRoads::Road::Dxf;
+            const QStringList notes = QStringList(drawing ? opening.why : QString()) + drawingNotes(opening);
+            showOpenFailure(opening.failure, name, notes.join("\n").trimmed());
+        }
         return;
     }
     on_btnDelet_clicked();
@@ -77,6 +82,8 @@ void QCPTitle::openFile(OpenRoads::Opening &opening)
     fileLoaded = true;
     if (!opening.imageType.isEmpty())
         emit Sig_LoadImageType(opening.imageType);
+    if (!opening.unread.isEmpty())
+        showUnreadItems(opening.unread);
     const QStringList notes = drawingNotes(opening);
     if (!notes.isEmpty())
         MessageBox::information(this, tr("提示"), notes.join("\n"));
@@ -96,6 +103,13 @@ QStringList QCPTitle::drawingNotes(const OpenRoads::Opening &opening)
     return notes;
 }
 
+void QCPTitle::showUnreadItems(const QStringList &names)
+{
+    qWarning() << "project items not read:" << names;
+    MessageBox::information(this, tr("提示"),
+                            tr("工程中以下项目无法读取，未放到画布上：\n%1").arg(names.join('\n')));
+}
+
 void QCPTitle::place(const QRectF &rect)
 {
     // A project item comes back at its exact place, which may hold fractions of a unit.
@@ -105,9 +119,11 @@ void QCPTitle::place(const QRectF &rect)
         emit Sig_BD_RectF(rect);
 }
 
-void QCPTitle::showOpenFailure(OpenRoads::Failure failure, const QString &why)
+void QCPTitle::showOpenFailure(OpenRoads::Failure failure, const QString &file, const QString &why)
 {
-    QString text = failure == OpenRoads::Failure::TooLarge    ? tr("图片太大，无法打开！")
+    QString text = failure == OpenRoads::Failure::Damaged
+                       ? tr("图片已损坏，无法打开：\n%1").arg(QFileInfo(file).fileName())
+                   : failure == OpenRoads::Failure::TooLarge  ? tr("图片太大，无法打开！")
                    : failure == OpenRoads::Failure::NoOutline ? tr("SVG图中没有可切割的线条！")
                                                               : tr("文件无法打开！");
     if (!why.isEmpty())
@@ -135,7 +151,7 @@ void QCPTitle::slotAddFont(QString path)
     if (!addition.ok()) {
         qWarning() << "add refused:" << addition.why;
         HandedFiles::drop(path);
-        showOpenFailure(addition.failure);
+        showOpenFailure(addition.failure, path);
         return;
     }
     place(addition.rect);

@@ -1,5 +1,8 @@
 #include "canvasfixture.h"
 
+#include <QGraphicsView>
+#include <QImage>
+
 #include "UICompment/renderarea/bd_viewform.h"
 
 #include <QSignalSpy>
@@ -109,6 +112,26 @@ QStringList prepare(BD_ViewForm &view, bool cut)
     if (!pieces.wait(30000))
         return {"timeout"};
     return pieces.first().first().toStringList();
+}
+
+double rulerCoverage(const QImage &shot, const QGraphicsView *view, bool horizontal, double from, double to)
+{
+    const QPoint a = view->mapFromScene(horizontal ? QPointF(30, from) : QPointF(from, 30));
+    const QPoint b = view->mapFromScene(horizontal ? QPointF(4000, to) : QPointF(to, 4000));
+    const QRect area = QRect(a, b).normalized().intersected(shot.rect());
+    const int length = horizontal ? area.width() : area.height();
+    const int width = horizontal ? area.height() : area.width();
+    int dark = 0;
+    for (int along = 0; along < length; ++along) {
+        bool found = false;
+        for (int across = 0; !found && across < width; ++across) {
+            const QPoint p = horizontal ? QPoint(area.left() + along, area.top() + across)
+                                        : QPoint(area.left() + across, area.top() + along);
+            found = qGray(shot.pixel(p)) < 128;
+        }
+        dark += found;
+    }
+    return length > 0 ? double(dark) / length : 0.0;
 }
 
 } // namespace CanvasFixture

@@ -9,6 +9,8 @@
 
 class BD_ViewForm;
 class QGraphicsScene;
+class QGraphicsView;
+class QImage;
 class QStringList;
 
 // Small helpers for the canvas tests: pictures and drawings on disk, pointer events sent
@@ -36,6 +38,11 @@ struct Tick {
 QList<Tick> ticks(QGraphicsScene *scene, bool horizontal);
 // Text items of the scene with their positions, excluding hidden ones.
 QList<QPair<QPointF, QString>> texts(QGraphicsScene *scene);
+
+// In a picture of a view's viewport, the share of the horizontal (true) or vertical ruler's
+// length where the band between `from` and `to` scene units from the canvas edge holds a dark
+// pixel: ticks lie between 20 and 30, numbers nearer the edge.
+double rulerCoverage(const QImage &shot, const QGraphicsView *view, bool horizontal, double from, double to);
 
 // Asks the view page for the cut (true) or engrave pieces and waits for the list it hands on;
 // {"timeout"} when none comes.

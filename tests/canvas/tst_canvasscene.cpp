@@ -515,9 +515,12 @@ private slots:
         scene.setHW(QPointF(150, 1));
         QCOMPARE(b->itemRect(), QRectF(0, 0, 150, 150));
         QCOMPARE(a->itemRect(), QRectF(0, 0, 400, 200));
+        // the size editor is told the size the item took
+        QCOMPARE(shown.count(), 2);
+        QCOMPARE(shown.at(1).at(0).toRectF(), QRectF(0, 0, 150, 150));
 
         mouse(&scene, svg, QEvent::GraphicsSceneMouseDoubleClick, QPointF(100, 100));
-        QCOMPARE(shown.at(1).at(0).toRectF(), QRectF(30, 30, 400, 200));
+        QCOMPARE(shown.at(2).at(0).toRectF(), QRectF(30, 30, 400, 200));
     }
 
     void roateItemTurnsTheFirstItem()

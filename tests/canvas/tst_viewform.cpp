@@ -20,6 +20,7 @@
 #include <QMovie>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTimer>
@@ -368,6 +369,66 @@ private slots:
         QVERIFY(qAbs(graph->transform().m22() - 2.0) < 1e-9);
     }
 
+    // The rulers as the user sees them: a picture of the view after unit switches and zooms.
+    void rulersKeepTheirMarks_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("mm") << QStringList{};
+        QTest::newRow("inch, then mm") << QStringList{"inch", "mm"};
+        QTest::newRow("mm, then inch") << QStringList{"inch"};
+        QTest::newRow("zoom 0.9") << QStringList{"in"};
+        QTest::newRow("zoom 1.2") << QStringList{"out", "out"};
+        QTest::newRow("zoom 0.5, inch") << QStringList{"in", "in", "in", "in", "in", "inch"};
+        QTest::newRow("zoom 2") << QStringList{"out", "out", "out", "out", "out",
+                                               "out", "out", "out", "out", "out"};
+        QTest::newRow("language switch") << QStringList{"language"};
+        QTest::newRow("picture opened, zoom 0.9") << QStringList{"picture", "in"};
+    }
+    void rulersKeepTheirMarks()
+    {
+        QFETCH(QStringList, steps);
+        TestDirs dirs;
+        Settings::setValue("Pellion.ini", "mode", "unit", "mm");
+        BD_ViewForm view;
+        view.resize(900, 700);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        for (const QString &step : steps) {
+            if (step == "in" || step == "out") {
+                view.findChild<QPushButton *>(step == "in" ? "btnZoomIn" : "btnZoomOut")->click();
+            } else if (step == "language") {
+                view.languageUpdate();
+            } else if (step == "picture") {
+                writeFiles(dirs);
+                run(view, dirs, {"open:24bit.jpg"});
+            } else {
+                Settings::setValue("Pellion.ini", "mode", "unit", step);
+                view.uintUpdate();
+            }
+        }
+        QTest::qWait(50);
+        Graph *graph = view.findChild<Graph *>("graphicsView");
+        const QImage shot = graph->viewport()->grab().toImage();
+        if (qEnvironmentVariableIsSet("DUMP"))
+            shot.save(QString("/tmp/ruler-%1.png").arg(QTest::currentDataTag()).replace(' ', '_'));
+        // The rulers' corner is in view, and along each ruler the ticks (between 20 and 30 units
+        // from the edge) and the numbers (closer to the edge) leave dark pixels all along.
+        const QPoint corner = graph->mapFromScene(QPointF(30, 30));
+        QVERIFY2(shot.rect().contains(corner),
+                 qPrintable(QString("corner at %1, %2").arg(corner.x()).arg(corner.y())));
+        for (bool horizontal : {true, false}) {
+            const double ticks = rulerCoverage(shot, graph, horizontal, 20, 29);
+            const double numbers = rulerCoverage(shot, graph, horizontal, -10, 19);
+            QVERIFY2(
+                ticks > 0.02,
+                qPrintable(QString("ticks %1 of the %2 ruler").arg(ticks).arg(horizontal ? "top" : "left")));
+            QVERIFY2(
+                numbers > 0.05,
+                qPrintable(
+                    QString("numbers %1 of the %2 ruler").arg(numbers).arg(horizontal ? "top" : "left")));
+        }
+    }
+
     void unitChangeKeepsTheItems()
     {
         TestDirs dirs;
@@ -511,6 +572,45 @@ private slots:
         view.hide();
         view.show();
         QVERIFY(movie->state() != QMovie::Running);
+    }
+
+    // The canvas menu turns the picture it was opened on, not the one added last; the other
+    // picture stays as it was.
+    void rotationTurnsThePictureUnderThePointer()
+    {
+        TestDirs dirs;
+        BD_ViewForm view;
+        showWithPicture(view, dirs);
+        QVERIFY(!QTest::currentTestFailed());
+        view.slotRect(QRect(0, 0, 200, 100));
+        view.slotMAddFont(dirs.appFile("font1.jpg"));
+        PixmapItem *text = view.scene()->picItems().last();
+        text->setPos(300, 300);
+        Graph *graph = view.findChild<Graph *>("graphicsView");
+        bool chosen = false;
+        QTimer::singleShot(50, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *entry : menu->actions())
+                if (entry->menu())
+                    for (QAction *angle : entry->menu()->actions())
+                        if (angle->text() == "90") {
+                            angle->trigger();
+                            chosen = true;
+                        }
+            menu->close();
+        });
+        const QPoint at = graph->mapFromScene(QPointF(100, 80)); // on the opened picture
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, graph->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(graph->viewport(), &event);
+        QVERIFY(chosen);
+        QCOMPARE(view.scene()->picItems().size(), 2);
+        QCOMPARE(view.scene()->picItems()[0]->itemRect().size(), QSizeF(100, 200));
+        QVERIFY(!view.scene()->picItems()[0]->isFont);
+        QCOMPARE(view.scene()->picItems()[1], text);
+        QCOMPARE(text->pos(), QPointF(300, 300));
+        QCOMPARE(text->itemRect(), QRectF(0, 0, 200, 100));
     }
 
     void rightClickOnAnItemOpensThePageMenu()

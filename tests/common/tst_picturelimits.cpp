@@ -43,6 +43,46 @@ private slots:
             QVERIFY(PictureLimits::load(path).isNull());
     }
 
+    // A damaged file is refused before its decoder makes up the missing pixels; whole files of
+    // every kind, also with bytes after their end, are taken.
+    void damagedFilesRefused_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("JPEG") << pictureBytes("JPG") << "a.jpg" << true;
+        QTest::newRow("progressive JPEG") << pictureBytes("JPG", QSize(320, 240), true) << "a.jpg" << true;
+        QTest::newRow("JPEG with bytes after its end") << pictureBytes("JPG") + "trailer"
+                                                       << "a.jpg" << true;
+        QTest::newRow("PNG") << pictureBytes("PNG") << "a.png" << true;
+        QTest::newRow("BMP") << pictureBytes("BMP") << "a.bmp" << true;
+        QTest::newRow("JPEG cut short") << damagedPicture("cut jpeg") << "a.jpg" << false;
+        QTest::newRow("progressive JPEG cut short")
+            << pictureBytes("JPG", QSize(320, 240), true).left(3000) << "a.jpg" << false;
+        QTest::newRow("PNG with a wrong checksum") << damagedPicture("png checksum") << "a.png" << false;
+        QTest::newRow("PNG cut short") << damagedPicture("cut png") << "a.png" << false;
+        QTest::newRow("BMP whose header claims more rows")
+            << damagedPicture("bmp header") << "a.bmp" << false;
+        QTest::newRow("BMP cut short") << pictureBytes("BMP").chopped(500) << "a.bmp" << false;
+        // Named for what they hold, not for their suffix.
+        QTest::newRow("JPEG cut short, named .png") << damagedPicture("cut jpeg") << "a.png" << false;
+    }
+    void damagedFilesRefused()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(QString, name);
+        QFETCH(bool, whole);
+        TestDirs dirs;
+        const QString path = dirs.workFile(name);
+        QVERIFY(writeFile(path, data));
+        QString why;
+        QCOMPARE(PictureLimits::intact(path, &why), whole);
+        QCOMPARE(why.isEmpty(), whole);
+        if (!whole)
+            QVERIFY2(why.contains(path) && why.contains("damaged"), qPrintable(why));
+        QCOMPARE(PictureLimits::load(path).isNull(), !whole);
+    }
+
     void loadsAPictureWithinTheCap()
     {
         TestDirs dirs;

@@ -3,10 +3,12 @@
 #include "Common/appdir.h"
 #include "testsupport.h"
 
+#include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTextBrowser>
 #include <QTranslator>
 
 using namespace TestSupport;
@@ -21,7 +23,7 @@ class TestGcodeForm : public QObject
     }
     static QString shown(GcodeForm &form)
     {
-        return form.findChild<QTextBrowser *>("textBrowser")->toPlainText();
+        return form.findChild<QPlainTextEdit *>("textBrowser")->toPlainText();
     }
 
 private slots:
@@ -78,6 +80,48 @@ private slots:
         QVERIFY(GcodeForm::chosenFile().isEmpty());
         QTest::mouseClick(button(form, "btnFinish"), Qt::LeftButton);
         QCOMPARE(gcode.size(), 1);
+    }
+
+    // A job file far longer than the view: the window shows its first lines at once and tells
+    // how many there are; Finish hands over the whole file.
+    void bigFileShowsItsStart_data()
+    {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("short raster lines") << 600000 << QByteArray("G1 X1\n");
+        QTest::newRow("4 MiB of moves") << 160000 << QByteArray("G1 X123.456 Y78.9 F1200\n");
+    }
+    void bigFileShowsItsStart()
+    {
+        QFETCH(int, lines);
+        QFETCH(QByteArray, line);
+        TestDirs dirs;
+        FileDialogAnswers dialogs;
+        const QString path = dirs.workFile("big.gcode");
+        const QByteArray content = line.repeated(lines);
+        QVERIFY(writeFile(path, content));
+        GcodeForm form;
+        form.show();
+        QSignalSpy gcode(&form, SIGNAL(Sig_Gcode(QString)));
+        dialogs.answer(path);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(button(form, "btnLoad"), Qt::LeftButton);
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took < 1000, qPrintable(QString("loading took %1 ms").arg(took)));
+        QCOMPARE(shown(form).count('\n') + 1, GcodeForm::kMaxShownLines);
+        QVERIFY(shown(form).startsWith(QString::fromLatin1(line)));
+        auto *count = form.findChild<QLabel *>("labelLines");
+        QVERIFY(count->isVisible());
+        QTRY_VERIFY(count->text().contains(QString::number(lines)));
+        QVERIFY(count->text().contains(QString::number(GcodeForm::kMaxShownLines)));
+
+        QTest::mouseClick(button(form, "btnFinish"), Qt::LeftButton);
+        QCOMPARE(gcode.size(), 1);
+        QCOMPARE(gcode[0][0].toString(), path);
+        QCOMPARE(readFile(path), content);
+        QTest::mouseClick(button(form, "btnClear"), Qt::LeftButton);
+        QVERIFY(!count->isVisible());
     }
 
     // The application folder's own job file is streamed from a copy, since the streamer

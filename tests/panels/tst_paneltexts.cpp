@@ -69,6 +69,7 @@ struct Row {
 
 const Row kRows[] = {
     {"BA_EasyForm", "btnPannel", "操作台  >>>", "Control Panel", "操作台"},
+    {"BA_EasyForm", "btnConnect", "连接串口", "Connect Machine", "连接串口"},
     {"BA_EasyForm", "btnBackHome", "退出", "Back", "退出"},
     {"BA_EasyForm", "btnAddText", "添加文字", "Add Text", "添加文字"},
     {"BA_EasyForm", "btnSetHome", "设置雕刻起始点", "Set Home", "设置雕刻起始点"},

@@ -39,6 +39,8 @@ private slots:
         QTest::addColumn<QStringList>("emitted");
         QTest::newRow("BA pannel") << "BA"
                                    << "btnPannel" << QStringList{"Sig_BA(showpannel)"};
+        QTest::newRow("BA serial") << "BA"
+                                   << "btnConnect" << QStringList{"Sig_Serial"};
         QTest::newRow("BA backhome") << "BA"
                                      << "btnBackHome" << QStringList{"Sig_BA(backhome)"};
         QTest::newRow("BA text") << "BA"
@@ -83,7 +85,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::addColumn<QList<int>>("stretch");
         QTest::newRow("BA") << "BA"
-                            << "frameEasy" << QSize(197, 501) << QList<int>{1, 1, 1, 1, 1, 2};
+                            << "frameEasy" << QSize(197, 501) << QList<int>{1, 1, 1, 1, 1, 1, 2};
         QTest::newRow("BB") << "BB"
                             << "frameEasyn" << QSize(222, 492) << QList<int>{1, 1, 1, 2, 2};
     }
@@ -142,11 +144,11 @@ private slots:
         click(&form, "btnStop");
         QCOMPARE(log.emissions(), QStringList({"Sig_Carve", "Sig_Cancle"}));
 
-        // A language switch re-applies "Start" while the pause look shows; Start still pauses.
+        // A language switch keeps "Pause" while the pause look shows; the button still pauses.
         {
             Language en("en");
             form.languageUpdate();
-            QCOMPARE(start->text(), QString("Start"));
+            QCOMPARE(start->text(), QString("Pause"));
             QVERIFY(sameIcon(start->icon(), ":/Source/icon/print_stop.png"));
             log.clear();
             click(&form, "btnStart");

@@ -129,7 +129,7 @@ private slots:
         PellionRun::xdotool({"key", "Return"});
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_run.appFile("24bit.jpg")), 10000);
         QTest::qWait(500);
-        clickPanel(5, 7, 7); // Next; Cut is chosen
+        clickPanel(6, 8, 8); // Next; Cut is chosen
 
         const QByteArray cut = runJob();
         QVERIFY2(!cut.isEmpty(), m_sim.received().right(300).constData());

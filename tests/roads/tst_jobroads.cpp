@@ -16,6 +16,7 @@
 #include "UICompment/renderarea/pixmapitem.h"
 #include "UICompment/renderarea/textform.h"
 #include "UICompment/uimanager.h"
+#include "Zipunzip/zipunzip.h"
 #include "startup.h"
 
 #include <QDir>
@@ -266,6 +267,13 @@ private slots:
                                                   << "文件无法打开！";
         QTest::newRow("project that does not unpack") << "broken.vkp"
                                                       << "文件无法打开！";
+        // A damaged picture is named: its decoder would have made up the rest.
+        QTest::newRow("JPEG cut short") << "cut.jpg"
+                                        << "图片已损坏，无法打开：\ncut.jpg";
+        QTest::newRow("BMP with a broken header") << "header.bmp"
+                                                  << "图片已损坏，无法打开：\nheader.bmp";
+        QTest::newRow("PNG with a wrong checksum") << "sum.png"
+                                                   << "图片已损坏，无法打开：\nsum.png";
     }
     void openRefused()
     {
@@ -278,6 +286,12 @@ private slots:
             QVERIFY(huge.save(bad));
         } else if (name == "empty.dxf") {
             QVERIFY(writeFile(bad, "0\nSECTION\n2\nENTITIES\n0\nENDSEC\n0\nEOF\n"));
+        } else if (name == "cut.jpg") {
+            QVERIFY(writeFile(bad, damagedPicture("cut jpeg")));
+        } else if (name == "header.bmp") {
+            QVERIFY(writeFile(bad, damagedPicture("bmp header")));
+        } else if (name == "sum.png") {
+            QVERIFY(writeFile(bad, damagedPicture("png checksum")));
         } else {
             QVERIFY(writeFile(bad, "PK not what it claims"));
         }
@@ -498,6 +512,22 @@ private slots:
                      kJobStart + "G0 X1 Y1\n\nM4 P10\n\nG1 X2 Y1\n\nM4 P0\n\n" + kJobEnd);
             QCOMPARE(readFile(file), QByteArray("G0 X1 Y1\nM4 P10\nG1 X2 Y1\nM4 P0\n"));
         }
+        // A file longer than the window shows goes out whole.
+        QByteArray big = "M4 P10\n";
+        for (int i = 0; i < GcodeForm::kMaxShownLines + 2000; ++i)
+            big += "G1 X" + QByteArray::number(i % 400) + " Y" + QByteArray::number(i / 400) + "\n";
+        big += "M4 P0\n";
+        const QString bigFile = m_dirs.workFile("big.gcode");
+        QVERIFY(writeFile(bigFile, big));
+        const int beforeBig = m_sim.received().size();
+        runFromGcodeWindow(bigFile);
+        QVERIFY(m_sim.waitFor(
+            [beforeBig](const QByteArray &bytes) {
+                return bytes.size() > beforeBig && bytes.endsWith("end\n");
+            },
+            60000));
+        SimulatorClient::settle(100);
+        QCOMPARE(m_sim.received().mid(beforeBig), kJobStart + streamed(big + ";end\n") + kJobEnd);
 
         window->findChild<QLineEdit *>("lineEdit")->setText("disconnect");
         const int before = m_sim.received().size();
@@ -865,6 +895,37 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(m_main, "slotSetHW", Q_ARG(QPointF, QPointF(100, 0))));
         QCOMPARE(m_boxes.count(), 0);
         QCOMPARE(item->itemRect().width(), 100.0);
+    }
+
+    // A project whose items cannot all be read shows the others and names these.
+    void projectTellsItsUnreadItems()
+    {
+        const QString folder = m_dirs.workFile("partly");
+        QDir().mkpath(folder);
+        QVERIFY(savePicture(folder + "/pic0.png", 40, 20));
+        QVERIFY(writeFile(folder + "/cut.jpg", damagedPicture("cut jpeg")));
+        {
+            QSettings config(folder + "/config.ini", QSettings::IniFormat);
+            config.setValue("laser/type", 1);
+            const QList<QPair<QString, QString>> groups{
+                {"pic0", "pic0.png"}, {"pic1", "../../Config.ini"}, {"pic2", "cut.jpg"}};
+            for (const auto &group : groups) {
+                config.setValue(group.first + "/name", group.second);
+                config.setValue(group.first + "/bfont", group.first == "pic0" ? 0 : 1);
+                config.setValue(group.first + "/x", 30);
+                config.setValue(group.first + "/y", 30);
+                config.setValue(group.first + "/width", 40);
+                config.setValue(group.first + "/height", 20);
+            }
+        }
+        QVERIFY(ZipUnzip().zip(folder, m_dirs.workFile("partly.vkp")));
+        m_boxes.clear();
+        open(m_dirs.workFile("partly.vkp"));
+        QCOMPARE(m_boxes.count(), 1);
+        QVERIFY(m_boxes.shown("提示", "工程中以下项目无法读取，未放到画布上：\n../../Config.ini\ncut.jpg"));
+        QCOMPARE(m_main->viewForm()->scene()->picItems().size(), 1);
+        QVERIFY(m_main->fileLoaded);
+        m_boxes.clear();
     }
 
     // A hostile project opened from the main window writes nothing outside "ds".

@@ -39,7 +39,7 @@ bool savePicture(const QString &path, QSize size, QImage::Format format, const c
 
 // A project archive from item groups and files.
 QString project(const TestDirs &dirs, const QString &name, const QMap<QString, QVariantMap> &groups,
-                const QStringList &files)
+                const QStringList &files, const QMap<QString, QByteArray> &raw = {})
 {
     const QString folder = dirs.workFile(name + ".src");
     QDir().mkpath(folder);
@@ -52,6 +52,8 @@ QString project(const TestDirs &dirs, const QString &name, const QMap<QString, Q
     }
     for (const QString &file : files)
         savePicture(folder + "/" + file, QSize(64, 48), QImage::Format_RGB32, "PNG");
+    for (auto r = raw.begin(); r != raw.end(); ++r)
+        writeFile(folder + "/" + r.key(), r.value());
     const QString archive = dirs.workFile(name + ".vkp");
     ZipUnzip().zip(folder, archive);
     return archive;
@@ -119,10 +121,15 @@ private slots:
         QTest::addColumn<QRect>("rect");
         QTest::newRow("colour JPEG") << "a.jpg" << QSize(1200, 800) << int(QImage::Format_RGB32)
                                      << QRect(0, 0, 1000, 666);
-        QTest::newRow("indexed PNG keeps its pixels")
-            << "a.png" << QSize(2000, 1500) << int(QImage::Format_Indexed8) << QRect(0, 0, 2000, 1500);
-        QTest::newRow("tall black-and-white BMP fits the canvas")
-            << "a.bmp" << QSize(200, 30000) << int(QImage::Format_Mono) << QRect(0, 0, 26, 4000);
+        // Every colour format is capped alike.
+        QTest::newRow("indexed PNG") << "a.png" << QSize(1920, 1080) << int(QImage::Format_Indexed8)
+                                     << QRect(0, 0, 1000, 562);
+        QTest::newRow("truecolour PNG")
+            << "a.png" << QSize(1920, 1080) << int(QImage::Format_RGB32) << QRect(0, 0, 1000, 562);
+        QTest::newRow("grey JPEG") << "a.jpg" << QSize(1920, 1080) << int(QImage::Format_Grayscale8)
+                                   << QRect(0, 0, 1000, 562);
+        QTest::newRow("tall black-and-white BMP")
+            << "a.bmp" << QSize(200, 30000) << int(QImage::Format_Mono) << QRect(0, 0, 6, 1000);
         QTest::newRow("PNG in capitals")
             << "a.PNG" << QSize(300, 200) << int(QImage::Format_ARGB32) << QRect(0, 0, 300, 200);
     }
@@ -240,6 +247,11 @@ private slots:
         QTest::newRow("no project") << "a.vkp" << QByteArray("PK but no zip") << Failure::Unreadable;
         QTest::newRow("project without config.ini") << "b.vkp" << QByteArray() << Failure::Unreadable;
         QTest::newRow("too large") << "big.png" << QByteArray() << Failure::TooLarge;
+        QTest::newRow("JPEG cut short") << "cut.jpg" << damagedPicture("cut jpeg") << Failure::Damaged;
+        QTest::newRow("BMP with a broken header")
+            << "h.bmp" << damagedPicture("bmp header") << Failure::Damaged;
+        QTest::newRow("PNG with a wrong checksum")
+            << "c.png" << damagedPicture("png checksum") << Failure::Damaged;
     }
     void refused()
     {
@@ -396,8 +408,9 @@ private slots:
         OpenRoads::discard(opening);
     }
 
-    // Item groups become placements in name order; a group whose name leaves "ds", whose
-    // "bfont" is neither 0 nor 1 or whose place is no number is skipped.
+    // Item groups become placements in name order; a group whose "bfont" is neither 0 nor 1 is
+    // skipped, and one whose name leaves "ds", whose place is no number or whose file is missing
+    // or damaged is skipped and named.
     void pictureProject()
     {
         TestDirs dirs;
@@ -409,8 +422,10 @@ private slots:
                                          {"pic4", item("/etc/passwd", 1, 30, 30, 10, 10)},
                                          {"pic5", item("sub/pic1.png", 1, 30, 30, 10, 10)},
                                          {"pic6", item("pic1.png", 1, qInf(), 30, 10, 10)},
-                                         {"pic7", item("pic1.png", 1, 30, 30, 90000, 45000)}},
-                                        {"pic0.png", "pic1.png"});
+                                         {"pic7", item("pic1.png", 1, 30, 30, 90000, 45000)},
+                                         {"pic8", item("gone.png", 1, 30, 30, 10, 10)},
+                                         {"pic9", item("cut.jpg", 1, 30, 30, 10, 10)}},
+                                        {"pic0.png", "pic1.png"}, {{"cut.jpg", damagedPicture("cut jpeg")}});
         QDir().mkpath(dirs.appFile("ds"));
         QVERIFY(writeFile(dirs.appFile("ds/old.jpg"), "earlier project"));
 
@@ -424,6 +439,8 @@ private slots:
         QCOMPARE(opening.items[1].rect, QRectF(12.5, 7, 200, 100));
         QVERIFY(opening.items[1].added);
         QCOMPARE(opening.items[2].rect, QRect(0, 0, 4000, 2000));
+        QCOMPARE(opening.unread, (QStringList{"../evil.png", "/etc/passwd", "sub/pic1.png", "pic1.png",
+                                              "gone.png", "cut.jpg"}));
         QCOMPARE(opening.rasterOk, 1);
         QCOMPARE(opening.imageType, QString("vkp"));
         QVERIFY(opening.readParameters);
@@ -432,7 +449,25 @@ private slots:
         QVERIFY(OpenRoads::commit(opening));
         QStringList ds = QDir(dirs.appFile("ds")).entryList(QDir::Files);
         ds.sort();
-        QCOMPARE(ds, (QStringList{"config.ini", "pic0.png", "pic1.png"}));
+        QCOMPARE(ds, (QStringList{"config.ini", "cut.jpg", "pic0.png", "pic1.png"}));
+        QVERIFY(!QFile::exists(dirs.appFile("ds.unpacked")));
+    }
+
+    // A project none of whose items can be read is refused and names them; "ds" stays.
+    void projectOfUnreadableItems()
+    {
+        TestDirs dirs;
+        const QString archive = project(dirs, "u",
+                                        {{"pic0", item("../../Config.ini", 0, 30, 30, 10, 10)},
+                                         {"pic1", item("cut.jpg", 1, 30, 30, 10, 10)}},
+                                        {}, {{"cut.jpg", damagedPicture("cut jpeg")}});
+        QDir().mkpath(dirs.appFile("ds"));
+        QVERIFY(writeFile(dirs.appFile("ds/old.jpg"), "earlier project"));
+        OpenRoads::Opening opening = OpenRoads::prepare(archive);
+        QCOMPARE(opening.failure, Failure::Unreadable);
+        QCOMPARE(opening.unread, (QStringList{"../../Config.ini", "cut.jpg"}));
+        QVERIFY(opening.items.isEmpty());
+        QCOMPARE(readFile(dirs.appFile("ds/old.jpg")), QByteArray("earlier project"));
         QVERIFY(!QFile::exists(dirs.appFile("ds.unpacked")));
     }
 

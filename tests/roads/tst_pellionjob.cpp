@@ -47,10 +47,11 @@ class TestPellionJob : public QObject
     void clickStop() { clickPanel(5, 7, 7); }
     void clickBack() { clickPanel(1, 2, 7); }
     void clickCut() { clickPanel(2, 3, 7, 0.25); }
-    // The first simple page: Control Panel, Back, Add Text, Set Home, Preview, Next (1, 1, 1, 1, 1, 2).
-    void clickNext() { clickPanel(5, 7, 7); }
-    void clickPreview() { clickPanel(4, 5, 7); }
-    void clickLeave() { clickPanel(1, 2, 7); }
+    // The first simple page: Control Panel, Connect, Back, Add Text, Set Home, Preview, Next
+    // (1, 1, 1, 1, 1, 1, 2).
+    void clickNext() { clickPanel(6, 8, 8); }
+    void clickPreview() { clickPanel(5, 6, 8); }
+    void clickLeave() { clickPanel(2, 3, 8); }
 
     // Opens a file through the tool bar's Open button and its file dialog.
     void open(const QString &path)

@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QSignalSpy>
+#include <QTranslator>
 
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -270,12 +271,20 @@ void TestCPSerialPort::retranslationKeepsPortOpen()
 {
     Rig rig;
     QVERIFY(rig.open({"--silent"}));
+    // The button goes on telling that a press disconnects, in the new language.
+    QTranslator chinese;
+    QVERIFY(chinese.load(":/Language/c_zh.qm"));
+    QApplication::installTranslator(&chinese);
     rig.w.languageUpdate();
-    QCOMPARE(connectButton(rig.w)->text(), QStringLiteral("连接"));
+    QCOMPARE(connectButton(rig.w)->text(), QStringLiteral("断开"));
     rig.w.WritePort("M119");
     QVERIFY(rig.sim.waitForReceived("M119\n"));
     QTest::mouseClick(connectButton(rig.w), Qt::LeftButton);
     QCOMPARE(rig.closed.count(), 1);
+    QCOMPARE(connectButton(rig.w)->text(), QStringLiteral("连接"));
+    rig.w.languageUpdate();
+    QCOMPARE(connectButton(rig.w)->text(), QStringLiteral("连接"));
+    QApplication::removeTranslator(&chinese);
 }
 
 void TestCPSerialPort::vanishedDeviceClosesPort()

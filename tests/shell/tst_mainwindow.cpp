@@ -11,6 +11,7 @@
 #include "UICompment/renderarea/bd_viewform.h"
 #include "UICompment/renderarea/pgraphicsscene.h"
 #include "UICompment/renderarea/pixmapitem.h"
+#include "UICompment/renderarea/postionform.h"
 #include "UICompment/renderarea/textform.h"
 #include "UICompment/uimanager.h"
 #include "startup.h"
@@ -18,10 +19,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QFrame>
+#include <QGraphicsView>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -98,6 +103,8 @@ private slots:
     void modeSwitchRefusedDuringAJob();
     void jobKindFixedAtStart();
     void jogIsOneRequest();
+    void languageSwitchKeepsState();
+    void sizeEditorShowsTheSizeItSet();
     // Translators stay installed: last.
     void englishAtStartupThenChinese();
 
@@ -174,6 +181,84 @@ void TestMainWindow::noStoredLanguage()
     QVERIFY(main->isHidden());
     QVERIFY(!child<QWidget>(main, "easy")->isVisibleTo(main));
     QVERIFY(!child<QWidget>(main, "expert")->isVisibleTo(main));
+}
+
+// A switch re-applies every text but what each says of the state: the installed version in the
+// title, Pause on a running job's buttons. Qt's own dialogs follow the language.
+void TestMainWindow::languageSwitchKeepsState()
+{
+    Settings::setValue("Config.ini", "update", "version", "3.1");
+    QCPTitle *main = build();
+    QCOMPARE(main->windowTitle(), QString("PellionV3.1"));
+    startJob(main);
+    auto *simple = child<QPushButton>(child<QWidget>(main, "easyn"), "btnStart");
+    auto *expert = child<QPushButton>(child<QWidget>(main, "expert"), "btnStart");
+    QCOMPARE(simple->text(), QString("暂停"));
+    QCOMPARE(expert->text(), QString("暂停"));
+    auto okText = [] {
+        QMessageBox box(QMessageBox::Information, "t", "x", QMessageBox::Ok);
+        return box.button(QMessageBox::Ok)->text();
+    };
+    auto fileDialogCancel = [] {
+        QFileDialog dialog;
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        return dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Cancel)->text();
+    };
+    // Without a stored language the interface shows its Chinese source texts, and so does Qt.
+    QCOMPARE(okText(), QString("确定"));
+
+    child<QAction>(main, "zhAction")->trigger();
+    QCOMPARE(main->windowTitle(), QString("PellionV3.1"));
+    QCOMPARE(simple->text(), QString("暂停"));
+    QCOMPARE(expert->text(), QString("暂停"));
+    QCOMPARE(okText(), QString("确定"));
+    QCOMPARE(fileDialogCancel(), QString("取消"));
+
+    child<QAction>(main, "enAction")->trigger();
+    QCOMPARE(main->windowTitle(), QString("PellionV3.1"));
+    QCOMPARE(simple->text(), QString("Pause"));
+    QCOMPARE(expert->text(), QString("Pause"));
+    QCOMPARE(okText().remove('&'), QString("OK"));
+    QCOMPARE(fileDialogCancel(), QString("Cancel"));
+
+    invoke(main, "slotCancle");
+    QTRY_COMPARE(simple->text(), QString("Start"));
+    QCOMPARE(expert->text(), QString("Start"));
+}
+
+// A double-click on a picture opens the size editor; its OK resizes the picture, and the editor
+// then shows the size the picture took, its height following the ratio.
+void TestMainWindow::sizeEditorShowsTheSizeItSet()
+{
+    Settings::setValue("Pellion.ini", "mode", "unit", "mm");
+    QCPTitle *main = build();
+    QImage picture(400, 200, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(m_dirs->workFile("p.png")));
+    main->slotAddFont(m_dirs->workFile("p.png"));
+    main->showMaximized();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    PixmapItem *item = main->viewForm()->scene()->picItems().first();
+    auto *view = child<QGraphicsView>(main->viewForm(), "graphicsView");
+    const QPoint at = view->mapFromScene(item->mapToScene(item->itemRect().center()));
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    PostionForm *editor = nullptr;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (auto *found = qobject_cast<PostionForm *>(window); found && found->isVisible())
+            editor = found;
+    QVERIFY(editor);
+    auto *width = child<QLineEdit>(editor, "lineEditW");
+    auto *height = child<QLineEdit>(editor, "lineEditH");
+    QCOMPARE(width->text(), QString("40"));
+    QCOMPARE(height->text(), QString("20"));
+
+    width->setText("30");
+    QTest::mouseClick(child<QPushButton>(editor, "btnCertern"), Qt::LeftButton);
+    QCOMPARE(item->itemRect().size(), QSizeF(300, 150));
+    QVERIFY(editor->isVisible());
+    QCOMPARE(width->text(), QString("30"));
+    QCOMPARE(height->text(), QString("15"));
+    editor->hide();
 }
 
 void TestMainWindow::englishAtStartupThenChinese()

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
+#include <QProgressBar>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTextDocument>
@@ -36,6 +37,8 @@ private slots:
     void noticesReadable();
     void fieldsReadable_data();
     void fieldsReadable();
+    void progressReadable_data();
+    void progressReadable();
 
 private:
     QList<QWidget *> windows() const;
@@ -322,6 +325,8 @@ void TestWindows::fieldsReadable()
     QVERIFY(QTest::qWaitForWindowExposed(page));
     QTest::qWait(50);
     const QImage picture = page->grab().toImage();
+    if (qEnvironmentVariableIsSet("DUMP"))
+        picture.save("/tmp/window-" + QString(QTest::currentDataTag()).replace(' ', '_') + ".png");
     QStringList poor;
     for (QWidget *widget : page->findChildren<QWidget *>()) {
         if (!widget->isVisible() || widget->width() < 16 || widget->height() < 16)
@@ -333,6 +338,8 @@ void TestWindows::fieldsReadable()
             text = button->icon().isNull() ? button->text() : QString();
         else if (auto *field = qobject_cast<QLineEdit *>(widget))
             text = field->text();
+        else if (auto *bar = qobject_cast<QProgressBar *>(widget))
+            text = bar->isTextVisible() ? bar->text() : QString();
         if (text.trimmed().isEmpty())
             continue;
         const double ratio = textContrast(textArea(picture, widget));
@@ -343,6 +350,52 @@ void TestWindows::fieldsReadable()
     }
     page->hide();
     QVERIFY2(poor.isEmpty(), qPrintable(poor.join('\n')));
+}
+
+void TestWindows::progressReadable_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::newRow("beside the bar") << 10;
+    QTest::newRow("at its end") << 50;
+    QTest::newRow("over the bar") << 90;
+}
+
+// The running job's percentage below the canvas, against what lies under it: the bar drawn
+// without its text tells which pixels are the text's.
+void TestWindows::progressReadable()
+{
+    QFETCH(int, percent);
+    QCPTitle *main = nullptr;
+    for (QWidget *window : windows())
+        if (auto *found = qobject_cast<QCPTitle *>(window))
+            main = found;
+    QVERIFY(main);
+    main->setMode("normal");
+    main->findChild<BD_ViewForm *>()->setShow(true, percent);
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    auto *bar = main->findChild<BD_ViewForm *>()->findChild<QProgressBar *>("progressBar");
+    QVERIFY(bar && bar->isVisible() && bar->isTextVisible());
+    QTest::qWait(50);
+    const QImage with = bar->grab().toImage();
+    bar->setTextVisible(false);
+    const QImage without = bar->grab().toImage();
+    bar->setTextVisible(true);
+    if (qEnvironmentVariableIsSet("DUMP")) {
+        with.save(QString("/tmp/progress-%1.png").arg(percent));
+        without.save(QString("/tmp/progress-%1-bare.png").arg(percent));
+    }
+    main->hide();
+    double best = 1.0;
+    int differing = 0;
+    for (int y = 0; y < with.height(); ++y)
+        for (int x = 0; x < with.width(); ++x)
+            if (with.pixel(x, y) != without.pixel(x, y)) {
+                ++differing;
+                best = std::max(best, contrast(with.pixel(x, y), without.pixel(x, y)));
+            }
+    QVERIFY2(differing > 20, "no percentage drawn");
+    QVERIFY2(best >= 4.5, qPrintable(QString("percentage %1 : 1").arg(best)));
 }
 
 PELLION_TEST_MAIN(TestWindows)

@@ -2,6 +2,7 @@
 
 #include "Communicate/serial/cpserialport.h"
 #include "Communicate/serial/frontend.h"
+#include "UICompment/ba_easyform.h"
 #include "UICompment/qcptitle.h"
 #include "UICompment/renderarea/bd_viewform.h"
 #include "UICompment/uimanager.h"
@@ -9,6 +10,7 @@
 
 #include <QFrame>
 #include <QMetaMethod>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTranslator>
 
@@ -218,12 +220,26 @@ void TestWiring::connectionReachesTheMainWindow()
     QVERIFY(!main->serialConnected);
 }
 
+// The expert tool bar's Serial button, and in the simple mode the first simple page's connect
+// button, open the serial-port window.
 void TestWiring::serialButtonShowsThePortWindow()
 {
+    QCPTitle *main = m_manager->mainWindow();
     m_serial->hide();
-    QVERIFY(QMetaObject::invokeMethod(m_manager->mainWindow(), "on_btnSerial_clicked"));
+    QVERIFY(QMetaObject::invokeMethod(main, "on_btnSerial_clicked"));
     QVERIFY(m_serial->isVisible());
     m_serial->hide();
+
+    main->setMode("normal");
+    main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main));
+    QVERIFY(!main->findChild<QWidget *>("btnSerial")->isVisible());
+    auto *connect = main->findChild<BA_EasyForm *>()->findChild<QPushButton *>("btnConnect");
+    QVERIFY(connect && connect->isVisible());
+    QTest::mouseClick(connect, Qt::LeftButton);
+    QVERIFY(m_serial->isVisible());
+    m_serial->hide();
+    main->hide();
 }
 
 void TestWiring::translationReachesThePortWindow()

@@ -4,9 +4,12 @@
 
 #include <QStringList>
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
+#include <QImageWriter>
 #include <QtEndian>
 #include <csignal>
 #include <cstdio>
@@ -230,6 +233,38 @@ QByteArray claimedBmp(qint32 width, qint32 height)
     put16(26, 1);
     put16(28, 24);
     return b + QByteArray(1000, '\0');
+}
+
+QByteArray pictureBytes(const char *format, const QSize &size, bool progressive)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x * x + y) % 256, (x ^ y) % 256));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(image);
+    return bytes;
+}
+
+QByteArray damagedPicture(const QString &kind)
+{
+    if (kind == "cut jpeg")
+        return pictureBytes("JPG").left(pictureBytes("JPG").size() * 3 / 5);
+    if (kind == "cut png")
+        return pictureBytes("PNG").chopped(40);
+    if (kind == "png checksum") {
+        QByteArray png = pictureBytes("PNG");
+        const int data = png.indexOf("IDAT") + 4 + 100;
+        png[data] = char(png[data] ^ 0x55);
+        return png;
+    }
+    if (kind == "bmp header")
+        return claimedBmp(26, 4000);
+    return QByteArray();
 }
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)

@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -109,6 +110,15 @@ int runTests(QObject *testObject, int argc, char *argv[]);
 // a hostile or damaged file looks like. The PNG is 1-bit grey, the BMP 24-bit.
 QByteArray claimedPng(quint32 width, quint32 height);
 QByteArray claimedBmp(qint32 width, qint32 height);
+
+// A whole picture file with varied pixels, as a camera or an editor writes it ("JPG", "PNG",
+// "BMP"; progressive adds a progressive JPEG's several scans).
+QByteArray pictureBytes(const char *format, const QSize &size = QSize(320, 240), bool progressive = false);
+// Pictures damaged as files are in the wild, which their decoders still fill with pixels:
+// "cut jpeg" (a JPEG cut off in the middle of its pixels), "png checksum" (one pixel byte of a PNG
+// changed, so its chunk's checksum is wrong), "cut png" (a PNG cut off before its end chunk),
+// "bmp header" (a 24-bit BMP whose header claims 4000 rows of 26 pixels it does not hold).
+QByteArray damagedPicture(const QString &kind);
 
 // While it lives, every file this process writes is limited to the given number of bytes: a
 // write beyond it fails as on a full disk (EFBIG instead of the SIGXFSZ signal).

@@ -254,7 +254,8 @@ private slots:
         QCOMPARE(field(form, "lineEditH")->text(), QString("7"));
     }
 
-    void languageUpdateResetsTheFields()
+    // A language switch keeps the size the fields show.
+    void languageUpdateKeepsTheFields()
     {
         TestDirs dirs;
         setUnit("mm");
@@ -265,10 +266,11 @@ private slots:
         form.languageUpdate();
         QCOMPARE(form.windowTitle(), QString("Form"));
         QCOMPARE(form.findChild<TitleBar *>()->findChild<QLabel *>("whiteLabel")->text(), QString("Form"));
-        QCOMPARE(field(form, "lineEditW")->text(), QString("0"));
-        QCOMPARE(field(form, "lineEditH")->text(), QString("0"));
+        QCOMPARE(field(form, "lineEditW")->text(), QString("64"));
+        QCOMPARE(field(form, "lineEditH")->text(), QString("48"));
         QTest::mouseClick(form.findChild<QPushButton *>("btnCertern"), Qt::LeftButton);
-        QCOMPARE(spy.count(), 0);
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.at(0).at(0).toPointF(), QPointF(640, 480));
         // the proportions of the item shown last stay
         typeInto(field(form, "lineEditW"), "32");
         QCOMPARE(field(form, "lineEditH")->text(), QString("24"));

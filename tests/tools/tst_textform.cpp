@@ -10,16 +10,19 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontComboBox>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QTranslator>
 #include <QVBoxLayout>
+#include <QtMath>
 
 using namespace TestSupport;
 
@@ -47,17 +50,60 @@ void storeFont(const QVariant &family, const QVariant &size)
         Settings::setValue("Pellion.ini", "font", "font_size", size);
 }
 
-// Size of the picture the window must make for `text` in `family` at `pointSize`.
-QSize expectedPicture(const QString &family, int pointSize, const QString &text)
+QFontMetricsF pictureMetrics(const QFont &font)
+{
+    static const QImage probe(1, 1, QImage::Format_ARGB32);
+    return QFontMetricsF(font, &probe);
+}
+
+// The least size of the picture for `text` in `family` at `pointSize`: as wide as its widest line,
+// the font's height and 3 pixels for each line.
+QSize nominalPicture(const QString &family, int pointSize, const QString &text)
 {
     QFont font(family);
     font.setPointSize(pointSize);
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF metrics = pictureMetrics(font);
     const QStringList lines = text.split("\n");
     qreal width = 0;
     for (const QString &line : lines)
         width = qMax(width, metrics.horizontalAdvance(line));
-    return QSize(int(width), int(lines.size() * (metrics.height() + 3)));
+    return QSize(qCeil(width), qCeil(lines.size() * (metrics.height() + 3)));
+}
+
+// The box of a picture's dark pixels and how many there are.
+struct Ink {
+    QRect box;
+    int dark = 0;
+};
+Ink inkOf(const QImage &image)
+{
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                ink.box |= QRect(x, y, 1, 1);
+                ++ink.dark;
+            }
+    return ink;
+}
+
+// The text drawn line by line with room on every side: the ink the picture must hold.
+Ink referenceInk(const QString &family, int pointSize, const QString &text)
+{
+    QFont font(family);
+    font.setPointSize(pointSize);
+    const QFontMetricsF metrics = pictureMetrics(font);
+    const QStringList lines = text.split("\n");
+    const QSize nominal = nominalPicture(family, pointSize, text);
+    const int margin = int(metrics.height()) + 20;
+    QImage canvas(nominal + QSize(2 * margin, 2 * margin), QImage::Format_ARGB32);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setFont(font);
+    for (int i = 0; i < lines.size(); ++i)
+        painter.drawText(QPointF(margin, margin + metrics.ascent() + i * (metrics.height() + 3)), lines[i]);
+    painter.end();
+    return inkOf(canvas);
 }
 
 bool hasDarkPixel(const QImage &image)
@@ -117,16 +163,18 @@ private slots:
         QCOMPARE(child<QPushButton>(form, "btnCancle")->text(), QString("取消"));
     }
 
-    void withoutSettingsFirstFamilyAndSmallestSize()
+    // With nothing stored the window takes the application's font, not the machine's first
+    // family (here a mathematical font).
+    void withoutSettingsApplicationFontAndSmallestSize()
     {
         TestDirs dirs;
         TextForm form;
         auto *families = child<QFontComboBox>(form, "fontComboBox");
         QVERIFY(families->count() > 0);
-        QCOMPARE(families->currentIndex(), 0);
+        QCOMPARE(families->currentText(), QFontInfo(QApplication::font()).family());
         QCOMPARE(child<QComboBox>(form, "comboBoxFontSize")->currentIndex(), 0);
         const QFont preview = child<QPlainTextEdit>(form, "plainTextEdit")->font();
-        QCOMPARE(preview.family(), families->itemText(0));
+        QCOMPARE(preview.family(), families->currentText());
         QCOMPARE(preview.pointSize(), 5);
         // nothing is written until the user chooses
         QVERIFY(!QFile::exists(dirs.appFile("Pellion.ini")));
@@ -143,7 +191,8 @@ private slots:
         QTest::newRow("last size") << QVariant(0) << QVariant(22) << 0 << 22 << 180;
         QTest::newRow("size too big") << QVariant(1) << QVariant(23) << 1 << 0 << 5;
         QTest::newRow("size negative") << QVariant(1) << QVariant(-1) << 1 << 0 << 5;
-        QTest::newRow("size not a number") << QVariant() << QVariant("big") << 0 << 0 << 5;
+        // -1: the entry of the application's font
+        QTest::newRow("size not a number") << QVariant() << QVariant("big") << -1 << 0 << 5;
         QTest::newRow("family out of list") << QVariant(100000) << QVariant(5) << 0 << 5 << 10;
     }
     void storedEntriesAreSelected()
@@ -158,6 +207,8 @@ private slots:
         TextForm form;
         auto *families = child<QFontComboBox>(form, "fontComboBox");
         QVERIFY(families->count() > 1);
+        if (familyIndex < 0)
+            familyIndex = families->findText(QFontInfo(QApplication::font()).family());
         QCOMPARE(families->currentIndex(), familyIndex);
         QCOMPARE(child<QComboBox>(form, "comboBoxFontSize")->currentIndex(), sizeIndex);
         const QFont font = child<QPlainTextEdit>(form, "plainTextEdit")->font();
@@ -199,7 +250,8 @@ private slots:
         QTEST(sizes->currentText(), "label");
         QCOMPARE(child<QPlainTextEdit>(form, "plainTextEdit")->font().pointSize(), preview);
         QCOMPARE(Settings::value("Pellion.ini", "font", "font_size").toString(), QString::number(index));
-        QCOMPARE(Settings::value("Pellion.ini", "font", "font").toString(), QString("0"));
+        QCOMPARE(Settings::value("Pellion.ini", "font", "font").toInt(),
+                 child<QFontComboBox>(form, "fontComboBox")->currentIndex());
 
         QSignalSpy spy(&form, SIGNAL(Sig_AddFont(QString)));
         QTest::keyClicks(child<QPlainTextEdit>(form, "plainTextEdit"), "Ab");
@@ -209,9 +261,68 @@ private slots:
         QImage image(dirs.appFile("font1.jpg"), "JPEG");
         QVERIFY(!image.isNull());
         const QString family = child<QFontComboBox>(form, "fontComboBox")->currentText();
-        QCOMPARE(image.size(), expectedPicture(family, picture, "Ab"));
-        // a neighbouring point size would give another picture
-        QVERIFY(image.size() != expectedPicture(family, picture + 1, "Ab"));
+        // At least a line of the picture's point size, and the text's whole ink at that size.
+        const QSize nominal = nominalPicture(family, picture, "Ab");
+        QVERIFY2(image.width() >= nominal.width() && image.height() >= nominal.height() &&
+                     image.width() <= nominal.width() + 4 && image.height() <= nominal.height() + 2,
+                 qPrintable(QString("%1 x %2 for %3 x %4")
+                                .arg(image.width())
+                                .arg(image.height())
+                                .arg(nominal.width())
+                                .arg(nominal.height())));
+        const QRect ink = inkOf(image).box, expected = referenceInk(family, picture, "Ab").box;
+        QVERIFY(qAbs(ink.width() - expected.width()) <= 1 && qAbs(ink.height() - expected.height()) <= 1);
+    }
+
+    // The picture holds the whole text, every word and every stroke, in every installed family
+    // and from the smallest to the largest size.
+    void wholeTextInEveryFontAndSize_data()
+    {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<QString>("text");
+        const QFontComboBox list;
+        for (int f = 0; f < list.count(); ++f)
+            for (int size : {0, 12, 18})
+                for (const QString &text : {QString::fromUtf8("Pellion 你好"), QString("Hello World 12345"),
+                                            QString::fromUtf8("fj Åg\n(yW)")})
+                    QTest::addRow("%s, entry %d, %s", qPrintable(list.itemText(f)), size, qPrintable(text))
+                        << f << size << text;
+    }
+    void wholeTextInEveryFontAndSize()
+    {
+        QFETCH(int, family);
+        QFETCH(int, size);
+        QFETCH(QString, text);
+        TestDirs dirs;
+        storeFont(family, size);
+        TextForm form;
+        QVERIFY(showAndWait(form));
+        QSignalSpy spy(&form, SIGNAL(Sig_AddFont(QString)));
+        child<QPlainTextEdit>(form, "plainTextEdit")->setPlainText(text);
+        QTest::mouseClick(child<QPushButton>(form, "btnOk"), Qt::LeftButton);
+        QTRY_COMPARE(spy.count(), 1);
+        const QImage image(dirs.appFile("font1.jpg"), "JPEG");
+        QVERIFY(!image.isNull());
+        const QString name = child<QFontComboBox>(form, "fontComboBox")->currentText();
+        QCOMPARE(child<QComboBox>(form, "comboBoxFontSize")->currentIndex(), size);
+        // The picture's point sizes of the entries 0, 12 and 18.
+        const int points = QMap<int, int>{{0, 18}, {12, 86}, {18, 259}}.value(size);
+        const Ink got = inkOf(image), expected = referenceInk(name, points, text);
+        const QString seen =
+            QString("ink %1 x %2 (%3 pixels), drawn alone %4 x %5 (%6 pixels), picture %7 x %8")
+                .arg(got.box.width())
+                .arg(got.box.height())
+                .arg(got.dark)
+                .arg(expected.box.width())
+                .arg(expected.box.height())
+                .arg(expected.dark)
+                .arg(image.width())
+                .arg(image.height());
+        QVERIFY2(qAbs(got.box.width() - expected.box.width()) <= 2 &&
+                     qAbs(got.box.height() - expected.box.height()) <= 2,
+                 qPrintable(seen));
+        QVERIFY2(got.dark > expected.dark * 0.9 && got.dark < expected.dark * 1.1, qPrintable(seen));
     }
 
     void pictureIsBlackTextOnWhite()
@@ -232,8 +343,10 @@ private slots:
         QImage image(dirs.appFile("font1.jpg"), "JPEG");
         const QString family = child<QFontComboBox>(form, "fontComboBox")->currentText();
         // "Hi" and an empty second line: two line heights, the width of the word
-        QCOMPARE(image.size(), expectedPicture(family, 64, "Hi\n"));
-        QVERIFY(image.height() > expectedPicture(family, 64, "Hi").height() * 19 / 10);
+        const QSize nominal = nominalPicture(family, 64, "Hi\n");
+        QVERIFY(image.width() >= nominal.width() && image.width() <= nominal.width() + 4);
+        QVERIFY(image.height() >= nominal.height() && image.height() <= nominal.height() + 2);
+        QVERIFY(image.height() > nominalPicture(family, 64, "Hi").height() * 19 / 10);
         QVERIFY(qGray(image.pixel(0, 0)) > 240);
         QVERIFY(qGray(image.pixel(image.width() - 1, image.height() - 1)) > 240);
         QVERIFY(hasDarkPixel(image.copy(0, 0, image.width(), image.height() / 2)));

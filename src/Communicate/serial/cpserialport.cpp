@@ -210,6 +210,9 @@ void CPSerialPort::writeNoticeDone()
 void CPSerialPort::slotSerialPortTranslate()
 {
     ui->retranslateUi(this);
+    // The form's text is the button of a closed port.
+    if (m_connected)
+        ui->btnConnect->setText(tr("Disconnect"));
 }
 
 void CPSerialPort::languageUpdate()

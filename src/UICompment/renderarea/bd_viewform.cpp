@@ -108,6 +108,8 @@ BD_ViewForm::BD_ViewForm(QWidget *parent) : QWidget(parent), m_ui(new Ui_BD_View
     m_pScene = new PGraphicsScene(nullptr);
     m_ui->graphicsView->useOpenGLViewport();
     m_ui->graphicsView->setScene(m_pScene);
+    // The canvas is shown from its rulers on, also when it is smaller than the view.
+    m_ui->graphicsView->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_ui->frameStatus->hide();
 
     connect(m_pScene, SIGNAL(Sig_ShowPos(QRectF)), this, SLOT(slotShowPos(QRectF)));
@@ -201,14 +203,24 @@ void BD_ViewForm::rotate(int angle)
 {
     if (refused("rotate") || m_contentKind != ContentKind::Pictures || m_pScene->picItems().isEmpty())
         return;
-    // The selected pictures turn, or the last one when none is selected; each keeps its kind, its
-    // place among the items and the top-left corner of its rect, and every other item stays.
+    // The picture the menu was opened on turns; from elsewhere the selected pictures, or the last
+    // one when none is selected. Each keeps its kind, its place among the items and the top-left
+    // corner of its rect, and every other item stays.
     QList<PixmapItem *> turning;
-    for (PixmapItem *item : m_pScene->picItems())
-        if (item->isSelected())
-            turning << item;
-    if (turning.isEmpty())
-        turning << m_pScene->picItems().last();
+    if (m_menuTarget) {
+        // Compared, never followed: the item may have left the canvas while the menu was open.
+        for (PixmapItem *item : m_pScene->picItems())
+            if (static_cast<QGraphicsItem *>(item) == m_menuTarget)
+                turning << item;
+        if (turning.isEmpty())
+            return;
+    } else {
+        for (PixmapItem *item : m_pScene->picItems())
+            if (item->isSelected())
+                turning << item;
+        if (turning.isEmpty())
+            turning << m_pScene->picItems().last();
+    }
     for (PixmapItem *item : qAsConst(turning)) {
         const int index = m_pScene->picItems().indexOf(item);
         const QString file = m_pScene->picPaths().value(index);
@@ -277,6 +289,7 @@ void BD_ViewForm::uintUpdate()
     // The items stay as they are; only the rulers follow the new unit.
     m_pScene->drawAxis();
     m_pScene->update();
+    m_ui->graphicsView->showOrigin();
 }
 
 void BD_ViewForm::on_btnReset_clicked()
@@ -298,6 +311,8 @@ void BD_ViewForm::zoomTo(double factor)
 {
     m_zoom = factor;
     m_ui->graphicsView->setTransform(QTransform::fromScale(m_zoom, m_zoom));
+    // Zoomed from the rulers' corner: they stay in view.
+    m_ui->graphicsView->showOrigin();
 }
 
 void BD_ViewForm::getCuttingFile()
@@ -406,7 +421,13 @@ void BD_ViewForm::contextMenuEvent(QContextMenuEvent *event)
     m_contextMenu->addMenu(m_rotateMenu);
     m_contextMenu->addAction(m_dragAction);
     m_contextMenu->addAction(m_selectAction);
-    m_contextMenu->exec(QCursor::pos());
+    // The menu acts on the item under the pointer.
+    const QPoint inView = m_ui->graphicsView->viewport()->mapFrom(this, event->pos());
+    m_menuTarget = m_ui->graphicsView->viewport()->rect().contains(inView)
+                       ? m_pScene->contentAt(m_ui->graphicsView->mapToScene(inView))
+                       : nullptr;
+    m_contextMenu->exec(event->globalPos());
+    m_menuTarget = nullptr;
     event->accept();
 }
 

@@ -11,6 +11,7 @@
 
 class FileProcessThread;
 class PGraphicsScene;
+class QGraphicsItem;
 class QAction;
 class QMenu;
 class QMovie;
@@ -117,4 +118,7 @@ private:
     int m_pending = 0;
     bool m_jobRunning = false;
     bool m_unitWaiting = false;
+    // The item under the pointer while the canvas menu is open (none: the menu was opened beside
+    // every item).
+    QGraphicsItem *m_menuTarget = nullptr;
 };

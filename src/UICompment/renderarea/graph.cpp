@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QScrollBar>
 
 namespace {
 // The offscreen platform and a display without GL give no context; a QGLWidget would crash there.
@@ -24,6 +25,24 @@ bool contextAvailable()
 
 Graph::Graph(QWidget *parent) : QGraphicsView(parent)
 {
+}
+
+void Graph::showOrigin()
+{
+    horizontalScrollBar()->setValue(horizontalScrollBar()->minimum());
+    verticalScrollBar()->setValue(verticalScrollBar()->minimum());
+}
+
+void Graph::resizeEvent(QResizeEvent *event)
+{
+    QGraphicsView::resizeEvent(event);
+    showOrigin();
+}
+
+void Graph::showEvent(QShowEvent *event)
+{
+    QGraphicsView::showEvent(event);
+    showOrigin();
 }
 
 void Graph::setDrag(QGraphicsView::DragMode mode)

@@ -15,6 +15,14 @@ public:
     // through the plain raster viewport otherwise. True for OpenGL.
     bool useOpenGLViewport();
     bool isOpenGL() const { return m_openGL; }
+    // Scrolls to the scene's top-left corner, where the rulers begin.
+    void showOrigin();
+
+protected:
+    // The rulers stay in view whatever size the view takes, and when it is shown again (the
+    // base view centres itself then).
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     bool m_openGL = false;

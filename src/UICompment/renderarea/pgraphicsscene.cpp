@@ -83,13 +83,17 @@ void PGraphicsScene::drawRuler(bool horizontal, double step, const QString &unit
 {
     // Points along the ruler (a) and across it (b), in scene coordinates.
     auto at = [horizontal](double a, double b) { return horizontal ? QPointF(a, b) : QPointF(b, a); };
-    m_axisItems << addLine(QLineF(at(kOrigin, kOrigin), at(kRulerEnd, kOrigin)));
+    // One screen pixel wide at every zoom: a line of one scene unit fades away below 1 through
+    // OpenGL.
+    QPen pen(Qt::black, 0);
+    pen.setCosmetic(true);
+    m_axisItems << addLine(QLineF(at(kOrigin, kOrigin), at(kRulerEnd, kOrigin)), pen);
     for (int n = 0;; ++n) {
         const int a = int(kOrigin) + qRound(n * step);
         if (a >= int(kRulerEnd))
             break;
         const bool major = n % 5 == 0;
-        m_axisItems << addLine(QLineF(at(a, kOrigin), at(a, major ? 20 : 25)));
+        m_axisItems << addLine(QLineF(at(a, kOrigin), at(a, major ? 20 : 25)), pen);
         if (!major)
             continue;
         QString label;
@@ -222,10 +226,25 @@ void PGraphicsScene::setHW(QPointF m)
 {
     QGraphicsItem *target = editTarget();
     // The rect keeps its top-left corner; the height follows the ratio.
-    if (mSvgItem *svg = dynamic_cast<mSvgItem *>(target))
+    if (mSvgItem *svg = dynamic_cast<mSvgItem *>(target)) {
         svg->ResetRect(QRectF(svg->itemRect().topLeft(), QSizeF(m.x(), m.y())));
-    else if (PixmapItem *pic = dynamic_cast<PixmapItem *>(target))
+        // The size editor shows the size the item took.
+        emit Sig_ShowPos(svg->itemRect());
+    } else if (PixmapItem *pic = dynamic_cast<PixmapItem *>(target)) {
         pic->ResetRect(QRectF(pic->itemRect().topLeft(), QSizeF(m.x(), m.y())));
+        emit Sig_ShowPos(pic->itemRect());
+    }
+}
+
+QGraphicsItem *PGraphicsScene::contentAt(const QPointF &point) const
+{
+    for (QGraphicsItem *item : items(point)) {
+        for (QGraphicsItem *top = item; top; top = top->parentItem())
+            if (m_picItems.contains(dynamic_cast<PixmapItem *>(top)) ||
+                m_svgItems.contains(dynamic_cast<mSvgItem *>(top)))
+                return top;
+    }
+    return nullptr;
 }
 
 void PGraphicsScene::removeAllItems()

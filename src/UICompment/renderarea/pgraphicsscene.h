@@ -45,6 +45,8 @@ public:
 
     // The files and geometry of every item, for job preparation and the bounding rectangle.
     CanvasJob jobCopy() const;
+    // The topmost picture or SVG item at a scene point, or null.
+    QGraphicsItem *contentAt(const QPointF &point) const;
 
     // While locked, pointer presses, drags, releases and double-clicks reach no item: nothing
     // moves or resizes, and the size editor does not open.

@@ -59,7 +59,11 @@ void PostionForm::setUIElement(QRectF rect)
 
 void PostionForm::languageUpdate()
 {
+    // The fields keep the size they show: the form's own texts are zeros.
+    const QString width = ui->lineEditW->text(), height = ui->lineEditH->text();
     ui->retranslateUi(this);
+    ui->lineEditW->setText(width);
+    ui->lineEditH->setText(height);
 }
 
 void PostionForm::followRatio(const QLineEdit *source, QLineEdit *target, double numerator,

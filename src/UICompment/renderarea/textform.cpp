@@ -8,16 +8,18 @@
 #include "Common/settings.h"
 #include "UICompment/titlebar.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QFile>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QIcon>
 #include <QImage>
 #include <QPainter>
-#include <QTextOption>
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <memory>
 
@@ -43,7 +45,7 @@ TextForm::TextForm(QWidget *parent) : QWidget(parent), ui(new Ui::TextForm), m_b
     TitleBar::frame(this, ui->frameText);
     setWindowIcon(QIcon(":/Source/icon/logo.png"));
 
-    const int family = storedIndex(Settings::Key::kFont, ui->fontComboBox->count());
+    const int family = storedFamily();
     const int size = storedIndex(Settings::Key::kFontSize, ui->comboBoxFontSize->count());
     ui->fontComboBox->setCurrentIndex(family);
     ui->comboBoxFontSize->setCurrentIndex(size);
@@ -71,6 +73,20 @@ TextForm::~TextForm()
 float TextForm::sizeAt(int index)
 {
     return kSizes[index >= 0 && index < kSizeCount ? index : 0];
+}
+
+int TextForm::storedFamily() const
+{
+    const QVariant stored = Settings::value(Settings::kPellion, Settings::Group::kFont, Settings::Key::kFont);
+    if (stored.isValid())
+        return storedIndex(Settings::Key::kFont, ui->fontComboBox->count());
+    // Nothing chosen yet: the application's own font, as the family it resolves to.
+    for (const QString &family : {QFontInfo(QApplication::font()).family(), QApplication::font().family()}) {
+        const int index = ui->fontComboBox->findText(family, Qt::MatchFixedString);
+        if (index >= 0)
+            return index;
+    }
+    return std::max(0, ui->fontComboBox->currentIndex());
 }
 
 int TextForm::storedIndex(const QString &key, int count)
@@ -130,17 +146,60 @@ void TextForm::on_btnBlod_clicked()
 
 namespace {
 
-// The text as a picture, black on white; saved as JPEG in one piece or not at all.
-bool renderText(const QString &text, const QFont &font, const QSize &size, const QString &path)
+// Where each line of a text picture stands: every line's ink lies inside the picture, with the
+// line step of the font's height plus the gap.
+struct TextLayout {
+    QStringList lines;
+    QSizeF size;
+    qreal left = 0;  // the pen's x for every line
+    qreal first = 0; // the first line's baseline
+    qreal step = 0;  // from one baseline to the next
+};
+
+TextLayout layoutText(const QString &text, const QFont &font)
 {
-    QImage picture(size, QImage::Format_ARGB32);
+    TextLayout layout;
+    layout.lines = text.split("\n");
+    // Measured for the picture, whose resolution may differ from the screen's.
+    QImage probe(1, 1, QImage::Format_ARGB32);
+    const QFontMetricsF metrics(font, &probe);
+    layout.step = metrics.height() + kLineGap;
+    // At least the lines' own heights: from the first line's ascent to the last one's gap.
+    qreal left = 0, right = 0, top = -metrics.ascent();
+    qreal bottom = (layout.lines.size() - 1) * layout.step + metrics.descent() + kLineGap;
+    bool ink = false;
+    for (int i = 0; i < layout.lines.size(); ++i) {
+        const QString &line = layout.lines.at(i);
+        if (line.isEmpty())
+            continue;
+        const qreal advance = metrics.horizontalAdvance(line);
+        const QRectF bounds = metrics.boundingRect(line).translated(0, i * layout.step);
+        left = std::min(left, bounds.left());
+        right = std::max({right, advance, bounds.right()});
+        top = std::min(top, bounds.top());
+        bottom = std::max(bottom, bounds.bottom());
+        ink = ink || advance > 0 || !bounds.isEmpty();
+    }
+    if (!ink)
+        return layout;
+    layout.left = -left;
+    layout.first = -top;
+    layout.size = QSizeF(std::ceil(right - left) + 1, std::ceil(bottom - top) + 1);
+    return layout;
+}
+
+// The text as a picture, black on white; saved as JPEG in one piece or not at all.
+bool renderText(const TextLayout &layout, const QFont &font, const QString &path)
+{
+    QImage picture(layout.size.toSize(), QImage::Format_ARGB32);
     if (picture.isNull())
         return false;
     picture.fill(Qt::white);
     QPainter painter(&picture);
     painter.setFont(font);
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawText(QRectF(QPointF(0, 0), size), text, QTextOption());
+    for (int i = 0; i < layout.lines.size(); ++i)
+        painter.drawText(QPointF(layout.left, layout.first + i * layout.step), layout.lines.at(i));
     painter.end();
     // An older text picture stays when this one cannot be written: items on the canvas read it.
     PieceFile out(path, PieceFile::Older::Kept);
@@ -154,18 +213,13 @@ void TextForm::on_btnOk_clicked()
     if (m_render || (m_refused && m_refused()))
         return;
     const QString text = ui->plainTextEdit->toPlainText();
-    const QStringList lines = text.split("\n");
 
     QFont font = familyFont();
     font.setPointSize(int(sizeAt(ui->comboBoxFontSize->currentIndex()) * kPictureScale));
 
-    const QFontMetricsF metrics(font);
-    const qreal lineHeight = metrics.height();
-    qreal width = 0;
-    for (const QString &line : lines)
-        width = std::max(width, metrics.horizontalAdvance(line));
-    const qreal height = lines.size() * (lineHeight + kLineGap);
-    qDebug() << "on_btnOk_clicked-- height" << lineHeight << ",contents:" << text;
+    const TextLayout layout = layoutText(text, font);
+    const qreal width = layout.size.width(), height = layout.size.height();
+    qDebug() << "on_btnOk_clicked-- height" << layout.step - kLineGap << ",contents:" << text;
 
     if (width < 1 || height < 1) {
         MessageBox::information(this, tr("提示"), tr("请输入文字"));
@@ -179,10 +233,9 @@ void TextForm::on_btnOk_clicked()
     }
 
     // Drawn and saved off the window's thread: a large text takes seconds.
-    const QSize size{int(width), int(height)};
     const QString path = AppDir::file("font1.jpg");
     auto saved = std::make_shared<bool>(false);
-    m_render = QThread::create([=] { *saved = renderText(text, font, size, path); });
+    m_render = QThread::create([=] { *saved = renderText(layout, font, path); });
     connect(m_render, &QThread::finished, this, [this, saved] { rendered(*saved); });
     ui->btnOk->setEnabled(false);
     m_render->start();

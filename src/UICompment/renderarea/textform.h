@@ -45,6 +45,8 @@ private:
     static float sizeAt(int index);
     // A stored list position, or 0 when it lies outside a list of `count` entries.
     static int storedIndex(const QString &key, int count);
+    // The stored family entry; with none stored, the entry of the application's font.
+    int storedFamily() const;
     // Regular font of the chosen family.
     QFont familyFont() const;
     void applyPreviewFont();
