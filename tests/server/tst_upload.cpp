@@ -13,7 +13,6 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMutex>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -51,38 +50,6 @@ void recordMessage(QtMsgType type, const QMessageLogContext &context, const QStr
     }
     previousHandler(type, context, text);
 }
-
-// A small tmpfs mounted on a folder and filled to its last byte while it lives (mounting needs
-// root; mounted() tells whether it worked).
-class FullDisk
-{
-public:
-    explicit FullDisk(const QString &dir) : m_dir(dir)
-    {
-        QDir().mkpath(dir);
-        QProcess mount;
-        mount.start("mount", {"-t", "tmpfs", "-o", "size=16k", "tmpfs", dir});
-        m_mounted = mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit &&
-                    mount.exitCode() == 0;
-        if (!m_mounted)
-            return;
-        QFile filler(dir + "/filler");
-        filler.open(QIODevice::WriteOnly);
-        const QByteArray block(512, 'f');
-        while (filler.write(block) == block.size() && filler.flush()) {
-        }
-    }
-    ~FullDisk()
-    {
-        if (m_mounted)
-            QProcess::execute("umount", {m_dir});
-    }
-    bool mounted() const { return m_mounted; }
-
-private:
-    QString m_dir;
-    bool m_mounted = false;
-};
 
 } // namespace
 

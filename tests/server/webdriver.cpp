@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace WebFixture {
 
 namespace {
@@ -42,7 +44,7 @@ bool WebDriver::available()
            !QStandardPaths::findExecutable("chromedriver").isEmpty();
 }
 
-bool WebDriver::start(QString *why)
+bool WebDriver::start(QString *why, const QString &language)
 {
     const quint16 port = freePort();
     m_base = QString("http://127.0.0.1:%1").arg(port);
@@ -62,16 +64,23 @@ bool WebDriver::start(QString *why)
         QTest::qWait(200);
     }
 
-    const QJsonArray args{"--headless",
-                          "--no-sandbox",
-                          "--disable-gpu",
-                          "--disable-quic",
-                          "--no-first-run",
-                          "--disable-background-networking",
-                          "--disable-component-update",
-                          "--disable-sync",
-                          "--user-data-dir=" + m_profile.path()};
-    const QJsonObject chrome{{"binary", QStandardPaths::findExecutable("chromium")}, {"args", args}};
+    QJsonArray args{"--headless",
+                    "--disable-gpu",
+                    "--disable-quic",
+                    "--no-first-run",
+                    "--disable-background-networking",
+                    "--disable-component-update",
+                    "--disable-sync",
+                    "--user-data-dir=" + m_profile.path()};
+    // The sandbox cannot run as root, and only there is it left off.
+    if (::geteuid() == 0)
+        args.append("--no-sandbox");
+    QJsonObject chrome{{"binary", QStandardPaths::findExecutable("chromium")}, {"args", args}};
+    if (!language.isEmpty()) {
+        args.append("--lang=" + language);
+        chrome.insert("args", args);
+        chrome.insert("prefs", QJsonObject{{"intl.accept_languages", language}});
+    }
     const QJsonObject capabilities{
         {"capabilities", QJsonObject{{"alwaysMatch", QJsonObject{{"browserName", "chrome"},
                                                                  {"goog:chromeOptions", chrome}}}}}};

@@ -175,6 +175,28 @@ QByteArray installedIni(quint16 port)
     return ini.left(listener) + group;
 }
 
+FullDisk::FullDisk(const QString &dir) : m_dir(dir)
+{
+    QDir().mkpath(dir);
+    QProcess mount;
+    mount.start("mount", {"-t", "tmpfs", "-o", "size=16k", "tmpfs", dir});
+    m_mounted =
+        mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+    if (!m_mounted)
+        return;
+    QFile filler(dir + "/filler");
+    filler.open(QIODevice::WriteOnly);
+    const QByteArray block(512, 'f');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+}
+
+FullDisk::~FullDisk()
+{
+    if (m_mounted)
+        QProcess::execute("umount", {m_dir});
+}
+
 quint16 freePort()
 {
     QTcpServer server;

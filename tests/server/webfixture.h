@@ -58,4 +58,20 @@ quint16 freePort();
 // and port; empty when it is missing or has no listener with port 8080 and a host key.
 QByteArray installedIni(quint16 port);
 
+// A small tmpfs mounted on a folder and filled to its last byte while it lives; mounting needs
+// root, and mounted() tells whether it worked.
+class FullDisk
+{
+public:
+    explicit FullDisk(const QString &dir);
+    ~FullDisk();
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+    bool mounted() const { return m_mounted; }
+
+private:
+    QString m_dir;
+    bool m_mounted = false;
+};
+
 } // namespace WebFixture
