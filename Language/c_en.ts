@@ -889,6 +889,18 @@
         <source>Feed error: invalid &quot;enclosure&quot; with the download link</source>
         <translation>Feed error:invalid &quot;enclosure&quot; with the download link</translation>
     </message>
+    <message>
+        <source>No update feed is configured, so updates cannot be checked.</source>
+        <translation>No update feed is configured, so updates cannot be checked.</translation>
+    </message>
+    <message>
+        <source>the feed is larger than %1 MB</source>
+        <translation>the feed is larger than %1 MB</translation>
+    </message>
+    <message>
+        <source>nothing came from the server for %1 seconds</source>
+        <translation>nothing came from the server for %1 seconds</translation>
+    </message>
 </context>
 <context>
     <name>GSendModel</name>

@@ -881,6 +881,18 @@
         <source>Feed error: invalid &quot;enclosure&quot; with the download link</source>
         <translation>错误的链接</translation>
     </message>
+    <message>
+        <source>No update feed is configured, so updates cannot be checked.</source>
+        <translation>未配置更新地址，无法检查更新。</translation>
+    </message>
+    <message>
+        <source>the feed is larger than %1 MB</source>
+        <translation>更新信息超过 %1 MB</translation>
+    </message>
+    <message>
+        <source>nothing came from the server for %1 seconds</source>
+        <translation>服务器 %1 秒内没有发来任何数据</translation>
+    </message>
 </context>
 <context>
     <name>GSendModel</name>
