@@ -1414,5 +1414,17 @@
         <source>二维码</source>
         <translation>二维码</translation>
     </message>
+    <message>
+        <source>手机上传服务在端口 %1 上，不在二维码地址的端口 %2 上：手机无法通过二维码上传图片。</source>
+        <translation>手机上传服务在端口 %1 上，不在二维码地址的端口 %2 上：手机无法通过二维码上传图片。</translation>
+    </message>
+    <message>
+        <source>端口 %1 已被其他程序（或另一个 Pellion）占用：手机无法通过二维码上传图片。请关闭该程序后重新启动 Pellion。</source>
+        <translation>端口 %1 已被其他程序（或另一个 Pellion）占用：手机无法通过二维码上传图片。请关闭该程序后重新启动 Pellion。</translation>
+    </message>
+    <message>
+        <source>手机上传服务无法在端口 %1 上启动（%2）：手机无法通过二维码上传图片。</source>
+        <translation>手机上传服务无法在端口 %1 上启动（%2）：手机无法通过二维码上传图片。</translation>
+    </message>
 </context>
 </TS>

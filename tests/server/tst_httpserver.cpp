@@ -11,6 +11,7 @@
 #include "Server/httpserver/httpsocket.h"
 #include "Server/requestrouter.h"
 #include "Server/uploadtoken.h"
+#include "Server/webfiles.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -130,6 +131,7 @@ private slots:
     void sessionsByCookie();
     void tlsWhenBothKeysAreSet();
     void cleanupIntervalBelowOneTakesTheDefault();
+    void executableAloneServesThePhonePage();
 };
 
 void TestHttpServer::routes_data()
@@ -592,6 +594,37 @@ void TestHttpServer::tlsWhenBothKeysAreSet()
     QCOMPARE(reply.body(), QByteArray("hello phone\n"));
     // Plain HTTP gets no reply on that port.
     QVERIFY(curl({server.url("/files/hello.txt")}, 5000).status() != 200);
+}
+
+void TestHttpServer::executableAloneServesThePhonePage()
+{
+    TestSupport::TestDirs dirs;
+    // Nothing in the working directory: the installed files go beside the executable.
+    const QString file = WebFiles::settingsFile();
+    QCOMPARE(file, dirs.appFile("etc/webapp.ini"));
+    const QString installed = qEnvironmentVariable("PELLION_BINARY_DIR") + "/src/main/etc";
+    QCOMPARE(TestSupport::readFile(file), TestSupport::readFile(installed + "/webapp.ini"));
+    QCOMPARE(TestSupport::readFile(dirs.appFile("etc/files/upload.html")),
+             TestSupport::readFile(installed + "/files/upload.html"));
+    QVERIFY(QFileInfo(file).isWritable());
+    QCOMPARE(QSettings(file, QSettings::IniFormat).value("listener/port").toInt(), 8080);
+    QVERIFY(!QDir("etc").exists());
+
+    // Served from there (on 127.0.0.1 and a free port instead of every address and 8080).
+    QVERIFY(writeFile(file, installedIni(0)));
+    {
+        Server server(WebFiles::settingsFile());
+        const Reply page = curl({server.url("/files/upload.html")});
+        QCOMPARE(page.status(), 200);
+        QCOMPARE(page.body(), TestSupport::readFile(installed + "/files/upload.html"));
+    }
+
+    // A file that is there stays as it is; the working directory's file comes first.
+    QVERIFY(writeFile(dirs.appFile("etc/files/upload.html"), "mine"));
+    QCOMPARE(WebFiles::settingsFile(), file);
+    QCOMPARE(TestSupport::readFile(dirs.appFile("etc/files/upload.html")), QByteArray("mine"));
+    writeIni();
+    QCOMPARE(WebFiles::settingsFile(), QString("etc/webapp.ini"));
 }
 
 void TestHttpServer::cleanupIntervalBelowOneTakesTheDefault()

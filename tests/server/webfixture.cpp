@@ -17,9 +17,9 @@
 
 namespace WebFixture {
 
-Server::Server()
+Server::Server(const QString &settingsFile)
 {
-    settings = new QSettings("etc/webapp.ini", QSettings::IniFormat, qApp);
+    settings = new QSettings(settingsFile, QSettings::IniFormat, qApp);
     settings->beginGroup("files");
     files = new StaticFileController(settings, qApp);
     RequestRouter::staticFileControler = files;

@@ -19,7 +19,8 @@ namespace WebFixture {
 
 // The server objects as start-up builds them, from "etc/webapp.ini" of the working directory.
 struct Server {
-    Server();
+    // settingsFile: the file to build from, "etc/webapp.ini" of the working directory by default.
+    explicit Server(const QString &settingsFile = "etc/webapp.ini");
     ~Server();
     QSettings *settings = nullptr;
     StaticFileController *files = nullptr;
