@@ -16,7 +16,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMutex>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -73,20 +72,6 @@ QByteArray readUntilClosed(QTcpSocket &socket, int timeoutMs, bool *closed = nul
     if (closed)
         *closed = socket.state() != QAbstractSocket::ConnectedState;
     return data;
-}
-
-// Every message logged while it lives, from any thread.
-QMutex logMutex;
-QStringList *logged = nullptr;
-QtMessageHandler previousHandler = nullptr;
-void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    {
-        QMutexLocker lock(&logMutex);
-        if (logged)
-            logged->append(text);
-    }
-    previousHandler(type, context, text);
 }
 
 // Uses the session store: counts the requests of one session.
@@ -432,20 +417,12 @@ void TestHttpServer::requestLoggedWithoutControlCharacters()
     writeIni();
     QStringList messages;
     {
-        QMutexLocker lock(&logMutex);
-        logged = &messages;
-    }
-    previousHandler = qInstallMessageHandler(recordMessage);
-    {
+        LogRecorder log;
         Server server;
         curl({"--path-as-is", server.url("/files/x%0d%0aRequestMapper:%20forged")});
         curl({"--globoff", "--path-as-is", server.url("/nothing%1b[2J%5c%7f")});
         curl({"--path-as-is", server.url("/files/data%09tab.bin")});
-    }
-    qInstallMessageHandler(previousHandler);
-    {
-        QMutexLocker lock(&logMutex);
-        logged = nullptr;
+        messages = log.messages();
     }
     for (const QString &message : qAsConst(messages))
         for (const QChar c : message)

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
-#include <QMutex>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -35,20 +34,6 @@ void writePicture(const QString &path, const QImage &image, const char *format)
 QStringList appFiles()
 {
     return QDir(AppDir::path()).entryList(QDir::Files, QDir::Name);
-}
-
-// Every message logged while it lives.
-QMutex logMutex;
-QStringList *logged = nullptr;
-QtMessageHandler previousHandler = nullptr;
-void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    {
-        QMutexLocker lock(&logMutex);
-        if (logged)
-            logged->append(text);
-    }
-    previousHandler(type, context, text);
 }
 
 } // namespace
@@ -298,11 +283,7 @@ void TestUpload::tokenNeverLogged()
     TestSupport::TestDirs dirs;
     QStringList messages;
     {
-        QMutexLocker lock(&logMutex);
-        logged = &messages;
-    }
-    previousHandler = qInstallMessageHandler(recordMessage);
-    {
+        LogRecorder log;
         writeIni();
         Server server;
         QSignalSpy loaded(server.router, SIGNAL(Sig_ServerLoad(QString)));
@@ -316,11 +297,7 @@ void TestUpload::tokenNeverLogged()
         curl({"-F", "t=" + token, "-F", "imgfile=@p.png", server.url("/dd")});
         curl({server.url("/files/upload.html?t=" + token)});
         QTRY_COMPARE(loaded.count(), 2);
-    }
-    qInstallMessageHandler(previousHandler);
-    {
-        QMutexLocker lock(&logMutex);
-        logged = nullptr;
+        messages = log.messages();
     }
     QVERIFY(messages.size() > 5);
     for (const QString &message : messages)
@@ -339,17 +316,12 @@ void TestUpload::pictureThatCannotBeStoredIsNotAnnounced()
     // The application folder is gone, so the picture has nowhere to go.
     QVERIFY(QDir(dirs.app()).removeRecursively());
     QStringList messages;
+    Reply reply;
     {
-        QMutexLocker lock(&logMutex);
-        logged = &messages;
-    }
-    previousHandler = qInstallMessageHandler(recordMessage);
-    const Reply reply = curl({"-F", "imgfile=@p.png", uploadUrl(server)});
-    QTest::qWait(200);
-    qInstallMessageHandler(previousHandler);
-    {
-        QMutexLocker lock(&logMutex);
-        logged = nullptr;
+        LogRecorder log;
+        reply = curl({"-F", "imgfile=@p.png", uploadUrl(server)});
+        QTest::qWait(200);
+        messages = log.messages();
     }
     QCOMPARE(reply.statusLine(), QByteArray("HTTP/1.1 500 internal server error"));
     QCOMPARE(reply.body(), QByteArray());

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
 #include <QProcess>
 #include <QSettings>
@@ -173,6 +174,41 @@ QByteArray installedIni(quint16 port)
     group.replace("\nport=8080", "\nport=" + QByteArray::number(port));
     group.replace("\nhost=", "\nhost=127.0.0.1");
     return ini.left(listener) + group;
+}
+
+namespace {
+
+QMutex logMutex;
+QStringList logged;
+QtMessageHandler previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    {
+        QMutexLocker lock(&logMutex);
+        logged.append(text);
+    }
+    previousHandler(type, context, text);
+}
+
+} // namespace
+
+LogRecorder::LogRecorder()
+{
+    QMutexLocker lock(&logMutex);
+    logged.clear();
+    previousHandler = qInstallMessageHandler(recordMessage);
+}
+
+LogRecorder::~LogRecorder()
+{
+    qInstallMessageHandler(previousHandler);
+}
+
+QStringList LogRecorder::messages() const
+{
+    QMutexLocker lock(&logMutex);
+    return logged;
 }
 
 FullDisk::FullDisk(const QString &dir) : m_dir(dir)

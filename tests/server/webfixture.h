@@ -59,6 +59,17 @@ quint16 freePort();
 // and port; empty when it is missing or has no listener with port 8080 and a host key.
 QByteArray installedIni(quint16 port);
 
+// Records every message logged, from any thread, while it lives; one at a time.
+class LogRecorder
+{
+public:
+    LogRecorder();
+    ~LogRecorder();
+    LogRecorder(const LogRecorder &) = delete;
+    LogRecorder &operator=(const LogRecorder &) = delete;
+    QStringList messages() const;
+};
+
 // A small tmpfs mounted on a folder and filled to its last byte while it lives; mounting needs
 // root, and mounted() tells whether it worked.
 class FullDisk
