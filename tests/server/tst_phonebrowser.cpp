@@ -120,11 +120,20 @@ void TestPhoneBrowser::pageTellsWhatCameOfThePicture_data()
     QTest::newRow("a kind not taken")
         << "en-US"
         << "photo.webp"
-        << "photo" << false << "Not stored: only JPEG and PNG pictures (.jpg, .jpeg, .png) are taken.";
+        << "photo" << false
+        << "Not stored: only JPEG and PNG pictures named .jpg, .JPG, .jpeg, .JPEG, .png or .PNG are "
+           "taken.";
+    QTest::newRow("a .Jpg name")
+        << "en-US"
+        << "IMG_0001.Jpg"
+        << "photo" << false
+        << "Not stored: only JPEG and PNG pictures named .jpg, .JPG, .jpeg, .JPEG, .png or "
+           ".PNG are taken.";
     QTest::newRow("not a picture, Chinese")
         << "zh-CN"
         << "notes.png"
-        << "garbage" << false << "未保存：只接受 JPEG 和 PNG 图片（.jpg、.jpeg、.png）。";
+        << "garbage" << false
+        << "未保存：只接受文件名为 .jpg、.JPG、.jpeg、.JPEG、.png 或 .PNG 的 JPEG 和 PNG 图片。";
     QTest::newRow("over 50 megapixels") << "en-US"
                                         << "huge.png"
                                         << "huge" << false << "Not stored: the picture is too large.";
