@@ -893,6 +893,18 @@
         <source>Feed error: invalid &quot;enclosure&quot; with the download link</source>
         <translation>Feed error:invalid &quot;enclosure&quot; with the download link</translation>
     </message>
+    <message>
+        <source>No update feed is configured, so updates cannot be checked.</source>
+        <translation>No update feed is configured, so updates cannot be checked.</translation>
+    </message>
+    <message>
+        <source>the feed is larger than %1 MB</source>
+        <translation>the feed is larger than %1 MB</translation>
+    </message>
+    <message>
+        <source>nothing came from the server for %1 seconds</source>
+        <translation>nothing came from the server for %1 seconds</translation>
+    </message>
 </context>
 <context>
     <name>GSendModel</name>
@@ -1458,6 +1470,18 @@ Password has been updated！</translation>
     <message>
         <source>二维码</source>
         <translation>Qrcode</translation>
+    </message>
+    <message>
+        <source>手机上传服务在端口 %1 上，不在二维码地址的端口 %2 上：手机无法通过二维码上传图片。</source>
+        <translation>The phone upload listens on port %1, not on port %2 of the QR code&apos;s address: the phone cannot upload through the QR code.</translation>
+    </message>
+    <message>
+        <source>端口 %1 已被其他程序（或另一个 Pellion）占用：手机无法通过二维码上传图片。请关闭该程序后重新启动 Pellion。</source>
+        <translation>Port %1 is taken by another program (or another Pellion): the phone cannot upload through the QR code. Close that program and start Pellion again.</translation>
+    </message>
+    <message>
+        <source>手机上传服务无法在端口 %1 上启动（%2）：手机无法通过二维码上传图片。</source>
+        <translation>The phone upload cannot listen on port %1 (%2): the phone cannot upload through the QR code.</translation>
     </message>
 </context>
 <context>

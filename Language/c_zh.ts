@@ -885,6 +885,18 @@
         <source>Feed error: invalid &quot;enclosure&quot; with the download link</source>
         <translation>错误的链接</translation>
     </message>
+    <message>
+        <source>No update feed is configured, so updates cannot be checked.</source>
+        <translation>未配置更新地址，无法检查更新。</translation>
+    </message>
+    <message>
+        <source>the feed is larger than %1 MB</source>
+        <translation>更新信息超过 %1 MB</translation>
+    </message>
+    <message>
+        <source>nothing came from the server for %1 seconds</source>
+        <translation>服务器 %1 秒内没有发来任何数据</translation>
+    </message>
 </context>
 <context>
     <name>GSendModel</name>
@@ -1437,6 +1449,18 @@
     <message>
         <source>二维码</source>
         <translation>二维码</translation>
+    </message>
+    <message>
+        <source>手机上传服务在端口 %1 上，不在二维码地址的端口 %2 上：手机无法通过二维码上传图片。</source>
+        <translation>手机上传服务在端口 %1 上，不在二维码地址的端口 %2 上：手机无法通过二维码上传图片。</translation>
+    </message>
+    <message>
+        <source>端口 %1 已被其他程序（或另一个 Pellion）占用：手机无法通过二维码上传图片。请关闭该程序后重新启动 Pellion。</source>
+        <translation>端口 %1 已被其他程序（或另一个 Pellion）占用：手机无法通过二维码上传图片。请关闭该程序后重新启动 Pellion。</translation>
+    </message>
+    <message>
+        <source>手机上传服务无法在端口 %1 上启动（%2）：手机无法通过二维码上传图片。</source>
+        <translation>手机上传服务无法在端口 %1 上启动（%2）：手机无法通过二维码上传图片。</translation>
     </message>
 </context>
 </TS>

@@ -3,18 +3,38 @@
 #include "Common/appdir.h"
 #include "Common/handedfiles.h"
 #include "Common/image32.h"
-#include "Common/picturelimits.h"
 #include "Common/piecefile.h"
+#include "Server/httpserver/httplog.h"
 #include "Server/httpserver/httprequest.h"
 #include "Server/httpserver/httpresponse.h"
 #include "Server/uploadtoken.h"
 
+#include <QBuffer>
 #include <QImage>
+#include <QImageReader>
+#include <QMutex>
+#include <QStorageInfo>
 #include <atomic>
 
 namespace {
 
 std::atomic<int> uploadSerial{0};
+// One picture is decoded at a time: a large photo takes its whole size in memory while it is.
+QMutex decoding;
+
+// Room a stored picture needs besides its bytes before a failed write counts as a full disk.
+constexpr qint64 kRoomMargin = 64 * 1024;
+
+void answer(HttpResponse &response, int status, const QByteArray &reason)
+{
+    response.setStatus(status, reason);
+    response.write(QByteArray(), true);
+}
+
+QByteArray printableName(const QString &name)
+{
+    return HttpLog::printable(name.toUtf8());
+}
 
 } // namespace
 
@@ -37,6 +57,16 @@ QString QWebServerControl::storedSuffix(const QString &postedName)
     return QString();
 }
 
+QSize QWebServerControl::placedSize(const QSize &size)
+{
+    const int w = size.width(), h = size.height();
+    if (w <= 999 && h <= 999)
+        return size;
+    if (w > h)
+        return QSize(1000, qMax(1, int(qint64(1000) * h / w)));
+    return QSize(qMax(1, int(qint64(1000) * w / h)), 1000);
+}
+
 bool QWebServerControl::admit(HttpRequest &request, HttpResponse &response)
 {
     // Only the query string's parameters are known before the body.
@@ -48,37 +78,73 @@ bool QWebServerControl::admit(HttpRequest &request, HttpResponse &response)
     return false;
 }
 
-void QWebServerControl::service(HttpRequest &request, HttpResponse &)
+void QWebServerControl::service(HttpRequest &request, HttpResponse &response)
 {
     const QString postedName = QString::fromUtf8(request.getParameter("imgfile"));
     QTemporaryFile *file = request.getUploadedFile("imgfile");
     if (!file) {
         qDebug("QWebServerControl: no picture in the request");
+        answer(response, 400, "bad request");
         return;
     }
     qDebug() << "we get a string:" << file->fileName();
 
     const QString suffix = storedSuffix(postedName);
     if (suffix.isEmpty()) {
-        qWarning("QWebServerControl: upload dropped: %s is no jpg, png or jpeg file", qPrintable(postedName));
+        qWarning("QWebServerControl: upload dropped: %s is no jpg, png or jpeg file",
+                 printableName(postedName).constData());
+        answer(response, 415, "unsupported media type");
         return;
     }
-    QString why;
-    QImage image = PictureLimits::load(file->fileName(), &why);
-    if (image.isNull()) {
-        qWarning("QWebServerControl: upload %s dropped: %s", qPrintable(postedName), qPrintable(why));
-        return;
+
+    QImage image;
+    {
+        QMutexLocker lock(&decoding);
+        QImageReader reader(file);
+        const QSize size = reader.size();
+        if (!size.isValid() || size.isEmpty()) {
+            qWarning("QWebServerControl: upload %s dropped: not a readable picture",
+                     printableName(postedName).constData());
+            answer(response, 415, "unsupported media type");
+            return;
+        }
+        if (qint64(size.width()) * size.height() > kMaxPixels) {
+            qWarning("QWebServerControl: upload %s dropped: %d x %d pixels, at most %lld",
+                     printableName(postedName).constData(), size.width(), size.height(), kMaxPixels);
+            answer(response, 413, "picture too large");
+            return;
+        }
+        // Decoded at the size it is placed at; a JPEG is scaled while it is decoded.
+        reader.setScaledSize(placedSize(size));
+        image = reader.read();
+        if (image.isNull()) {
+            qWarning("QWebServerControl: upload %s dropped: %s", printableName(postedName).constData(),
+                     qPrintable(reader.errorString()));
+            answer(response, 415, "unsupported media type");
+            return;
+        }
     }
     const bool jpeg = suffix != "png";
     // JPEG keeps no alpha: transparent parts become white, not the colour stored under them.
     if (jpeg)
         image = Image32::onWhite(image);
+    QByteArray encoded;
+    {
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, jpeg ? "JPEG" : "PNG");
+    }
 
     const QString path = AppDir::file(QString("upload_%1.%2").arg(++uploadSerial).arg(suffix));
     PieceFile out(path, PieceFile::Older::Kept);
-    if (!out.open() || !image.save(out.device(), jpeg ? "JPEG" : "PNG") || !out.commit()) {
-        qWarning("QWebServerControl: upload %s could not be stored as %s: %s", qPrintable(postedName),
-                 qPrintable(path), qPrintable(out.errorString()));
+    if (encoded.isEmpty() || !out.open() || out.device()->write(encoded) != encoded.size() || !out.commit()) {
+        qWarning("QWebServerControl: upload %s could not be stored as %s: %s",
+                 printableName(postedName).constData(), qPrintable(path), qPrintable(out.errorString()));
+        const QStorageInfo storage(AppDir::path());
+        if (storage.isValid() && storage.bytesAvailable() < encoded.size() + kRoomMargin)
+            answer(response, 507, "insufficient storage");
+        else
+            answer(response, 500, "internal server error");
         return;
     }
     HandedFiles::give(path);

@@ -1,5 +1,6 @@
 #include "requestrouter.h"
 
+#include "Server/httpserver/httplog.h"
 #include "Server/httpserver/httprequest.h"
 #include "Server/httpserver/httpresponse.h"
 #include "Server/httpserver/staticfilecontroller.h"
@@ -24,7 +25,7 @@ bool RequestRouter::admit(HttpRequest &request, HttpResponse &response)
 void RequestRouter::service(HttpRequest &request, HttpResponse &response)
 {
     const QByteArray path = request.getPath();
-    qDebug("RequestMapper: path=%s", path.constData());
+    qDebug("RequestMapper: path=%s", HttpLog::printable(path).constData());
     if (path == "/dd") {
         m_upload->service(request, response);
     } else if (path.startsWith("/files") && staticFileControler) {

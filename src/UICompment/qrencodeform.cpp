@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QIcon>
+#include <QLabel>
 #include <QListView>
 #include <QNetworkInterface>
 
@@ -22,6 +23,15 @@ QrencodeForm::QrencodeForm(QWidget *parent) : QWidget(parent), ui(new Ui::Qrenco
     ui->comboBox->setStyleSheet(
         "QComboBox{border:1px solid gray;}QComboBox QAbstractItemView::item{height:25px;}");
     ui->comboBox->setView(new QListView(ui->comboBox));
+
+    // Below the symbol: why its address would not answer, when it would not.
+    m_notice = new QLabel(ui->frame);
+    m_notice->setObjectName("labelNotice");
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet("QLabel{color:rgb(0, 0, 0);background-color:rgb(255, 230, 160);padding:8px;}");
+    ui->verticalLayout->addWidget(m_notice);
+    updateNotice();
+
     // The first address becomes current and so writes "qr.png" at once.
     ui->comboBox->addItems(localAddresses());
 }
@@ -58,8 +68,34 @@ void QrencodeForm::on_comboBox_currentTextChanged(const QString &text)
     showSymbol(QPixmap::fromImage(image));
 }
 
+QString QrencodeForm::listenNotice(const ListenState::State &state)
+{
+    if (!state.known || (state.listening && state.port == kUploadPort))
+        return QString();
+    if (state.listening)
+        return tr("手机上传服务在端口 %1 上，不在二维码地址的端口 %2 上：手机无法通过二维码上传图片。")
+            .arg(state.port)
+            .arg(kUploadPort);
+    if (state.portTaken)
+        return tr("端口 %1 已被其他程序（或另一个 "
+                  "Pellion）占用：手机无法通过二维码上传图片。请关闭该程序后重新启动 "
+                  "Pellion。")
+            .arg(state.port);
+    return tr("手机上传服务无法在端口 %1 上启动（%2）：手机无法通过二维码上传图片。")
+        .arg(state.port)
+        .arg(state.error);
+}
+
+void QrencodeForm::updateNotice()
+{
+    const QString notice = listenNotice(ListenState::current());
+    m_notice->setText(notice);
+    m_notice->setVisible(!notice.isEmpty());
+}
+
 void QrencodeForm::rencodeShow()
 {
+    updateNotice();
     QPixmap pixmap;
     if (pixmap.load(AppDir::file("qr.png")))
         showSymbol(pixmap);
@@ -69,11 +105,14 @@ void QrencodeForm::showSymbol(const QPixmap &symbol)
 {
     m_symbol = symbol;
     ui->labelCode->setPixmap(symbol);
+    // The symbol stays whole, also above a notice: the window grows instead.
+    ui->labelCode->setMinimumSize(symbol.size());
 }
 
 void QrencodeForm::languageUpdate()
 {
     ui->retranslateUi(this);
+    updateNotice();
     // The texts come back, the symbol stays.
     if (!m_symbol.isNull())
         ui->labelCode->setPixmap(m_symbol);

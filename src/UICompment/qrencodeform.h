@@ -1,8 +1,11 @@
 #pragma once
 
+#include "Server/listenstate.h"
+
 #include <QPixmap>
 #include <QWidget>
 
+class QLabel;
 class TitleBar;
 namespace Ui {
 class QrencodeForm;
@@ -24,6 +27,12 @@ public:
     static QString uploadAddress(const QString &address);
     // The machine's IPv4 addresses but 127.0.0.1, in the system's order.
     static QStringList localAddresses();
+    // The port the QR code's address names.
+    static constexpr int kUploadPort = 8080;
+    // What the window tells about the phone server when its address cannot answer (the port
+    // taken, the server not listening, or listening elsewhere); empty when it can or nothing
+    // is known yet.
+    static QString listenNotice(const ListenState::State &state);
 
 public slots:
     // Reloads "qr.png" into the code label.
@@ -34,8 +43,10 @@ private slots:
 
 private:
     void showSymbol(const QPixmap &symbol);
+    void updateNotice();
 
     Ui::QrencodeForm *ui;
     TitleBar *m_titleBar;
+    QLabel *m_notice;
     QPixmap m_symbol;
 };

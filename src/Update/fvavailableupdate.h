@@ -28,6 +28,9 @@ public:
     void SetEnclosureLength(quint64 enclosureLength) { m_enclosureLength = enclosureLength; }
     QString GetEnclosureType() const { return m_enclosureType; }
     void SetEnclosureType(const QString &enclosureType) { m_enclosureType = enclosureType; }
+    // The item's "description": its release notes, as the feed gives them (HTML or text).
+    QString GetDescription() const { return m_description; }
+    void SetDescription(const QString &description) { m_description = description; }
 
 private:
     QString m_title;
@@ -38,4 +41,5 @@ private:
     QString m_enclosurePlatform;
     quint64 m_enclosureLength = 0;
     QString m_enclosureType;
+    QString m_description;
 };

@@ -18,6 +18,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QTranslator>
 
 QString FV_APP_VERSION = QStringLiteral("2.0");
@@ -57,8 +58,12 @@ FvUpdater *FvUpdater::sharedUpdater()
     return m_Instance;
 }
 
-FvUpdater::FvUpdater() : QObject(nullptr), m_qnam(new QNetworkAccessManager(this))
+FvUpdater::FvUpdater()
+    : QObject(nullptr), m_qnam(new QNetworkAccessManager(this)), m_feedIdle(new QTimer(this))
 {
+    m_feedIdle->setSingleShot(true);
+    m_feedIdle->setInterval(kFeedIdleMs);
+    connect(m_feedIdle, SIGNAL(timeout()), this, SLOT(httpFeedIdle()));
     installTranslator();
 }
 
@@ -103,6 +108,10 @@ bool FvUpdater::CheckForUpdates(bool silentAsMuchAsItCouldGet)
 
     if (m_feedURL.isEmpty()) {
         qCritical() << "Please set feed URL via setFeedURL() before calling CheckForUpdates().";
+        // The menu entry says so; the check at start-up stays silent.
+        if (!silentAsMuchAsItCouldGet)
+            MessageBox::show(QMessageBox::Information, QString(), tr("Information"),
+                             tr("No update feed is configured, so updates cannot be checked."));
         return false;
     }
 
@@ -153,6 +162,7 @@ void FvUpdater::startDownloadFeed(QUrl url)
 {
     m_xml.clear();
     m_feedHasContent = false;
+    m_feedBytes = 0;
 
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/xml"));
@@ -165,10 +175,14 @@ void FvUpdater::startDownloadFeed(QUrl url)
     connect(m_reply, SIGNAL(downloadProgress(qint64, qint64)), this,
             SLOT(httpFeedUpdateDataReadProgress(qint64, qint64)));
     connect(m_reply, SIGNAL(finished()), this, SLOT(httpFeedDownloadFinished()));
+    // Headers and every piece of the body count as signs of life.
+    connect(m_reply, SIGNAL(metaDataChanged()), m_feedIdle, SLOT(start()));
+    m_feedIdle->start();
 }
 
 void FvUpdater::cancelDownloadFeed()
 {
+    m_feedIdle->stop();
     if (m_reply) {
         m_httpRequestAborted = true;
         QNetworkReply *reply = m_reply;
@@ -182,15 +196,41 @@ void FvUpdater::cancelDownloadFeed()
 void FvUpdater::httpFeedReadyRead()
 {
     auto *reply = qobject_cast<QNetworkReply *>(sender());
-    if (reply && reply == m_reply.data())
-        takeFeedData(reply);
+    if (!reply || reply != m_reply.data())
+        return;
+    m_feedIdle->start();
+    if (!takeFeedData(reply))
+        failFeedTooLarge();
 }
 
-void FvUpdater::takeFeedData(QNetworkReply *reply)
+void FvUpdater::failFeedTooLarge()
 {
+    failDownload(tr("the feed is larger than %1 MB").arg(kMaxFeedBytes / (1024 * 1024)));
+}
+
+bool FvUpdater::takeFeedData(QNetworkReply *reply)
+{
+    if (m_feedBytes + reply->bytesAvailable() > kMaxFeedBytes)
+        return false;
     const QByteArray data = reply->readAll();
+    m_feedBytes += data.size();
     m_feedHasContent = m_feedHasContent || !data.trimmed().isEmpty();
     m_xml.addData(data);
+    return true;
+}
+
+void FvUpdater::httpFeedIdle()
+{
+    if (m_reply)
+        failDownload(tr("nothing came from the server for %1 seconds").arg(kFeedIdleMs / 1000));
+}
+
+void FvUpdater::failDownload(const QString &why)
+{
+    qWarning().noquote() << "Feed download given up:" << why;
+    cancelDownloadFeed();
+    m_xml.clear();
+    showErrorDialog(tr("Feed download failed: %1.").arg(why), false);
 }
 
 void FvUpdater::httpFeedUpdateDataReadProgress(qint64 bytesRead, qint64 totalBytes)
@@ -210,9 +250,14 @@ void FvUpdater::httpFeedDownloadFinished()
         reply->deleteLater();
         return;
     }
-    takeFeedData(reply);
+    m_feedIdle->stop();
+    const bool taken = takeFeedData(reply);
     m_reply.clear();
     reply->deleteLater();
+    if (!taken && reply->error() == QNetworkReply::NoError) {
+        failFeedTooLarge();
+        return;
+    }
 
     if (reply->error() != QNetworkReply::NoError) {
         showErrorDialog(tr("Feed download failed: %1.").arg(reply->errorString()), false);
@@ -243,7 +288,7 @@ bool FvUpdater::xmlParseFeed()
 {
     QString currentTag, currentQualifiedTag;
     QString xmlTitle, xmlLink, xmlReleaseNotesLink, xmlPubDate, xmlEnclosureUrl, xmlEnclosureVersion,
-        xmlEnclosurePlatform, xmlEnclosureType;
+        xmlEnclosurePlatform, xmlEnclosureType, xmlDescription;
     quint64 xmlEnclosureLength = 0;
 
     for (;;) {
@@ -274,6 +319,7 @@ bool FvUpdater::xmlParseFeed()
                 xmlEnclosurePlatform.clear();
                 xmlEnclosureLength = 0;
                 xmlEnclosureType.clear();
+                xmlDescription.clear();
             } else if (m_xml.name() == QLatin1String("enclosure")) {
                 const QXmlStreamAttributes attributes = m_xml.attributes();
                 const QString platform =
@@ -300,7 +346,7 @@ bool FvUpdater::xmlParseFeed()
             if (m_xml.name() == QLatin1String("item"))
                 return searchDownloadedFeedForUpdates(
                     xmlTitle, xmlLink, xmlReleaseNotesLink, xmlPubDate, xmlEnclosureUrl, xmlEnclosureVersion,
-                    xmlEnclosurePlatform, xmlEnclosureLength, xmlEnclosureType);
+                    xmlEnclosurePlatform, xmlEnclosureLength, xmlEnclosureType, xmlDescription.trimmed());
         } else if (m_xml.isCharacters() && !m_xml.isWhitespace()) {
             const QString text = m_xml.text().toString().trimmed();
             if (currentTag == QLatin1String("title"))
@@ -311,6 +357,8 @@ bool FvUpdater::xmlParseFeed()
                 xmlReleaseNotesLink += text;
             else if (currentTag == QLatin1String("pubDate"))
                 xmlPubDate += text;
+            else if (currentTag == QLatin1String("description"))
+                xmlDescription += m_xml.text();
         }
 
         if (m_xml.error() && m_xml.error() != QXmlStreamReader::PrematureEndOfDocumentError) {
@@ -325,7 +373,8 @@ bool FvUpdater::xmlParseFeed()
 bool FvUpdater::searchDownloadedFeedForUpdates(QString xmlTitle, QString xmlLink, QString xmlReleaseNotesLink,
                                                QString xmlPubDate, QString xmlEnclosureUrl,
                                                QString xmlEnclosureVersion, QString xmlEnclosurePlatform,
-                                               quint64 xmlEnclosureLength, QString xmlEnclosureType)
+                                               quint64 xmlEnclosureLength, QString xmlEnclosureType,
+                                               QString xmlDescription)
 {
     qDebug() << "Title:" << xmlTitle;
     qDebug() << "Link:" << xmlLink;
@@ -375,6 +424,7 @@ bool FvUpdater::searchDownloadedFeedForUpdates(QString xmlTitle, QString xmlLink
     proposal->SetEnclosurePlatform(xmlEnclosurePlatform);
     proposal->SetEnclosureLength(xmlEnclosureLength);
     proposal->SetEnclosureType(xmlEnclosureType);
+    proposal->SetDescription(xmlDescription);
     m_proposedUpdate = std::move(proposal);
 
     showUpdaterWindowUpdatedWithCurrentUpdateProposal();

@@ -13,6 +13,7 @@ class FvUpdateConfirmDialog;
 class FvUpdateWindow;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTimer;
 
 // The version of the running application as the update check sees it: "2.0" until a check
 // reads "Config.ini" [update] "version".
@@ -26,6 +27,11 @@ class FvUpdater : public QObject
 
 public:
     static FvUpdater *sharedUpdater();
+
+    // A feed is read up to this many bytes; a larger one fails the check.
+    static constexpr qint64 kMaxFeedBytes = 1024 * 1024;
+    // A download that has had no byte for this long fails the check.
+    static constexpr int kFeedIdleMs = 30000;
 
     void SetFeedURL(QString feedURL);
     FvAvailableUpdate *GetProposedUpdate();
@@ -53,6 +59,7 @@ private slots:
     void httpFeedReadyRead();
     void httpFeedUpdateDataReadProgress(qint64 bytesRead, qint64 totalBytes);
     void httpFeedDownloadFinished();
+    void httpFeedIdle();
 
 private:
     FvUpdater();
@@ -60,13 +67,18 @@ private:
 
     void startDownloadFeed(QUrl url);
     void cancelDownloadFeed();
-    // Hands what the reply has received so far to the feed reader.
-    void takeFeedData(QNetworkReply *reply);
+    // Hands what the reply has received so far to the feed reader; false, with nothing handed
+    // over, once the feed would pass kMaxFeedBytes.
+    bool takeFeedData(QNetworkReply *reply);
+    // Ends the pending download and tells why (unless the check is silent).
+    void failDownload(const QString &why);
+    void failFeedTooLarge();
     bool xmlParseFeed();
     bool searchDownloadedFeedForUpdates(QString xmlTitle, QString xmlLink, QString xmlReleaseNotesLink,
                                         QString xmlPubDate, QString xmlEnclosureUrl,
                                         QString xmlEnclosureVersion, QString xmlEnclosurePlatform,
-                                        quint64 xmlEnclosureLength, QString xmlEnclosureType);
+                                        quint64 xmlEnclosureLength, QString xmlEnclosureType,
+                                        QString xmlDescription = QString());
     void showErrorDialog(QString message, bool showEvenInSilentMode);
     void showInformationDialog(QString message, bool showEvenInSilentMode);
     void showUpdaterWindowUpdatedWithCurrentUpdateProposal();
@@ -87,5 +99,7 @@ private:
     bool m_httpRequestAborted = false;
     QXmlStreamReader m_xml;
     bool m_feedHasContent = false;
+    qint64 m_feedBytes = 0;
+    QTimer *m_feedIdle;
     int m_redirections = 0;
 };

@@ -13,6 +13,7 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QIcon>
+#include <QTextDocument>
 #include <QWebFrame>
 #include <QWebPage>
 #include <QWebSettings>
@@ -72,11 +73,27 @@ bool FvUpdateWindow::UpdateWindowWithCurrentProposedUpdate()
 
     m_ui->releaseNotesWebView->stop();
     const QUrl page = downloadPage(language);
-    if (page.isEmpty())
-        qWarning() << "No download page configured for language" << language;
-    else
+    if (page.isEmpty()) {
+        qWarning() << "No download page configured for language" << language << ", the notes are shown";
+        // Nothing is fetched for the notes: they are shown as the feed gives them.
+        m_ui->releaseNotesWebView->settings()->setAttribute(QWebSettings::AutoLoadImages, false);
+        m_ui->releaseNotesWebView->setHtml(notesPage(proposal->GetDescription(), proposal->GetTitle()));
+    } else {
         m_ui->releaseNotesWebView->load(page);
+    }
     return true;
+}
+
+QString FvUpdateWindow::notesPage(const QString &description, const QString &title)
+{
+    const QString notes = description.isEmpty() ? title : description;
+    const QString body = Qt::mightBeRichText(notes)
+                             ? notes
+                             : notes.toHtmlEscaped().replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    return QStringLiteral("<html><head><meta charset=\"utf-8\"></head>"
+                          "<body style=\"background: rgb(78, 78, 78); color: rgb(235, 235, 235);"
+                          " font-family: '微软雅黑'; font-size: 9pt\">") +
+           body + QStringLiteral("</body></html>");
 }
 
 void FvUpdateWindow::languageUpdate()

@@ -10,8 +10,8 @@ class FvUpdateWindow;
 class QCloseEvent;
 
 // Offers the proposed update: install, skip this version or be reminded later. The web view
-// shows the maker's download page; every button only calls the update checker. The window
-// deletes itself when it is closed.
+// shows the maker's download page, or the offer's notes when no page is configured; every
+// button only calls the update checker. The window deletes itself when it is closed.
 class FvUpdateWindow : public QWidget
 {
     Q_OBJECT
@@ -28,6 +28,9 @@ public:
     // The download page shown for a stored language ("Config.ini" [update] "page_zh" for "zh",
     // "page_en" for every other value).
     static QUrl downloadPage(const QString &language);
+    // What the view shows without a download page: the offer's notes (its feed item's
+    // description, else its title), HTML or plain text, on the window's colours.
+    static QString notesPage(const QString &description, const QString &title);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -6,7 +6,9 @@
 #include "Server/httpserver/httplistener.h"
 #include "Server/httpserver/httpsessionstore.h"
 #include "Server/httpserver/staticfilecontroller.h"
+#include "Server/listenstate.h"
 #include "Server/requestrouter.h"
+#include "Server/webfiles.h"
 #include "UICompment/uimanager.h"
 #include "Update/fvupdater.h"
 
@@ -33,8 +35,9 @@ int main(int argc, char *argv[])
     Startup::connectMachine(manager, frontEnd, serialPort);
     frontEnd->start();
 
-    // The phone-upload web server, from "etc/webapp.ini" of the working directory.
-    auto *webSettings = new QSettings(QStringLiteral("etc/webapp.ini"), QSettings::IniFormat, &app);
+    // The phone-upload web server, from "etc/webapp.ini" of the working directory, or else of
+    // the application directory.
+    auto *webSettings = new QSettings(WebFiles::settingsFile(), QSettings::IniFormat, &app);
     webSettings->beginGroup(QStringLiteral("files"));
     RequestRouter::staticFileControler = new StaticFileController(webSettings, &app);
     qDebug()
@@ -45,7 +48,7 @@ int main(int argc, char *argv[])
     webSettings->endGroup();
     webSettings->beginGroup(QStringLiteral("listener"));
     auto *router = new RequestRouter(nullptr);
-    new HttpListener(webSettings, router, &app);
+    ListenState::record(*new HttpListener(webSettings, router, &app));
     webSettings->endGroup();
     QObject::connect(router, SIGNAL(Sig_ServerLoad(QString)), manager, SLOT(slotServerLoad(QString)));
 

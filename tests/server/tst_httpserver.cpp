@@ -11,6 +11,7 @@
 #include "Server/httpserver/httpsocket.h"
 #include "Server/requestrouter.h"
 #include "Server/uploadtoken.h"
+#include "Server/webfiles.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -39,6 +40,12 @@ void writeDocs()
     writeFile("etc/files/data.bin", "xyz");
     writeFile("etc/secret.txt", "secret");
     writeFile("etc/webapp.secret", "secret");
+    // Links: two lead out of the document's folder, one stays inside, one leads nowhere.
+    writeFile("outside.txt", "outside");
+    QFile::link(QDir("outside.txt").absolutePath(), "etc/files/out.txt");
+    QFile::link(QDir(".").absolutePath(), "etc/files/outside");
+    QFile::link("hello.txt", "etc/files/alias.txt");
+    QFile::link("nothing.txt", "etc/files/gone.txt");
 }
 
 // Connects a raw socket to the server while the event loop runs.
@@ -100,13 +107,16 @@ private slots:
     void multipartLimit();
     void requestLimitAndBrokenLine_data();
     void requestLimitAndBrokenLine();
-    void fullPoolAnswers503();
+    void fullPoolDropsIdlestHead_data();
+    void fullPoolDropsIdlestHead();
+    void requestLoggedWithoutControlCharacters();
     void slowClientTimedOut_data();
     void slowClientTimedOut();
     void bindLoggedAndFailureLogged();
     void sessionsByCookie();
     void tlsWhenBothKeysAreSet();
     void cleanupIntervalBelowOneTakesTheDefault();
+    void executableAloneServesThePhonePage();
 };
 
 void TestHttpServer::routes_data()
@@ -149,7 +159,16 @@ void TestHttpServer::routes_data()
     QTest::newRow("dd without token")
         << "/dd" << QByteArray("HTTP/1.1 403 forbidden") << QByteArray("403 forbidden");
     QTest::newRow("dd with token, no picture") << "/dd?t=" + QString::fromLatin1(UploadToken::value())
-                                               << QByteArray("HTTP/1.1 200 OK") << QByteArray();
+                                               << QByteArray("HTTP/1.1 400 bad request") << QByteArray();
+    QTest::newRow("link out of the root")
+        << "/files/out.txt" << QByteArray("HTTP/1.1 403 forbidden") << QByteArray("403 forbidden");
+    QTest::newRow("folder link out of the root")
+        << "/files/outside/outside.txt" << QByteArray("HTTP/1.1 403 forbidden")
+        << QByteArray("403 forbidden");
+    QTest::newRow("link inside the root")
+        << "/files/alias.txt" << QByteArray("HTTP/1.1 200 OK") << QByteArray("hello phone\n");
+    QTest::newRow("dangling link") << "/files/gone.txt" << QByteArray("HTTP/1.1 404 not found")
+                                   << QByteArray("404 not found");
 }
 
 void TestHttpServer::routes()
@@ -293,22 +312,31 @@ void TestHttpServer::multipartLimit()
 void TestHttpServer::requestLimitAndBrokenLine_data()
 {
     QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    const QByteArray tooLarge = HttpSocket::kEntityTooLarge, bad = HttpSocket::kBadRequest;
     QTest::newRow("body over maxRequestSize")
         << QByteArray("POST /files/hello.txt HTTP/1.1\r\nContent-Length: 2000\r\n\r\n") +
-               QByteArray(2000, 'a');
+               QByteArray(2000, 'a')
+        << tooLarge;
     QTest::newRow("headers over maxRequestSize")
-        << QByteArray("GET /files/hello.txt HTTP/1.1\r\nX-Long: ") + QByteArray(1100, 'a') + "\r\n\r\n";
-    QTest::newRow("two parts") << QByteArray("GET /files/hello.txt\r\n\r\n");
-    QTest::newRow("four parts") << QByteArray("GET /files/hello.txt HTTP/1.1 x\r\n\r\n");
-    QTest::newRow("no HTTP") << QByteArray("GET /files/hello.txt FTP/1.1\r\n\r\n");
-    QTest::newRow("bad length") << QByteArray("POST /files/hello.txt HTTP/1.1\r\nContent-Length: -5\r\n\r\n");
+        << QByteArray("GET /files/hello.txt HTTP/1.1\r\nX-Long: ") + QByteArray(1100, 'a') + "\r\n\r\n"
+        << tooLarge;
+    QTest::newRow("two parts") << QByteArray("GET /files/hello.txt\r\n\r\n") << bad;
+    QTest::newRow("four parts") << QByteArray("GET /files/hello.txt HTTP/1.1 x\r\n\r\n") << bad;
+    QTest::newRow("no HTTP") << QByteArray("GET /files/hello.txt FTP/1.1\r\n\r\n") << bad;
+    QTest::newRow("bad length") << QByteArray("POST /files/hello.txt HTTP/1.1\r\nContent-Length: -5\r\n\r\n")
+                                << bad;
+    QTest::newRow("two lengths")
+        << QByteArray("POST /files/hello.txt HTTP/1.1\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab")
+        << bad;
     QTest::newRow("chunked request body")
-        << QByteArray("POST /dd HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n");
+        << QByteArray("POST /dd HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n") << bad;
 }
 
 void TestHttpServer::requestLimitAndBrokenLine()
 {
     QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
 
     TestSupport::TestDirs dirs;
     writeDocs();
@@ -320,29 +348,90 @@ void TestHttpServer::requestLimitAndBrokenLine()
     socket.write(request);
     bool closed = false;
     const QByteArray got = readUntilClosed(socket, 5000, &closed);
-    QCOMPARE(got, HttpSocket::kEntityTooLarge);
+    QCOMPARE(got, reply);
     QVERIFY(closed);
 }
 
-void TestHttpServer::fullPoolAnswers503()
+void TestHttpServer::fullPoolDropsIdlestHead_data()
+{
+    QTest::addColumn<QList<QByteArray>>("holders"); // sent by each connection, oldest first
+    QTest::addColumn<QList<bool>>("dropped");
+    QTest::addColumn<int>("status"); // what the newcomer gets
+
+    const QByteArray idle;
+    const QByteArray served = "GET /files/hello.txt HTTP/1.1\r\nHost: x\r\n\r\n";
+    const QByteArray halfHead = "GET /files/hello.txt HTTP/1.1\r\nHost:";
+    const QByteArray inBody = "POST /files/hello.txt HTTP/1.1\r\nContent-Length: 900\r\n\r\nabc";
+    QTest::newRow("the older of two idle")
+        << QList<QByteArray>{idle, idle} << QList<bool>{true, false} << 200;
+    QTest::newRow("a half head before an idle one")
+        << QList<QByteArray>{halfHead, idle} << QList<bool>{true, false} << 200;
+    // Waiting for its next request is waiting in a head.
+    QTest::newRow("kept alive, beside a body")
+        << QList<QByteArray>{inBody, served} << QList<bool>{false, true} << 200;
+    QTest::newRow("all in their bodies")
+        << QList<QByteArray>{inBody, inBody} << QList<bool>{false, false} << 503;
+}
+
+void TestHttpServer::fullPoolDropsIdlestHead()
+{
+    QFETCH(QList<QByteArray>, holders);
+    QFETCH(QList<bool>, dropped);
+    QFETCH(int, status);
+
+    TestSupport::TestDirs dirs;
+    writeDocs();
+    writeIni({{"maxThreads", QString::number(holders.size())}});
+    Server server;
+
+    // Each holder takes a thread, one after the other.
+    QList<QTcpSocket *> sockets;
+    for (const QByteArray &bytes : holders) {
+        auto *socket = new QTcpSocket(this);
+        sockets << socket;
+        QVERIFY(connectRaw(*socket, server.port()));
+        socket->write(bytes);
+        QTest::qWait(300);
+        socket->readAll();
+    }
+
+    const Reply reply = curl({server.url("/files/hello.txt")});
+    QCOMPARE(reply.exitCode, 0);
+    QCOMPARE(reply.status(), status);
+    if (status == 503)
+        QCOMPARE(reply.raw, HttpSocket::kTooManyConnections);
+    else
+        QCOMPARE(reply.body(), QByteArray("hello phone\n"));
+    QTest::qWait(200);
+    for (int i = 0; i < sockets.size(); ++i) {
+        QCoreApplication::processEvents();
+        QCOMPARE(sockets[i]->state() != QAbstractSocket::ConnectedState, dropped[i]);
+    }
+    qDeleteAll(sockets);
+}
+
+void TestHttpServer::requestLoggedWithoutControlCharacters()
 {
     TestSupport::TestDirs dirs;
     writeDocs();
-    writeIni({{"maxThreads", "1"}});
-    Server server;
-
-    // One idle connection takes the only thread.
-    QTcpSocket holder;
-    QVERIFY(connectRaw(holder, server.port()));
-    QTest::qWait(300);
-
-    const Reply refused = curl({server.url("/files/hello.txt")});
-    QCOMPARE(refused.exitCode, 0);
-    QCOMPARE(refused.raw, HttpSocket::kTooManyConnections);
-
-    // Once the first client goes, its thread serves the next.
-    holder.disconnectFromHost();
-    QTRY_VERIFY_WITH_TIMEOUT(curl({server.url("/files/hello.txt")}).status() == 200, 5000);
+    writeIni();
+    QStringList messages;
+    {
+        LogRecorder log;
+        Server server;
+        curl({"--path-as-is", server.url("/files/x%0d%0aRequestMapper:%20forged")});
+        curl({"--globoff", "--path-as-is", server.url("/nothing%1b[2J%5c%7f")});
+        curl({"--path-as-is", server.url("/files/data%09tab.bin")});
+        messages = log.messages();
+    }
+    for (const QString &message : qAsConst(messages))
+        for (const QChar c : message)
+            QVERIFY2(c.unicode() >= 0x20 && c.unicode() != 0x7f,
+                     qPrintable(message.toUtf8().toPercentEncoding()));
+    QVERIFY2(messages.contains("RequestMapper: path=/files/x\\x0d\\x0aRequestMapper: forged"),
+             qPrintable(messages.join('\n')));
+    QVERIFY2(messages.contains("RequestMapper: path=/nothing\\x1b[2J\\x5c\\x7f"),
+             qPrintable(messages.join('\n')));
 }
 
 void TestHttpServer::slowClientTimedOut_data()
@@ -482,6 +571,37 @@ void TestHttpServer::tlsWhenBothKeysAreSet()
     QCOMPARE(reply.body(), QByteArray("hello phone\n"));
     // Plain HTTP gets no reply on that port.
     QVERIFY(curl({server.url("/files/hello.txt")}, 5000).status() != 200);
+}
+
+void TestHttpServer::executableAloneServesThePhonePage()
+{
+    TestSupport::TestDirs dirs;
+    // Nothing in the working directory: the installed files go beside the executable.
+    const QString file = WebFiles::settingsFile();
+    QCOMPARE(file, dirs.appFile("etc/webapp.ini"));
+    const QString installed = qEnvironmentVariable("PELLION_BINARY_DIR") + "/src/main/etc";
+    QCOMPARE(TestSupport::readFile(file), TestSupport::readFile(installed + "/webapp.ini"));
+    QCOMPARE(TestSupport::readFile(dirs.appFile("etc/files/upload.html")),
+             TestSupport::readFile(installed + "/files/upload.html"));
+    QVERIFY(QFileInfo(file).isWritable());
+    QCOMPARE(QSettings(file, QSettings::IniFormat).value("listener/port").toInt(), 8080);
+    QVERIFY(!QDir("etc").exists());
+
+    // Served from there (on 127.0.0.1 and a free port instead of every address and 8080).
+    QVERIFY(writeFile(file, installedIni(0)));
+    {
+        Server server(WebFiles::settingsFile());
+        const Reply page = curl({server.url("/files/upload.html")});
+        QCOMPARE(page.status(), 200);
+        QCOMPARE(page.body(), TestSupport::readFile(installed + "/files/upload.html"));
+    }
+
+    // A file that is there stays as it is; the working directory's file comes first.
+    QVERIFY(writeFile(dirs.appFile("etc/files/upload.html"), "mine"));
+    QCOMPARE(WebFiles::settingsFile(), file);
+    QCOMPARE(TestSupport::readFile(dirs.appFile("etc/files/upload.html")), QByteArray("mine"));
+    writeIni();
+    QCOMPARE(WebFiles::settingsFile(), QString("etc/webapp.ini"));
 }
 
 void TestHttpServer::cleanupIntervalBelowOneTakesTheDefault()

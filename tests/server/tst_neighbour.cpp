@@ -1,7 +1,7 @@
 // A neighbour on the network against the phone upload, with the installed "etc/webapp.ini": slow
 // bodies and headers, many connections, big uploads without the token. Each attack comes from
-// 127.0.0.2 and ends by itself after a few seconds and a bounded number of connections; a phone
-// on 127.0.0.1 (curl) uploads meanwhile and has to get its picture stored every time.
+// 127.0.0.2 (or the addresses after it) and ends by itself after a few seconds and a bounded number of
+// connections; a phone on 127.0.0.1 (curl) uploads meanwhile and has to get its picture stored every time.
 
 #include "webfixture.h"
 
@@ -34,6 +34,7 @@ bool installSettings()
 // What one attack does on each of its connections.
 struct Attack {
     int clients = 0;       // connections open at once
+    int addresses = 1;     // from 127.0.0.2 on, one after the other
     QByteArray head;       // sent as soon as a connection stands
     QByteArray trickle;    // then one byte of it per tick, over and over
     qint64 bulk = 0;       // or this many bytes as fast as the server takes them
@@ -128,7 +129,7 @@ private:
             if (c->socket->state() == QAbstractSocket::UnconnectedState)
                 ended(c);
         });
-        s->bind(kNeighbour);
+        s->bind(QHostAddress(kNeighbour.toIPv4Address() + quint32(m_made % m_attack.addresses)));
         s->connectToHost(QHostAddress::LocalHost, m_port);
     }
 
@@ -259,21 +260,26 @@ void TestNeighbour::attack_data()
     // of them may be served at once without one.
     QTest::addColumn<int>("replyWithinMs");
     QTest::addColumn<int>("held");
+    QTest::addColumn<int>("addresses");
 
     const int cap = HttpConnectionHandlerPool::kMaxThreadsPerAddress;
     // Headers, then one body byte a tick: refused from the headers, before the body.
     QTest::newRow("slow bodies without the token")
-        << 100 << uploadHead("/dd", 1000000) << QByteArray("--pellion\r\n") << qint64(0) << 1000 << 0;
+        << 100 << uploadHead("/dd", 1000000) << QByteArray("--pellion\r\n") << qint64(0) << 1000 << 0 << 1;
     // Headers one byte a tick: each holds its thread, but only a few threads.
     QTest::newRow("slow headers") << 200 << QByteArray("GET /files/upload.html HTTP/1.1\r\n")
                                   << QByteArray("X-Slow: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")
-                                  << qint64(0) << -1 << cap;
+                                  << qint64(0) << -1 << cap << 1;
     // A slow body on a route that reads none: also only a few threads.
     QTest::newRow("slow bodies elsewhere")
-        << 100 << uploadHead("/files/upload.html", 1000000) << QByteArray("x") << qint64(0) << -1 << cap;
+        << 100 << uploadHead("/files/upload.html", 1000000) << QByteArray("x") << qint64(0) << -1 << cap << 1;
     // Big uploads as fast as the server takes them: refused at once, nothing stored.
     QTest::newRow("big uploads without the token")
-        << 20 << uploadHead("/dd", 15000000) << QByteArray() << qint64(15000000) << 1000 << 0;
+        << 20 << uploadHead("/dd", 15000000) << QByteArray() << qint64(15000000) << 1000 << 0 << 1;
+    // Idle connections, as many as a browser keeps, from more addresses than there are threads
+    // for: the one idle longest makes room for the phone.
+    QTest::newRow("idle connections from 20 addresses")
+        << 20 * cap << QByteArray() << QByteArray() << qint64(0) << -1 << 100 << 20;
 }
 
 void TestNeighbour::attack()
@@ -284,6 +290,7 @@ void TestNeighbour::attack()
     QFETCH(qint64, bulk);
     QFETCH(int, replyWithinMs);
     QFETCH(int, held);
+    QFETCH(int, addresses);
 
     TestSupport::TestDirs dirs;
     TempFolder tmp;
@@ -300,6 +307,7 @@ void TestNeighbour::attack()
     attack.head = head;
     attack.trickle = trickle;
     attack.bulk = bulk;
+    attack.addresses = addresses;
     Neighbour neighbour(attack, server.port());
 
     // The disk the refused uploads take, watched all the time.

@@ -132,7 +132,7 @@ private slots:
         if (WebDriver::available()) {
             WebDriver web;
             QString why;
-            QVERIFY2(web.start(&why), qPrintable(why));
+            QVERIFY2(web.start(&why, "en-US"), qPrintable(why));
             QUrl page(address);
             page.setHost("127.0.0.1");
             page.setPort(m_port);
@@ -142,7 +142,7 @@ private slots:
             web.sendKeys(input, m_run.workFile("shoot.png"));
             web.click(web.element("#send"));
             const QString status = web.element("#status");
-            QTRY_COMPARE_WITH_TIMEOUT(web.text(status), QString("Sent. / 已发送。"), 20000);
+            QTRY_COMPARE_WITH_TIMEOUT(web.text(status), QString("Sent."), 20000);
             QTRY_COMPARE_WITH_TIMEOUT(storedUploads().size(), 2, 10000);
         } else {
             qWarning("Chromium or chromedriver is not installed: the upload page is sent by curl");

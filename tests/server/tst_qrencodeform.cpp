@@ -2,6 +2,8 @@
 // zbarimg), reloading, and the symbol kept across a language switch.
 
 #include "Common/appdir.h"
+#include "Server/httpserver/httplistener.h"
+#include "Server/listenstate.h"
 #include "Server/uploadtoken.h"
 #include "UICompment/qrencodeform.h"
 #include "UICompment/tcqrencode.h"
@@ -13,7 +15,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTranslator>
+
+#include <memory>
 
 using WebFixture::decodeQr;
 
@@ -29,6 +34,8 @@ private slots:
     void windowEncodesFirstAddress();
     void rencodeShowReloadsQrPng();
     void symbolSurvivesLanguageSwitch();
+    void serverThatCannotAnswerIsTold_data();
+    void serverThatCannotAnswerIsTold();
 
 private:
     bool m_haveZbar = false;
@@ -160,6 +167,80 @@ void TestQrencodeForm::symbolSurvivesLanguageSwitch()
     QCOMPARE(label->pixmap(Qt::ReturnByValue).size(), QSize(70, 70));
     qApp->removeTranslator(&chinese);
     qApp->removeTranslator(&english);
+}
+
+void TestQrencodeForm::serverThatCannotAnswerIsTold_data()
+{
+    QTest::addColumn<QString>("port"); // "taken", "other", "8080" or "none" (no server)
+    QTest::addColumn<QString>("chinese");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("port taken")
+        << "taken"
+        << "端口 %1 已被其他程序（或另一个 Pellion）占用：手机无法通过二维码上传图片。"
+           "请关闭该程序后重新启动 Pellion。"
+        << "Port %1 is taken by another program (or another Pellion): the phone cannot "
+           "upload through the QR code. Close that program and start Pellion again.";
+    QTest::newRow("another port")
+        << "other"
+        << "手机上传服务在端口 %1 上，不在二维码地址的端口 8080 上：手机无法通过二维码上传图片。"
+        << "The phone upload listens on port %1, not on port 8080 of the QR code's "
+           "address: the phone cannot upload through the QR code.";
+    QTest::newRow("on the QR code's port") << "8080" << QString() << QString();
+    QTest::newRow("no server yet") << "none" << QString() << QString();
+}
+
+void TestQrencodeForm::serverThatCannotAnswerIsTold()
+{
+    QFETCH(QString, port);
+    QFETCH(QString, chinese);
+    QFETCH(QString, english);
+
+    TestSupport::TestDirs dirs;
+    ListenState::clear();
+    // The window is built before the server, as at start-up, and looks again when it is shown.
+    QrencodeForm form(nullptr);
+    auto *notice = form.findChild<QLabel *>("labelNotice");
+    QVERIFY(notice);
+    QVERIFY(notice->isHidden());
+
+    QTcpServer holder;
+    quint16 asked = 0;
+    if (port == "taken") {
+        QVERIFY(holder.listen(QHostAddress::LocalHost, 0));
+        asked = holder.serverPort();
+    } else if (port == "8080") {
+        if (!holder.listen(QHostAddress::LocalHost, 8080))
+            QSKIP("port 8080 is taken on this machine");
+        holder.close();
+        asked = 8080;
+    }
+    std::unique_ptr<WebFixture::Server> server;
+    if (port != "none") {
+        WebFixture::writeIni({}, {{"port", QString::number(asked)}});
+        server = std::make_unique<WebFixture::Server>();
+        ListenState::record(*server->listener);
+    }
+    const int told = port == "taken" ? asked : server ? server->port() : 0;
+    form.rencodeShow();
+    QCOMPARE(notice->isHidden(), chinese.isEmpty());
+    QCOMPARE(notice->text(), chinese.isEmpty() ? QString() : chinese.arg(told));
+    // The window grows for the notice: the symbol stays whole.
+    auto *code = form.findChild<QLabel *>("labelCode");
+    QImage symbol(360, 360, QImage::Format_Mono);
+    symbol.fill(0);
+    QVERIFY(symbol.save(dirs.appFile("qr.png")));
+    form.rencodeShow();
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    QTRY_VERIFY(code->height() >= 360 && code->width() >= 360);
+
+    QTranslator translator;
+    QVERIFY(translator.load(":/Language/c_en.qm"));
+    qApp->installTranslator(&translator);
+    form.languageUpdate();
+    qApp->removeTranslator(&translator);
+    QCOMPARE(notice->text(), english.isEmpty() ? QString() : english.arg(told));
+    ListenState::clear();
 }
 
 PELLION_TEST_MAIN(TestQrencodeForm)

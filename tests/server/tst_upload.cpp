@@ -4,7 +4,6 @@
 #include "webfixture.h"
 
 #include "Common/appdir.h"
-#include "Common/picturelimits.h"
 #include "Server/requestrouter.h"
 #include "Server/uploadtoken.h"
 #include "testsupport.h"
@@ -13,7 +12,6 @@
 #include <QDir>
 #include <QImage>
 #include <QImageReader>
-#include <QMutex>
 #include <QRegularExpression>
 #include <QSignalSpy>
 
@@ -38,20 +36,6 @@ QStringList appFiles()
     return QDir(AppDir::path()).entryList(QDir::Files, QDir::Name);
 }
 
-// Every message logged while it lives.
-QMutex logMutex;
-QStringList *logged = nullptr;
-QtMessageHandler previousHandler = nullptr;
-void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    {
-        QMutexLocker lock(&logMutex);
-        if (logged)
-            logged->append(text);
-    }
-    previousHandler(type, context, text);
-}
-
 } // namespace
 
 class TestUpload : public QObject
@@ -68,49 +52,68 @@ private slots:
     void tokenInQueryStringAccepted();
     void tokenNeverLogged();
     void pictureThatCannotBeStoredIsNotAnnounced();
+    void fullDiskAnswers507_data();
+    void fullDiskAnswers507();
 };
 
 void TestUpload::storedByPostedName_data()
 {
     QTest::addColumn<QString>("postedName");
-    QTest::addColumn<QString>("content"); // "png", "jpg", "garbage", "huge"
+    QTest::addColumn<QString>("content"); // "png", "jpg", "garbage" or "<w>x<h> <format>"
     QTest::addColumn<QString>("storedSuffix");
     QTest::addColumn<QByteArray>("storedFormat");
+    QTest::addColumn<QSize>("storedSize");
+    QTest::addColumn<QByteArray>("statusLine");
 
+    const QSize small(40, 30);
+    const QByteArray ok = "HTTP/1.1 200 OK", kind = "HTTP/1.1 415 unsupported media type";
     QTest::newRow("JPG holding a PNG") << "a.JPG"
                                        << "png"
-                                       << "jpg" << QByteArray("jpeg");
+                                       << "jpg" << QByteArray("jpeg") << small << ok;
     QTest::newRow("jpg") << "photo.jpg"
                          << "jpg"
-                         << "jpg" << QByteArray("jpeg");
+                         << "jpg" << QByteArray("jpeg") << small << ok;
     QTest::newRow("last dot counts") << "x.png.jpg"
                                      << "png"
-                                     << "jpg" << QByteArray("jpeg");
+                                     << "jpg" << QByteArray("jpeg") << small << ok;
     QTest::newRow("png") << "b.png"
                          << "png"
-                         << "png" << QByteArray("png");
+                         << "png" << QByteArray("png") << small << ok;
     QTest::newRow("PNG holding a JPEG") << "b.PNG"
                                         << "jpg"
-                                        << "png" << QByteArray("png");
+                                        << "png" << QByteArray("png") << small << ok;
     QTest::newRow("jpeg") << "c.jpeg"
                           << "jpg"
-                          << "jpeg" << QByteArray("jpeg");
+                          << "jpeg" << QByteArray("jpeg") << small << ok;
     QTest::newRow("JPEG") << "c.JPEG"
                           << "png"
-                          << "jpeg" << QByteArray("jpeg");
-    QTest::newRow("mixed case") << "a.Jpg"
-                                << "jpg" << QString() << QByteArray();
-    QTest::newRow("gif") << "a.gif"
-                         << "png" << QString() << QByteArray();
-    QTest::newRow("no extension") << "picture"
-                                  << "png" << QString() << QByteArray();
-    QTest::newRow("not a picture") << "broken.png"
-                                   << "garbage" << QString() << QByteArray();
-    QTest::newRow("over the pixel cap") << "huge.png"
-                                        << "huge" << QString() << QByteArray();
+                          << "jpeg" << QByteArray("jpeg") << small << ok;
     QTest::newRow("path in the name") << "../../evil.png"
                                       << "png"
-                                      << "png" << QByteArray("png");
+                                      << "png" << QByteArray("png") << small << ok;
+    // A phone's photo is stored at the size it is placed at: 1000 on its longer side.
+    QTest::newRow("24-megapixel photo") << "IMG_0001.jpg"
+                                        << "6000x4000 JPEG"
+                                        << "jpg" << QByteArray("jpeg") << QSize(1000, 666) << ok;
+    QTest::newRow("50 megapixels, upright") << "shot.png"
+                                            << "5773x8660 PNG"
+                                            << "png" << QByteArray("png") << QSize(666, 1000) << ok;
+    QTest::newRow("999 pixels kept") << "a.png"
+                                     << "999x20 PNG"
+                                     << "png" << QByteArray("png") << QSize(999, 20) << ok;
+    QTest::newRow("mixed case") << "a.Jpg"
+                                << "jpg" << QString() << QByteArray() << QSize() << kind;
+    QTest::newRow("webp") << "a.webp"
+                          << "png" << QString() << QByteArray() << QSize() << kind;
+    QTest::newRow("gif") << "a.gif"
+                         << "png" << QString() << QByteArray() << QSize() << kind;
+    QTest::newRow("no extension") << "picture"
+                                  << "png" << QString() << QByteArray() << QSize() << kind;
+    QTest::newRow("not a picture") << "broken.png"
+                                   << "garbage" << QString() << QByteArray() << QSize() << kind;
+    QTest::newRow("over 50 megapixels") << "huge.png"
+                                        << "7072x7072 PNG" << QString() << QByteArray() << QSize()
+                                        << QByteArray("HTTP/1.1 413 picture too large");
 }
 
 void TestUpload::storedByPostedName()
@@ -119,31 +122,35 @@ void TestUpload::storedByPostedName()
     QFETCH(QString, content);
     QFETCH(QString, storedSuffix);
     QFETCH(QByteArray, storedFormat);
+    QFETCH(QSize, storedSize);
+    QFETCH(QByteArray, statusLine);
 
     TestSupport::TestDirs dirs;
-    writeIni();
+    writeIni({{"maxMultiPartSize", "48000000"}});
     Server server;
     QSignalSpy loaded(server.router, SIGNAL(Sig_ServerLoad(QString)));
 
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::blue);
-    if (content == "png" || content == "jpg")
+    if (content == "png" || content == "jpg") {
         writePicture("posted", picture, content == "png" ? "PNG" : "JPEG");
-    else if (content == "garbage")
+    } else if (content == "garbage") {
         TestSupport::writeFile("posted", QByteArray(5000, 'g'));
-    else {
-        // Small on disk, over the cap in pixels: refused from the header.
-        QImage huge(4001, 4000, QImage::Format_Mono);
-        huge.fill(0);
-        writePicture("posted", huge, "PNG");
-        QVERIFY(!PictureLimits::checkFile("posted"));
+    } else {
+        // A large picture, small on disk: one bit a pixel, or one flat colour.
+        const QStringList parts = content.split(QRegularExpression("[x ]"));
+        const QByteArray format = parts[2].toLatin1();
+        QImage large(parts[0].toInt(), parts[1].toInt(),
+                     format == "PNG" ? QImage::Format_Mono : QImage::Format_Grayscale8);
+        large.fill(1);
+        writePicture("posted", large, format);
     }
 
     const QStringList before = appFiles();
     const Reply reply =
         curl({"-F", QString("imgfile=@posted;filename=\"%1\"").arg(postedName), uploadUrl(server)});
     QCOMPARE(reply.exitCode, 0);
-    QCOMPARE(reply.statusLine(), QByteArray("HTTP/1.1 200 OK"));
+    QCOMPARE(reply.statusLine(), statusLine);
     QCOMPARE(reply.header("Content-Length"), QByteArray("0"));
     QCOMPARE(reply.body(), QByteArray());
 
@@ -162,7 +169,7 @@ void TestUpload::storedByPostedName()
              qPrintable(path));
     QImageReader reader(path);
     QCOMPARE(reader.format(), storedFormat);
-    QCOMPARE(reader.size(), picture.size());
+    QCOMPARE(reader.size(), storedSize);
     QCOMPARE(appFiles().size(), before.size() + 1);
 }
 
@@ -276,11 +283,7 @@ void TestUpload::tokenNeverLogged()
     TestSupport::TestDirs dirs;
     QStringList messages;
     {
-        QMutexLocker lock(&logMutex);
-        logged = &messages;
-    }
-    previousHandler = qInstallMessageHandler(recordMessage);
-    {
+        LogRecorder log;
         writeIni();
         Server server;
         QSignalSpy loaded(server.router, SIGNAL(Sig_ServerLoad(QString)));
@@ -294,11 +297,7 @@ void TestUpload::tokenNeverLogged()
         curl({"-F", "t=" + token, "-F", "imgfile=@p.png", server.url("/dd")});
         curl({server.url("/files/upload.html?t=" + token)});
         QTRY_COMPARE(loaded.count(), 2);
-    }
-    qInstallMessageHandler(previousHandler);
-    {
-        QMutexLocker lock(&logMutex);
-        logged = nullptr;
+        messages = log.messages();
     }
     QVERIFY(messages.size() > 5);
     for (const QString &message : messages)
@@ -317,25 +316,63 @@ void TestUpload::pictureThatCannotBeStoredIsNotAnnounced()
     // The application folder is gone, so the picture has nowhere to go.
     QVERIFY(QDir(dirs.app()).removeRecursively());
     QStringList messages;
+    Reply reply;
     {
-        QMutexLocker lock(&logMutex);
-        logged = &messages;
+        LogRecorder log;
+        reply = curl({"-F", "imgfile=@p.png", uploadUrl(server)});
+        QTest::qWait(200);
+        messages = log.messages();
     }
-    previousHandler = qInstallMessageHandler(recordMessage);
-    const Reply reply = curl({"-F", "imgfile=@p.png", uploadUrl(server)});
-    QTest::qWait(200);
-    qInstallMessageHandler(previousHandler);
-    {
-        QMutexLocker lock(&logMutex);
-        logged = nullptr;
-    }
-    QCOMPARE(reply.statusLine(), QByteArray("HTTP/1.1 200 OK"));
+    QCOMPARE(reply.statusLine(), QByteArray("HTTP/1.1 500 internal server error"));
+    QCOMPARE(reply.body(), QByteArray());
     QCOMPARE(loaded.count(), 0);
     QVERIFY2(
         !messages.filter(QRegularExpression("upload p.png could not be stored as .*/upload_[0-9]+\\.png"))
              .isEmpty(),
         qPrintable(messages.join('\n')));
     QVERIFY(!QDir(dirs.app()).exists());
+}
+
+void TestUpload::fullDiskAnswers507_data()
+{
+    QTest::addColumn<bool>("spoolFull"); // the temporary folder full, else the application's
+    QTest::addColumn<QByteArray>("statusLine");
+    QTest::newRow("no room for the picture") << false << QByteArray("HTTP/1.1 507 insufficient storage");
+    QTest::newRow("no room for the body") << true << QByteArray("HTTP/1.1 507 insufficient storage");
+}
+
+void TestUpload::fullDiskAnswers507()
+{
+    QFETCH(bool, spoolFull);
+    QFETCH(QByteArray, statusLine);
+
+    TestSupport::TestDirs dirs;
+    writeIni();
+    QImage picture(64, 64, QImage::Format_RGB32);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            picture.setPixel(x, y, qRgb(x * 4, y * 4, (x * y) % 256));
+    writePicture("p.png", picture, "PNG");
+    Server server;
+    QSignalSpy loaded(server.router, SIGNAL(Sig_ServerLoad(QString)));
+
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    const QString full = spoolFull ? dirs.workFile("tmp") : dirs.app();
+    FullDisk disk(full);
+    if (!disk.mounted())
+        QSKIP("a small file system cannot be mounted here (needs root)");
+    if (spoolFull)
+        qputenv("TMPDIR", full.toUtf8());
+    const Reply reply = curl({"-F", "imgfile=@p.png", uploadUrl(server)});
+    if (spoolFull && tmpBefore.isEmpty())
+        qunsetenv("TMPDIR");
+    else if (spoolFull)
+        qputenv("TMPDIR", tmpBefore);
+    QCOMPARE(reply.exitCode, 0);
+    QCOMPARE(reply.statusLine(), statusLine);
+    QTest::qWait(200);
+    QCOMPARE(loaded.count(), 0);
+    QCOMPARE(QDir(full).entryList(QDir::Files), QStringList{"filler"});
 }
 
 PELLION_TEST_MAIN(TestUpload)

@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <unistd.h>
+
 namespace WebFixture {
 
 namespace {
@@ -42,36 +44,52 @@ bool WebDriver::available()
            !QStandardPaths::findExecutable("chromedriver").isEmpty();
 }
 
-bool WebDriver::start(QString *why)
+bool WebDriver::start(QString *why, const QString &language)
 {
-    const quint16 port = freePort();
-    m_base = QString("http://127.0.0.1:%1").arg(port);
-    m_driver.start(QStandardPaths::findExecutable("chromedriver"),
-                   {QString("--port=%1").arg(port), "--allowed-ips=127.0.0.1"});
-    if (!m_driver.waitForStarted(10000)) {
-        *why = "chromedriver does not start";
-        return false;
-    }
-    QElapsedTimer timer;
-    timer.start();
-    while (!request("GET", "/status", {}).toObject().value("ready").toBool()) {
-        if (timer.elapsed() > 20000) {
-            *why = "chromedriver is not ready: " + m_lastError;
-            return false;
+    // A busy machine can be slow to start the driver, and the free port can be taken before the
+    // driver binds it (the driver then ends): a few tries, each on a port of its own.
+    bool ready = false;
+    for (int attempt = 0; attempt < 3 && !ready; ++attempt) {
+        if (m_driver.state() != QProcess::NotRunning) {
+            m_driver.kill();
+            m_driver.waitForFinished(5000);
         }
-        QTest::qWait(200);
+        const quint16 port = freePort();
+        m_base = QString("http://127.0.0.1:%1").arg(port);
+        m_driver.start(QStandardPaths::findExecutable("chromedriver"),
+                       {QString("--port=%1").arg(port), "--allowed-ips=127.0.0.1"});
+        if (!m_driver.waitForStarted(10000)) {
+            *why = "chromedriver does not start";
+            continue;
+        }
+        QElapsedTimer timer;
+        timer.start();
+        while (!(ready = request("GET", "/status", {}).toObject().value("ready").toBool()) &&
+               m_driver.state() == QProcess::Running && timer.elapsed() < 40000)
+            QTest::qWait(200);
+        if (!ready)
+            *why = "chromedriver is not ready: " + m_lastError;
     }
+    if (!ready)
+        return false;
 
-    const QJsonArray args{"--headless",
-                          "--no-sandbox",
-                          "--disable-gpu",
-                          "--disable-quic",
-                          "--no-first-run",
-                          "--disable-background-networking",
-                          "--disable-component-update",
-                          "--disable-sync",
-                          "--user-data-dir=" + m_profile.path()};
-    const QJsonObject chrome{{"binary", QStandardPaths::findExecutable("chromium")}, {"args", args}};
+    QJsonArray args{"--headless",
+                    "--disable-gpu",
+                    "--disable-quic",
+                    "--no-first-run",
+                    "--disable-background-networking",
+                    "--disable-component-update",
+                    "--disable-sync",
+                    "--user-data-dir=" + m_profile.path()};
+    // The sandbox cannot run as root, and only there is it left off.
+    if (::geteuid() == 0)
+        args.append("--no-sandbox");
+    QJsonObject chrome{{"binary", QStandardPaths::findExecutable("chromium")}, {"args", args}};
+    if (!language.isEmpty()) {
+        args.append("--lang=" + language);
+        chrome.insert("args", args);
+        chrome.insert("prefs", QJsonObject{{"intl.accept_languages", language}});
+    }
     const QJsonObject capabilities{
         {"capabilities", QJsonObject{{"alwaysMatch", QJsonObject{{"browserName", "chrome"},
                                                                  {"goog:chromeOptions", chrome}}}}}};

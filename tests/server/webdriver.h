@@ -23,7 +23,8 @@ public:
     // True when Debian's chromium and chromedriver are installed.
     static bool available();
     // Starts the driver and a browser session; false (with the reason) when either fails.
-    bool start(QString *why);
+    // language: the browser's language ("zh-CN", "en-US"), its own default when empty.
+    bool start(QString *why, const QString &language = QString());
 
     // A WebDriver command on the session ("" names the session itself); the reply's "value".
     QJsonValue call(const QByteArray &verb, const QString &path, const QJsonObject &body = {});

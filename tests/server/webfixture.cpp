@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
 #include <QProcess>
 #include <QSettings>
@@ -17,9 +18,9 @@
 
 namespace WebFixture {
 
-Server::Server()
+Server::Server(const QString &settingsFile)
 {
-    settings = new QSettings("etc/webapp.ini", QSettings::IniFormat, qApp);
+    settings = new QSettings(settingsFile, QSettings::IniFormat, qApp);
     settings->beginGroup("files");
     files = new StaticFileController(settings, qApp);
     RequestRouter::staticFileControler = files;
@@ -173,6 +174,63 @@ QByteArray installedIni(quint16 port)
     group.replace("\nport=8080", "\nport=" + QByteArray::number(port));
     group.replace("\nhost=", "\nhost=127.0.0.1");
     return ini.left(listener) + group;
+}
+
+namespace {
+
+QMutex logMutex;
+QStringList logged;
+QtMessageHandler previousHandler = nullptr;
+
+void recordMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    {
+        QMutexLocker lock(&logMutex);
+        logged.append(text);
+    }
+    previousHandler(type, context, text);
+}
+
+} // namespace
+
+LogRecorder::LogRecorder()
+{
+    QMutexLocker lock(&logMutex);
+    logged.clear();
+    previousHandler = qInstallMessageHandler(recordMessage);
+}
+
+LogRecorder::~LogRecorder()
+{
+    qInstallMessageHandler(previousHandler);
+}
+
+QStringList LogRecorder::messages() const
+{
+    QMutexLocker lock(&logMutex);
+    return logged;
+}
+
+FullDisk::FullDisk(const QString &dir) : m_dir(dir)
+{
+    QDir().mkpath(dir);
+    QProcess mount;
+    mount.start("mount", {"-t", "tmpfs", "-o", "size=16k", "tmpfs", dir});
+    m_mounted =
+        mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit && mount.exitCode() == 0;
+    if (!m_mounted)
+        return;
+    QFile filler(dir + "/filler");
+    filler.open(QIODevice::WriteOnly);
+    const QByteArray block(512, 'f');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+}
+
+FullDisk::~FullDisk()
+{
+    if (m_mounted)
+        QProcess::execute("umount", {m_dir});
 }
 
 quint16 freePort()

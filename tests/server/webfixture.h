@@ -19,7 +19,8 @@ namespace WebFixture {
 
 // The server objects as start-up builds them, from "etc/webapp.ini" of the working directory.
 struct Server {
-    Server();
+    // settingsFile: the file to build from, "etc/webapp.ini" of the working directory by default.
+    explicit Server(const QString &settingsFile = "etc/webapp.ini");
     ~Server();
     QSettings *settings = nullptr;
     StaticFileController *files = nullptr;
@@ -57,5 +58,32 @@ quint16 freePort();
 // The installed "etc/webapp.ini" (PELLION_BINARY_DIR/src/main/etc) with its listener on 127.0.0.1
 // and port; empty when it is missing or has no listener with port 8080 and a host key.
 QByteArray installedIni(quint16 port);
+
+// Records every message logged, from any thread, while it lives; one at a time.
+class LogRecorder
+{
+public:
+    LogRecorder();
+    ~LogRecorder();
+    LogRecorder(const LogRecorder &) = delete;
+    LogRecorder &operator=(const LogRecorder &) = delete;
+    QStringList messages() const;
+};
+
+// A small tmpfs mounted on a folder and filled to its last byte while it lives; mounting needs
+// root, and mounted() tells whether it worked.
+class FullDisk
+{
+public:
+    explicit FullDisk(const QString &dir);
+    ~FullDisk();
+    FullDisk(const FullDisk &) = delete;
+    FullDisk &operator=(const FullDisk &) = delete;
+    bool mounted() const { return m_mounted; }
+
+private:
+    QString m_dir;
+    bool m_mounted = false;
+};
 
 } // namespace WebFixture

@@ -1,5 +1,7 @@
 #include "pellionrun.h"
 
+#include "testsupport.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -28,6 +30,12 @@ bool PellionRun::start(const QString &executable)
     const QString copy = appFile("Pellion");
     QFile::remove(copy);
     if (!QFile::copy(executable, copy))
+        return false;
+    // The phone server of a test run listens on 127.0.0.1 and a port the system picks, unless
+    // the test gave it settings of its own.
+    if (!QFile::exists(workFile("etc/webapp.ini")) &&
+        !(QDir().mkpath(workFile("etc")) &&
+          writeFile(workFile("etc/webapp.ini"), "[listener]\nhost=127.0.0.1\nport=0\n")))
         return false;
     m_process.setWorkingDirectory(work());
     m_process.setProcessEnvironment(m_env);

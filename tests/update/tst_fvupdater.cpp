@@ -9,6 +9,8 @@
 #include "updatetest.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QNetworkReply>
 #include <QSettings>
 #include <QTranslator>
 
@@ -39,6 +41,7 @@ private slots:
     void translatedBoxes_data();
     void translatedBoxes();
     void translatedDownloadError();
+    void silentServerGivesUp();
 
 private:
     // Starts a check of `path` and waits until its downloads have ended.
@@ -90,9 +93,16 @@ void TestFvUpdater::noFeedAddress()
 {
     MessageBoxSpy spy;
     m_updater->SetFeedURL(QString());
+    // The menu entry says so; the start-up check shows nothing.
     QTest::ignoreMessage(QtCriticalMsg,
                          "Please set feed URL via setFeedURL() before calling CheckForUpdates().");
     QVERIFY(!m_updater->CheckForUpdatesNotSilent());
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.boxes().first().icon, QMessageBox::Information);
+    QCOMPARE(spy.boxes().first().text, QString("Information"));
+    QCOMPARE(spy.boxes().first().informativeText,
+             QString("No update feed is configured, so updates cannot be checked."));
+    spy.clear();
     QTest::ignoreMessage(QtCriticalMsg,
                          "Please set feed URL via setFeedURL() before calling CheckForUpdates().");
     QVERIFY(!m_updater->CheckForUpdatesSilent());
@@ -149,6 +159,16 @@ void TestFvUpdater::checkWithMessages_data()
     QTest::addColumn<QString>("text"); // offered version, or the box's message
 
     const QString none = "No updates were found.";
+    // A feed is read up to 1 MB: what is padded past it is not parsed at all.
+    const auto padded = [](const QByteArray &feed, qint64 size) {
+        return feed + "<!--" + QByteArray(int(size - feed.size() - 7), 'x') + "-->";
+    };
+    const QString tooLarge = "Feed download failed: the feed is larger than 1 MB.";
+    QTest::newRow("1 MB") << padded(document(release("2.1")), FvUpdater::kMaxFeedBytes) << "window"
+                          << "2.1";
+    QTest::newRow("a byte over 1 MB")
+        << padded(document(release("2.1")), FvUpdater::kMaxFeedBytes + 1) << "Error" << tooLarge;
+    QTest::newRow("20 MB") << padded(document(release("2.1")), 20 * 1024 * 1024) << "Error" << tooLarge;
     QTest::newRow("newer") << document(release("2.1")) << "window"
                            << "2.1";
     QTest::newRow("older") << document(release("1.9")) << "Information" << none;
@@ -436,6 +456,9 @@ void TestFvUpdater::translatedBoxes_data()
                                 << "Feed error: \"release notes\" link is empty";
     QTest::newRow("zh enclosure") << "c_zh" << badEnclosure << "错误"
                                   << "错误的链接";
+    QTest::newRow("zh too large") << "c_zh" << older + "<!--" + QByteArray(1024 * 1024, 'x') + "-->"
+                                  << "错误"
+                                  << "下载失败:更新信息超过 1 MB.";
 }
 
 void TestFvUpdater::translatedBoxes()
@@ -466,6 +489,26 @@ void TestFvUpdater::translatedDownloadError()
     QCoreApplication::removeTranslator(&chinese);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.boxes().first().informativeText, QString("下载失败:Connection refused."));
+}
+
+void TestFvUpdater::silentServerGivesUp()
+{
+    FeedServer::Answer silent;
+    silent.hold = true;
+    m_server.set("/silent.xml", silent);
+    MessageBoxSpy spy;
+    QElapsedTimer timer;
+    timer.start();
+    m_updater->SetFeedURL(m_server.url("/silent.xml").toString());
+    QVERIFY(m_updater->CheckForUpdatesNotSilent());
+    QVERIFY(QTest::qWaitFor([this] { return m_updater->findChildren<QNetworkReply *>().isEmpty(); },
+                            FvUpdater::kFeedIdleMs + 10000));
+    QVERIFY2(timer.elapsed() >= FvUpdater::kFeedIdleMs - 500, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.boxes().first().icon, QMessageBox::Critical);
+    QCOMPARE(spy.boxes().first().informativeText,
+             QString("Feed download failed: nothing came from the server for 30 seconds."));
+    QVERIFY(UpdateTest::openUpdateWindows().isEmpty());
 }
 
 PELLION_TEST_MAIN(TestFvUpdater)

@@ -38,6 +38,12 @@ bool TestStartupCheck::startPellion(QProcess &pellion, const QString &root)
     const QString exe = root + "/app/Pellion";
     if (!QFile::copy(PELLION_EXECUTABLE, exe))
         return false;
+    // The phone server listens on 127.0.0.1 and a port the system picks.
+    QDir(root).mkpath("work/etc");
+    QFile web(root + "/work/etc/webapp.ini");
+    if (!web.open(QIODevice::WriteOnly) || web.write("[listener]\nhost=127.0.0.1\nport=0\n") < 0)
+        return false;
+    web.close();
     pellion.setWorkingDirectory(root + "/work");
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");

@@ -46,6 +46,8 @@ private slots:
     void englishTexts();
     void downloadPage_data();
     void downloadPage();
+    void notesWithoutDownloadPage_data();
+    void notesWithoutDownloadPage();
     void pageLinksGoToTheBrowser();
     void installTwiceGivesOneDialog();
     void confirmOpensTheBrowser();
@@ -241,6 +243,37 @@ void TestUpdateWindows::downloadPage()
     QVERIFY(m_server.requests().contains(page));
     QFile::remove(m_dirs.appFile("Config.ini"));
     QFile::remove(m_dirs.appFile("Pellion.ini"));
+}
+
+void TestUpdateWindows::notesWithoutDownloadPage_data()
+{
+    QTest::addColumn<QByteArray>("inner"); // of the item, beside its link and enclosure
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("HTML notes") << QByteArray("<title>Pellion 2.1</title><description><![CDATA[<h2>New</h2>"
+                                              "<ul><li>Faster raster</li></ul>]]></description>")
+                                << "New\n\nFaster raster";
+    QTest::newRow("escaped HTML notes")
+        << QByteArray("<description>&lt;p&gt;Fixes &amp;amp; more&lt;/p&gt;</description>") << "Fixes & more";
+    QTest::newRow("plain notes") << QByteArray("<description>Line one\nLine two</description>")
+                                 << "Line one\nLine two";
+    QTest::newRow("only a title") << QByteArray("<title>Pellion 2.1 is out</title>") << "Pellion 2.1 is out";
+}
+
+void TestUpdateWindows::notesWithoutDownloadPage()
+{
+    QFETCH(QByteArray, inner);
+    QFETCH(QString, shown);
+    QFile::remove(m_dirs.appFile("Config.ini"));
+    m_server.setBody("/notes.xml", Feeds::document(Feeds::item(inner + "<link>http://notes.example/</link>" +
+                                                               Feeds::enclosure("2.1"))));
+    m_updater->SetFeedURL(m_server.url("/notes.xml").toString());
+    QVERIFY(m_updater->CheckForUpdatesSilent());
+    QVERIFY(UpdateTest::waitIdle(m_updater));
+    QVERIFY(window());
+    auto *view = window()->findChild<QWebView *>("releaseNotesWebView");
+    QTRY_COMPARE(view->page()->mainFrame()->toPlainText().trimmed(), shown);
+    // Nothing was fetched for the notes.
+    QCOMPARE(m_server.requests(), QStringList{"/notes.xml"});
 }
 
 void TestUpdateWindows::pageLinksGoToTheBrowser()

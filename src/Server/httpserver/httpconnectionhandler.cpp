@@ -50,15 +50,34 @@ void HttpConnectionHandler::handleConnection(qintptr socketDescriptor)
             this, [this, socketDescriptor] { handleConnection(socketDescriptor); }, Qt::QueuedConnection);
         return;
     }
+    if (m_socket) {
+        if (m_phase != Head && m_phase != Draining) {
+            // It left its head meanwhile: the newcomer gets the full pool's answer.
+            qDebug("HttpListener: too many connections");
+            auto *refused = new QTcpSocket(this);
+            if (refused->setSocketDescriptor(socketDescriptor)) {
+                connect(refused, &QTcpSocket::disconnected, refused, &QObject::deleteLater);
+                HttpSocket::refuse(refused, HttpSocket::kTooManyConnections);
+            } else {
+                delete refused;
+            }
+            --m_claims;
+            return;
+        }
+        qDebug("HttpConnectionHandler: dropped the connection idle longest in its request head");
+        dropConnection();
+    }
     m_socket = m_ssl ? new QSslSocket(this) : new QTcpSocket(this);
     if (!m_socket->setSocketDescriptor(socketDescriptor)) {
         qCritical("HttpConnectionHandler: cannot take the connection: %s",
                   qPrintable(m_socket->errorString()));
         delete m_socket;
         m_socket = nullptr;
-        m_busy = false;
+        setPhase(Idle);
+        --m_claims;
         return;
     }
+    setPhase(Head);
     connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnectionHandler::read);
     connect(m_socket, &QTcpSocket::disconnected, this, &HttpConnectionHandler::finishConnection);
     if (m_ssl) {
@@ -72,8 +91,16 @@ void HttpConnectionHandler::handleConnection(qintptr socketDescriptor)
     m_sentContinue = false;
 }
 
+void HttpConnectionHandler::setPhase(Phase phase)
+{
+    m_phase = phase;
+    m_lastInput = QDeadlineTimer::current().deadline();
+}
+
 void HttpConnectionHandler::read()
 {
+    if (m_socket && m_socket->bytesAvailable() > 0)
+        m_lastInput = QDeadlineTimer::current().deadline();
     while (m_socket && m_socket->bytesAvailable() > 0) {
         const QByteArray data = m_socket->read(64 * 1024);
         qint64 offset = 0;
@@ -89,6 +116,8 @@ void HttpConnectionHandler::read()
             }
             offset += m_request->addData(data.constData() + offset, data.size() - offset);
             const HttpRequest::RequestStatus status = m_request->getStatus();
+            if (status == HttpRequest::waitForBody || status == HttpRequest::complete)
+                m_phase = Body;
             if (!m_admitted && (status == HttpRequest::waitForBody || status == HttpRequest::complete)) {
                 if (!admit())
                     return;
@@ -110,11 +139,16 @@ void HttpConnectionHandler::read()
                 break;
             case HttpRequest::abort_size:
             case HttpRequest::abort_broken:
+            case HttpRequest::abort_storage:
                 m_readTimer->stop();
                 delete m_request;
                 m_request = nullptr;
                 disconnect(m_socket, &QTcpSocket::readyRead, this, &HttpConnectionHandler::read);
-                HttpSocket::refuse(m_socket, HttpSocket::kEntityTooLarge);
+                setPhase(Draining);
+                HttpSocket::refuse(m_socket, status == HttpRequest::abort_size ? HttpSocket::kEntityTooLarge
+                                             : status == HttpRequest::abort_broken
+                                                 ? HttpSocket::kBadRequest
+                                                 : HttpSocket::kInsufficientStorage);
                 return;
             case HttpRequest::complete:
                 m_readTimer->stop();
@@ -142,6 +176,7 @@ bool HttpConnectionHandler::admit()
     m_request = nullptr;
     if (m_socket) {
         disconnect(m_socket, &QTcpSocket::readyRead, this, &HttpConnectionHandler::read);
+        setPhase(Draining);
         HttpSocket::closeAfterReply(m_socket);
     }
     return false;
@@ -155,7 +190,10 @@ void HttpConnectionHandler::startBodyClock()
 
 void HttpConnectionHandler::serve()
 {
+    // The request is ours from here: a disconnect seen while the reply is written ends the
+    // connection, not the request being served.
     HttpRequest *request = m_request;
+    m_request = nullptr;
     HttpResponse response(m_socket, m_settings.readTimeout);
     const bool closeAsked =
         request->getHeader("Connection").toLower() == "close" || request->getVersion() == "HTTP/1.0";
@@ -166,7 +204,6 @@ void HttpConnectionHandler::serve()
     if (!response.hasSentLastPart())
         response.write(QByteArray(), true);
 
-    m_request = nullptr;
     delete request;
     if (!m_socket)
         return;
@@ -175,9 +212,12 @@ void HttpConnectionHandler::serve()
     if (closeAsked || response.header("Connection").toLower() == "close" || !framed ||
         !response.isConnected()) {
         disconnect(m_socket, &QTcpSocket::readyRead, this, &HttpConnectionHandler::read);
+        setPhase(Draining);
         m_socket->disconnectFromHost();
         return;
     }
+    // Waiting for the next request is a request head too.
+    setPhase(Head);
     m_readTimer->start(m_settings.readTimeout);
 }
 
@@ -191,13 +231,20 @@ void HttpConnectionHandler::readTimeout()
 
 void HttpConnectionHandler::finishConnection()
 {
+    if (!m_socket)
+        return;
+    dropConnection();
+}
+
+void HttpConnectionHandler::dropConnection()
+{
     m_readTimer->stop();
     delete m_request;
     m_request = nullptr;
-    if (m_socket) {
-        m_socket->disconnect(this);
-        m_socket->deleteLater();
-        m_socket = nullptr;
-    }
-    m_busy = false;
+    m_socket->disconnect(this);
+    m_socket->abort();
+    m_socket->deleteLater();
+    m_socket = nullptr;
+    setPhase(Idle);
+    --m_claims;
 }

@@ -27,24 +27,36 @@ public:
     // Closes the connection, if any, and stops the thread. Called from the thread that built it.
     ~HttpConnectionHandler() override;
 
-    bool isBusy() const { return m_busy; }
-    // Marks the handler busy with a connection from peer; the pool calls both under its lock.
+    bool isBusy() const { return m_claims > 0; }
+    // Claims the handler for a connection from peer, also one that takes the place of the
+    // connection it holds; the pool calls these under its lock.
     void setBusy(const QHostAddress &peer)
     {
         m_peer = peer;
-        m_busy = true;
+        ++m_claims;
     }
     // The peer of the connection being served; meaningful only while busy.
     QHostAddress peer() const { return m_peer; }
+    // True while the connection waits in its request head (or for its next request, or only
+    // drains after a refusal) and no other waits to take its place: it may be dropped for a new
+    // client. idleSince tells since when (QDeadlineTimer::current() in ms) nothing came from
+    // the peer.
+    bool isDroppable() const { return m_claims == 1 && (m_phase == Head || m_phase == Draining); }
+    qint64 idleSince() const { return m_lastInput; }
 
     // A body gets readTimeout from one piece to the next and, in all, readTimeout plus one
     // second for every kMinBodyRate bytes it announces.
     static constexpr qint64 kMinBodyRate = 64 * 1024;
 
-    // Serves the accepted socket; runs on the handler's thread.
+    // Serves the accepted socket; runs on the handler's thread. A connection the handler still
+    // holds is dropped for it while it is droppable; otherwise the new one is refused with 503.
     void handleConnection(qintptr socketDescriptor);
 
 private:
+    enum Phase { Idle, Head, Body, Draining };
+
+    void dropConnection();
+    void setPhase(Phase phase);
     void read();
     bool admit();
     void startBodyClock();
@@ -64,5 +76,9 @@ private:
     bool m_admitted = false;
     QDeadlineTimer m_bodyDeadline;
     QHostAddress m_peer;
-    std::atomic<bool> m_busy{false};
+    // Connections given to the handler and not yet ended: two for a moment while a new one
+    // takes the place of a droppable one.
+    std::atomic<int> m_claims{0};
+    std::atomic<int> m_phase{Idle};
+    std::atomic<qint64> m_lastInput{0};
 };

@@ -33,20 +33,28 @@ HttpConnectionHandler *HttpConnectionHandlerPool::getConnectionHandler(const QHo
 {
     QMutexLocker lock(&m_mutex);
     HttpConnectionHandler *idle = nullptr;
+    HttpConnectionHandler *idlest = nullptr;
     int held = 0;
     for (HttpConnectionHandler *handler : qAsConst(m_pool)) {
         if (!handler->isBusy()) {
             if (!idle)
                 idle = handler;
-        } else if (handler->peer() == peer) {
-            ++held;
+            continue;
         }
+        if (handler->peer() == peer)
+            ++held;
+        if (handler->isDroppable() && (!idlest || handler->idleSince() < idlest->idleSince()))
+            idlest = handler;
     }
     Refusal refusal = NoRefusal;
-    if (held >= kMaxThreadsPerAddress)
+    if (held >= kMaxThreadsPerAddress) {
         refusal = AddressFull;
-    else if (!idle && m_pool.size() >= m_settings.maxThreads)
-        refusal = PoolFull;
+    } else if (!idle && m_pool.size() >= m_settings.maxThreads) {
+        if (idlest)
+            idle = idlest;
+        else
+            refusal = PoolFull;
+    }
     if (why)
         *why = refusal;
     if (refusal != NoRefusal)

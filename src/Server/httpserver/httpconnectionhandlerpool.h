@@ -30,8 +30,10 @@ public:
     static constexpr int kMaxThreadsPerAddress = 6;
 
     enum Refusal { NoRefusal, PoolFull, AddressFull };
-    // An idle handler, now marked busy with peer, or null when all maxThreads are busy or peer
-    // already holds kMaxThreadsPerAddress of them (why says which).
+    // An idle handler, now marked busy with peer, or null when peer already holds
+    // kMaxThreadsPerAddress of them or all maxThreads are busy (why says which). When all are
+    // busy, the one whose connection has waited longest in its request head is given instead:
+    // it drops that connection for the new one.
     HttpConnectionHandler *getConnectionHandler(const QHostAddress &peer, Refusal *why = nullptr);
     int count() const;
 

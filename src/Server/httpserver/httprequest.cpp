@@ -1,5 +1,7 @@
 #include "httprequest.h"
 
+#include "httplog.h"
+
 #include <QByteArrayMatcher>
 #include <QDir>
 #include <QList>
@@ -277,14 +279,14 @@ qint64 HttpRequest::readBody(const char *data, qint64 size)
         if (!m_bodyFile->open()) {
             qWarning("HttpRequest: cannot create a temporary file for the body: %s",
                      qPrintable(m_bodyFile->errorString()));
-            m_status = abort_broken;
+            m_status = abort_storage;
             return take;
         }
     }
     if (m_bodyFile) {
         if (m_bodyFile->write(data, take) != take) {
             qWarning("HttpRequest: cannot write the body: %s", qPrintable(m_bodyFile->errorString()));
-            m_status = abort_broken;
+            m_status = abort_storage;
             return take;
         }
     } else if (!m_dropBody) {
@@ -303,7 +305,7 @@ void HttpRequest::bodyDone()
         return;
     if (m_bodyFile) {
         if (!m_bodyFile->flush()) {
-            m_status = abort_broken;
+            m_status = abort_storage;
             return;
         }
         if (m_bodyFile->size() > 0) {
@@ -319,6 +321,8 @@ void HttpRequest::bodyDone()
         }
         delete m_bodyFile;
         m_bodyFile = nullptr;
+        if (m_storageFailed)
+            m_status = abort_storage;
         return;
     }
     const QByteArray contentType = getHeader("content-type").toLower();
@@ -412,8 +416,9 @@ void HttpRequest::addPart(const QMultiMap<QByteArray, QByteArray> &headers, cons
         return;
     auto *file = new QTemporaryFile(tempTemplate());
     if (!file->open() || file->write(data, size) != size || !file->flush() || !file->seek(0)) {
-        qWarning("HttpRequest: cannot store the uploaded file of %s: %s", name.constData(),
-                 qPrintable(file->errorString()));
+        qWarning("HttpRequest: cannot store the uploaded file of %s: %s",
+                 HttpLog::printable(name).constData(), qPrintable(file->errorString()));
+        m_storageFailed = true;
         delete file;
         return;
     }

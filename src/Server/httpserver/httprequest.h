@@ -14,7 +14,17 @@
 class HttpRequest
 {
 public:
-    enum RequestStatus { waitForRequest, waitForHeader, waitForBody, complete, abort_size, abort_broken };
+    // abort_size: over a size limit; abort_broken: not a request that parses; abort_storage: the
+    // body found no room on disk.
+    enum RequestStatus {
+        waitForRequest,
+        waitForHeader,
+        waitForBody,
+        complete,
+        abort_size,
+        abort_broken,
+        abort_storage
+    };
 
     struct Limits {
         qint64 maxRequestSize = 16000;
@@ -107,4 +117,5 @@ private:
     QByteArray m_body;
     QTemporaryFile *m_bodyFile = nullptr;
     bool m_dropBody = false;
+    bool m_storageFailed = false;
 };

@@ -1,5 +1,7 @@
 #include "httprequesthandler.h"
 
+#include "httplog.h"
+
 #include "httprequest.h"
 #include "httpresponse.h"
 
@@ -16,8 +18,8 @@ bool HttpRequestHandler::admit(HttpRequest &, HttpResponse &)
 
 void HttpRequestHandler::service(HttpRequest &request, HttpResponse &response)
 {
-    qCritical("HttpRequestHandler: no handler for %s %s", request.getMethod().constData(),
-              request.getPath().constData());
+    qCritical("HttpRequestHandler: no handler for %s %s", HttpLog::printable(request.getMethod()).constData(),
+              HttpLog::printable(request.getPath()).constData());
     response.setStatus(501, "not implemented");
     response.write("501 not implemented", true);
 }

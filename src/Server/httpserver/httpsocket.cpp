@@ -12,6 +12,9 @@ const QByteArray kTooManyConnections =
     "HTTP/1.1 503 too many connections\r\nConnection: close\r\n\r\nToo many connections\r\n";
 const QByteArray kEntityTooLarge =
     "HTTP/1.1 413 entity too large\r\nConnection: close\r\n\r\n413 Entity too large\r\n";
+const QByteArray kBadRequest = "HTTP/1.1 400 bad request\r\nConnection: close\r\n\r\n400 Bad request\r\n";
+const QByteArray kInsufficientStorage =
+    "HTTP/1.1 507 insufficient storage\r\nConnection: close\r\n\r\n507 Insufficient storage\r\n";
 
 void refuse(QTcpSocket *socket, const QByteArray &reply, int lingerMs)
 {

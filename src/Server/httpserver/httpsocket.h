@@ -6,9 +6,12 @@ class QTcpSocket;
 
 namespace HttpSocket {
 
-// The 503 and 413 replies, sent as they stand.
+// The final replies of the platform itself, sent as they stand: all threads busy, a request
+// over its size limit, a request that does not parse, and a body that finds no room on disk.
 extern const QByteArray kTooManyConnections;
 extern const QByteArray kEntityTooLarge;
+extern const QByteArray kBadRequest;
+extern const QByteArray kInsufficientStorage;
 
 // Sends a final reply and closes the connection gently: our side stops sending once the reply
 // is out, and whatever the peer still sends is read and dropped until it closes (at most

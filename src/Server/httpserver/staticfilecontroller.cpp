@@ -1,5 +1,6 @@
 #include "staticfilecontroller.h"
 
+#include "httplog.h"
 #include "httprequest.h"
 #include "httpresponse.h"
 #include "httpsettings.h"
@@ -66,10 +67,15 @@ void StaticFileController::service(HttpRequest &request, HttpResponse &response)
     if (QFileInfo(m_docroot + QString::fromUtf8(path)).isDir())
         path += "/index.html";
     const QString fileName = m_docroot + QString::fromUtf8(path);
+    if (!insideRoot(fileName)) {
+        qWarning("StaticFileController: refused a link that leads out of the document root");
+        refuse(response);
+        return;
+    }
 
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (file.exists()) {
+        if (QFileInfo::exists(fileName)) {
             refuse(response);
         } else {
             response.setStatus(404, "not found");
@@ -94,6 +100,16 @@ void StaticFileController::service(HttpRequest &request, HttpResponse &response)
         response.write(piece);
     }
     response.write(QByteArray(), true);
+}
+
+bool StaticFileController::insideRoot(const QString &fileName) const
+{
+    // Resources hold no links; a missing file is answered as missing.
+    if (m_docroot.startsWith(":/") || m_docroot.startsWith("qrc://") || !QFileInfo::exists(fileName))
+        return true;
+    const QString root = QFileInfo(m_docroot).canonicalFilePath();
+    const QString file = QFileInfo(fileName).canonicalFilePath();
+    return !root.isEmpty() && file.startsWith(root + "/");
 }
 
 void StaticFileController::setCacheControl(HttpResponse &response) const
@@ -130,5 +146,6 @@ void StaticFileController::setContentType(const QString &fileName, HttpResponse 
             return;
         }
     }
-    qDebug("StaticFileController: unknown MIME type for filename '%s'", qPrintable(fileName));
+    qDebug("StaticFileController: unknown MIME type for filename '%s'",
+           HttpLog::printable(fileName.toUtf8()).constData());
 }

@@ -26,6 +26,8 @@ private:
         QString fileName;
     };
 
+    // True when the file, its links resolved, lies inside the document root.
+    bool insideRoot(const QString &fileName) const;
     void setContentType(const QString &fileName, HttpResponse &response) const;
     void setCacheControl(HttpResponse &response) const;
 
