@@ -1,12 +1,15 @@
 // From Start to the first job line on the pseudo-terminal: the canvas view is asked for the
 // engrave files of one picture, its worker makes the piece, the streamer joins the job file and
 // starts, and the engraver simulator receives "G90", "G0 X0 Y0" and then the job's first line
-// (firstline.h). The longest GUI-thread gap meanwhile is recorded.
+// (firstline.h). The longest GUI-thread gap meanwhile is recorded. Every job takes both engrave
+// roads (benchroads.h): the road of a fresh installation and the black-and-white one.
 // Run: QT_QPA_PLATFORM=offscreen ./bench/bench_start
 #include "Common/appdir.h"
 #include "Common/messagebox.h"
 #include "Common/settings.h"
 #include "FileProcessor/gcoder/jobfile.h"
+#include "UICompment/openroads.h"
+#include "benchroads.h"
 #include "benchsupport.h"
 #include "firstline.h"
 
@@ -47,7 +50,11 @@ void BM_StartToFirstLine(benchmark::State &state)
     QTemporaryDir dir;
     AppDir::setOverride(dir.path());
     QDir::setCurrent(dir.path());
-    Settings::setValue("Config.ini", "laser", "kPrint", "Carve");
+    if (!BenchRoads::place(int(state.range(1)))) {
+        state.SkipWithError("no installed settings");
+        return;
+    }
+    state.SetLabel(BenchRoads::name(int(state.range(1))));
     FirstLineRig rig;
     if (!rig.connect()) {
         state.SkipWithError("no simulator");
@@ -60,8 +67,70 @@ void BM_StartToFirstLine(benchmark::State &state)
     rig.measure(state, [&] { rig.view().getCarveFile(); });
     AppDir::setOverride(QString());
 }
-BENCHMARK(BM_StartToFirstLine)->Arg(1000)->Iterations(3)->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_StartToFirstLine)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_StartToFirstLine)
+    ->ArgsProduct({{1000}, {BenchRoads::Installed, BenchRoads::BlackAndWhite}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_StartToFirstLine)
+    ->ArgsProduct({{4000}, {BenchRoads::Installed, BenchRoads::BlackAndWhite}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+
+// A colour photo as a camera saves it (JPEG, quality 90).
+QString colourPhoto(const QString &folder, int width, int height)
+{
+    const QString path = folder + "/photo.jpg";
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 grain = 12345;
+    for (int y = 0; y < height; ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            grain = grain * 1103515245u + 12345u;
+            const int g = int(grain >> 28) - 8;
+            row[x] = qRgb(std::clamp(x * 255 / width + g, 0, 255), std::clamp(y * 255 / height + g, 0, 255),
+                          std::clamp((x + y) % 256 + g, 0, 255));
+        }
+    }
+    image.save(path, "JPG", 90);
+    return path;
+}
+
+// A photo opened as the main window opens it (fitted to the canvas, its working image decoded
+// once), then Start: the wait for the first line on each road.
+void BM_PhotoStartToFirstLine(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    AppDir::setOverride(dir.path());
+    QDir::setCurrent(dir.path());
+    if (!BenchRoads::place(int(state.range(2)))) {
+        state.SkipWithError("no installed settings");
+        return;
+    }
+    state.SetLabel(BenchRoads::name(int(state.range(2))));
+    FirstLineRig rig;
+    if (!rig.connect()) {
+        state.SkipWithError("no simulator");
+        return;
+    }
+    OpenRoads::Opening opening =
+        OpenRoads::prepare(colourPhoto(dir.path(), int(state.range(0)), int(state.range(1))));
+    if (!opening.ok() || !OpenRoads::commit(opening)) {
+        state.SkipWithError("the photo does not open");
+        return;
+    }
+    rig.view().slotRectF(opening.items.first().rect);
+    rig.view().slotOpen(opening.items.first().file);
+    rig.measure(state, [&] { rig.view().getCarveFile(); });
+    AppDir::setOverride(QString());
+}
+BENCHMARK(BM_PhotoStartToFirstLine)
+    ->ArgsProduct({{5120}, {2880}, {BenchRoads::Installed, BenchRoads::BlackAndWhite}})
+    ->ArgsProduct({{4000}, {4000}, {BenchRoads::Installed, BenchRoads::BlackAndWhite}})
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 // The streamer's part alone: joining a piece into the job file and counting its lines.
 void BM_JoinPiece(benchmark::State &state)
