@@ -14,8 +14,15 @@ public:
     // Draws through a multisampled OpenGL viewport when a valid GL context can be had, and
     // through the plain raster viewport otherwise. True for OpenGL.
     bool useOpenGLViewport();
+    // The same when the view is first shown: a GL context loads the whole graphics driver, which
+    // a window that is not shown yet does not need.
+    void useOpenGLViewportWhenShown() { m_openGLWhenShown = true; }
     bool isOpenGL() const { return m_openGL; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
 
 private:
     bool m_openGL = false;
+    bool m_openGLWhenShown = false;
 };
