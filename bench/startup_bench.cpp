@@ -4,8 +4,8 @@
 // in a process of its own (busyload.h). Each round starts a fresh process from a fresh working
 // folder; the executable's own folder keeps the settings it put there at its first start.
 // Run: xvfb-run -a ./bench/bench_startup (PELLION_BENCH_EXECUTABLE=<path> for another build)
+#include "../tests/support/busyload.h"
 #include "benchsupport.h"
-#include "busyload.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,34 +1,38 @@
 #pragma once
 
-// Other processes busy beside a benchmark: so many child processes, each spinning in a session
-// of its own at the normal priority, for as long as the object lives.
+// Other processes busy beside a benchmark or a test: so many child processes (a shell loop), each spinning in
+// a session of its own at the normal priority, for as long as the object lives.
 
 #include <QFile>
 
+#include <chrono>
 #include <csignal>
+#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
+#include <thread>
 #include <vector>
+
+extern char **environ;
 
 class BusyLoad
 {
 public:
     explicit BusyLoad(int processes)
     {
+        char shell[] = "/bin/sh", option[] = "-c", loop[] = "while :; do :; done";
+        char *argv[] = {shell, option, loop, nullptr};
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
         for (int i = 0; i < processes; ++i) {
-            const pid_t pid = fork();
-            if (pid == 0) {
-                setsid();
-                volatile unsigned long spin = 0;
-                for (;;)
-                    spin = spin + 1;
-            }
-            if (pid > 0)
+            pid_t pid = 0;
+            if (posix_spawn(&pid, shell, nullptr, &attributes, argv, environ) == 0)
                 m_pids.push_back(pid);
         }
+        posix_spawnattr_destroy(&attributes);
         // the scheduler has them running before the measure starts
         if (processes > 0)
-            usleep(300 * 1000);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     ~BusyLoad()
     {
