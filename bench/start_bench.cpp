@@ -4,6 +4,7 @@
 // (firstline.h). The longest GUI-thread gap meanwhile is recorded. Every job takes both engrave
 // roads (benchroads.h): the road of a fresh installation and the black-and-white one.
 // Run: QT_QPA_PLATFORM=offscreen ./bench/bench_start
+#include "../tests/support/busyload.h"
 #include "Common/appdir.h"
 #include "Common/messagebox.h"
 #include "Common/settings.h"
@@ -98,7 +99,8 @@ QString colourPhoto(const QString &folder, int width, int height)
 }
 
 // A photo opened as the main window opens it (fitted to the canvas, its working image decoded
-// once), then Start: the wait for the first line on each road.
+// once), then Start: the wait for the first line on each road; range 3 is the number of busy
+// processes run beside.
 void BM_PhotoStartToFirstLine(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -122,12 +124,14 @@ void BM_PhotoStartToFirstLine(benchmark::State &state)
     }
     rig.view().slotRectF(opening.items.first().rect);
     rig.view().slotOpen(opening.items.first().file);
+    BusyLoad load(int(state.range(3)));
     rig.measure(state, [&] { rig.view().getCarveFile(); });
+    state.counters["load_average"] = BusyLoad::loadAverage();
     AppDir::setOverride(QString());
 }
 BENCHMARK(BM_PhotoStartToFirstLine)
-    ->ArgsProduct({{5120}, {2880}, {BenchRoads::Installed, BenchRoads::BlackAndWhite}})
-    ->ArgsProduct({{4000}, {4000}, {BenchRoads::Installed, BenchRoads::BlackAndWhite}})
+    ->ArgsProduct({{5120}, {2880}, {BenchRoads::Installed, BenchRoads::BlackAndWhite}, {0, 8}})
+    ->ArgsProduct({{4000}, {4000}, {BenchRoads::Installed, BenchRoads::BlackAndWhite}, {0, 8}})
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();

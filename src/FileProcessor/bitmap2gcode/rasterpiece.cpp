@@ -58,6 +58,18 @@ int clampLevel(int level)
     return std::clamp(level, 0, 255);
 }
 
+// The share of the error that each neighbour takes, by the grey level judged: an eighth of it,
+// truncated toward zero.
+struct Shares {
+    int8_t of[256];
+    constexpr Shares() : of()
+    {
+        for (int g = 0; g < 256; ++g)
+            of[g] = int8_t((g >= 127 ? g - 255 : g) / 8);
+    }
+};
+constexpr Shares kShares;
+
 // One row of the diffusion, columns 1 to lastX (at least 1), on greyed rows of one byte a pixel:
 // each pixel takes an eighth of the error of (x - 2, y), (x - 1, y), (x - 1, y - 1), (x, y - 1),
 // (x + 1, y - 1) and (x, y - 2), in the order they are judged, each share clamped at once.
@@ -75,7 +87,7 @@ void diffuseRow(uint8_t *line, uint8_t *below, uint8_t *twoBelow, QRgb *colourTw
     for (int x = 1; x <= lastX; ++x) {
         const bool white = here >= 127;
         line[x] = white ? 255 : 0;
-        const int share = (white ? here - 255 : here) / 8;
+        const int share = kShares.of[here];
         here = clampLevel(next + share);
         if (x < lastX)
             next = clampLevel(line[x + 2] + share);
