@@ -3,6 +3,7 @@
 // the whole picture before it is scaled), beside the same rule read and written through the
 // non-const QImage::scanLine() at every pixel, as it was.
 #include "FileProcessor/bitmap2gcode/rasterpiece.h"
+#include "benchphoto.h"
 
 #include <QColor>
 #include <QFile>
@@ -83,19 +84,7 @@ BENCHMARK(BM_RasterPhoto1000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 QImage photo5120()
 {
-    QImage image(5120, 2880, QImage::Format_RGB32);
-    uint32_t grain = 12345;
-    for (int y = 0; y < image.height(); ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            grain = grain * 1103515245u + 12345u;
-            const int g = int(grain >> 28) - 8;
-            row[x] =
-                qRgb(std::clamp(x * 255 / image.width() + g, 0, 255),
-                     std::clamp(y * 255 / image.height() + g, 0, 255), std::clamp((x + y) % 256 + g, 0, 255));
-        }
-    }
-    return image;
+    return cameraPhoto(5120, 2880);
 }
 
 void BM_DitherPhoto5120(benchmark::State &state)

@@ -10,6 +10,7 @@
 #include "Common/settings.h"
 #include "FileProcessor/gcoder/jobfile.h"
 #include "UICompment/openroads.h"
+#include "benchphoto.h"
 #include "benchroads.h"
 #include "benchsupport.h"
 #include "firstline.h"
@@ -45,17 +46,26 @@ QString photo(const QString &folder, int side)
     return path;
 }
 
+// The folder as application and working directory and the settings of the road for one
+// benchmark; false, with the benchmark skipped, when they cannot be placed.
+bool setUp(benchmark::State &state, const QTemporaryDir &dir, int road)
+{
+    AppDir::setOverride(dir.path());
+    QDir::setCurrent(dir.path());
+    if (!BenchRoads::place(road)) {
+        state.SkipWithError("no installed settings");
+        return false;
+    }
+    state.SetLabel(BenchRoads::name(road));
+    return true;
+}
+
 void BM_StartToFirstLine(benchmark::State &state)
 {
     const int side = int(state.range(0));
     QTemporaryDir dir;
-    AppDir::setOverride(dir.path());
-    QDir::setCurrent(dir.path());
-    if (!BenchRoads::place(int(state.range(1)))) {
-        state.SkipWithError("no installed settings");
+    if (!setUp(state, dir, int(state.range(1))))
         return;
-    }
-    state.SetLabel(BenchRoads::name(int(state.range(1))));
     FirstLineRig rig;
     if (!rig.connect()) {
         state.SkipWithError("no simulator");
@@ -83,18 +93,7 @@ BENCHMARK(BM_StartToFirstLine)
 QString colourPhoto(const QString &folder, int width, int height)
 {
     const QString path = folder + "/photo.jpg";
-    QImage image(width, height, QImage::Format_RGB32);
-    quint32 grain = 12345;
-    for (int y = 0; y < height; ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            grain = grain * 1103515245u + 12345u;
-            const int g = int(grain >> 28) - 8;
-            row[x] = qRgb(std::clamp(x * 255 / width + g, 0, 255), std::clamp(y * 255 / height + g, 0, 255),
-                          std::clamp((x + y) % 256 + g, 0, 255));
-        }
-    }
-    image.save(path, "JPG", 90);
+    cameraPhoto(width, height).save(path, "JPG", 90);
     return path;
 }
 
@@ -104,13 +103,8 @@ QString colourPhoto(const QString &folder, int width, int height)
 void BM_PhotoStartToFirstLine(benchmark::State &state)
 {
     QTemporaryDir dir;
-    AppDir::setOverride(dir.path());
-    QDir::setCurrent(dir.path());
-    if (!BenchRoads::place(int(state.range(2)))) {
-        state.SkipWithError("no installed settings");
+    if (!setUp(state, dir, int(state.range(2))))
         return;
-    }
-    state.SetLabel(BenchRoads::name(int(state.range(2))));
     FirstLineRig rig;
     if (!rig.connect()) {
         state.SkipWithError("no simulator");
