@@ -53,11 +53,6 @@ QRgb addShare(QRgb pixel, int share)
                  addClamped(qBlue(pixel), share), qAlpha(pixel));
 }
 
-int clampLevel(int level)
-{
-    return std::clamp(level, 0, 255);
-}
-
 // The share of the error that each neighbour takes, by the grey level judged: an eighth of it,
 // truncated toward zero.
 struct Shares {
@@ -88,16 +83,16 @@ void diffuseRow(uint8_t *line, uint8_t *below, uint8_t *twoBelow, QRgb *colourTw
         const bool white = here >= 127;
         line[x] = white ? 255 : 0;
         const int share = kShares.of[here];
-        here = clampLevel(next + share);
+        here = addClamped(next, share);
         if (x < lastX)
-            next = clampLevel(line[x + 2] + share);
+            next = addClamped(line[x + 2], share);
         else
             colourRight = addShare(colourRight, share);
-        below[x - 1] = uint8_t(clampLevel(belowLeft + share));
-        belowLeft = clampLevel(belowHere + share);
-        belowHere = clampLevel(below[x + 1] + share);
+        below[x - 1] = uint8_t(addClamped(belowLeft, share));
+        belowLeft = addClamped(belowHere, share);
+        belowHere = addClamped(below[x + 1], share);
         if (twoBelow)
-            twoBelow[x] = uint8_t(clampLevel(twoBelow[x] + share));
+            twoBelow[x] = uint8_t(addClamped(twoBelow[x], share));
         else
             colourTwoBelow[x] = addShare(colourTwoBelow[x], share);
     }
