@@ -49,6 +49,18 @@ inline double peakMegabytes(int who = RUSAGE_SELF)
     return usage.ru_maxrss / 1024.0;
 }
 
+// The resident memory of this process now, in MB.
+inline double residentMegabytes()
+{
+    long pages = 0, resident = 0;
+    if (std::FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 // The generators log every item at debug level: only other messages are shown.
 inline void hideDebugMessages()
 {

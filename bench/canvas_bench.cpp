@@ -6,6 +6,7 @@
 #include "UICompment/renderarea/graph.h"
 #include "UICompment/renderarea/pgraphicsscene.h"
 #include "benchfolder.h"
+#include "benchroads.h"
 #include "benchsupport.h"
 
 #include <QApplication>
@@ -90,11 +91,16 @@ void BM_OpenSvg10000Paths(benchmark::State &state)
 }
 BENCHMARK(BM_OpenSvg10000Paths)->Unit(benchmark::kMillisecond);
 
-// From the request to the piece list; a 5 ms timer on the GUI thread records the longest gap
-// between its ticks.
+// From the request to the piece list on each engrave road (benchroads.h); a 5 ms timer on the
+// GUI thread records the longest gap between its ticks.
 void BM_PrepareEngrave1000(benchmark::State &state)
 {
     BenchFolder folder;
+    if (!BenchRoads::place(int(state.range(0)))) {
+        state.SkipWithError("no installed settings");
+        return;
+    }
+    state.SetLabel(BenchRoads::name(int(state.range(0))));
     const QString path = picture1000(folder);
     BD_ViewForm view;
     view.slotRect(QRect(0, 0, 1000, 1000));
@@ -117,7 +123,11 @@ void BM_PrepareEngrave1000(benchmark::State &state)
     }
     state.counters["gui_longest_gap_ms"] = double(longestGap);
 }
-BENCHMARK(BM_PrepareEngrave1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PrepareEngrave1000)
+    ->Arg(BenchRoads::Installed)
+    ->Arg(BenchRoads::BlackAndWhite)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 } // namespace
 

@@ -208,6 +208,8 @@ void cutJob(benchmark::State &state, const CanvasJob &job)
     state.counters["piece_MB"] = double(pieceBytes(pieces)) / 1e6;
     state.counters["paths"] = double(travels(pieces));
     state.counters["peak_rss_MB"] = BenchSupport::peakMegabytes();
+    // what the process keeps once the preparation has ended
+    state.counters["rss_after_MB"] = BenchSupport::residentMegabytes();
 }
 
 void BM_CutSvg(benchmark::State &state)

@@ -15,6 +15,8 @@
 #include "UICompment/renderarea/pgraphicsscene.h"
 #include "UICompment/uimanager.h"
 #include "benchfolder.h"
+#include "benchphoto.h"
+#include "benchroads.h"
 #include "benchsupport.h"
 
 #include <QApplication>
@@ -38,23 +40,11 @@ namespace {
 
 const QSize kPhoto(5120, 2880);
 
-// Smooth shades with grain, saved as a camera would (JPEG, quality 90).
+// Saved as a camera would (JPEG, quality 90).
 QString photo(const BenchFolder &folder)
 {
     const QString path = folder.file("photo.jpg");
-    QImage image(kPhoto, QImage::Format_RGB32);
-    quint32 grain = 12345;
-    for (int y = 0; y < image.height(); ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            grain = grain * 1103515245u + 12345u;
-            const int g = int(grain >> 28) - 8;
-            row[x] =
-                qRgb(std::clamp(x * 255 / image.width() + g, 0, 255),
-                     std::clamp(y * 255 / image.height() + g, 0, 255), std::clamp((x + y) % 256 + g, 0, 255));
-        }
-    }
-    image.save(path, "JPG", 90);
+    cameraPhoto(kPhoto.width(), kPhoto.height()).save(path, "JPG", 90);
     return path;
 }
 
@@ -120,11 +110,17 @@ void BM_OpenPhoto(benchmark::State &state)
 }
 BENCHMARK(BM_OpenPhoto)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
-// From the engrave request to the piece list of the opened photo; range 1 forgets what the
-// opening decoded, so that the working image is decoded again from its file, as before.
+// From the engrave request to the piece list of the opened photo; range 0 of 1 forgets what the
+// opening decoded, so that the working image is decoded again from its file, as before; range 1
+// is the engrave road (benchroads.h).
 void BM_EngraveOpenedPhoto(benchmark::State &state)
 {
     BenchFolder folder;
+    if (!BenchRoads::place(int(state.range(1)))) {
+        state.SkipWithError("no installed settings");
+        return;
+    }
+    state.SetLabel(BenchRoads::name(int(state.range(1))));
     const QString path = photo(folder);
     const bool forget = state.range(0) == 1;
     MessageBox::setHook([](const MessageBox::Shown &) {});
@@ -155,7 +151,11 @@ void BM_EngraveOpenedPhoto(benchmark::State &state)
     FileDialog::setHook(FileDialog::Hook());
     MessageBox::setHook(MessageBox::Hook());
 }
-BENCHMARK(BM_EngraveOpenedPhoto)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_EngraveOpenedPhoto)
+    ->ArgsProduct({{0, 1}, {BenchRoads::Installed, BenchRoads::BlackAndWhite}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
 
 // The road as it was: everything on the GUI thread, the pixmap at the picture's full size.
 void BM_OpenPhotoPlainOnGuiThread(benchmark::State &state)

@@ -1,6 +1,11 @@
 // Raster export of 1000 x 1000 pictures: G-code written per second and the peak memory of the run.
+// The dithered copy of a 5120 x 2880 photo (the grey road of a fresh installation makes one of
+// the whole picture before it is scaled), beside the same rule read and written through the
+// non-const QImage::scanLine() at every pixel, as it was.
 #include "FileProcessor/bitmap2gcode/rasterpiece.h"
+#include "benchphoto.h"
 
+#include <QColor>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -76,6 +81,63 @@ void BM_RasterPhoto1000(benchmark::State &state)
     exportPicture(state, photoPicture());
 }
 BENCHMARK(BM_RasterPhoto1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+QImage photo5120()
+{
+    return cameraPhoto(5120, 2880);
+}
+
+void BM_DitherPhoto5120(benchmark::State &state)
+{
+    const QImage picture = photo5120();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(RasterPiece::dither(picture).constBits());
+}
+BENCHMARK(BM_DitherPhoto5120)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The reference: every pixel through scanLine(), which looks for a detach at every call.
+QImage ditherThroughScanLine(const QImage &src)
+{
+    QImage result = src;
+    result.detach();
+    const int width = result.width(), height = result.height();
+    auto at = [&result](int x, int y) -> QRgb & { return reinterpret_cast<QRgb *>(result.scanLine(y))[x]; };
+    auto add = [](QRgb p, int s) {
+        return qRgba(std::clamp(qRed(p) + s, 0, 255), std::clamp(qGreen(p) + s, 0, 255),
+                     std::clamp(qBlue(p) + s, 0, 255), qAlpha(p));
+    };
+    for (int y = 0; y <= height - 3; ++y)
+        for (int x = 0; x <= width - 3; ++x) {
+            const int g = RasterPiece::greyLevel(at(x, y));
+            at(x, y) = qRgb(g, g, g);
+        }
+    static const int atkinson[6][2] = {{1, 0}, {2, 0}, {-1, 1}, {0, 1}, {1, 1}, {0, 2}};
+    for (int y = 0; y <= height - 4; ++y)
+        for (int x = 1; x <= width - 4; ++x) {
+            const int g = RasterPiece::greyLevel(at(x, y));
+            const bool white = g >= 127;
+            at(x, y) = white ? qRgba(255, 255, 255, 255) : qRgb(0, 0, 0);
+            const int share = (white ? g - 255 : g) / 8;
+            for (const auto &d : atkinson)
+                at(x + d[0], y + d[1]) = add(at(x + d[0], y + d[1]), share);
+        }
+    return result;
+}
+
+void BM_DitherPhoto5120ThroughScanLine(benchmark::State &state)
+{
+    const QImage picture = photo5120();
+    bool same = true;
+    for (auto _ : state) {
+        const QImage result = ditherThroughScanLine(picture);
+        state.PauseTiming();
+        same = same && result == RasterPiece::dither(picture);
+        state.ResumeTiming();
+    }
+    if (!same)
+        state.SkipWithError("the two dithered copies differ");
+}
+BENCHMARK(BM_DitherPhoto5120ThroughScanLine)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 } // namespace
 

@@ -24,14 +24,17 @@ add_library(Pellion::potrace INTERFACE IMPORTED)
 target_include_directories(Pellion::potrace INTERFACE ${POTRACE_INCLUDE_DIR})
 target_link_libraries(Pellion::potrace INTERFACE ${POTRACE_LIBRARY})
 
-# OpenCV: the small Debian packages carry no CMake package.
+# OpenCV: the small Debian packages carry no CMake package. Only the core and the drawing are
+# linked: the image codecs bring some 140 libraries into every start of the application.
 find_path(OPENCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
 add_library(Pellion::opencv INTERFACE IMPORTED)
 target_include_directories(Pellion::opencv INTERFACE ${OPENCV_INCLUDE_DIR})
-foreach(module core imgproc imgcodecs)
+foreach(module core imgproc)
   find_library(OPENCV_${module}_LIBRARY opencv_${module} REQUIRED)
   target_link_libraries(Pellion::opencv INTERFACE ${OPENCV_${module}_LIBRARY})
 endforeach()
+# For tests that compare with what OpenCV writes.
+find_library(OPENCV_imgcodecs_LIBRARY opencv_imgcodecs)
 
 # Adds the library of one folder under src/: every source, header and form below it, linked
 # to DEPS. Two libraries can share a folder: FILES names the only files one takes, EXCLUDE

@@ -35,6 +35,10 @@ private slots:
     {
         BD_ViewForm view;
         Graph *graph = view.findChild<Graph *>("graphicsView");
+        // not before the page is shown
+        QVERIFY(!graph->isOpenGL());
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
         QVERIFY(graph->isOpenGL());
         QGLWidget *gl = qobject_cast<QGLWidget *>(graph->viewport());
         QVERIFY(gl);

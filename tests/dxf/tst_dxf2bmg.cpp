@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "FileProcessor/dxf2svg/bmpfile.h"
 #include "FileProcessor/dxf2svg/creationclass.h"
 #include "FileProcessor/dxf2svg/dxf2bmg.h"
 
@@ -10,6 +11,8 @@
 #include <QImage>
 #include <QLoggingCategory>
 #include <QTemporaryFile>
+
+#include <opencv2/imgcodecs.hpp>
 
 #include <cstdio>
 #include <fcntl.h>
@@ -200,6 +203,45 @@ private slots:
         QVERIFY(isBlack(image, from.x(), from.y()));
         QVERIFY(isBlack(image, to.x(), to.y()));
         QCOMPARE(blackPixels(image), pixels);
+    }
+
+    // The bitmap is written without OpenCV's image codecs, byte for byte as they write it.
+    void bitmapBytesAsOpenCvWritesThem_data()
+    {
+        QTest::addColumn<QSize>("size");
+        // every padding of a row to whole words
+        for (const QSize size :
+             {QSize(1, 1), QSize(2, 3), QSize(3, 5), QSize(4, 2), QSize(5, 7), QSize(132, 72)})
+            QTest::addRow("%dx%d", size.width(), size.height()) << size;
+    }
+    void bitmapBytesAsOpenCvWritesThem()
+    {
+        QFETCH(QSize, size);
+        TestDirs dirs;
+        cv::Mat image(size.height(), size.width(), CV_8UC3);
+        cv::randu(image, cv::Scalar::all(0), cv::Scalar::all(256));
+        QVERIFY(BmpFile::write(image, "ours.bmp"));
+        QVERIFY(cv::imwrite("theirs.bmp", image));
+        QCOMPARE(readFile("ours.bmp"), readFile("theirs.bmp"));
+    }
+
+    void drawingBytesAsOpenCvWritesThem()
+    {
+        TestDirs dirs;
+        drawDxf(dxf(line(10, 10, 110, 60) + circle(40, 30, "12") + arc(80, 20, 15, 300, 60)));
+        const cv::Mat drawn = cv::imread("saveDXF.bmp", cv::IMREAD_UNCHANGED);
+        QCOMPARE(drawn.type(), CV_8UC3);
+        QVERIFY(cv::imwrite("theirs.bmp", drawn));
+        QCOMPARE(readFile("saveDXF.bmp"), readFile("theirs.bmp"));
+    }
+
+    void unwritableBitmapLeavesNothing()
+    {
+        TestDirs dirs;
+        const cv::Mat image(4, 4, CV_8UC3, cv::Scalar(255, 255, 255));
+        QVERIFY(!BmpFile::write(image, "no/such/folder/x.bmp"));
+        QVERIFY(!BmpFile::write(cv::Mat(4, 4, CV_8UC1), "grey.bmp"));
+        QVERIFY(!QFile::exists("grey.bmp"));
     }
 
     void circlesAndArcsAreWhollyInTheExtent()

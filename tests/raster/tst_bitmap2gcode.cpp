@@ -7,11 +7,13 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
 #include <QThread>
 
+#include <algorithm>
 #include <thread>
 
 using namespace TestSupport;
@@ -62,6 +64,55 @@ const QByteArray example = header + "G1 F3000 \nG1 X10 Y5 \n" + burn250 + // (0,
                            "G1 F3000 \nG1 X10.1 Y5.1  \n" + burn250 +     // (1, 1)
                            "G1 X10 Y5.1  \n" + burn250;                   // (0, 1)
 const QStringList examplePicture = {"#.#", "##."};
+
+// A photo-like picture with colour, grain and shades on both sides of every threshold.
+QImage grainyPhoto(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    quint32 seed = 2024;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int grain = int(seed >> 26) - 32;
+            const int shade = (x * 255 / width + y * 255 / height) / 2 + grain;
+            image.setPixel(x, y,
+                           qRgb(std::clamp(shade + 20, 0, 255), std::clamp(shade, 0, 255),
+                                std::clamp(255 - shade, 0, 255)));
+        }
+    return image;
+}
+
+// The dithering rule pixel by pixel, as plainly as it reads.
+QImage ditheredPlainly(const QImage &src)
+{
+    QImage image = src.convertToFormat(src.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+    const int w = image.width(), h = image.height();
+    auto grey = [](QRgb p) { return (11 * qRed(p) + 16 * qGreen(p) + 5 * qBlue(p)) >> 5; };
+    for (int y = 0; y <= h - 3; ++y)
+        for (int x = 0; x <= w - 3; ++x)
+            image.setPixel(x, y,
+                           qRgb(grey(image.pixel(x, y)), grey(image.pixel(x, y)), grey(image.pixel(x, y))));
+    for (int y = 0; y <= h - 4; ++y)
+        for (int x = 1; x <= w - 4; ++x) {
+            const int g = grey(image.pixel(x, y));
+            image.setPixel(x, y, g >= 127 ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+            const int share = (g >= 127 ? g - 255 : g) / 8;
+            for (const QPoint d :
+                 {QPoint(1, 0), QPoint(2, 0), QPoint(-1, 1), QPoint(0, 1), QPoint(1, 1), QPoint(0, 2)}) {
+                const QRgb p = image.pixel(x + d.x(), y + d.y());
+                image.setPixel(x + d.x(), y + d.y(),
+                               qRgba(std::clamp(qRed(p) + share, 0, 255),
+                                     std::clamp(qGreen(p) + share, 0, 255),
+                                     std::clamp(qBlue(p) + share, 0, 255), qAlpha(p)));
+            }
+        }
+    return image;
+}
+
+QByteArray sha256(const QByteArray &bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
 
 } // namespace
 
@@ -394,6 +445,69 @@ private slots:
         const QImage out = generator.GrayScalePicture(src, 0);
         QCOMPARE(out, src);
         QVERIFY(QFile::exists(dirs.appFile("dear.png")));
+    }
+
+    void ditheringFollowsTheRuleAtEverySize_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("alpha");
+        for (const QSize size : {QSize(1, 1), QSize(3, 3), QSize(4, 4), QSize(5, 4), QSize(5, 3), QSize(4, 9),
+                                 QSize(6, 5), QSize(7, 7), QSize(31, 17), QSize(64, 3), QSize(3, 64)})
+            QTest::addRow("%dx%d", size.width(), size.height()) << size << false;
+        QTest::newRow("31x17 with alpha") << QSize(31, 17) << true;
+        // large enough for the helper threads
+        QTest::newRow("1100x1000") << QSize(1100, 1000) << false;
+    }
+    void ditheringFollowsTheRuleAtEverySize()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, alpha);
+        TestDirs dirs;
+        QImage src = grainyPhoto(size.width(), size.height());
+        if (alpha) {
+            src = src.convertToFormat(QImage::Format_ARGB32);
+            for (int x = 0; x < size.width(); ++x)
+                src.setPixel(x, size.height() - 1, qRgba(250, 10, 3, x * 8));
+        }
+        Bitmap2Gcode generator(nullptr);
+        QCOMPARE(generator.GrayScalePicture(src, 0), ditheredPlainly(src));
+    }
+
+    // The bytes of the pieces and of the debug copies, as the generator has always written them.
+    void bytesOfAGrainyPhoto_data()
+    {
+        QTest::addColumn<int>("carveType");
+        QTest::addColumn<QByteArray>("piece");
+        QTest::addColumn<QByteArray>("copy");
+        QTest::newRow("plain") << 0
+                               << QByteArray(
+                                      "0ec8a2f7ec248ded6ea7e6bc3d123c8e6e6de88f0ae05541ee05d1cf544fcbd6")
+                               << QByteArray();
+        QTest::newRow("dithered")
+            << 1 << QByteArray("84bd71d1f890fcca11c64097bf60bd53e57e1252e1afacebff1cf3b33c5dae76")
+            << QByteArray("763219e83b1737d185118280cd3132b2b2e345917a66d8a394cd2264696c8804");
+    }
+    void bytesOfAGrainyPhoto()
+    {
+        QFETCH(int, carveType);
+        QFETCH(QByteArray, piece);
+        QFETCH(QByteArray, copy);
+        TestDirs dirs;
+        setLaser(carveType, 80, 6, 1, 1);
+        Settings::setValue("Pellion.ini", "mode", "unit", "mm");
+        const QByteArray written = exportPiece(grainyPhoto(263, 141), QPointF(40, 25), QPointF(211, 97));
+        QCOMPARE(sha256(written), piece);
+        if (!copy.isEmpty())
+            QCOMPARE(sha256(readFile(dirs.appFile("dear.png"))), copy);
+    }
+
+    void bytesOfTheHalftone()
+    {
+        TestDirs dirs;
+        Bitmap2Gcode generator(nullptr);
+        generator.Image2Halftone(grainyPhoto(263, 141));
+        QCOMPARE(sha256(readFile(dirs.appFile("hi.png"))),
+                 QByteArray("4a30f8ae10510d31ab068c84d43fa102ce98463f515974192a6fdb0c4b109a45"));
     }
 
     void halftoneBlocks_data()

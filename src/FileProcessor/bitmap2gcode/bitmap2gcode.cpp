@@ -18,6 +18,12 @@
 
 #include <climits>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 // A size of the item in whole pixels; anything below one pixel (or not a number) gives 0.
@@ -26,10 +32,11 @@ int pixels(double size)
     return size >= 1.0 && size < double(INT_MAX) ? int(size) : 0;
 }
 
-// A debug copy of a converted picture; nothing reads it back.
+// A debug copy of a converted picture; nothing reads it back. Written whole or not at all.
 void saveCopy(const QImage &picture, const QString &path)
 {
-    if (!picture.save(path, "PNG", 100))
+    PieceFile file(path);
+    if (!file.open() || !picture.save(file.device(), "PNG", 100) || !file.commit())
         qWarning() << "the converted picture cannot be written:" << path;
 }
 
@@ -37,6 +44,17 @@ void saveCopy(const QImage &picture, const QString &path)
 
 Bitmap2Gcode::Bitmap2Gcode(QWidget *parent) : QWidget(parent)
 {
+}
+
+Bitmap2Gcode::~Bitmap2Gcode()
+{
+    waitForCopy();
+}
+
+void Bitmap2Gcode::waitForCopy()
+{
+    if (m_copyWritten.valid())
+        m_copyWritten.get();
 }
 
 void Bitmap2Gcode::LoadImageW(QString picture)
@@ -74,10 +92,11 @@ void Bitmap2Gcode::ExportGcode(QPointF position, QPointF size, QString savepath)
         return;
     }
     const int carveType = EngraveLaser::current().whole().pictureType;
+    // (the picture is shared, not copied: nothing below changes it)
     if (carveType == EngraveLaser::Plain)
-        ExportGrayPix(m_picture.copy(), savepath);
+        ExportGrayPix(m_picture, savepath);
     else if (carveType == EngraveLaser::Dithered)
-        ExportGrayPix(GrayScalePicture(m_picture.copy(), m_grayscale), savepath);
+        ExportGrayPix(dithered(m_picture, true), savepath);
 }
 
 void Bitmap2Gcode::ExportGrayPix(QImage src, QString savefile)
@@ -129,9 +148,30 @@ void Bitmap2Gcode::ExportGrayPix(QImage src, QString savefile)
 QImage Bitmap2Gcode::GrayScalePicture(QImage src, int grayscale)
 {
     Q_UNUSED(grayscale)
+    return dithered(src, false);
+}
+
+QImage Bitmap2Gcode::dithered(const QImage &src, bool inBackground)
+{
     qDebug() << QString("format = %1").arg(int(src.format()));
     const QImage result = RasterPiece::dither(src);
-    saveCopy(result, AppDir::file("dear.png"));
+    const QString path = AppDir::file("dear.png");
+    if (!inBackground) {
+        waitForCopy();
+        saveCopy(result, path);
+        return result;
+    }
+    // The copy of a large photo takes longer to write than the piece: the job does not wait for
+    // it. Copies are written one after the other, the newest last, at a low priority.
+    m_copyWritten =
+        std::async(std::launch::async, [earlier = std::move(m_copyWritten), result, path]() mutable {
+#ifdef __linux__
+            setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+#endif
+            if (earlier.valid())
+                earlier.get();
+            saveCopy(result, path);
+        });
     return result;
 }
 

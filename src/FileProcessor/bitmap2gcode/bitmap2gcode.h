@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <future>
+
 // Raster-engraving G-code of one picture: the head visits the pixels row by row in a serpentine
 // and burns every dark pixel with a power that follows its grey level. Never shown; the job
 // preparation worker calls it on its own thread, so it creates no widget itself.
@@ -13,6 +15,8 @@ class Bitmap2Gcode : public QWidget
     Q_OBJECT
 public:
     explicit Bitmap2Gcode(QWidget *parent = nullptr);
+    // Waits for the debug copy still being written.
+    ~Bitmap2Gcode() override;
 
     void LoadImageW(QString picture);
     void LoadImageW(QString picture, int grayscale);
@@ -29,6 +33,11 @@ public:
     QString refusal() const { return m_refusal; }
 
 private:
+    // The dithered copy of a picture; its debug copy is written beside the export when
+    // inBackground is set, and at once otherwise.
+    QImage dithered(const QImage &src, bool inBackground);
+    void waitForCopy();
+
     QImage m_picture;
     QPointF m_position;
     QPointF m_size;
@@ -36,4 +45,5 @@ private:
     bool m_laserOn = false;
     QString m_loadRefusal;
     QString m_refusal;
+    std::future<void> m_copyWritten;
 };

@@ -5,11 +5,23 @@
 #include "Common/image32.h"
 #include "Common/sceneunits.h"
 
+#include <QColorSpace>
 #include <QDebug>
 #include <QIODevice>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace RasterPiece {
 
@@ -39,6 +51,91 @@ QRgb addShare(QRgb pixel, int share)
 {
     return qRgba(addClamped(qRed(pixel), share), addClamped(qGreen(pixel), share),
                  addClamped(qBlue(pixel), share), qAlpha(pixel));
+}
+
+// The share of the error that each neighbour takes, by the grey level judged: an eighth of it,
+// truncated toward zero.
+struct Shares {
+    int8_t of[256];
+    constexpr Shares() : of()
+    {
+        for (int g = 0; g < 256; ++g)
+            of[g] = int8_t((g >= 127 ? g - 255 : g) / 8);
+    }
+};
+constexpr Shares kShares;
+
+// One row of the diffusion, columns 1 to lastX (at least 1), on greyed rows of one byte a pixel:
+// each pixel takes an eighth of the error of (x - 2, y), (x - 1, y), (x - 1, y - 1), (x, y - 1),
+// (x + 1, y - 1) and (x, y - 2), in the order they are judged, each share clamped at once.
+// Outside the greyed rows lie (lastX + 2, y), colourRight, and row y + 2 when twoBelow is
+// nullptr, colourTwoBelow: pixels in their own colours.
+void diffuseRow(uint8_t *line, uint8_t *below, uint8_t *twoBelow, QRgb *colourTwoBelow, QRgb &colourRight,
+                int lastX)
+{
+    // Carried from pixel to pixel: (x, y) and (x + 1, y) with the shares of this row so far, and
+    // (x - 1, y + 1) and (x, y + 1), which take more of them.
+    int here = line[1];
+    int next = line[2];
+    int belowLeft = below[0];
+    int belowHere = below[1];
+    for (int x = 1; x <= lastX; ++x) {
+        const bool white = here >= 127;
+        line[x] = white ? 255 : 0;
+        const int share = kShares.of[here];
+        here = addClamped(next, share);
+        if (x < lastX)
+            next = addClamped(line[x + 2], share);
+        else
+            colourRight = addShare(colourRight, share);
+        below[x - 1] = uint8_t(addClamped(belowLeft, share));
+        belowLeft = addClamped(belowHere, share);
+        belowHere = addClamped(below[x + 1], share);
+        if (twoBelow)
+            twoBelow[x] = uint8_t(addClamped(twoBelow[x], share));
+        else
+            colourTwoBelow[x] = addShare(colourTwoBelow[x], share);
+    }
+    line[lastX + 1] = uint8_t(here);
+    below[lastX] = uint8_t(belowLeft);
+    below[lastX + 1] = uint8_t(belowHere);
+}
+
+// A picture of the same size, format and properties (those a saved copy carries), its pixels
+// not yet set.
+QImage copyWithoutPixels(const QImage &picture)
+{
+    QImage copy(picture.size(), picture.format());
+    if (copy.isNull())
+        return copy;
+    copy.setDotsPerMeterX(picture.dotsPerMeterX());
+    copy.setDotsPerMeterY(picture.dotsPerMeterY());
+    copy.setOffset(picture.offset());
+    copy.setDevicePixelRatio(picture.devicePixelRatio());
+    copy.setColorSpace(picture.colorSpace());
+    const QStringList keys = picture.textKeys();
+    for (const QString &key : keys)
+        copy.setText(key, picture.text(key));
+    return copy;
+}
+
+void pause()
+{
+#ifdef __SSE2__
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+
+// The helpers that grey and write back the rows of a large picture beside the calling thread,
+// which judges them: greying and writing back take about a third of the judging.
+int ditherHelpers(qint64 pixels)
+{
+    if (pixels < (qint64(1) << 20))
+        return 0;
+    const int cores = int(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 0, 2);
 }
 
 } // namespace
@@ -118,36 +215,129 @@ QImage dither(const QImage &src)
     if (src.isNull() || src.format() == QImage::Format_Mono || src.format() == QImage::Format_MonoLSB ||
         src.format() == QImage::Format_Indexed8)
         return result;
-    result = Image32::toArgbWords(result);
-    result.detach();
-    const int width = result.width();
-    const int height = result.height();
-    auto at = [&result](int x, int y) -> QRgb & { return reinterpret_cast<QRgb *>(result.scanLine(y))[x]; };
+    const QImage source = Image32::toArgbWords(src);
+    // The grey pass covers columns 0 to W - 3 of rows 0 to H - 3.
+    const int width = source.width();
+    const int greyWidth = width - 2;
+    const int greyHeight = source.height() - 2;
+    if (greyWidth <= 0 || greyHeight <= 0)
+        return source;
+    result = copyWithoutPixels(source);
+    if (result.isNull())
+        return result;
+    // Rows through one pointer taken once: scanLine() checks for a detach at every call.
+    const uchar *const sourceBits = source.constBits();
+    const qsizetype sourceStride = source.bytesPerLine();
+    auto sourceRow = [sourceBits, sourceStride](int y) {
+        return reinterpret_cast<const QRgb *>(sourceBits + y * sourceStride);
+    };
+    uchar *const bits = result.bits();
+    const qsizetype stride = result.bytesPerLine();
+    auto row = [bits, stride](int y) { return reinterpret_cast<QRgb *>(bits + y * stride); };
+    // What the grey pass leaves in its colours: the last two columns and the last two rows.
+    for (int y = 0; y < greyHeight; ++y)
+        std::copy(sourceRow(y) + greyWidth, sourceRow(y) + width, row(y) + greyWidth);
+    for (int y = greyHeight; y < source.height(); ++y)
+        std::copy(sourceRow(y), sourceRow(y) + width, row(y));
 
-    for (int y = 0; y <= height - 3; ++y)
-        for (int x = 0; x <= width - 3; ++x) {
-            const int g = greyLevel(at(x, y));
-            at(x, y) = qRgb(g, g, g);
-        }
+    // A greyed pixel keeps red, green and blue equal through every clamped share, and its grey
+    // level is that value: the greyed rows are diffused as one byte a pixel.
+    std::vector<uint8_t> grey(size_t(greyWidth) * size_t(greyHeight));
+    auto greyRow = [&](int y) { return grey.data() + size_t(y) * size_t(greyWidth); };
+    auto greyed = [&](int y) {
+        const QRgb *line = sourceRow(y);
+        uint8_t *out = greyRow(y);
+        for (int x = 0; x < greyWidth; ++x)
+            out[x] = uint8_t(greyLevel(line[x]));
+    };
+    auto writeBack = [&](int y) {
+        QRgb *line = row(y);
+        const uint8_t *in = greyRow(y);
+        for (int x = 0; x < greyWidth; ++x)
+            line[x] = qRgb(in[x], in[x], in[x]);
+    };
 
-    // The six neighbours that take an eighth of the error each.
-    static const int atkinson[6][2] = {{1, 0}, {2, 0}, {-1, 1}, {0, 1}, {1, 1}, {0, 2}};
-    for (int y = 0; y <= height - 4; ++y)
-        for (int x = 1; x <= width - 4; ++x) {
-            const int g = greyLevel(at(x, y));
-            const bool white = g >= 127;
-            at(x, y) = white ? qRgba(255, 255, 255, 255) : qRgb(0, 0, 0);
-            const int share = (white ? g - 255 : g) / 8;
-            for (const auto &d : atkinson)
-                at(x + d[0], y + d[1]) = addShare(at(x + d[0], y + d[1]), share);
+    // The rows are judged in order on this thread. Helpers grey the rows ahead of it and write
+    // back the rows behind it; every row is claimed once, by whichever thread is free, so that
+    // this thread waits only for a row that a helper is in the middle of.
+    std::unique_ptr<std::atomic<bool>[]> greyDone(new std::atomic<bool>[size_t(greyHeight)]);
+    for (int y = 0; y < greyHeight; ++y)
+        greyDone[size_t(y)].store(false, std::memory_order_relaxed);
+    std::atomic<int> nextGrey{0};
+    std::atomic<int> judged{0}; // rows 0 to judged - 1 are final
+    std::atomic<int> nextBack{0};
+    std::atomic<int> writtenBack{0};
+    auto greyNext = [&] {
+        const int y = nextGrey.fetch_add(1, std::memory_order_relaxed);
+        if (y >= greyHeight)
+            return false;
+        greyed(y);
+        greyDone[size_t(y)].store(true, std::memory_order_release);
+        return true;
+    };
+    // false when no final row is left to claim now
+    auto writeBackNext = [&] {
+        int y = nextBack.load(std::memory_order_relaxed);
+        while (y < judged.load(std::memory_order_acquire)) {
+            if (nextBack.compare_exchange_weak(y, y + 1, std::memory_order_relaxed)) {
+                writeBack(y);
+                writtenBack.fetch_add(1, std::memory_order_release);
+                return true;
+            }
         }
+        return false;
+    };
+    auto helper = [&] {
+        while (greyNext()) {
+        }
+        while (nextBack.load(std::memory_order_relaxed) < greyHeight)
+            if (!writeBackNext())
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+    auto waitUntil = [](const auto &done) {
+        for (int spin = 0; !done(); ++spin)
+            if (spin < 64)
+                pause();
+            else
+                std::this_thread::yield();
+    };
+    auto needGrey = [&](int y) {
+        // greys rows itself while the one it needs is not there
+        waitUntil([&] { return greyDone[size_t(y)].load(std::memory_order_acquire) || (greyNext(), false); });
+    };
+
+    std::vector<std::thread> helpers;
+    const int wanted = ditherHelpers(qint64(greyWidth) * greyHeight);
+    try {
+        for (int i = 0; i < wanted; ++i)
+            helpers.emplace_back(helper);
+    } catch (const std::system_error &) {
+        // fewer helpers, or none: this thread claims the rows they would have taken
+    }
+    // Thresholding reaches columns 1 to W - 4 of rows 0 to H - 4.
+    const int lastX = greyWidth - 2;
+    for (int y = 0; y < greyHeight; ++y) {
+        for (int k = y; k <= std::min(y + 2, greyHeight - 1); ++k)
+            needGrey(k);
+        if (y + 2 <= greyHeight && lastX >= 1)
+            diffuseRow(greyRow(y), greyRow(y + 1), y + 2 < greyHeight ? greyRow(y + 2) : nullptr, row(y + 2),
+                       row(y)[greyWidth], lastX);
+        judged.store(y + 1, std::memory_order_release);
+    }
+    while (writeBackNext()) {
+    }
+    waitUntil([&] { return writtenBack.load(std::memory_order_acquire) == greyHeight; });
+    for (std::thread &t : helpers)
+        t.join();
     return result;
 }
 
 QImage halftone(const QImage &src)
 {
     QImage result = Image32::toArgbWords(src);
-    result.detach();
+    uchar *const bits = result.bits();
+    const qsizetype stride = result.bytesPerLine();
+    auto row = [bits, stride](int y) { return reinterpret_cast<QRgb *>(bits + y * stride); };
     // Each pattern row is a mask of its five pixels, bit 4 the leftmost; a set bit is black.
     static const int patterns[4][5] = {
         {0x00, 0x00, 0x04, 0x00, 0x00}, // one dot
@@ -162,9 +352,9 @@ QImage halftone(const QImage &src)
         for (int bx = 0; bx + 5 <= result.width(); bx += 5) {
             int sum = 0;
             for (int y = 0; y < 5; ++y) {
-                const QRgb *row = reinterpret_cast<const QRgb *>(result.constScanLine(by + y));
+                const QRgb *line = row(by + y);
                 for (int x = 0; x < 5; ++x)
-                    sum += greyLevel(row[bx + x]);
+                    sum += greyLevel(line[bx + x]);
             }
             const int *mask = nullptr;
             if (sum >= 6275 && sum <= 6374)
@@ -182,9 +372,9 @@ QImage halftone(const QImage &src)
             if (!mask)
                 continue;
             for (int y = 0; y < 5; ++y) {
-                QRgb *row = reinterpret_cast<QRgb *>(result.scanLine(by + y));
+                QRgb *line = row(by + y);
                 for (int x = 0; x < 5; ++x)
-                    row[bx + x] = (mask[y] >> (4 - x)) & 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
+                    line[bx + x] = (mask[y] >> (4 - x)) & 1 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
             }
         }
     return result;

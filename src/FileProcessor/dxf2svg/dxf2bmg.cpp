@@ -1,12 +1,12 @@
 #include "dxf2bmg.h"
 
+#include "bmpfile.h"
 #include "dxffilter.h"
 
 #include <dl_dxf.h>
 
 #include <QDebug>
 
-#include <opencv2/imgcodecs.hpp>
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
@@ -233,7 +233,7 @@ bool Dxf2Bmg::rasterise(const std::string &path, Test_CreationClass *creation)
     cv::Mat image(int(rows), int(columns), CV_8UC3, cv::Scalar(0, 0, 0));
     drawdxfimg(&image, creation);
     cv::bitwise_xor(image, cv::Scalar(255, 255, 255, 255), image);
-    if (!cv::imwrite(outputFile, image)) {
+    if (!BmpFile::write(image, QString::fromLatin1(outputFile))) {
         refuse(QString("%1 could not be written.").arg(outputFile));
         return false;
     }

@@ -33,6 +33,8 @@ constexpr long kUnhelpedStretch = 1L << 21;
 constexpr long kLongestUnhelped = 1L << 26;
 
 constexpr auto kRelaxed = std::memory_order_relaxed;
+// Helpers judge side by side only while so many cores are idle.
+constexpr int kIdleCoresForHelpers = 2;
 // From so many paths on, reading the order back from the points after a pass costs less than
 // reversing it with them at every accepted trial.
 constexpr long kOrderFromPointsFrom = 32768;
@@ -188,7 +190,7 @@ struct PathOrdering::HelperCopy {
     std::vector<uint64_t> points;
 };
 
-PathOrdering::PathOrdering(Drand48Stream::Kernel kernel) : m_kernel(kernel)
+PathOrdering::PathOrdering(Drand48Stream::Kernel kernel, bool helpers) : m_kernel(kernel), m_helpers(helpers)
 {
 }
 
@@ -552,11 +554,16 @@ void PathOrdering::pass(std::vector<int> &order, const std::vector<float> &start
     }
     load(order, starts);
     m_orderFromPoints = pointsNameTheirPaths(order);
-    TrialPool *pool = TrialPool::instance();
+    // On a machine without an idle core the helpers cost others more than they bring: the pass
+    // is judged alone, and so are the paths written after it.
+    TrialPool *pool = m_helpers ? TrialPool::instance() : nullptr;
+    const bool coresIdle = pool && TrialPool::idleCores() >= kIdleCoresForHelpers;
+    if (!coresIdle)
+        pool = nullptr;
     const uint64_t start = random.state();
     m_trials.store(trials, kRelaxed);
     long lastAccepted = -1;
-    m_keptUp = m_aloneTrials == 0;
+    m_keptUp = m_aloneTrials == 0 && coresIdle;
     for (long i = 0; i < trials;) {
         if (pool && m_gap >= kSideBySideGap && m_aloneTrials == 0) {
             i = sideBySide(i, start, pool, order, lastAccepted);

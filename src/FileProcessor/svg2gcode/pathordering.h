@@ -28,7 +28,8 @@ class TrialPool;
 class PathOrdering
 {
 public:
-    explicit PathOrdering(Drand48Stream::Kernel kernel = Drand48Stream::fastest());
+    // Without helpers the calling thread judges every trial itself.
+    explicit PathOrdering(Drand48Stream::Kernel kernel = Drand48Stream::fastest(), bool helpers = true);
     // Waits for helpers still looking at it.
     ~PathOrdering();
     PathOrdering(const PathOrdering &) = delete;
@@ -69,6 +70,7 @@ private:
     static void helperPart(void *context, int piece, uint32_t round);
 
     const Drand48Stream::Kernel m_kernel;
+    const bool m_helpers;
     // The start point at each order position (see packPoint), as the caller changes them.
     std::unique_ptr<uint64_t[]> m_points;
     // The points as they were at the base, and the trials accepted since (the first kLogged), for

@@ -9,6 +9,9 @@
 #endif
 #ifdef __linux__
 #include <climits>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <linux/futex.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -43,7 +46,64 @@ int usableCores()
     return int(std::thread::hardware_concurrency());
 }
 
+#ifdef __linux__
+// The threads ready to run on the whole machine ("procs_running", this process's among them).
+int readyThreads()
+{
+    std::FILE *file = std::fopen("/proc/stat", "r");
+    if (!file)
+        return -1;
+    char line[256];
+    int ready = -1;
+    while (std::fgets(line, sizeof line, file))
+        if (std::sscanf(line, "procs_running %d", &ready) == 1)
+            break;
+    std::fclose(file);
+    return ready;
+}
+
+// This process's threads that are ready to run.
+int ownReadyThreads()
+{
+    DIR *tasks = opendir("/proc/self/task");
+    if (!tasks)
+        return 0;
+    int ready = 0;
+    while (const dirent *entry = readdir(tasks)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        char path[300];
+        std::snprintf(path, sizeof path, "/proc/self/task/%s/stat", entry->d_name);
+        std::FILE *file = std::fopen(path, "r");
+        if (!file)
+            continue;
+        char stat[512] = {};
+        const size_t got = std::fread(stat, 1, sizeof stat - 1, file);
+        std::fclose(file);
+        // the state follows the name, which is in parentheses
+        const char *end = std::strrchr(stat, ')');
+        if (got > 0 && end && end[1] == ' ' && end[2] == 'R')
+            ++ready;
+    }
+    closedir(tasks);
+    return ready;
+}
+#endif
+
 } // namespace
+
+int TrialPool::idleCores()
+{
+    const int cores = usableCores();
+#ifdef __linux__
+    const int ready = readyThreads();
+    if (ready < 0)
+        return cores;
+    return std::max(0, cores - std::max(0, ready - ownReadyThreads()));
+#else
+    return cores;
+#endif
+}
 
 TrialPool *TrialPool::instance()
 {

@@ -27,6 +27,10 @@ public:
     // The helpers and the caller.
     int parts() const { return int(m_threads.size()) + 1; }
 
+    // The cores this process may use that no other process's thread is ready to run on right
+    // now: where there are none, helpers only take processor time from others and bring little.
+    static int idleCores();
+
     // part(context, part, round) for each part of a round that a helper takes. The context must
     // stay valid, and everything a part reads must stay readable, until settle().
     using Part = void (*)(void *context, int part, uint32_t round);

@@ -106,7 +106,7 @@ BD_ViewForm::BD_ViewForm(QWidget *parent) : QWidget(parent), m_ui(new Ui_BD_View
             SIGNAL(Sig_PieceRefused(QString, QString)));
 
     m_pScene = new PGraphicsScene(nullptr);
-    m_ui->graphicsView->useOpenGLViewport();
+    m_ui->graphicsView->useOpenGLViewportWhenShown();
     m_ui->graphicsView->setScene(m_pScene);
     // The canvas is shown from its rulers on, also when it is smaller than the view.
     m_ui->graphicsView->setAlignment(Qt::AlignLeft | Qt::AlignTop);

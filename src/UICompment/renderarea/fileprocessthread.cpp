@@ -12,10 +12,23 @@
 #include <QFile>
 #include <QLoggingCategory>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 // Lines per item prepared: off unless asked for ("pellion.cut.items.debug=true").
 Q_LOGGING_CATEGORY(lcItems, "pellion.cut.items", QtInfoMsg)
 
 namespace {
+// What the preparation freed goes back to the system: the heap keeps large freed stretches
+// otherwise, hundreds of MB after a traced photo.
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
+
 void logItem(const char *list, const CanvasJobItem &item, int count)
 {
     qCDebug(lcItems) << list << "filename:" << item.file;
@@ -109,6 +122,7 @@ void FileProcessThread::slotCuttingFile(CanvasJob job)
         QFile::remove("out.svg");
     }
     emit Sig_CombinePrint(fileList);
+    returnFreedMemory();
 }
 
 void FileProcessThread::slotCarveFile(CanvasJob job)
@@ -128,4 +142,5 @@ void FileProcessThread::slotCarveFile(CanvasJob job)
         fileList << piece;
     }
     emit Sig_CombinePrint(fileList);
+    returnFreedMemory();
 }

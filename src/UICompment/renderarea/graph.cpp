@@ -50,6 +50,15 @@ void Graph::setDrag(QGraphicsView::DragMode mode)
     setDragMode(mode);
 }
 
+void Graph::showEvent(QShowEvent *event)
+{
+    if (m_openGLWhenShown) {
+        m_openGLWhenShown = false;
+        useOpenGLViewport();
+    }
+    QGraphicsView::showEvent(event);
+}
+
 bool Graph::useOpenGLViewport()
 {
     m_openGL = false;

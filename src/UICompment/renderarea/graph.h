@@ -14,6 +14,9 @@ public:
     // Draws through a multisampled OpenGL viewport when a valid GL context can be had, and
     // through the plain raster viewport otherwise. True for OpenGL.
     bool useOpenGLViewport();
+    // The same when the view is first shown: a GL context loads the whole graphics driver, which
+    // a window that is not shown yet does not need.
+    void useOpenGLViewportWhenShown() { m_openGLWhenShown = true; }
     bool isOpenGL() const { return m_openGL; }
     // Scrolls to the scene's top-left corner, where the rulers begin.
     void showOrigin();
@@ -24,6 +27,10 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     bool m_openGL = false;
+    bool m_openGLWhenShown = false;
 };
