@@ -41,6 +41,10 @@ void Graph::resizeEvent(QResizeEvent *event)
 
 void Graph::showEvent(QShowEvent *event)
 {
+    if (m_openGLWhenShown) {
+        m_openGLWhenShown = false;
+        useOpenGLViewport();
+    }
     QGraphicsView::showEvent(event);
     showOrigin();
 }
@@ -50,14 +54,6 @@ void Graph::setDrag(QGraphicsView::DragMode mode)
     setDragMode(mode);
 }
 
-void Graph::showEvent(QShowEvent *event)
-{
-    if (m_openGLWhenShown) {
-        m_openGLWhenShown = false;
-        useOpenGLViewport();
-    }
-    QGraphicsView::showEvent(event);
-}
 
 bool Graph::useOpenGLViewport()
 {

@@ -27,9 +27,6 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     bool m_openGL = false;
     bool m_openGLWhenShown = false;
