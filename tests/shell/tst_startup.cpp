@@ -42,6 +42,12 @@ void TestStartup::firstPageShowsAndStaysUp()
     QVERIFY(QDir(tmp.path()).mkpath("work"));
     const QString exe = tmp.path() + "/app/Pellion";
     QVERIFY(QFile::copy(PELLION_EXECUTABLE, exe));
+    // The phone server's settings stay those start-up writes, but on 127.0.0.1 and a free port.
+    QVERIFY(QDir(tmp.path()).mkpath("app/etc"));
+    QFile web(tmp.path() + "/app/etc/webapp.ini");
+    QVERIFY(web.open(QIODevice::WriteOnly));
+    QVERIFY(web.write("[listener]\nhost=127.0.0.1\nport=0\n") > 0);
+    web.close();
 
     QProcess pellion;
     pellion.setWorkingDirectory(tmp.path() + "/work");
