@@ -172,7 +172,7 @@ void TestFrontEnd::jobOfNoPassIsRefused()
 {
     StreamRig rig;
     QVERIFY(rig.connect());
-    QSignalSpy refused(&rig.fe, SIGNAL(Sig_Refused(QString, bool)));
+    QSignalSpy refused(&rig.fe, SIGNAL(Sig_Refused(QString, int, int, QString, quint64)));
     const int notices = rig.boxes.count();
     // A cut with a material that has no passes: the job file holds only ";end", and nothing of
     // it reaches the machine, not even the park.
@@ -180,9 +180,10 @@ void TestFrontEnd::jobOfNoPassIsRefused()
     rig.startJob(kThreeMoves, "Cut", "printsvg_0.gcode");
     QCOMPARE(TestSupport::readFile(rig.dirs.appFile("show.gcode")), QByteArray(";end\n"));
     QCOMPARE(refused.count(), 1);
-    QCOMPARE(refused.at(0), (QList<QVariant>{"start", false}));
-    QCOMPARE(rig.boxes.count(), notices + 1);
-    QVERIFY(rig.boxes.boxes().last().text.contains("nothing to engrave"));
+    QCOMPARE(refused.at(0).at(0).toString(), QString("start"));
+    QCOMPARE(refused.at(0).at(1).toInt(), int(FrontEnd::Refusal::NothingToBurn));
+    // The window that asked tells of it, not the streamer.
+    QCOMPARE(rig.boxes.count(), notices);
     QCOMPARE(rig.progress.count(), 0);
     QVERIFY(rig.reply("oMG\n"));
     QVERIFY(rig.wireIs(""));

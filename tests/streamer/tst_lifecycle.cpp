@@ -22,9 +22,9 @@ struct LifeRig {
     TestSupport::MessageBoxSpy boxes;
     CPSerialPort window;
     FrontEnd fe{nullptr, &window};
-    QSignalSpy refused{&fe, SIGNAL(Sig_Refused(QString, bool))};
-    QSignalSpy states{&fe, SIGNAL(Sig_State(int))};
-    QSignalSpy stops{&fe, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64))};
+    QSignalSpy refused{&fe, SIGNAL(Sig_Refused(QString, int, int, QString, quint64))};
+    QSignalSpy states{&fe, SIGNAL(Sig_State(int, int))};
+    QSignalSpy stops{&fe, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64, int))};
     QByteArray wire;
     QList<QByteArray> sent;
 
@@ -273,7 +273,8 @@ void TestLifecycle::transitionTable()
     QCOMPARE(rig.fe.state(), want.to);
     if (want.refusal) {
         QCOMPARE(rig.refused.count(), 1);
-        QCOMPARE(rig.refused.at(0), (QList<QVariant>{want.refusal, true}));
+        QCOMPARE(rig.refused.at(0).at(0).toString(), QString(want.refusal));
+        QCOMPARE(rig.refused.at(0).at(1).toInt(), int(FrontEnd::Refusal::Busy));
     } else {
         QCOMPARE(rig.refused.count(), 0);
     }
