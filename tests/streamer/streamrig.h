@@ -16,6 +16,23 @@ inline bool waitForStart(const FrontEnd &fe, int timeoutMs = 20000)
     return SimulatorClient::runUntil([&fe]() { return fe.state() != FrontEnd::State::Combining; }, timeoutMs);
 }
 
+// The streamer's clock held by a test: no timer runs, and time passes by step() alone.
+struct SteppedClock {
+    FrontEnd &fe;
+    qint64 now = 0;
+
+    explicit SteppedClock(FrontEnd &streamer) : fe(streamer)
+    {
+        fe.setClock([this]() { return now; });
+    }
+    // The time passes, and the streamer sees what it brings.
+    void step(qint64 ms)
+    {
+        now += ms;
+        fe.tick();
+    }
+};
+
 // What every job sends before its lines, and a small job of three moves.
 const QByteArray kStart = "G90\nG0 X0 Y0\n";
 const QByteArray kThreeMoves = "G1 X1\nG1 X2\nG1 X3\n";

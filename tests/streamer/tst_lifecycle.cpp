@@ -431,6 +431,7 @@ void TestLifecycle::junkNeverAddsLinesInFlight()
     QFETCH(bool, junkAnswers);
     QFETCH(int, maxInFlight);
     LifeRig rig;
+    SteppedClock time(rig.fe);
     const int lines = 3000;
     QVERIFY(rig.job(jobOf(lines)));
     int answered = 0;
@@ -442,7 +443,8 @@ void TestLifecycle::junkNeverAddsLinesInFlight()
         const int waiting = rig.sent.size() - answered;
         worst = std::max(worst, waiting);
         if (waiting == 0) {
-            SimulatorClient::settle(5);
+            // A refused line waits for a quiet.
+            time.step(LinePacer::kMaxQuietMs);
             continue;
         }
         ++answered;
@@ -474,14 +476,18 @@ void TestLifecycle::junkNeverAddsLinesInFlight()
 void TestLifecycle::silentMachineStopsTheJob()
 {
     LifeRig rig;
+    SteppedClock time(rig.fe);
     rig.fe.setWatchdog(1.0, 300);
     QVERIFY(rig.job("M4 P239\n" + jobOf(100).replace("\n", " F60000\n")));
     rig.ack(60);
     QCOMPARE(rig.fe.state(), S::Streaming);
-    QElapsedTimer clock;
-    clock.start();
-    QVERIFY(SimulatorClient::runUntil([&rig]() { return rig.fe.state() == S::Idle; }, 5000));
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    // The last lines take a few milliseconds: the margin is about 300 ms.
+    time.step(250);
+    QCOMPARE(rig.fe.state(), S::Streaming);
+    QCOMPARE(rig.stops.count(), 0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no answer for 500 ms"));
+    time.step(250);
+    QCOMPARE(rig.fe.state(), S::Idle);
     QVERIFY(rig.wire.endsWith("\nM4 P0\n"));
     QCOMPARE(rig.stops.count(), 1);
     QCOMPARE(rig.stops.at(0).at(0).toInt(), int(FrontEnd::Stop::Silent));
@@ -497,16 +503,17 @@ void TestLifecycle::silentMachineStopsTheJob()
 void TestLifecycle::longSlowMoveIsNotCutShort()
 {
     LifeRig rig;
+    SteppedClock time(rig.fe);
     rig.fe.setWatchdog(1.0, 300);
     // Forty short moves leave the unknown start out of the watchdog's window, then 10 mm at
     // 300 mm/min: 2 s.
     QVERIFY(rig.job(jobOf(40).replace("\n", " F60000\n") + "G1 X10 Y0 F300\nG1 X11 Y0\nG1 X12 Y0\n"));
     rig.ack(41);
     QVERIFY(rig.sent.contains("G1 X10 Y0 F300\n"));
-    SimulatorClient::settle(1500);
+    time.step(1500);
     QCOMPARE(rig.fe.state(), S::Streaming);
     rig.ack();
-    SimulatorClient::settle(1000);
+    time.step(1000);
     QCOMPARE(rig.fe.state(), S::Streaming);
     QCOMPARE(rig.stops.count(), 0);
     rig.ack(5);

@@ -224,6 +224,10 @@ void FrontEnd::setWatchdog(double factor, int slackMs)
 void FrontEnd::setClock(LinePacer::Clock clock)
 {
     m_pacer.setClock(std::move(clock));
+    // Time passes by tick() alone now.
+    m_stepped = true;
+    m_watchTimer->stop();
+    m_quietTimer->stop();
 }
 
 void FrontEnd::tick()
@@ -281,10 +285,14 @@ void FrontEnd::setState(State next)
     if (next == State::Idle)
         m_owner = Origin::None;
     const bool watched = next == State::Starting || next == State::Streaming || next == State::Previewing;
-    if (watched && !m_watchTimer->isActive()) {
+    // The watchdog counts from the moment a job or preview goes (again).
+    if (watched && !m_watching)
         m_pacer.restartWatch();
-        m_watchTimer->start();
-    } else if (!watched) {
+    m_watching = watched;
+    if (watched && !m_stepped) {
+        if (!m_watchTimer->isActive())
+            m_watchTimer->start();
+    } else {
         m_watchTimer->stop();
     }
     emit Sig_State(int(next), int(m_owner));
@@ -471,7 +479,7 @@ void FrontEnd::pump()
 void FrontEnd::armQuiet()
 {
     const qint64 due = m_pacer.quietDue();
-    if (due < 0) {
+    if (due < 0 || m_stepped) {
         m_quietTimer->stop();
         return;
     }

@@ -135,7 +135,8 @@ public:
 
     // The watchdog's margin, for tests: factor times the lines' time plus slack.
     void setWatchdog(double factor, int slackMs);
-    // The clock that the pacing and the watchdog read, for tests (milliseconds).
+    // The clock that the pacing and the watchdog read, for tests (milliseconds). From then on
+    // no timer runs: time passes only when the test calls tick().
     void setClock(LinePacer::Clock clock);
     const LinePacer &pacer() const { return m_pacer; }
 
@@ -276,9 +277,12 @@ private:
     // A beam line with power went out and nothing switched it off.
     bool m_beamOn = false;
     LinePacer m_pacer;
-    // The watchdog's tick and the end of a quiet.
+    // The watchdog's tick and the end of a quiet; neither runs once a test steps the clock.
     QTimer *m_watchTimer;
     QTimer *m_quietTimer;
+    bool m_stepped = false;
+    // A job or preview goes: the watchdog counts.
+    bool m_watching = false;
     Motion m_motion;
     double m_watchFactor = kWatchFactor;
     int m_watchSlackMs = kWatchSlackMs;
