@@ -49,6 +49,7 @@ struct StreamRig {
     QSignalSpy progress{&fe, SIGNAL(Sig_ProcessBar(bool, quint64))};
     QSignalSpy connection{&fe, SIGNAL(Sig_ConnectFaile(bool))};
     QSignalSpy texts{&window, SIGNAL(Sig_GetMessage(QString))};
+    QSignalSpy lines{&fe, SIGNAL(Sig_ToArduino(QString))};
 
     StreamRig()
     {
@@ -108,6 +109,16 @@ struct StreamRig {
         QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
         loop.exec();
         return ended;
+    }
+
+    // Waits until the simulator has received every line the streamer sent (each with the line
+    // end the serial-port window adds).
+    bool delivered()
+    {
+        int bytes = 0;
+        for (const QList<QVariant> &args : lines)
+            bytes += args.at(0).toString().toLatin1().size() + 1;
+        return sim.waitFor([bytes](const QByteArray &got) { return got.size() >= bytes; }, 3000);
     }
 
     // Waits until the simulator has received exactly these bytes and nothing more arrives.

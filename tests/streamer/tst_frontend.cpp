@@ -106,6 +106,8 @@ void TestFrontEnd::wire()
     QFETCH(QStringList, actions);
     QFETCH(QByteArray, wire);
     StreamRig rig;
+    // No quiet ends and no watchdog strikes while the rows play: the time stands still.
+    SteppedClock time(rig.fe);
     QVERIFY(rig.connect({"--silent"}));
     bool detached = false;
     for (const QString &action : actions) {
@@ -130,8 +132,8 @@ void TestFrontEnd::wire()
             rig.fe.slotUIWrite(action);
             detached = true;
         }
-        // Let the lines reach the simulator before the next reply.
-        SimulatorClient::settle(10);
+        // The lines reach the simulator before the next reply.
+        QVERIFY(rig.delivered());
     }
     const bool same = rig.wireIs(wire);
     if (!same)
@@ -274,7 +276,7 @@ void TestFrontEnd::bannerDuringJobEndsIt()
     rig.startJob(kThreeMoves);
     for (const QString &reply : replies) {
         QVERIFY(rig.reply(reply.toLatin1()));
-        SimulatorClient::settle(10);
+        QVERIFY(rig.delivered());
     }
     QCOMPARE(rig.progress.last(), (QList<QVariant>{false, quint64(0)}));
     QCOMPARE(rig.connection.count(), 2);
