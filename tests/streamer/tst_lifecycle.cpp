@@ -372,14 +372,19 @@ void TestLifecycle::pauseWhilePreparedHoldsTheJob()
     // The pieces come back and are joined.
     TestSupport::writeFile(rig.dirs.workFile("printpic_0.gcode"), "M4 P40\n" + kThreeMoves);
     rig.fe.slotCombineFile({"printpic_0.gcode"});
-    QVERIFY(
-        SimulatorClient::runUntil([&rig]() { return QFile::exists(rig.dirs.appFile("show.gcode")); }, 5000));
-    SimulatorClient::settle(100);
+    if (resumeBeforeJoined) {
+        QVERIFY(waitForStart(rig.fe));
+    } else {
+        // The join ends during the pause: its piece is gone.
+        QVERIFY(SimulatorClient::runUntil(
+            [&rig]() { return !QFile::exists(rig.dirs.workFile("printpic_0.gcode")); }, 5000));
+    }
     rig.ack(5);
     if (!resumeBeforeJoined) {
         QCOMPARE(rig.fe.state(), S::CombiningPaused);
         QCOMPARE(rig.wire, kOff);
         rig.fe.slotRecov();
+        QVERIFY(waitForStart(rig.fe));
     }
     rig.ack(10);
     QCOMPARE(rig.wire, kOff + kStart + "M4 P40\n\nG1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" + "G1 F2000 X0 Y0 \n" +
