@@ -24,10 +24,12 @@ class QTimer;
 // file is joined on a helper thread so that Start never holds up the windows.
 //
 // It is the one owner of a job's lifecycle: every change of its state goes through one
-// guarded transition (transition(), with the table kTable in frontend.cpp) and is reported by
-// Sig_State; the windows' job states are views of it. While it is not idle nothing but the job
-// reaches the machine: a window's command line (but one that switches the laser off) and a
-// connect or disconnect by name are refused.
+// guarded transition (transition() and happen(), with the tables kTable and kEvents in
+// frontend.cpp) and is reported by Sig_State, with the window that owns the job; the windows
+// read it through one JobView. While it is not idle nothing but the job reaches the machine: a
+// window's command line (but one that switches the laser off) and a connect or disconnect by
+// name are refused. It tells the user of nothing but the start banner and a job file it cannot
+// make: refusals and stops go, with their reason, to the window that asked for the job.
 class FrontEnd : public QThread
 {
     Q_OBJECT
