@@ -55,6 +55,7 @@ private slots:
     void otherWindowsStartIsRefused_data();
     void otherWindowsStartIsRefused();
     void everyWindowAsksTheOneView();
+    void eachWindowTellsOnlyOfItsOwn();
 
 private:
     // Starts a job from the main window (its G-code window) or the wizard (its test page).
@@ -251,6 +252,26 @@ void TestJobOwner::everyWindowAsksTheOneView()
     QCOMPARE(view->owner(), Origin::None);
     QVERIFY(view->canStart());
     QVERIFY(agree());
+}
+
+// A refusal or a stop of the other window's job, or of a job no window asked for, shows
+// nothing: with the notices above told once, each came from its own window.
+void TestJobOwner::eachWindowTellsOnlyOfItsOwn()
+{
+    const int overlong = int(FrontEnd::Refusal::OverlongLine);
+    const int lost = int(FrontEnd::Stop::PortLost);
+    for (const Origin other : {Origin::Wizard, Origin::None})
+        m_main->slotRefused("start", overlong, int(other), "a.gcode", 2);
+    for (const Origin other : {Origin::MainWindow, Origin::None})
+        m_testPage->slotRefused("start", overlong, int(other), "a.gcode", 2);
+    for (const Origin other : {Origin::Wizard, Origin::None})
+        m_main->slotJobStopped(lost, QString(), 5, 10, int(other));
+    for (const Origin other : {Origin::MainWindow, Origin::None})
+        m_testPage->slotJobStopped(lost, QString(), 5, 10, int(other));
+    QCOMPARE(m_boxes.count(), 0);
+    m_main->slotRefused("start", overlong, int(Origin::MainWindow), "a.gcode", 2);
+    m_testPage->slotJobStopped(lost, QString(), 5, 10, int(Origin::Wizard));
+    QCOMPARE(m_boxes.count(), 2);
 }
 
 PELLION_TEST_MAIN(TestJobOwner)
