@@ -942,7 +942,6 @@ void FrontEnd::combineFinished(const std::shared_ptr<Combine> &combine)
         return;
     if (!combine->scan.unreadableFile.isEmpty()) {
         // The pieces stay, so the job can be tried again.
-        qWarning() << "job refused: a piece cannot be read:" << combine->scan.unreadableFile;
         refuse(Refusal::UnreadablePiece, combine->scan.unreadableFile);
         return;
     }
