@@ -104,6 +104,15 @@ QString JobState::stopNotice(int why, const QString &detail, quint64 percent, qu
 JobState::Notice JobState::refusalNotice(int why, const QString &detail, quint64 line)
 {
     // The streamer's texts, in its translation context.
+    static const char *const kTexts[] = {
+        QT_TRANSLATE_NOOP("FrontEnd", "Notice"),
+        QT_TRANSLATE_NOOP("FrontEnd",
+                          "The job was not started: line %1 of %2 is longer than %3 bytes, which no "
+                          "engraver takes."),
+        QT_TRANSLATE_NOOP("FrontEnd", "The job was not started: the piece %1 cannot be read."),
+        QT_TRANSLATE_NOOP("FrontEnd",
+                          "The job was not started: it has nothing to engrave (no pass or no line)."),
+    };
     const auto tr = [](const char *text) { return QCoreApplication::translate("FrontEnd", text); };
     Notice notice;
     switch (FrontEnd::Refusal(why)) {
@@ -111,20 +120,16 @@ JobState::Notice JobState::refusalNotice(int why, const QString &detail, quint64
     case FrontEnd::Refusal::JobFileFailed:
         return notice;
     case FrontEnd::Refusal::OverlongLine:
-        notice.text = tr("The job was not started: line %1 of %2 is longer than %3 bytes, which no "
-                         "engraver takes.")
-                          .arg(line)
-                          .arg(detail)
-                          .arg(JobFile::kMaxLineBytes);
+        notice.text = tr(kTexts[1]).arg(line).arg(detail).arg(JobFile::kMaxLineBytes);
         break;
     case FrontEnd::Refusal::UnreadablePiece:
-        notice.text = tr("The job was not started: the piece %1 cannot be read.").arg(detail);
+        notice.text = tr(kTexts[2]).arg(detail);
         break;
     case FrontEnd::Refusal::NothingToBurn:
-        notice.text = tr("The job was not started: it has nothing to engrave (no pass or no line).");
+        notice.text = tr(kTexts[3]);
         break;
     }
-    notice.title = tr("Notice");
+    notice.title = tr(kTexts[0]);
     return notice;
 }
 

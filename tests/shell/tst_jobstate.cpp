@@ -6,6 +6,7 @@
 #include "UICompment/jobstate.h"
 
 #include <QSignalSpy>
+#include <QTranslator>
 
 // The windows' view of the streamer's job, the main window's reading of it and its interlock,
 // without any window.
@@ -22,6 +23,7 @@ private slots:
     void stopNotices();
     void refusalNotices_data();
     void refusalNotices();
+    void refusalNoticesTranslated();
     void viewAnswers_data();
     void viewAnswers();
     void heldUploads();
@@ -190,6 +192,19 @@ void TestJobState::refusalNotices()
     const JobState::Notice notice = JobState::refusalNotice(why, detail, line);
     QCOMPARE(notice.text, text);
     QCOMPARE(notice.title, text.isEmpty() ? QString() : QString("Notice"));
+}
+
+void TestJobState::refusalNoticesTranslated()
+{
+    // The window shows the streamer's texts in the streamer's translation.
+    QTranslator zh;
+    QVERIFY(zh.load(":/Language/c_zh.qm"));
+    QCoreApplication::installTranslator(&zh);
+    const JobState::Notice notice =
+        JobState::refusalNotice(int(FrontEnd::Refusal::NothingToBurn), QString(), 0);
+    QCoreApplication::removeTranslator(&zh);
+    QCOMPARE(notice.title, QString("提示"));
+    QCOMPARE(notice.text, QString("任务未开始：没有可雕刻的内容（没有雕刻次数或没有线条）。"));
 }
 
 void TestJobState::viewAnswers_data()
