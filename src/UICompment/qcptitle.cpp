@@ -75,6 +75,8 @@ QCPTitle::QCPTitle(QWidget *parent, const JobView *job) : QWidget(parent), ui(ne
     m_easy = ui->easy;
     m_easyn = ui->easyn;
     m_expert = ui->expert;
+    m_easyn->setJobView(&jobState.view());
+    m_expert->setJobView(&jobState.view());
     m_panelLayout = new QHBoxLayout;
     m_panelLayout->setContentsMargins(0, 0, 0, 0);
     m_panelLayout->setSpacing(0);
