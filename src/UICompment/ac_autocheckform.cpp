@@ -1,7 +1,9 @@
 #include "ac_autocheckform.h"
 #include "ui_ac_autocheckform.h"
 
+#include "Common/busynotice.h"
 #include "Common/messagebox.h"
+#include "Communicate/serial/jobview.h"
 #include "UICompment/titlebar.h"
 
 #include <QDebug>
@@ -13,8 +15,8 @@ namespace {
 const int kPollMs = 500;
 } // namespace
 
-AC_AutoCheckForm::AC_AutoCheckForm(QWidget *parent)
-    : QWidget(parent), ui(new Ui::AC_AutoCheckForm), m_pollTimer(new QTimer)
+AC_AutoCheckForm::AC_AutoCheckForm(QWidget *parent, const JobView *job)
+    : QWidget(parent), ui(new Ui::AC_AutoCheckForm), m_pollTimer(new QTimer), m_job(JobView::orIdle(job))
 {
     ui->setupUi(this);
     TitleBar::frame(this, ui->frameCheck);
@@ -50,26 +52,21 @@ void AC_AutoCheckForm::slotTimeOut()
         return;
     }
     // A query would go out between the lines of the job: the poll waits for the streamer.
-    if (!m_job.streamerIdle())
+    if (m_job->busy())
         return;
     emit Sig_ToLaser(QStringLiteral("M119"));
 }
 
-void AC_AutoCheckForm::slotStreamerState(int state)
-{
-    m_job.setStreamer(state);
-}
-
 void AC_AutoCheckForm::on_btnAutoHome_clicked()
 {
-    if (m_job.refused(this, "homing"))
+    if (BusyNotice::refused(m_job->busy(), this, "homing"))
         return;
     emit Sig_ToLaser(QStringLiteral("G28 X Y"));
 }
 
 void AC_AutoCheckForm::on_btnPre_clicked()
 {
-    if (m_job.refused(this, "back to the connection page"))
+    if (BusyNotice::refused(m_job->busy(), this, "back to the connection page"))
         return;
     emit Sig_AC(QStringLiteral("pre"));
     m_pollTimer->stop();
@@ -77,7 +74,7 @@ void AC_AutoCheckForm::on_btnPre_clicked()
 
 void AC_AutoCheckForm::on_btnAutoCheck_clicked()
 {
-    if (m_job.refused(this, "on to the laser page"))
+    if (BusyNotice::refused(m_job->busy(), this, "on to the laser page"))
         return;
     emit Sig_AC(QStringLiteral("next"));
     m_pollTimer->stop();

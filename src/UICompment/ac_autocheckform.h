@@ -1,10 +1,9 @@
 #pragma once
 
-#include "UICompment/jobstate.h"
-
 #include <QWidget>
 
 class QTimer;
+class JobView;
 namespace Ui {
 class AC_AutoCheckForm;
 }
@@ -18,7 +17,8 @@ class AC_AutoCheckForm : public QWidget
     Q_OBJECT
 
 public:
-    explicit AC_AutoCheckForm(QWidget *parent = nullptr);
+    // job: the streamer's job (an idle view without one).
+    explicit AC_AutoCheckForm(QWidget *parent = nullptr, const JobView *job = nullptr);
     ~AC_AutoCheckForm() override;
 
     // Starts the poll when the machine is connected, otherwise tells the user.
@@ -37,8 +37,6 @@ signals:
 
 public slots:
     void slotTimeOut();
-    // The streamer's state (FrontEnd::Sig_State).
-    void slotStreamerState(int state);
 
 private slots:
     void on_btnPre_clicked();
@@ -54,5 +52,5 @@ private:
     QTimer *m_pollTimer;
     bool m_connected = false;
     bool m_noticeOpen = false;
-    JobState m_job;
+    const JobView *m_job;
 };

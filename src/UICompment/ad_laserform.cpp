@@ -1,6 +1,8 @@
 #include "ad_laserform.h"
 #include "ui_ad_laserform.h"
 
+#include "Common/busynotice.h"
+#include "Communicate/serial/jobview.h"
 #include "UICompment/titlebar.h"
 
 #include <QCoreApplication>
@@ -16,7 +18,8 @@ const QString kBeamOff = QStringLiteral("M4 P0");
 const int kOffLineMs = 200;
 } // namespace
 
-AD_LaserForm::AD_LaserForm(QWidget *parent) : QWidget(parent), ui(new Ui::AD_LaserForm)
+AD_LaserForm::AD_LaserForm(QWidget *parent, const JobView *job)
+    : QWidget(parent), ui(new Ui::AD_LaserForm), m_job(JobView::orIdle(job))
 {
     ui->setupUi(this);
     TitleBar::frame(this, ui->frameLaser);
@@ -35,15 +38,10 @@ void AD_LaserForm::languageUpdate()
     ui->retranslateUi(this);
 }
 
-void AD_LaserForm::slotStreamerState(int state)
-{
-    m_job.setStreamer(state);
-}
-
 void AD_LaserForm::on_btnLaser_clicked()
 {
     // Switching the beam off is never refused.
-    if (!m_laserOn && m_job.refused(this, "focus beam"))
+    if (!m_laserOn && BusyNotice::refused(m_job->busy(), this, "focus beam"))
         return;
     m_laserOn = !m_laserOn;
     emit Sig_ToLaser(m_laserOn ? kFocusOn : kBeamOff);
@@ -51,7 +49,7 @@ void AD_LaserForm::on_btnLaser_clicked()
 
 void AD_LaserForm::on_btnPre_clicked()
 {
-    if (m_job.refused(this, "back to the end-stop page"))
+    if (BusyNotice::refused(m_job->busy(), this, "back to the end-stop page"))
         return;
     emit Sig_AD(QStringLiteral("pre"));
 }

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "UICompment/jobstate.h"
-
 #include <QWidget>
 
+class JobView;
 namespace Ui {
 class AD_LaserForm;
 }
@@ -16,14 +15,11 @@ class AD_LaserForm : public QWidget
     Q_OBJECT
 
 public:
-    explicit AD_LaserForm(QWidget *parent = nullptr);
+    // job: the streamer's job (an idle view without one).
+    explicit AD_LaserForm(QWidget *parent = nullptr, const JobView *job = nullptr);
     ~AD_LaserForm() override;
 
     void languageUpdate();
-
-public slots:
-    // The streamer's state (FrontEnd::Sig_State).
-    void slotStreamerState(int state);
 
 signals:
     void Sig_AD(QString);
@@ -45,5 +41,5 @@ private:
 
     Ui::AD_LaserForm *ui;
     bool m_laserOn = false;
-    JobState m_job;
+    const JobView *m_job;
 };

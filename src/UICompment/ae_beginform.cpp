@@ -4,6 +4,7 @@
 #include "Common/appdir.h"
 #include "Common/busynotice.h"
 #include "Common/messagebox.h"
+#include "Communicate/serial/jobview.h"
 #include "UICompment/jobstate.h"
 #include "UICompment/shownmovie.h"
 #include "UICompment/titlebar.h"
@@ -13,14 +14,16 @@
 #include <QIcon>
 #include <QMovie>
 
-AE_BeginForm::AE_BeginForm(QWidget *parent)
-    : QWidget(parent), ui(new Ui::AE_BeginForm), m_movie(new QMovie(QStringLiteral(":/Source/gif/M.gif")))
+AE_BeginForm::AE_BeginForm(QWidget *parent, const JobView *job)
+    : QWidget(parent), ui(new Ui::AE_BeginForm), m_movie(new QMovie(QStringLiteral(":/Source/gif/M.gif"))),
+      m_job(JobView::orIdle(job))
 {
     ui->setupUi(this);
     TitleBar::frame(this, ui->frameBegin);
     setWindowIcon(QIcon(QStringLiteral(":/Source/icon/logo.png")));
     // It plays while the page is shown and goes on from its place at the next visit.
     new ShownMovie(m_movie, ui->labelMovie);
+    connect(m_job, SIGNAL(Sig_Changed(int, int)), this, SLOT(slotJobChanged()));
 }
 
 AE_BeginForm::~AE_BeginForm()
@@ -41,40 +44,30 @@ void AE_BeginForm::setConnectState(bool connected)
 
 void AE_BeginForm::slotProcessBar(bool running, quint64 percent)
 {
-    // The streamer's state says when the job is over (slotStreamerState).
+    // The streamer's state says when the job is over (slotJobChanged).
     Q_UNUSED(running);
     Q_UNUSED(percent);
 }
 
-void AE_BeginForm::slotRefused(QString request, bool busy)
+void AE_BeginForm::slotRefused(QString request, int why, int origin, QString detail, quint64 line)
 {
-    Q_UNUSED(request);
-    Q_UNUSED(busy);
+    if (FrontEnd::Origin(origin) != FrontEnd::Origin::Wizard)
+        return;
+    qWarning() << request << "of the test job refused by the streamer:" << FrontEnd::Refusal(why) << detail;
+    JobState::showRefusal(this, why, detail, line);
 }
 
-void AE_BeginForm::slotStreamerState(int state)
+void AE_BeginForm::slotJobChanged()
 {
-    const bool wasIdle = m_streamerIdle;
-    m_streamerIdle = state == 0;
     // Until the job has ended a second press would start it over on the same material; while
     // another job runs the machine is not free.
-    ui->pushButton_2->setEnabled(m_streamerIdle);
-    if (!m_streamerIdle) {
-        m_endedOwnJob = false;
-    } else if (!wasIdle) {
-        m_endedOwnJob = m_ownJob;
-        m_ownJob = false;
-    }
+    ui->pushButton_2->setEnabled(!m_job->busy());
 }
 
-void AE_BeginForm::slotJobStopped(int why, QString detail, quint64 percent, quint64 lines)
+void AE_BeginForm::slotJobStopped(int why, QString detail, quint64 percent, quint64 lines, int owner)
 {
-    // A refusal in relative mode holds the job paused; every other report comes at its end.
-    const bool held = JobState::holdsJob(why);
-    if (held ? !m_ownJob : !m_endedOwnJob)
+    if (FrontEnd::Origin(owner) != FrontEnd::Origin::Wizard)
         return;
-    if (!held)
-        m_endedOwnJob = false;
     MessageBox::information(this, tr("提示"), JobState::stopNotice(why, detail, percent, lines));
 }
 
@@ -87,18 +80,15 @@ void AE_BeginForm::on_pushButton_2_clicked()
         MessageBox::information(this, tr("提示"), tr("未找到自检文件 firsttest.gcode！"));
         return;
     }
-    if (!m_streamerIdle)
+    if (m_job->busy())
         return;
     emit Sig_PrintTestFile(QStringList{path});
-    // The streamer took the job when its state report left idle.
-    if (!m_streamerIdle)
-        m_ownJob = true;
 }
 
 void AE_BeginForm::on_btnPre_clicked()
 {
     // The laser page's focus beam would burn into the job.
-    if (BusyNotice::refused(!m_streamerIdle, this, "back to the laser page"))
+    if (BusyNotice::refused(m_job->busy(), this, "back to the laser page"))
         return;
     emit Sig_AE(QStringLiteral("pre"));
 }

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class JobView;
 class QMovie;
 namespace Ui {
 class AE_BeginForm;
@@ -14,7 +15,8 @@ class AE_BeginForm : public QWidget
     Q_OBJECT
 
 public:
-    explicit AE_BeginForm(QWidget *parent = nullptr);
+    // job: the streamer's job (an idle view without one).
+    explicit AE_BeginForm(QWidget *parent = nullptr, const JobView *job = nullptr);
     ~AE_BeginForm() override;
 
     void languageUpdate();
@@ -27,24 +29,23 @@ signals:
 public slots:
     // Job progress from the streamer: the end of the job enables the start button again.
     void slotProcessBar(bool running, quint64 percent);
-    // A refused start never runs: the start button is enabled again.
-    void slotRefused(QString request, bool busy);
-    // The streamer's state (FrontEnd::Sig_State): Start is usable exactly while it is idle.
-    void slotStreamerState(int state);
-    // The streamer stopped a job: the page tells of its own test job.
-    void slotJobStopped(int why, QString detail, quint64 percent, quint64 lines);
+    // The streamer refused a request (why: a FrontEnd::Refusal, origin: a FrontEnd::Origin as
+    // int): the page tells of a refused test job.
+    void slotRefused(QString request, int why, int origin, QString detail, quint64 line);
+    // The streamer stopped a job: the page tells of its own test job (owner: a
+    // FrontEnd::Origin as int).
+    void slotJobStopped(int why, QString detail, quint64 percent, quint64 lines, int owner);
 
 private slots:
     void on_btnPre_clicked();
     void on_pushButton_clicked();
     void on_pushButton_2_clicked();
+    // Start is usable exactly while the streamer is idle.
+    void slotJobChanged();
 
 private:
     Ui::AE_BeginForm *ui;
     QMovie *m_movie;
     bool m_connected = false;
-    bool m_streamerIdle = true;
-    // The streamer's job is this page's test job, or ended as one a moment ago.
-    bool m_ownJob = false;
-    bool m_endedOwnJob = false;
+    const JobView *m_job;
 };

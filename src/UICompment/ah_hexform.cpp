@@ -1,15 +1,18 @@
 #include "ah_hexform.h"
 #include "ui_ah_hexform.h"
 
+#include "Common/busynotice.h"
+#include "Communicate/serial/jobview.h"
 #include "UICompment/hexloadform.h"
 #include "UICompment/titlebar.h"
 
 #include <QIcon>
 
-AH_HexForm::AH_HexForm(QWidget *parent) : QWidget(parent), ui(new Ui::AH_HexForm), m_hexLoad(nullptr)
+AH_HexForm::AH_HexForm(QWidget *parent, const JobView *job)
+    : QWidget(parent), ui(new Ui::AH_HexForm), m_hexLoad(nullptr), m_job(JobView::orIdle(job))
 {
     ui->setupUi(this);
-    m_hexLoad = new HexLoadForm(nullptr);
+    m_hexLoad = new HexLoadForm(nullptr, m_job);
     TitleBar::frame(this, ui->frameCheck);
     setWindowTitle(tr("烧录固件"));
     setWindowIcon(QIcon(QStringLiteral(":/Source/icon/logo.png")));
@@ -27,22 +30,16 @@ void AH_HexForm::languageUpdate()
     m_hexLoad->languageUpdate();
 }
 
-void AH_HexForm::slotStreamerState(int state)
-{
-    m_job.setStreamer(state);
-    m_hexLoad->slotStreamerState(state);
-}
-
 void AH_HexForm::on_btnHex_clicked()
 {
-    if (m_job.refused(this, "firmware update"))
+    if (BusyNotice::refused(m_job->busy(), this, "firmware update"))
         return;
     m_hexLoad->show();
 }
 
 void AH_HexForm::on_btnNext_clicked()
 {
-    if (m_job.refused(this, "on to the connection page"))
+    if (BusyNotice::refused(m_job->busy(), this, "on to the connection page"))
         return;
     emit Sig_AHNextStep();
 }

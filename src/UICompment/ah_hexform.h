@@ -1,10 +1,9 @@
 #pragma once
 
-#include "UICompment/jobstate.h"
-
 #include <QWidget>
 
 class HexLoadForm;
+class JobView;
 namespace Ui {
 class AH_HexForm;
 }
@@ -16,14 +15,11 @@ class AH_HexForm : public QWidget
     Q_OBJECT
 
 public:
-    explicit AH_HexForm(QWidget *parent = nullptr);
+    // job: the streamer's job (an idle view without one).
+    explicit AH_HexForm(QWidget *parent = nullptr, const JobView *job = nullptr);
     ~AH_HexForm() override;
 
     void languageUpdate();
-
-public slots:
-    // The streamer's state (FrontEnd::Sig_State).
-    void slotStreamerState(int state);
 
 signals:
     void Sig_AHNextStep();
@@ -35,5 +31,5 @@ private slots:
 private:
     Ui::AH_HexForm *ui;
     HexLoadForm *m_hexLoad;
-    JobState m_job;
+    const JobView *m_job;
 };

@@ -1,6 +1,7 @@
 #include "bb_easynform.h"
 #include "ui_bb_easynform.h"
 
+#include "Communicate/serial/jobview.h"
 #include "UICompment/jobkind.h"
 #include "UICompment/jobstate.h"
 
@@ -8,7 +9,8 @@
 
 #include <QIcon>
 
-BB_EasynForm::BB_EasynForm(QWidget *parent) : QWidget(parent), ui(new Ui::BB_EasynForm), startMode(true)
+BB_EasynForm::BB_EasynForm(QWidget *parent)
+    : QWidget(parent), ui(new Ui::BB_EasynForm), startMode(true), m_job(JobView::idle())
 {
     ui->setupUi(this);
     JobKind::mark(ui->btnSlice, ui->btnDraw);
@@ -49,9 +51,14 @@ void BB_EasynForm::on_btnPre_clicked()
     emit Sig_BB("pre");
 }
 
+void BB_EasynForm::setJobView(const JobView *job)
+{
+    m_job = JobView::orIdle(job);
+}
+
 bool BB_EasynForm::refusedWhileBusy()
 {
-    if (!m_jobBusy)
+    if (!m_job->busy())
         return false;
     qWarning() << "job kind change refused: a job runs";
     JobState::showBusyNotice(this);

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+class JobView;
 namespace Ui {
 class BB_EasynForm;
 }
@@ -20,9 +21,10 @@ public:
     // Start look (true: pressing Start starts or resumes) or pause look (false).
     void setButtonIcon(bool start);
     void setElementEnable(bool enable);
+    // The streamer's job, handed by the window that holds the panel (an idle view before).
     // While the streamer is busy the job kind is that of the Start: Cut and Engrave are
     // refused with the busy notice.
-    void setJobBusy(bool busy) { m_jobBusy = busy; }
+    void setJobView(const JobView *job);
     void languageUpdate();
 
 signals:
@@ -45,6 +47,6 @@ private slots:
 private:
     Ui::BB_EasynForm *ui;
     bool startMode;
-    bool m_jobBusy = false;
+    const JobView *m_job;
     bool refusedWhileBusy();
 };

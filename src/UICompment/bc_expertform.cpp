@@ -3,6 +3,7 @@
 
 #include "Common/engravelaser.h"
 #include "Common/settings.h"
+#include "Communicate/serial/jobview.h"
 #include "UICompment/jobkind.h"
 #include "UICompment/jobstate.h"
 
@@ -44,7 +45,7 @@ QVariant laserValue(const char *key)
 } // namespace
 
 BC_ExpertForm::BC_ExpertForm(QWidget *parent)
-    : QWidget(parent), ui(new Ui::BC_ExpertForm), startMode(true), weakFocusOn(false)
+    : QWidget(parent), ui(new Ui::BC_ExpertForm), m_job(JobView::idle()), startMode(true), weakFocusOn(false)
 {
     ui->setupUi(this);
     ui->frameCarving->hide();
@@ -122,16 +123,18 @@ void BC_ExpertForm::setElementEnable(bool enable)
         w->setEnabled(enable);
 }
 
-void BC_ExpertForm::setJobBusy(bool busy)
+void BC_ExpertForm::setJobView(const JobView *job)
 {
-    m_jobBusy = busy;
-    for (QLineEdit *field : findChildren<QLineEdit *>())
-        field->setReadOnly(busy);
+    m_job = JobView::orIdle(job);
+    connect(m_job, &JobView::Sig_Changed, this, [this]() {
+        for (QLineEdit *field : findChildren<QLineEdit *>())
+            field->setReadOnly(m_job->busy());
+    });
 }
 
 bool BC_ExpertForm::refusedWhileBusy()
 {
-    if (!m_jobBusy)
+    if (!m_job->busy())
         return false;
     qWarning() << "job setting change refused: a job runs";
     JobState::showBusyNotice(this);
@@ -170,14 +173,14 @@ QString BC_ExpertForm::powerText()
 
 void BC_ExpertForm::storeMaterialValue(const QString &key, const QString &value)
 {
-    if (m_jobBusy)
+    if (m_job->busy())
         return;
     setValueOrTell(kMaterial, materialName(ui->comboMaterial->currentIndex()), key, value);
 }
 
 void BC_ExpertForm::storeLaserValue(const QString &key, const QVariant &value)
 {
-    if (m_jobBusy)
+    if (m_job->busy())
         return;
     setValueOrTell(kConfig, kLaser, key, value);
 }

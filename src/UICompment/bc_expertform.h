@@ -7,6 +7,7 @@ namespace Ui {
 class BC_ExpertForm;
 }
 
+class JobView;
 class QLineEdit;
 
 // Side panel of the expert mode: the laser parameters of cutting (per material, in
@@ -27,10 +28,11 @@ public:
     QString getMaterialType();
     void languageUpdate();
     void setElementEnable(bool enable);
+    // The streamer's job, handed by the window that holds the panel (an idle view before).
     // While the streamer is busy the job's kind, material and fields are those of the Start:
     // the fields are read-only, the kind and list choices refused with the busy notice, and
     // nothing is stored.
-    void setJobBusy(bool busy);
+    void setJobView(const JobView *job);
 
     // The material list's current index and its material name ("Wood", "Leather", "Paper" or
     // empty for no selection).
@@ -106,7 +108,7 @@ private:
     bool refusedWhileBusy();
 
     Ui::BC_ExpertForm *ui;
-    bool m_jobBusy = false;
+    const JobView *m_job;
     bool startMode;
     bool weakFocusOn;
 };

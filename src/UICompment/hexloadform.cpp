@@ -1,9 +1,11 @@
 #include "hexloadform.h"
 #include "ui_hexloadform.h"
 
+#include "Common/busynotice.h"
 #include "Common/messagebox.h"
 #include "Common/serialports.h"
 #include "Common/settings.h"
+#include "Communicate/serial/jobview.h"
 #include "UICompment/hexloadbase.h"
 #include "UICompment/shownmovie.h"
 #include "UICompment/titlebar.h"
@@ -17,8 +19,9 @@
 #include <QSerialPort>
 #include <QThread>
 
-HexLoadForm::HexLoadForm(QWidget *parent)
-    : QWidget(parent), ui(new Ui::HexLoadForm), m_movie(nullptr), m_thread(nullptr), m_worker(nullptr)
+HexLoadForm::HexLoadForm(QWidget *parent, const JobView *job)
+    : QWidget(parent), ui(new Ui::HexLoadForm), m_movie(nullptr), m_thread(nullptr), m_worker(nullptr),
+      m_job(JobView::orIdle(job))
 {
     ui->setupUi(this);
     TitleBar::frame(this, ui->frame);
@@ -86,17 +89,12 @@ void HexLoadForm::setFlashing(bool flashing)
     ui->label->setVisible(flashing);
 }
 
-void HexLoadForm::slotStreamerState(int state)
-{
-    m_job.setStreamer(state);
-}
-
 void HexLoadForm::on_btnLoad_clicked()
 {
     if (m_flashing)
         return;
     // The programmer would take the port from under the job.
-    if (m_job.refused(this, "firmware update"))
+    if (BusyNotice::refused(m_job->busy(), this, "firmware update"))
         return;
     m_hexFile = QStringLiteral("Pellion.hex");
     const QString port = ui->portCombo->currentText();

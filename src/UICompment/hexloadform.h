@@ -1,11 +1,10 @@
 #pragma once
 
-#include "UICompment/jobstate.h"
-
 #include <QStringList>
 #include <QWidget>
 
 class HexLoadBase;
+class JobView;
 class QMovie;
 class QThread;
 namespace Ui {
@@ -21,7 +20,8 @@ class HexLoadForm : public QWidget
     Q_OBJECT
 
 public:
-    explicit HexLoadForm(QWidget *parent = nullptr);
+    // job: the streamer's job (an idle view without one).
+    explicit HexLoadForm(QWidget *parent = nullptr, const JobView *job = nullptr);
     ~HexLoadForm() override;
 
     void languageUpdate();
@@ -36,8 +36,6 @@ public slots:
     void UpdateSerial();
     void slotFinishHexLoad();
     void slotFailedHexLoad(QString reason);
-    // The streamer's state (FrontEnd::Sig_State), from the window that built this one.
-    void slotStreamerState(int state);
 
 private slots:
     void on_btnLoad_clicked();
@@ -59,5 +57,5 @@ private:
     // The port of the running flash; it is the one stored when the flash succeeds.
     QString m_flashPort;
     bool m_flashing = false;
-    JobState m_job;
+    const JobView *m_job;
 };

@@ -1,9 +1,21 @@
 #include "jobstate.h"
 
 #include "Common/busynotice.h"
+#include "Common/messagebox.h"
 #include "Communicate/serial/frontend.h"
+#include "Communicate/serial/jobview.h"
+#include "FileProcessor/gcoder/jobfile.h"
 
 #include <QCoreApplication>
+
+JobState::JobState(const JobView *view) : m_view(JobView::orIdle(view))
+{
+}
+
+int JobState::streamer() const
+{
+    return int(m_view->state());
+}
 
 JobState::State JobState::viewOf(int streamerState)
 {
@@ -27,8 +39,8 @@ JobState::State JobState::viewOf(int streamerState)
 
 bool JobState::preparing() const
 {
-    return m_streamer == int(FrontEnd::State::Preparing) ||
-           m_streamer == int(FrontEnd::State::PreparingPaused);
+    return m_view->state() == FrontEnd::State::Preparing ||
+           m_view->state() == FrontEnd::State::PreparingPaused;
 }
 
 JobState::Start JobState::start(bool fileLoaded, bool connected) const
@@ -87,6 +99,49 @@ QString JobState::stopNotice(int why, const QString &detail, quint64 percent, qu
     if (lines == 0)
         return reason;
     return reason + QLatin1Char('\n') + tr("停止时已完成%1%（已处理%2行）。").arg(percent).arg(lines);
+}
+
+JobState::Notice JobState::refusalNotice(int why, const QString &detail, quint64 line)
+{
+    // The streamer's texts, in its translation context.
+    static const char *const kTexts[] = {
+        QT_TRANSLATE_NOOP("FrontEnd", "Notice"),
+        QT_TRANSLATE_NOOP("FrontEnd",
+                          "The job was not started: line %1 of %2 is longer than %3 bytes, which no "
+                          "engraver takes."),
+        QT_TRANSLATE_NOOP("FrontEnd", "The job was not started: the piece %1 cannot be read."),
+        QT_TRANSLATE_NOOP("FrontEnd",
+                          "The job was not started: it has nothing to engrave (no pass or no line)."),
+    };
+    const auto tr = [](const char *text) { return QCoreApplication::translate("FrontEnd", text); };
+    Notice notice;
+    switch (FrontEnd::Refusal(why)) {
+    case FrontEnd::Refusal::Busy:
+    case FrontEnd::Refusal::JobFileFailed:
+        return notice;
+    case FrontEnd::Refusal::OverlongLine:
+        notice.text = tr(kTexts[1]).arg(line).arg(detail).arg(JobFile::kMaxLineBytes);
+        break;
+    case FrontEnd::Refusal::UnreadablePiece:
+        notice.text = tr(kTexts[2]).arg(detail);
+        break;
+    case FrontEnd::Refusal::NothingToBurn:
+        notice.text = tr(kTexts[3]);
+        break;
+    }
+    notice.title = tr(kTexts[0]);
+    return notice;
+}
+
+void JobState::showRefusal(QWidget *parent, int why, const QString &detail, quint64 line)
+{
+    if (FrontEnd::Refusal(why) == FrontEnd::Refusal::Busy) {
+        BusyNotice::show(parent);
+        return;
+    }
+    const Notice notice = refusalNotice(why, detail, line);
+    if (!notice.text.isEmpty())
+        MessageBox::information(parent, notice.title, notice.text);
 }
 
 bool JobState::holdsJob(int why)

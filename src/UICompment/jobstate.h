@@ -3,13 +3,14 @@
 #include <QString>
 #include <QStringList>
 
+class JobView;
 class QWidget;
 
-// The main window's view of the streamer's job state (FrontEnd::State, reported by
-// FrontEnd::Sig_State): idle, printing (pieces prepared, joined, the job started or streamed)
-// or paused (at any of those steps). It changes only when the streamer reports; it decides what
-// Start does, holds the interlock that keeps the canvas and the head still while the streamer
-// is busy, and keeps the phone uploads that wait for the job.
+// The main window's reading of the streamer's job (the JobView it was handed): idle, printing
+// (pieces prepared, joined, the job started or streamed) or paused (at any of those steps). It
+// keeps no state of the job: it decides what Start does, holds the interlock that keeps the
+// canvas and the head still while the streamer is busy, and keeps the phone uploads that wait
+// for the job.
 class JobState
 {
 public:
@@ -23,11 +24,14 @@ public:
         Begin,   // idle: prepare a job
     };
 
-    // The streamer's state as it reported it (a FrontEnd::State as int).
-    void setStreamer(int streamerState) { m_streamer = streamerState; }
-    int streamer() const { return m_streamer; }
+    // Reads the given view; without one, a view that stays idle.
+    explicit JobState(const JobView *view = nullptr);
+    const JobView &view() const { return *m_view; }
 
-    State state() const { return viewOf(m_streamer); }
+    // The streamer's state as it reported it (a FrontEnd::State as int).
+    int streamer() const;
+
+    State state() const { return viewOf(streamer()); }
     // 0 idle, 1 printing, 2 paused.
     int value() const { return int(state()); }
     bool idle() const { return state() == Idle; }
@@ -43,7 +47,7 @@ public:
     // firmware update, the interface mode, the job's kind, material and fields and every
     // change of the canvas are refused then.
     bool busy(bool preparing) const { return !streamerIdle() || preparing; }
-    bool streamerIdle() const { return m_streamer == 0; }
+    bool streamerIdle() const { return streamer() == 0; }
     // A command line is refused while busy, except a line that switches the laser off.
     bool lineAllowed(const QString &line, bool preparing) const;
 
@@ -54,6 +58,17 @@ public:
     // The notice for a job the streamer stopped (why: a FrontEnd::Stop as int), in the
     // interface language, with how far the job had come.
     static QString stopNotice(int why, const QString &detail, quint64 percent, quint64 lines);
+    // The notice for a job start the streamer refused (why: a FrontEnd::Refusal as int), empty
+    // where another notice is given: the busy notice, the streamer's own for a job file it
+    // could not make.
+    struct Notice {
+        QString title;
+        QString text;
+    };
+    static Notice refusalNotice(int why, const QString &detail, quint64 line);
+    // Tells the user of a refusal (Sig_Refused) of this window's request: the busy notice, or
+    // the refusal's own.
+    static void showRefusal(QWidget *parent, int why, const QString &detail, quint64 line);
     // The report (a FrontEnd::Stop as int) holds the job paused instead of ending it.
     static bool holdsJob(int why);
     // The notice of a request refused because a job is busy, the same from every window.
@@ -64,6 +79,6 @@ public:
     bool refused(QWidget *parent, const char *what) const;
 
 private:
-    int m_streamer = 0;
+    const JobView *m_view;
     QStringList m_uploads;
 };

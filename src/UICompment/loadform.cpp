@@ -1,8 +1,10 @@
 #include "loadform.h"
 #include "ui_loadform.h"
 
+#include "Common/busynotice.h"
 #include "Common/serialports.h"
 #include "Common/settings.h"
+#include "Communicate/serial/jobview.h"
 #include "UICompment/titlebar.h"
 
 #include <QDebug>
@@ -14,7 +16,8 @@ namespace {
 const int kConnectWaitMs = 3500;
 } // namespace
 
-LoadForm::LoadForm(QWidget *parent) : QWidget(parent), ui(new Ui::LoadForm), m_connectTimer(nullptr)
+LoadForm::LoadForm(QWidget *parent, const JobView *job)
+    : QWidget(parent), ui(new Ui::LoadForm), m_connectTimer(nullptr), m_job(JobView::orIdle(job))
 {
     ui->setupUi(this);
     TitleBar::frame(this, ui->frameLoad);
@@ -78,15 +81,10 @@ void LoadForm::on_btnUpdate_clicked()
     ui->comboBoxSerial->addItems(m_portList);
 }
 
-void LoadForm::slotStreamerState(int state)
-{
-    m_job.setStreamer(state);
-}
-
 void LoadForm::on_btnConnect_clicked()
 {
     // Every request closes an open port, whatever the button reads.
-    if (m_job.refused(this, "connect or disconnect"))
+    if (BusyNotice::refused(m_job->busy(), this, "connect or disconnect"))
         return;
     if (!m_connectPressed) {
         m_pressedPort = ui->comboBoxSerial->currentText();
@@ -122,7 +120,7 @@ void LoadForm::slotConnectFaile(bool m)
 
 void LoadForm::on_btnNext_clicked()
 {
-    if (m_job.refused(this, "on to the end-stop page"))
+    if (BusyNotice::refused(m_job->busy(), this, "on to the end-stop page"))
         return;
     emit Sig_LoadNext();
 }

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "UICompment/jobstate.h"
-
 #include <QStringList>
 #include <QWidget>
 
 class QTimer;
+class JobView;
 namespace Ui {
 class LoadForm;
 }
@@ -19,7 +18,8 @@ class LoadForm : public QWidget
     Q_OBJECT
 
 public:
-    explicit LoadForm(QWidget *parent = nullptr);
+    // job: the streamer's job (an idle view without one).
+    explicit LoadForm(QWidget *parent = nullptr, const JobView *job = nullptr);
     ~LoadForm() override;
 
     void setInitState(bool);
@@ -39,8 +39,6 @@ public slots:
     void on_checkBox_toggled(bool checked);
     void slotConnectFaile(bool m);
     void slotTimeOut();
-    // The streamer's state (FrontEnd::Sig_State).
-    void slotStreamerState(int state);
 
 private slots:
     void on_btnUpdate_clicked();
@@ -56,5 +54,5 @@ private:
     // The port the connecting press named; the releasing press closes that one, whatever the
     // list shows by then.
     QString m_pressedPort;
-    JobState m_job;
+    const JobView *m_job;
 };

@@ -4,6 +4,7 @@
 #include "Common/engravelaser.h"
 #include "Common/settings.h"
 #include "Common/translation.h"
+#include "Communicate/serial/jobview.h"
 #include "UICompment/ba_easyform.h"
 #include "UICompment/bb_easynform.h"
 #include "UICompment/bc_expertform.h"
@@ -55,13 +56,13 @@ QMenu *choiceMenu(const QString &title, QMenu *parent, QActionGroup *group, QAct
 
 } // namespace
 
-QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
+QCPTitle::QCPTitle(QWidget *parent, const JobView *job) : QWidget(parent), ui(new Ui_QCPTitle), jobState(job)
 {
     ui->setupUi(this);
     setWindowTitle(tr("Pellion激光雕刻"));
 
     m_textForm = new TextForm(nullptr);
-    m_hexLoadForm = new HexLoadForm(nullptr);
+    m_hexLoadForm = new HexLoadForm(nullptr, job);
     connect(m_hexLoadForm, SIGNAL(Sig_Serial_Connect(QString)), this, SIGNAL(Sig_SerialConnect(QString)));
     m_controlForm = new ControlForm(nullptr);
     m_qrencodeForm = new QrencodeForm(nullptr);
@@ -74,6 +75,8 @@ QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
     m_easy = ui->easy;
     m_easyn = ui->easyn;
     m_expert = ui->expert;
+    m_easyn->setJobView(&jobState.view());
+    m_expert->setJobView(&jobState.view());
     m_panelLayout = new QHBoxLayout;
     m_panelLayout->setContentsMargins(0, 0, 0, 0);
     m_panelLayout->setSpacing(0);
@@ -140,6 +143,7 @@ QCPTitle::QCPTitle(QWidget *parent) : QWidget(parent), ui(new Ui_QCPTitle)
     // application switches the laser off first.
     m_view->installEventFilter(this);
     connect(qApp, SIGNAL(aboutToQuit()), this, SLOT(slotAboutToQuit()));
+    connect(&jobState.view(), SIGNAL(Sig_Changed(int, int)), this, SLOT(slotJobChanged()));
 
     applyTitle();
     qDebug() << "title" << windowTitle();

@@ -20,6 +20,7 @@ class FvUpdateConfirmDialog;
 class FvUpdateWindow;
 class GcodeForm;
 class HexLoadForm;
+class JobView;
 class QrencodeForm;
 class PostionForm;
 class QActionGroup;
@@ -39,7 +40,8 @@ class QCPTitle : public QWidget
 {
     Q_OBJECT
 public:
-    explicit QCPTitle(QWidget *parent = nullptr);
+    // job: the streamer's job, as every window sees it (an idle view without one).
+    explicit QCPTitle(QWidget *parent = nullptr, const JobView *job = nullptr);
     ~QCPTitle() override;
 
     // Shows the simple panels for "normal", the expert panel for "expert", none otherwise.
@@ -74,19 +76,17 @@ public slots:
     void slotEnAction();
     void slotProcessBar(bool running, qulonglong percent);
     void slotConnectFaile(bool connected);
-    // The streamer refused a request; a refused start of this window's job ends it here.
-    void slotRefused(QString request, bool busy);
+    // The streamer refused a request (why: a FrontEnd::Refusal, origin: a FrontEnd::Origin as
+    // int); this window tells of its own.
+    void slotRefused(QString request, int why, int origin, QString detail, quint64 line);
     void slotLaserOn(QString line);
     void slotToLaser(QString line);
     void slotPrintGcode(QString file);
     void slotCancle();
     void slotAddFont(QString path);
-    // The streamer's state (FrontEnd::Sig_State): the one place where the window's job state
-    // changes.
-    void slotStreamerState(int state);
     // The streamer stopped a job or preview (FrontEnd::Sig_JobStopped); this window tells of
-    // its own.
-    void slotJobStopped(int why, QString detail, quint64 percent, quint64 lines);
+    // its own (owner: a FrontEnd::Origin as int).
+    void slotJobStopped(int why, QString detail, quint64 percent, quint64 lines, int owner);
     // A jog of the jog panel: its lines go out together or not at all.
     void slotJog(QStringList lines);
 
@@ -142,6 +142,9 @@ private slots:
     void on_btnSave_clicked();
 
     void slotPrint();
+    // The job's view changed: the looks follow it, and a job this window asked for begins to
+    // be prepared.
+    void slotJobChanged();
     void slotStop();
     void slotPreview();
     void slotCutting();
@@ -222,10 +225,7 @@ private:
     QStringList m_refusedPieces;
     // Open reads the chosen file on a helper thread.
     bool m_opening = false;
-    // The streamer's job was asked for here (and not by the wizard's test page); it stays so
-    // until the job's end has been told.
-    bool m_ownJob = false;
-    bool m_endedOwnJob = false;
-    // A request of this window is being handed to the streamer.
-    bool m_requesting = false;
+    // The job kind (the canvas's print kind) of a Start this window asked the streamer for and
+    // whose pieces are not asked for yet; -1 when there is none.
+    int m_startKind = -1;
 };

@@ -1,11 +1,12 @@
 // Job control of the main window: Start, pause, resume, cancel, the preview, the progress of a
 // running job, command lines to the machine and the interlock that keeps the canvas and the head
-// still while a job runs. The job's state is the streamer's: this window only asks and shows
-// what the streamer reports (slotStreamerState).
+// still while a job runs. The job's state is the streamer's: this window asks its view of it
+// and follows its changes (slotJobChanged).
 #include "qcptitle.h"
 
 #include "Common/busynotice.h"
 #include "Common/messagebox.h"
+#include "Communicate/serial/jobview.h"
 #include "FileProcessor/gcoder/jobfile.h"
 #include "UICompment/ba_easyform.h"
 #include "UICompment/bb_easynform.h"
@@ -67,37 +68,34 @@ void QCPTitle::addHeldUploads()
         addPicture(path);
 }
 
-void QCPTitle::slotStreamerState(int state)
+void QCPTitle::slotJobChanged()
 {
-    const bool wasIdle = jobState.streamerIdle();
-    jobState.setStreamer(state);
-    m_hexLoadForm->slotStreamerState(state);
-    qDebug() << "job state" << jobState.state() << "(streamer" << state << ")";
+    const JobView &job = jobState.view();
+    qDebug() << "job state" << jobState.state() << "(streamer" << job.state() << "for" << job.owner() << ")";
     setStartLook(jobState.state() != JobState::Printing);
-    // The job's kind, material and fields are those of the Start until the streamer is idle.
-    m_easyn->setJobBusy(!jobState.streamerIdle());
-    m_expert->setJobBusy(!jobState.streamerIdle());
     // The canvas shows what the job burns until the streamer lets go of it.
-    m_view->setJobRunning(!jobState.streamerIdle());
-    if (!jobState.streamerIdle()) {
-        m_endedOwnJob = false;
-    } else if (!wasIdle) {
+    m_view->setJobRunning(job.busy());
+    // Every change to idle ends a job or preview.
+    if (!job.busy())
         endJob();
-        m_endedOwnJob = m_ownJob;
-        m_ownJob = false;
+    if (m_startKind >= 0 && job.ownedBy(FrontEnd::Origin::MainWindow) && jobState.preparing()) {
+        // The streamer took this window's Start: the canvas prepares the pieces.
+        const int kind = m_startKind;
+        m_startKind = -1;
+        m_view->setShow(false, 0);
+        if (kind == 1)
+            m_view->getCarveFile();
+        else
+            m_view->getCuttingFile();
     }
     // Uploads held during a job or a preview join the canvas once nothing runs.
     addHeldUploads();
 }
 
-void QCPTitle::slotJobStopped(int why, QString detail, quint64 percent, quint64 lines)
+void QCPTitle::slotJobStopped(int why, QString detail, quint64 percent, quint64 lines, int owner)
 {
-    // A refusal in relative mode holds the job paused; every other report comes at its end.
-    const bool held = JobState::holdsJob(why);
-    if (held ? !m_ownJob : !m_endedOwnJob)
+    if (FrontEnd::Origin(owner) != FrontEnd::Origin::MainWindow)
         return;
-    if (!held)
-        m_endedOwnJob = false;
     MessageBox::information(this, tr("提示"), JobState::stopNotice(why, detail, percent, lines));
 }
 
@@ -128,20 +126,10 @@ void QCPTitle::slotPrint()
         return;
     }
     // The streamer holds the job from now on: a pause, a cancel or the end of the link reach
-    // it whatever step the job is at.
-    m_requesting = true;
+    // it whatever step the job is at. Once it has taken the job, the pieces are asked for
+    // (slotJobChanged); a refusal drops the Start (slotRefused).
+    m_startKind = kind;
     emit Sig_Prepare();
-    m_requesting = false;
-    if (!jobState.preparing()) {
-        qWarning() << "job preparation not taken by the streamer";
-        return;
-    }
-    m_ownJob = true;
-    m_view->setShow(false, 0);
-    if (kind == 1)
-        m_view->getCarveFile();
-    else
-        m_view->getCuttingFile();
 }
 
 void QCPTitle::slotStop()
@@ -188,11 +176,7 @@ void QCPTitle::slotPrintGcode(QString file)
     if (refusedWhileBusy("G-code file"))
         return;
     m_view->setShow(false, 0);
-    m_requesting = true;
     emit Sig_PrintGcode(QStringList{file});
-    m_requesting = false;
-    if (!jobState.streamerIdle())
-        m_ownJob = true;
 }
 
 void QCPTitle::slotPieceRefused(QString piece, QString reason)
@@ -208,7 +192,7 @@ void QCPTitle::slotProcessBar(bool running, qulonglong percent)
     qCDebug(lcProgress) << "finish persent:" << percent;
     if (percent != 0 || running) {
         // A report after the job ended, or of a job this window did not start, shows nothing.
-        if (!jobState.idle() && m_ownJob)
+        if (!jobState.idle() && jobState.view().ownedBy(FrontEnd::Origin::MainWindow))
             m_view->setShow(true, uint(percent));
         return;
     }
@@ -216,13 +200,13 @@ void QCPTitle::slotProcessBar(bool running, qulonglong percent)
     emit Sig_Cancle();
 }
 
-void QCPTitle::slotRefused(QString request, bool busy)
+void QCPTitle::slotRefused(QString request, int why, int origin, QString detail, quint64 line)
 {
-    if (request != QLatin1String("start") || !m_requesting)
+    if (FrontEnd::Origin(origin) != FrontEnd::Origin::MainWindow)
         return;
-    qWarning() << "job start refused by the streamer";
-    if (busy)
-        JobState::showBusyNotice(this);
+    qWarning() << request << "refused by the streamer:" << FrontEnd::Refusal(why) << detail;
+    m_startKind = -1;
+    JobState::showRefusal(this, why, detail, line);
 }
 
 void QCPTitle::slotConnectFaile(bool connected)
@@ -247,8 +231,6 @@ void QCPTitle::slotPreview()
         return;
     }
     emit Sig_Bounding(bounding);
-    if (!jobState.streamerIdle())
-        m_ownJob = true;
 }
 
 void QCPTitle::slotCutting()

@@ -2,6 +2,7 @@
 
 #include "Common/settings.h"
 #include "Common/translation.h"
+#include "Communicate/serial/jobview.h"
 #include "UICompment/aa_loadform.h"
 #include "UICompment/ab_serialform.h"
 #include "UICompment/ac_autocheckform.h"
@@ -19,18 +20,18 @@
 #include <QEvent>
 #include <QTimer>
 
-UIManager::UIManager(QObject *parent) : QObject(parent)
+UIManager::UIManager(QObject *parent) : QObject(parent), m_jobView(new JobView(this))
 {
     m_guide = new AA_LoadForm(nullptr);
     m_login = new AB_SerialForm(nullptr);
-    m_autoCheck = new AC_AutoCheckForm(nullptr);
-    m_laser = new AD_LaserForm(nullptr);
-    m_begin = new AE_BeginForm(nullptr);
+    m_autoCheck = new AC_AutoCheckForm(nullptr, m_jobView);
+    m_laser = new AD_LaserForm(nullptr, m_jobView);
+    m_begin = new AE_BeginForm(nullptr, m_jobView);
     m_back = new AF_BackForm(nullptr);
     m_last = new AG_LastForm(nullptr);
-    m_hex = new AH_HexForm(nullptr);
-    m_mainWindow = new QCPTitle(nullptr);
-    m_connection = new LoadForm(nullptr);
+    m_hex = new AH_HexForm(nullptr, m_jobView);
+    m_mainWindow = new QCPTitle(nullptr, m_jobView);
+    m_connection = new LoadForm(nullptr, m_jobView);
     m_viewForm = new BD_ViewForm(nullptr);
 
     m_showSerial = Settings::modeValue(Settings::Key::kShowSerial).toBool();
@@ -70,22 +71,16 @@ UIManager::UIManager(QObject *parent) : QObject(parent)
     connect(this, SIGNAL(Sig_ConnectFirstFaile(bool)), m_connection, SLOT(slotConnectFaile(bool)));
     // The test job page follows its job's progress.
     connect(this, SIGNAL(Sig_ProcessBar(bool, quint64)), m_begin, SLOT(slotProcessBar(bool, quint64)));
-    // A start the streamer refused leaves no job waiting to begin.
-    connect(this, SIGNAL(Sig_Refused(QString, bool)), m_mainWindow, SLOT(slotRefused(QString, bool)));
-    connect(this, SIGNAL(Sig_Refused(QString, bool)), m_begin, SLOT(slotRefused(QString, bool)));
-    // The windows' job states are views of the streamer's.
-    connect(this, SIGNAL(Sig_StreamerState(int)), m_mainWindow, SLOT(slotStreamerState(int)));
-    connect(this, SIGNAL(Sig_StreamerState(int)), m_begin, SLOT(slotStreamerState(int)));
-    // While it is busy the wizard's pages send nothing and lead nowhere near the machine.
-    connect(this, SIGNAL(Sig_StreamerState(int)), m_autoCheck, SLOT(slotStreamerState(int)));
-    connect(this, SIGNAL(Sig_StreamerState(int)), m_laser, SLOT(slotStreamerState(int)));
-    connect(this, SIGNAL(Sig_StreamerState(int)), m_hex, SLOT(slotStreamerState(int)));
-    connect(this, SIGNAL(Sig_StreamerState(int)), m_connection, SLOT(slotStreamerState(int)));
-    connect(this, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64)), m_mainWindow,
-            SLOT(slotJobStopped(int, QString, quint64, quint64)));
-    connect(this, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64)), m_begin,
-            SLOT(slotJobStopped(int, QString, quint64, quint64)));
-    connect(m_mainWindow, SIGNAL(Sig_Prepare()), this, SIGNAL(Sig_FrontEndPrepare()));
+    // Refusals and stops go to both windows that start jobs; each tells of its own.
+    connect(this, SIGNAL(Sig_Refused(QString, int, int, QString, quint64)), m_mainWindow,
+            SLOT(slotRefused(QString, int, int, QString, quint64)));
+    connect(this, SIGNAL(Sig_Refused(QString, int, int, QString, quint64)), m_begin,
+            SLOT(slotRefused(QString, int, int, QString, quint64)));
+    connect(this, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64, int)), m_mainWindow,
+            SLOT(slotJobStopped(int, QString, quint64, quint64, int)));
+    connect(this, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64, int)), m_begin,
+            SLOT(slotJobStopped(int, QString, quint64, quint64, int)));
+    connect(m_mainWindow, SIGNAL(Sig_Prepare()), this, SLOT(slotPrepare()));
     connect(m_mainWindow, SIGNAL(Sig_Withdraw()), this, SIGNAL(Sig_FrontEndWithdraw()));
     connect(m_mainWindow, SIGNAL(Sig_Quit()), this, SIGNAL(Sig_FrontEndQuit()));
 
@@ -244,14 +239,29 @@ void UIManager::slotToLaser(QString line)
     emit Sig_FrontEndCMD(line);
 }
 
+int UIManager::origin() const
+{
+    const QObject *from = sender();
+    if (from == m_mainWindow)
+        return int(FrontEnd::Origin::MainWindow);
+    if (from == m_begin)
+        return int(FrontEnd::Origin::Wizard);
+    return int(FrontEnd::Origin::None);
+}
+
+void UIManager::slotPrepare()
+{
+    emit Sig_FrontEndPrepare(int(FrontEnd::Origin::MainWindow));
+}
+
 void UIManager::slotCombinrFile(QStringList fileList)
 {
-    emit Sig_FrontEndCombine(fileList);
+    emit Sig_FrontEndCombine(fileList, origin());
 }
 
 void UIManager::slotFrontEndComebine(QStringList fileList)
 {
-    emit Sig_FrontEndCombine(fileList);
+    emit Sig_FrontEndCombine(fileList, origin());
 }
 
 void UIManager::slotSerialPort(QString m)
@@ -287,7 +297,7 @@ void UIManager::slotRecover()
 
 void UIManager::slotBounding(QRectF rect)
 {
-    emit Sig_Bounding(rect);
+    emit Sig_Bounding(rect, origin());
 }
 
 void UIManager::slotSerialPortTranslate()
@@ -305,9 +315,9 @@ void UIManager::slotFinishPersent(uint percent)
     emit Sig_FinishPersent(percent);
 }
 
-void UIManager::slotRefused(QString request, bool busy)
+void UIManager::slotRefused(QString request, int why, int origin, QString detail, quint64 line)
 {
-    emit Sig_Refused(request, busy);
+    emit Sig_Refused(request, why, origin, detail, line);
 }
 
 void UIManager::slotConnectFaile(bool connected)
@@ -327,14 +337,14 @@ void UIManager::slotEndStopState(int state)
     m_autoCheck->setButtonStyle(state);
 }
 
-void UIManager::slotStreamerState(int state)
+void UIManager::slotStreamerState(int state, int owner)
 {
-    emit Sig_StreamerState(state);
+    m_jobView->report(state, owner);
 }
 
-void UIManager::slotJobStopped(int why, QString detail, quint64 percent, quint64 lines)
+void UIManager::slotJobStopped(int why, QString detail, quint64 percent, quint64 lines, int owner)
 {
-    emit Sig_JobStopped(why, detail, percent, lines);
+    emit Sig_JobStopped(why, detail, percent, lines, owner);
 }
 
 void UIManager::slotServerLoad(QString cmd)

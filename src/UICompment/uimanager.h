@@ -14,6 +14,7 @@ class AF_BackForm;
 class AG_LastForm;
 class AH_HexForm;
 class BD_ViewForm;
+class JobView;
 class LoadForm;
 class QCPTitle;
 
@@ -31,9 +32,13 @@ public:
     AA_LoadForm *guidePage() const { return m_guide; }
     LoadForm *connectionPage() const { return m_connection; }
     BD_ViewForm *hiddenView() const { return m_viewForm; }
+    // The streamer's job as every window sees it; the streamer reports to it
+    // (slotStreamerState).
+    const JobView *jobView() const { return m_jobView; }
 
 signals:
-    void Sig_FrontEndCombine(QStringList);
+    // A piece list, with the FrontEnd::Origin (as int) of the window that sent it.
+    void Sig_FrontEndCombine(QStringList, int origin = 0);
     void Sig_FrontEndCMD(QString);
     void Sig_SerialPort(QString);
     void Sig_SerialConnect(QString);
@@ -41,20 +46,20 @@ signals:
     void Sig_Stop();
     void Sig_Cancle();
     void Sig_Recover();
-    void Sig_Bounding(QRectF);
+    // The bounding rectangle, with the FrontEnd::Origin (as int) of the window that sent it.
+    void Sig_Bounding(QRectF, int origin = 0);
     void Sig_GCODE_ui(QString);
     void Sig_SerialPortTranslate();
     void Sig_ProcessBar(bool, qulonglong);
     void Sig_FinishPersent(uint);
     void Sig_ConnectFaile(bool);
     void Sig_ConnectFirstFaile(bool);
-    void Sig_Refused(QString, bool);
-    // The streamer's state (FrontEnd::Sig_State) to its views, and its stop reports.
-    void Sig_StreamerState(int);
-    void Sig_JobStopped(int, QString, quint64, quint64);
-    // To the streamer: a window's Start before its pieces are made, a prepared job given up,
-    // the application quitting.
-    void Sig_FrontEndPrepare();
+    void Sig_Refused(QString, int, int, QString, quint64);
+    // The streamer's stop reports.
+    void Sig_JobStopped(int, QString, quint64, quint64, int);
+    // To the streamer: a window's Start before its pieces are made (with the window's
+    // FrontEnd::Origin as int), a prepared job given up, the application quitting.
+    void Sig_FrontEndPrepare(int origin = 0);
     void Sig_FrontEndWithdraw();
     void Sig_FrontEndQuit();
 
@@ -88,16 +93,19 @@ public slots:
     void slotConnectFaile(bool connected);
     void slotConnectFirstFaile(bool connected);
     // The streamer refused a request (a job start, a preview).
-    void slotRefused(QString request, bool busy);
+    void slotRefused(QString request, int why, int origin, QString detail, quint64 line);
     void slotEndStopState(int state);
-    void slotStreamerState(int state);
-    void slotJobStopped(int why, QString detail, quint64 percent, quint64 lines);
+    // The streamer's state and the job's owner (FrontEnd::Sig_State), for the job's view.
+    void slotStreamerState(int state, int owner);
+    void slotJobStopped(int why, QString detail, quint64 percent, quint64 lines, int owner);
     void slotServerLoad(QString cmd);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
+    // The main window's Start, as its own.
+    void slotPrepare();
     // Ends the application when the user closed the last visible window.
     void slotQuitWhenNoWindow();
     // A language switch in the main window: the pages take the new language too.
@@ -108,7 +116,10 @@ private:
     void retranslatePages();
     // Shows `next`, then hides `last`: a window is always visible during a switch.
     static void switchTo(QWidget *last, QWidget *next);
+    // The FrontEnd::Origin (as int) of the window whose signal is being relayed.
+    int origin() const;
 
+    JobView *m_jobView;
     AA_LoadForm *m_guide;
     AB_SerialForm *m_login;
     AC_AutoCheckForm *m_autoCheck;

@@ -22,7 +22,7 @@ int main(int argc, char *argv[])
     Startup::placeSettings();
 
     auto *manager = new UIManager(nullptr);
-    auto *serialPort = new CPSerialPort(nullptr);
+    auto *serialPort = new CPSerialPort(nullptr, manager->jobView());
     auto *frontEnd = new FrontEnd(nullptr, serialPort);
 
     QCoreApplication::setOrganizationName(QStringLiteral("Varn"));

@@ -11,8 +11,9 @@ namespace Startup {
 
 void connectMachine(QObject *manager, QObject *frontEnd, QObject *serialPort)
 {
-    QObject::connect(manager, SIGNAL(Sig_FrontEndCombine(QStringList)), frontEnd,
-                     SLOT(slotCombineFile(QStringList)));
+    // Piece lists and previews carry the window they come from: the job's owner.
+    QObject::connect(manager, SIGNAL(Sig_FrontEndCombine(QStringList, int)), frontEnd,
+                     SLOT(slotCombineFrom(QStringList, int)));
     QObject::connect(manager, SIGNAL(Sig_FrontEndCMD(QString)), frontEnd, SLOT(slotUIWrite(QString)));
     QObject::connect(manager, SIGNAL(Sig_SerialConnect(QString)), frontEnd, SLOT(slotSerialConnect(QString)));
     QObject::connect(manager, SIGNAL(Sig_Print()), frontEnd, SLOT(slotPrint()));
@@ -20,24 +21,24 @@ void connectMachine(QObject *manager, QObject *frontEnd, QObject *serialPort)
     QObject::connect(manager, SIGNAL(Sig_Cancle()), frontEnd, SLOT(slotCancle()));
     QObject::connect(manager, SIGNAL(Sig_Recover()), frontEnd, SLOT(slotRecov()));
     QObject::connect(manager, SIGNAL(Sig_SerialPort(QString)), frontEnd, SLOT(slotConnectPort(QString)));
-    QObject::connect(manager, SIGNAL(Sig_Bounding(QRectF)), frontEnd, SLOT(slotDrawBounding(QRectF)));
+    QObject::connect(manager, SIGNAL(Sig_Bounding(QRectF, int)), frontEnd,
+                     SLOT(slotDrawBoundingFrom(QRectF, int)));
     QObject::connect(manager, SIGNAL(Sig_GCODE_ui(QString)), frontEnd, SLOT(gcodeMode(QString)));
     QObject::connect(manager, SIGNAL(Sig_SerialPortTranslate()), serialPort, SLOT(slotSerialPortTranslate()));
     QObject::connect(frontEnd, SIGNAL(Sig_FinishPersent(uint)), manager, SLOT(slotFinishPersent(uint)));
     QObject::connect(frontEnd, SIGNAL(Sig_ProcessBar(bool, quint64)), manager,
                      SLOT(slotProcessBar(bool, quint64)));
     QObject::connect(frontEnd, SIGNAL(Sig_ConnectFaile(bool)), manager, SLOT(slotConnectFaile(bool)));
-    QObject::connect(frontEnd, SIGNAL(Sig_Refused(QString, bool)), manager, SLOT(slotRefused(QString, bool)));
+    QObject::connect(frontEnd, SIGNAL(Sig_Refused(QString, int, int, QString, quint64)), manager,
+                     SLOT(slotRefused(QString, int, int, QString, quint64)));
     QObject::connect(frontEnd, SIGNAL(Sig_ConnectFirstFaile(bool)), manager,
                      SLOT(slotConnectFirstFaile(bool)));
     QObject::connect(frontEnd, SIGNAL(Sig_EndStopState(int)), manager, SLOT(slotEndStopState(int)));
-    // The one owner of the job's state and its views.
-    QObject::connect(frontEnd, SIGNAL(Sig_State(int)), manager, SLOT(slotStreamerState(int)));
-    // The port is not opened or closed on request under a job.
-    QObject::connect(manager, SIGNAL(Sig_StreamerState(int)), serialPort, SLOT(slotStreamerState(int)));
-    QObject::connect(frontEnd, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64)), manager,
-                     SLOT(slotJobStopped(int, QString, quint64, quint64)));
-    QObject::connect(manager, SIGNAL(Sig_FrontEndPrepare()), frontEnd, SLOT(slotPrepare()));
+    // The one owner of the job's state, and the windows' one view of it.
+    QObject::connect(frontEnd, SIGNAL(Sig_State(int, int)), manager, SLOT(slotStreamerState(int, int)));
+    QObject::connect(frontEnd, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64, int)), manager,
+                     SLOT(slotJobStopped(int, QString, quint64, quint64, int)));
+    QObject::connect(manager, SIGNAL(Sig_FrontEndPrepare(int)), frontEnd, SLOT(slotPrepare(int)));
     QObject::connect(manager, SIGNAL(Sig_FrontEndWithdraw()), frontEnd, SLOT(slotWithdraw()));
     QObject::connect(manager, SIGNAL(Sig_FrontEndQuit()), frontEnd, SLOT(slotQuit()));
 }

@@ -136,7 +136,7 @@ private slots:
         QVERIFY(m_sim.start());
         m_manager = new UIManager(nullptr);
         m_main = m_manager->mainWindow();
-        auto *serial = new CPSerialPort(nullptr);
+        auto *serial = new CPSerialPort(nullptr, m_manager->jobView());
         auto *frontEnd = new FrontEnd(nullptr, serial);
         Startup::connectMachine(m_manager, frontEnd, serial);
         frontEnd->start();

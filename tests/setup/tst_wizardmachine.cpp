@@ -1,5 +1,6 @@
 #include "../streamer/streamrig.h"
 
+#include "Communicate/serial/jobview.h"
 #include "UICompment/ac_autocheckform.h"
 #include "UICompment/ad_laserform.h"
 #include "UICompment/ae_beginform.h"
@@ -99,10 +100,13 @@ private slots:
         Settings::setValue(Settings::kConfig, "laser", "kPrint", "Cut");
         Settings::setValue(Settings::kConfig, "laser", "material", "Wood");
         Settings::setValue(Settings::kMaterial, "Wood", "times", 3);
-        AE_BeginForm page;
-        connect(&page, &AE_BeginForm::Sig_PrintTestFile, &rig.fe, &FrontEnd::slotCombineFile);
+        JobView view;
+        AE_BeginForm page(nullptr, &view);
+        connect(&page, &AE_BeginForm::Sig_PrintTestFile, &rig.fe, [&rig](const QStringList &list) {
+            rig.fe.slotCombineFrom(list, int(FrontEnd::Origin::Wizard));
+        });
         connect(&rig.fe, &FrontEnd::Sig_ProcessBar, &page, &AE_BeginForm::slotProcessBar);
-        connect(&rig.fe, &FrontEnd::Sig_State, &page, &AE_BeginForm::slotStreamerState);
+        connect(&rig.fe, &FrontEnd::Sig_State, &view, &JobView::report);
         page.setConnectState(true);
         page.show();
         auto *start = child<QPushButton>(page, "pushButton_2");

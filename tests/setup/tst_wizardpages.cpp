@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "Communicate/serial/jobview.h"
 #include "UICompment/ac_autocheckform.h"
 #include "UICompment/ad_laserform.h"
 #include "UICompment/ae_beginform.h"
@@ -244,7 +245,8 @@ private slots:
     {
         TestDirs dirs;
         MessageBoxSpy boxes;
-        AE_BeginForm page;
+        JobView job;
+        AE_BeginForm page(nullptr, &job);
         auto *movie = child<QLabel>(page, "labelMovie")->movie();
         QVERIFY(movie);
         // the animation plays while the page is shown, and goes on from its place
@@ -276,23 +278,24 @@ private slots:
         QCOMPARE(lists.at(0).at(0).toStringList(), QStringList{dirs.app() + "/firsttest.gcode"});
         QVERIFY(start->isEnabled());
 
-        // Start is a view of the streamer's state (FrontEnd::State as int: 0 idle, 3 combining,
-        // 6 streaming, 7 paused): usable exactly while it is idle.
+        // Start follows the job's view: usable exactly while the streamer is idle.
+        using S = FrontEnd::State;
+        using O = FrontEnd::Origin;
         page.setConnectState(true);
         click(page, "pushButton_2");
         QCOMPARE(lists.count(), 2);
-        page.slotStreamerState(3);
+        job.report(int(S::Combining), int(O::Wizard));
         QVERIFY(!start->isEnabled());
         page.slotProcessBar(false, 0);
         QVERIFY(!start->isEnabled());
-        page.slotStreamerState(6);
+        job.report(int(S::Streaming), int(O::Wizard));
         QVERIFY(!start->isEnabled());
-        page.slotStreamerState(7);
+        job.report(int(S::Paused), int(O::Wizard));
         QVERIFY(!start->isEnabled());
-        page.slotStreamerState(0);
+        job.report(int(S::Idle), int(O::None));
         QVERIFY(start->isEnabled());
         // A job the page did not start ends without its notice.
-        page.slotJobStopped(2, QString(), 10, 10);
+        page.slotJobStopped(int(FrontEnd::Stop::PortLost), QString(), 10, 10, int(O::MainWindow));
         QCOMPARE(boxes.count(), 1);
 
         click(page, "pushButton");

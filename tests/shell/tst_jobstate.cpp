@@ -1,9 +1,15 @@
 #include "testsupport.h"
 
 #include "Communicate/serial/frontend.h"
+#include "Communicate/serial/jobview.h"
+#include "FileProcessor/gcoder/jobfile.h"
 #include "UICompment/jobstate.h"
 
-// The main window's view of the streamer's job state and its interlock, without any window.
+#include <QSignalSpy>
+#include <QTranslator>
+
+// The windows' view of the streamer's job, the main window's reading of it and its interlock,
+// without any window.
 class TestJobState : public QObject
 {
     Q_OBJECT
@@ -15,6 +21,11 @@ private slots:
     void laserOffLines_data();
     void laserOffLines();
     void stopNotices();
+    void refusalNotices_data();
+    void refusalNotices();
+    void refusalNoticesTranslated();
+    void viewAnswers_data();
+    void viewAnswers();
     void heldUploads();
 };
 
@@ -53,8 +64,9 @@ void TestJobState::startPreconditions()
     QFETCH(bool, connected);
     QFETCH(int, view);
     QFETCH(Start, result);
-    JobState job;
-    job.setStreamer(streamer);
+    JobView jobView;
+    JobState job(&jobView);
+    jobView.report(streamer, int(FrontEnd::Origin::MainWindow));
     QCOMPARE(job.value(), view);
     QCOMPARE(job.start(fileLoaded, connected), result);
     // Every state but idle is busy; only the preparing ones await a piece list.
@@ -66,37 +78,45 @@ void TestJobState::startPreconditions()
 void TestJobState::transitions()
 {
     // The view follows the streamer's reports and nothing else.
-    JobState job;
+    JobView view;
+    QSignalSpy changes(&view, SIGNAL(Sig_Changed(int, int)));
+    JobState job(&view);
     QCOMPARE(job.value(), 0);
-    job.setStreamer(int(FrontEnd::State::Preparing));
+    view.report(int(FrontEnd::State::Preparing), 0);
     QCOMPARE(job.value(), 1);
-    job.setStreamer(int(FrontEnd::State::PreparingPaused));
+    view.report(int(FrontEnd::State::PreparingPaused), 0);
     QCOMPARE(job.value(), 2);
-    job.setStreamer(int(FrontEnd::State::Idle));
+    view.report(int(FrontEnd::State::Idle), 0);
     QCOMPARE(job.value(), 0);
     QVERIFY(job.idle());
+    // A report that changes nothing is no change.
+    view.report(int(FrontEnd::State::Idle), 0);
+    QCOMPARE(changes.count(), 3);
+    // Without a view a reading stays idle.
+    QVERIFY(JobState().idle());
 }
 
 void TestJobState::interlock()
 {
-    JobState job;
+    JobView view;
+    JobState job(&view);
     QVERIFY(!job.busy(false));
     QVERIFY(job.busy(true));
     QVERIFY(job.lineAllowed("G91", false));
     QVERIFY(!job.lineAllowed("G91", true));
-    job.setStreamer(int(FrontEnd::State::Streaming));
+    view.report(int(FrontEnd::State::Streaming), 0);
     QVERIFY(job.busy(false));
     QVERIFY(!job.lineAllowed("G1 X10 F3000", false));
     QVERIFY(!job.lineAllowed("G92 X0 Y0", false));
     QVERIFY(!job.lineAllowed("M4 P25", false));
     // Switching the laser off is never refused.
     QVERIFY(job.lineAllowed("M4 P0", false));
-    job.setStreamer(int(FrontEnd::State::Paused));
+    view.report(int(FrontEnd::State::Paused), 0);
     QVERIFY(job.busy(false));
     QVERIFY(!job.lineAllowed("G28 X Y", false));
-    job.setStreamer(int(FrontEnd::State::PreviewPaused));
+    view.report(int(FrontEnd::State::PreviewPaused), 0);
     QVERIFY(!job.lineAllowed("G28 X Y", false));
-    job.setStreamer(int(FrontEnd::State::Idle));
+    view.report(int(FrontEnd::State::Idle), 0);
     QVERIFY(job.lineAllowed("G28 X Y", false));
 }
 
@@ -139,6 +159,90 @@ void TestJobState::stopNotices()
     // A preview has no progress to tell.
     QCOMPARE(JobState::stopNotice(int(Stop::PortLost), QString(), 0, 0),
              QString("串口已断开，雕刻已停止！激光可能仍在发光，请立即关闭雕刻机电源！"));
+}
+
+void TestJobState::refusalNotices_data()
+{
+    using R = FrontEnd::Refusal;
+    QTest::addColumn<int>("why");
+    QTest::addColumn<QString>("detail");
+    QTest::addColumn<quint64>("line");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("overlong line")
+        << int(R::OverlongLine) << "/a/show.gcode" << quint64(7)
+        << QString("The job was not started: line 7 of /a/show.gcode is longer than %1 bytes, which no "
+                   "engraver takes.")
+               .arg(JobFile::kMaxLineBytes);
+    QTest::newRow("unreadable piece") << int(R::UnreadablePiece) << "/a/p.gcode" << quint64(0)
+                                      << "The job was not started: the piece /a/p.gcode cannot be read.";
+    QTest::newRow("nothing to burn")
+        << int(R::NothingToBurn) << QString() << quint64(0)
+        << "The job was not started: it has nothing to engrave (no pass or no line).";
+    // The busy notice is a notice of its own; the streamer tells of a job file it cannot make.
+    QTest::newRow("busy") << int(R::Busy) << QString() << quint64(0) << QString();
+    QTest::newRow("job file") << int(R::JobFileFailed) << QString() << quint64(0) << QString();
+}
+
+void TestJobState::refusalNotices()
+{
+    QFETCH(int, why);
+    QFETCH(QString, detail);
+    QFETCH(quint64, line);
+    QFETCH(QString, text);
+    const JobState::Notice notice = JobState::refusalNotice(why, detail, line);
+    QCOMPARE(notice.text, text);
+    QCOMPARE(notice.title, text.isEmpty() ? QString() : QString("Notice"));
+}
+
+void TestJobState::refusalNoticesTranslated()
+{
+    // The window shows the streamer's texts in the streamer's translation.
+    QTranslator zh;
+    QVERIFY(zh.load(":/Language/c_zh.qm"));
+    QCoreApplication::installTranslator(&zh);
+    const JobState::Notice notice =
+        JobState::refusalNotice(int(FrontEnd::Refusal::NothingToBurn), QString(), 0);
+    QCoreApplication::removeTranslator(&zh);
+    QCOMPARE(notice.title, QString("提示"));
+    QCOMPARE(notice.text, QString("任务未开始：没有可雕刻的内容（没有雕刻次数或没有线条）。"));
+}
+
+void TestJobState::viewAnswers_data()
+{
+    using S = FrontEnd::State;
+    QTest::addColumn<int>("state");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<bool>("canStart");
+    QTest::addColumn<bool>("canPause");
+    QTest::newRow("idle") << int(S::Idle) << false << true << false;
+    QTest::newRow("preparing") << int(S::Preparing) << true << false << true;
+    QTest::newRow("preparing, paused") << int(S::PreparingPaused) << true << false << false;
+    QTest::newRow("combining") << int(S::Combining) << true << false << true;
+    QTest::newRow("combining, paused") << int(S::CombiningPaused) << true << false << false;
+    QTest::newRow("starting") << int(S::Starting) << true << false << true;
+    QTest::newRow("streaming") << int(S::Streaming) << true << false << true;
+    QTest::newRow("paused") << int(S::Paused) << true << false << false;
+    QTest::newRow("previewing") << int(S::Previewing) << true << false << true;
+    QTest::newRow("preview paused") << int(S::PreviewPaused) << true << false << false;
+}
+
+void TestJobState::viewAnswers()
+{
+    QFETCH(int, state);
+    QFETCH(bool, busy);
+    QFETCH(bool, canStart);
+    QFETCH(bool, canPause);
+    // The view answers as the streamer's own table does.
+    JobView view;
+    view.report(state, int(FrontEnd::Origin::Wizard));
+    QCOMPARE(int(view.state()), state);
+    QCOMPARE(view.busy(), busy);
+    QCOMPARE(view.canStart(), canStart);
+    QCOMPARE(view.canPause(), canPause);
+    QCOMPARE(view.owner(), FrontEnd::Origin::Wizard);
+    QCOMPARE(view.ownedBy(FrontEnd::Origin::Wizard), busy);
+    QVERIFY(!view.ownedBy(FrontEnd::Origin::MainWindow));
+    QVERIFY(!JobView::idle()->busy());
 }
 
 void TestJobState::heldUploads()

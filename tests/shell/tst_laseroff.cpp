@@ -36,7 +36,7 @@ void TestLaserOff::initTestCase()
     // Built like start-up builds them.
     m_manager = new UIManager(nullptr);
     m_main = m_manager->mainWindow();
-    auto *serial = new CPSerialPort(nullptr);
+    auto *serial = new CPSerialPort(nullptr, m_manager->jobView());
     auto *frontEnd = new FrontEnd(nullptr, serial);
     Startup::connectMachine(m_manager, frontEnd, serial);
     emit m_manager->Sig_SerialConnect(m_sim.portPath());

@@ -99,7 +99,7 @@ void TestMachineLock::initTestCase()
     QVERIFY(writeFile(m_dirs.workFile("burn.gcode"), burningJob()));
     m_manager = new UIManager(nullptr);
     m_main = m_manager->mainWindow();
-    m_serial = new CPSerialPort(nullptr);
+    m_serial = new CPSerialPort(nullptr, m_manager->jobView());
     m_frontEnd = new FrontEnd(nullptr, m_serial);
     Startup::connectMachine(m_manager, m_frontEnd, m_serial);
     m_frontEnd->start();

@@ -145,7 +145,7 @@ QCPTitle *TestMainWindow::build()
     // The windows live for the whole process, as in the application, with the streamer that
     // owns the job's state; its lines are kept instead of written.
     m_manager = new UIManager(nullptr);
-    m_serial = new CPSerialPort(nullptr);
+    m_serial = new CPSerialPort(nullptr, m_manager->jobView());
     m_frontEnd = new FrontEnd(nullptr, m_serial);
     Startup::connectMachine(m_manager, m_frontEnd, m_serial);
     QObject::disconnect(m_frontEnd, SIGNAL(Sig_ToArduino(QString)), m_serial, SLOT(WritePort(QString)));

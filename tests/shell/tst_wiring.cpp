@@ -44,7 +44,7 @@ void TestWiring::initTestCase()
 {
     QVERIFY(m_dirs.isValid());
     m_manager = new UIManager(nullptr);
-    m_serial = new CPSerialPort(nullptr);
+    m_serial = new CPSerialPort(nullptr, m_manager->jobView());
     m_frontEnd = new FrontEnd(nullptr, m_serial);
     Startup::connectMachine(m_manager, m_frontEnd, m_serial);
     QVERIFY(writeFile(m_dirs.workFile("piece.gcode"), "G1 X1\nG1 X2\n"));
@@ -115,10 +115,12 @@ void TestWiring::relays_data()
                                     << QVariantList{QVariant::fromValue<uint>(7)};
     QTest::newRow("connection") << "frontend" << QByteArray("Sig_ConnectFaile(bool)") << QVariantList{true}
                                 << "manager" << QByteArray("Sig_ConnectFaile(bool)") << QVariantList{true};
-    QTest::newRow("refused request") << "frontend" << QByteArray("Sig_Refused(QString,bool)")
-                                     << QVariantList{"start", true} << "manager"
-                                     << QByteArray("Sig_Refused(QString,bool)")
-                                     << QVariantList{"start", true};
+    const QVariantList refusal{"start", int(FrontEnd::Refusal::OverlongLine), int(FrontEnd::Origin::Wizard),
+                               "a.gcode", QVariant::fromValue<quint64>(3)};
+    QTest::newRow("refused request") << "frontend"
+                                     << QByteArray("Sig_Refused(QString,int,int,QString,quint64)") << refusal
+                                     << "manager"
+                                     << QByteArray("Sig_Refused(QString,int,int,QString,quint64)") << refusal;
     QTest::newRow("first connection")
         << "frontend" << QByteArray("Sig_ConnectFirstFaile(bool)") << QVariantList{true} << "manager"
         << QByteArray("Sig_ConnectFirstFaile(bool)") << QVariantList{true};
@@ -162,10 +164,10 @@ void TestWiring::relays()
 
     QSignalSpy spy(object(to), QByteArray("2" + received));
     QVERIFY(spy.isValid());
-    QGenericArgument a[2];
+    QGenericArgument a[5];
     for (int i = 0; i < args.size(); ++i)
         a[i] = QGenericArgument(args[i].typeName(), args[i].constData());
-    QVERIFY(method.invoke(sender, Qt::DirectConnection, a[0], a[1]));
+    QVERIFY(method.invoke(sender, Qt::DirectConnection, a[0], a[1], a[2], a[3], a[4]));
 
     // A resume answers only a paused job; the relay's connection itself is checked by the test
     // support.

@@ -16,6 +16,23 @@ inline bool waitForStart(const FrontEnd &fe, int timeoutMs = 20000)
     return SimulatorClient::runUntil([&fe]() { return fe.state() != FrontEnd::State::Combining; }, timeoutMs);
 }
 
+// The streamer's clock held by a test: no timer runs, and time passes by step() alone.
+struct SteppedClock {
+    FrontEnd &fe;
+    qint64 now = 0;
+
+    explicit SteppedClock(FrontEnd &streamer) : fe(streamer)
+    {
+        fe.setClock([this]() { return now; });
+    }
+    // The time passes, and the streamer sees what it brings.
+    void step(qint64 ms)
+    {
+        now += ms;
+        fe.tick();
+    }
+};
+
 // What every job sends before its lines, and a small job of three moves.
 const QByteArray kStart = "G90\nG0 X0 Y0\n";
 const QByteArray kThreeMoves = "G1 X1\nG1 X2\nG1 X3\n";
@@ -32,6 +49,7 @@ struct StreamRig {
     QSignalSpy progress{&fe, SIGNAL(Sig_ProcessBar(bool, quint64))};
     QSignalSpy connection{&fe, SIGNAL(Sig_ConnectFaile(bool))};
     QSignalSpy texts{&window, SIGNAL(Sig_GetMessage(QString))};
+    QSignalSpy lines{&fe, SIGNAL(Sig_ToArduino(QString))};
 
     StreamRig()
     {
@@ -91,6 +109,16 @@ struct StreamRig {
         QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
         loop.exec();
         return ended;
+    }
+
+    // Waits until the simulator has received every line the streamer sent (each with the line
+    // end the serial-port window adds).
+    bool delivered()
+    {
+        int bytes = 0;
+        for (const QList<QVariant> &args : lines)
+            bytes += args.at(0).toString().toLatin1().size() + 1;
+        return sim.waitFor([bytes](const QByteArray &got) { return got.size() >= bytes; }, 3000);
     }
 
     // Waits until the simulator has received exactly these bytes and nothing more arrives.

@@ -143,23 +143,22 @@ void TestCombiner::joinsPieces()
 void TestCombiner::refusedJoinStartsNothing_data()
 {
     QTest::addColumn<QString>("piece");
-    QTest::addColumn<QString>("notice");
-    QTest::newRow("a job file whose place is taken by a folder") << ""
-                                                                 << "Can not show!";
+    QTest::addColumn<int>("why");
+    QTest::newRow("a job file whose place is taken by a folder")
+        << "" << int(FrontEnd::Refusal::JobFileFailed);
     QTest::newRow("a piece removed before the join")
-        << "printsvg_1.gcode"
-        << "The job was not started: the piece printsvg_1.gcode cannot be read.";
+        << "printsvg_1.gcode" << int(FrontEnd::Refusal::UnreadablePiece);
     QTest::newRow("a piece that is a folder")
-        << "printpic_0.gcode"
-        << "The job was not started: the piece printpic_0.gcode cannot be read.";
+        << "printpic_0.gcode" << int(FrontEnd::Refusal::UnreadablePiece);
 }
 
-// A job file that cannot be made, or a job without one of its pieces, is not started: one
-// notice, nothing goes out, no job file is left and the pieces stay for another try.
+// A job file that cannot be made, or a job without one of its pieces, is not started: nothing
+// goes out, no job file is left and the pieces stay for another try. The refusal says why to
+// the window that asked; the streamer itself tells only of the job file it could not make.
 void TestCombiner::refusedJoinStartsNothing()
 {
     QFETCH(QString, piece);
-    QFETCH(QString, notice);
+    QFETCH(int, why);
     TestDirs dirs;
     MessageBoxSpy boxes;
     QVERIFY(TestSupport::writeFile(dirs.workFile("printsvg_0.gcode"), "G1 X1\nG1 X2\n"));
@@ -174,20 +173,26 @@ void TestCombiner::refusedJoinStartsNothing()
     FrontEnd fe(nullptr, &window);
     QSignalSpy progress(&fe, SIGNAL(Sig_ProcessBar(bool, quint64)));
     QSignalSpy sent(&fe, SIGNAL(Sig_ToArduino(QString)));
-    QSignalSpy refused(&fe, SIGNAL(Sig_Refused(QString, bool)));
+    QSignalSpy refused(&fe, SIGNAL(Sig_Refused(QString, int, int, QString, quint64)));
 
     if (!piece.isEmpty())
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("job refused: the piece .* cannot be read"));
-    fe.slotCombineFile(piece.isEmpty() ? QStringList{"printsvg_0.gcode"}
-                                       : QStringList{"printsvg_0.gcode", piece});
+    fe.slotCombineFrom(piece.isEmpty() ? QStringList{"printsvg_0.gcode"}
+                                       : QStringList{"printsvg_0.gcode", piece},
+                       int(FrontEnd::Origin::Wizard));
     QTRY_VERIFY(fe.state() != FrontEnd::State::Combining);
     QCOMPARE(fe.state(), FrontEnd::State::Idle);
     QCOMPARE(refused.count(), 1);
-    QCOMPARE(refused.at(0), (QList<QVariant>{"start", false}));
-    QCOMPARE(boxes.count(), 1);
-    QCOMPARE(boxes.boxes().at(0).title, QStringLiteral("Notice"));
-    QCOMPARE(boxes.boxes().at(0).text, notice);
-    QVERIFY(!boxes.boxes().at(0).hasParent);
+    QCOMPARE(refused.at(0), (QList<QVariant>{"start", why, int(FrontEnd::Origin::Wizard), piece,
+                                             QVariant::fromValue<quint64>(0)}));
+    if (why == int(FrontEnd::Refusal::JobFileFailed)) {
+        QCOMPARE(boxes.count(), 1);
+        QCOMPARE(boxes.boxes().at(0).title, QStringLiteral("Notice"));
+        QCOMPARE(boxes.boxes().at(0).text, QStringLiteral("Can not show!"));
+        QVERIFY(!boxes.boxes().at(0).hasParent);
+    } else {
+        QCOMPARE(boxes.count(), 0);
+    }
     QVERIFY(!QFileInfo(dirs.appFile("show.gcode")).isFile());
     QVERIFY(QFile::exists(dirs.workFile("printsvg_0.gcode")));
     QCOMPARE(progress.count(), 0);

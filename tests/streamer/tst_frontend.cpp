@@ -106,6 +106,8 @@ void TestFrontEnd::wire()
     QFETCH(QStringList, actions);
     QFETCH(QByteArray, wire);
     StreamRig rig;
+    // No quiet ends and no watchdog strikes while the rows play: the time stands still.
+    SteppedClock time(rig.fe);
     QVERIFY(rig.connect({"--silent"}));
     bool detached = false;
     for (const QString &action : actions) {
@@ -130,8 +132,8 @@ void TestFrontEnd::wire()
             rig.fe.slotUIWrite(action);
             detached = true;
         }
-        // Let the lines reach the simulator before the next reply.
-        SimulatorClient::settle(10);
+        // The lines reach the simulator before the next reply.
+        QVERIFY(rig.delivered());
     }
     const bool same = rig.wireIs(wire);
     if (!same)
@@ -172,7 +174,7 @@ void TestFrontEnd::jobOfNoPassIsRefused()
 {
     StreamRig rig;
     QVERIFY(rig.connect());
-    QSignalSpy refused(&rig.fe, SIGNAL(Sig_Refused(QString, bool)));
+    QSignalSpy refused(&rig.fe, SIGNAL(Sig_Refused(QString, int, int, QString, quint64)));
     const int notices = rig.boxes.count();
     // A cut with a material that has no passes: the job file holds only ";end", and nothing of
     // it reaches the machine, not even the park.
@@ -180,9 +182,10 @@ void TestFrontEnd::jobOfNoPassIsRefused()
     rig.startJob(kThreeMoves, "Cut", "printsvg_0.gcode");
     QCOMPARE(TestSupport::readFile(rig.dirs.appFile("show.gcode")), QByteArray(";end\n"));
     QCOMPARE(refused.count(), 1);
-    QCOMPARE(refused.at(0), (QList<QVariant>{"start", false}));
-    QCOMPARE(rig.boxes.count(), notices + 1);
-    QVERIFY(rig.boxes.boxes().last().text.contains("nothing to engrave"));
+    QCOMPARE(refused.at(0).at(0).toString(), QString("start"));
+    QCOMPARE(refused.at(0).at(1).toInt(), int(FrontEnd::Refusal::NothingToBurn));
+    // The window that asked tells of it, not the streamer.
+    QCOMPARE(rig.boxes.count(), notices);
     QCOMPARE(rig.progress.count(), 0);
     QVERIFY(rig.reply("oMG\n"));
     QVERIFY(rig.wireIs(""));
@@ -273,7 +276,7 @@ void TestFrontEnd::bannerDuringJobEndsIt()
     rig.startJob(kThreeMoves);
     for (const QString &reply : replies) {
         QVERIFY(rig.reply(reply.toLatin1()));
-        SimulatorClient::settle(10);
+        QVERIFY(rig.delivered());
     }
     QCOMPARE(rig.progress.last(), (QList<QVariant>{false, quint64(0)}));
     QCOMPARE(rig.connection.count(), 2);

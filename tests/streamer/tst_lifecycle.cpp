@@ -22,9 +22,9 @@ struct LifeRig {
     TestSupport::MessageBoxSpy boxes;
     CPSerialPort window;
     FrontEnd fe{nullptr, &window};
-    QSignalSpy refused{&fe, SIGNAL(Sig_Refused(QString, bool))};
-    QSignalSpy states{&fe, SIGNAL(Sig_State(int))};
-    QSignalSpy stops{&fe, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64))};
+    QSignalSpy refused{&fe, SIGNAL(Sig_Refused(QString, int, int, QString, quint64))};
+    QSignalSpy states{&fe, SIGNAL(Sig_State(int, int))};
+    QSignalSpy stops{&fe, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64, int))};
     QByteArray wire;
     QList<QByteArray> sent;
 
@@ -273,7 +273,8 @@ void TestLifecycle::transitionTable()
     QCOMPARE(rig.fe.state(), want.to);
     if (want.refusal) {
         QCOMPARE(rig.refused.count(), 1);
-        QCOMPARE(rig.refused.at(0), (QList<QVariant>{want.refusal, true}));
+        QCOMPARE(rig.refused.at(0).at(0).toString(), QString(want.refusal));
+        QCOMPARE(rig.refused.at(0).at(1).toInt(), int(FrontEnd::Refusal::Busy));
     } else {
         QCOMPARE(rig.refused.count(), 0);
     }
@@ -371,14 +372,19 @@ void TestLifecycle::pauseWhilePreparedHoldsTheJob()
     // The pieces come back and are joined.
     TestSupport::writeFile(rig.dirs.workFile("printpic_0.gcode"), "M4 P40\n" + kThreeMoves);
     rig.fe.slotCombineFile({"printpic_0.gcode"});
-    QVERIFY(
-        SimulatorClient::runUntil([&rig]() { return QFile::exists(rig.dirs.appFile("show.gcode")); }, 5000));
-    SimulatorClient::settle(100);
+    if (resumeBeforeJoined) {
+        QVERIFY(waitForStart(rig.fe));
+    } else {
+        // The join ends during the pause: its piece is gone.
+        QVERIFY(SimulatorClient::runUntil(
+            [&rig]() { return !QFile::exists(rig.dirs.workFile("printpic_0.gcode")); }, 5000));
+    }
     rig.ack(5);
     if (!resumeBeforeJoined) {
         QCOMPARE(rig.fe.state(), S::CombiningPaused);
         QCOMPARE(rig.wire, kOff);
         rig.fe.slotRecov();
+        QVERIFY(waitForStart(rig.fe));
     }
     rig.ack(10);
     QCOMPARE(rig.wire, kOff + kStart + "M4 P40\n\nG1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" + "G1 F2000 X0 Y0 \n" +
@@ -430,6 +436,7 @@ void TestLifecycle::junkNeverAddsLinesInFlight()
     QFETCH(bool, junkAnswers);
     QFETCH(int, maxInFlight);
     LifeRig rig;
+    SteppedClock time(rig.fe);
     const int lines = 3000;
     QVERIFY(rig.job(jobOf(lines)));
     int answered = 0;
@@ -441,7 +448,8 @@ void TestLifecycle::junkNeverAddsLinesInFlight()
         const int waiting = rig.sent.size() - answered;
         worst = std::max(worst, waiting);
         if (waiting == 0) {
-            SimulatorClient::settle(5);
+            // A refused line waits for a quiet.
+            time.step(LinePacer::kMaxQuietMs);
             continue;
         }
         ++answered;
@@ -473,14 +481,18 @@ void TestLifecycle::junkNeverAddsLinesInFlight()
 void TestLifecycle::silentMachineStopsTheJob()
 {
     LifeRig rig;
+    SteppedClock time(rig.fe);
     rig.fe.setWatchdog(1.0, 300);
     QVERIFY(rig.job("M4 P239\n" + jobOf(100).replace("\n", " F60000\n")));
     rig.ack(60);
     QCOMPARE(rig.fe.state(), S::Streaming);
-    QElapsedTimer clock;
-    clock.start();
-    QVERIFY(SimulatorClient::runUntil([&rig]() { return rig.fe.state() == S::Idle; }, 5000));
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
+    // The last lines take a few milliseconds: the margin is about 300 ms.
+    time.step(250);
+    QCOMPARE(rig.fe.state(), S::Streaming);
+    QCOMPARE(rig.stops.count(), 0);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("no answer for 500 ms"));
+    time.step(250);
+    QCOMPARE(rig.fe.state(), S::Idle);
     QVERIFY(rig.wire.endsWith("\nM4 P0\n"));
     QCOMPARE(rig.stops.count(), 1);
     QCOMPARE(rig.stops.at(0).at(0).toInt(), int(FrontEnd::Stop::Silent));
@@ -496,16 +508,17 @@ void TestLifecycle::silentMachineStopsTheJob()
 void TestLifecycle::longSlowMoveIsNotCutShort()
 {
     LifeRig rig;
+    SteppedClock time(rig.fe);
     rig.fe.setWatchdog(1.0, 300);
     // Forty short moves leave the unknown start out of the watchdog's window, then 10 mm at
     // 300 mm/min: 2 s.
     QVERIFY(rig.job(jobOf(40).replace("\n", " F60000\n") + "G1 X10 Y0 F300\nG1 X11 Y0\nG1 X12 Y0\n"));
     rig.ack(41);
     QVERIFY(rig.sent.contains("G1 X10 Y0 F300\n"));
-    SimulatorClient::settle(1500);
+    time.step(1500);
     QCOMPARE(rig.fe.state(), S::Streaming);
     rig.ack();
-    SimulatorClient::settle(1000);
+    time.step(1000);
     QCOMPARE(rig.fe.state(), S::Streaming);
     QCOMPARE(rig.stops.count(), 0);
     rig.ack(5);

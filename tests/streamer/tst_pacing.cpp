@@ -52,7 +52,7 @@ struct PacingRig {
     TestSupport::MessageBoxSpy boxes;
     CPSerialPort window;
     FrontEnd fe{nullptr, &window};
-    QSignalSpy refused{&fe, SIGNAL(Sig_Refused(QString, bool))};
+    QSignalSpy refused{&fe, SIGNAL(Sig_Refused(QString, int, int, QString, quint64))};
     QByteArray wire;
     // The pacing's clock, stepped by "wait".
     qint64 now = 0;
@@ -108,16 +108,17 @@ struct PacingRig {
     }
 
     // What is amiss after a refused start: empty when nothing went out, the streamer is idle and
-    // the start was refused once, with one notice.
-    QString refusalProblem() const
+    // the start was refused once for the reason, with no notice of the streamer's own (the
+    // window that asked tells of it).
+    QString refusalProblem(FrontEnd::Refusal why) const
     {
         if (!wire.isEmpty())
             return "sent: " + QString::fromLatin1(wire);
         if (fe.state() != FrontEnd::State::Idle)
             return "not idle";
-        if (refused.count() != 1 || refused.at(0) != QList<QVariant>{"start", false})
+        if (refused.count() != 1 || refused.at(0).at(0) != "start" || refused.at(0).at(1).toInt() != int(why))
             return "refusals: " + refusals().join(' ');
-        if (boxes.count() != 1)
+        if (boxes.count() != 0)
             return QString("%1 notices").arg(boxes.count());
         return QString();
     }
@@ -270,7 +271,7 @@ void TestPacing::pacing()
     QCOMPARE(rig.wire, wire);
     QCOMPARE(rig.refusals(), refused);
     for (const QList<QVariant> &args : rig.refused)
-        QVERIFY(args.at(1).toBool());
+        QCOMPARE(args.at(1).toInt(), int(FrontEnd::Refusal::Busy));
 }
 
 void TestPacing::rejectedLineStopsTheJob_data()
@@ -300,7 +301,7 @@ void TestPacing::rejectedLineStopsTheJob()
     QFETCH(QString, line);
     PacingRig rig;
     QSignalSpy progress(&rig.fe, SIGNAL(Sig_ProcessBar(bool, quint64)));
-    QSignalSpy stops(&rig.fe, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64)));
+    QSignalSpy stops(&rig.fe, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64, int)));
     QVERIFY(rig.run(job, actions));
     QCOMPARE(rig.wire, wire);
     QCOMPARE(progress.last(), (QList<QVariant>{false, quint64(0)}));
@@ -343,9 +344,10 @@ void TestPacing::overlongLineRefusesTheJob()
         return;
     }
     // Nothing went out, the piece is kept and no job file is left.
-    QCOMPARE(rig.refusalProblem(), QString());
-    QVERIFY(rig.boxes.boxes().at(0).text.contains("printpic_0.gcode"));
-    QVERIFY(rig.boxes.boxes().at(0).text.contains("4096"));
+    QCOMPARE(rig.refusalProblem(FrontEnd::Refusal::OverlongLine), QString());
+    // The refusal names the piece and the line's number in it.
+    QCOMPARE(rig.refused.at(0).at(3).toString(), QString("printpic_0.gcode"));
+    QVERIFY(rig.refused.at(0).at(4).toULongLong() > 0);
     QVERIFY(QFile::exists(rig.dirs.workFile("printpic_0.gcode")));
     QVERIFY(!QFile::exists(rig.dirs.appFile("show.gcode")));
     emit rig.window.Sig_GetMessage("oMG\n");
@@ -392,10 +394,7 @@ void TestPacing::jobThatBurnsNothingIsRefused()
         QCOMPARE(rig.boxes.count(), 0);
         return;
     }
-    QCOMPARE(rig.refusalProblem(), QString());
-    QCOMPARE(rig.boxes.boxes().at(0).title, QStringLiteral("Notice"));
-    QCOMPARE(rig.boxes.boxes().at(0).text,
-             QStringLiteral("The job was not started: it has nothing to engrave (no pass or no line)."));
+    QCOMPARE(rig.refusalProblem(FrontEnd::Refusal::NothingToBurn), QString());
     emit rig.window.Sig_GetMessage("oMG\n");
     QCOMPARE(rig.wire, QByteArray());
 }
@@ -427,7 +426,7 @@ void TestPacing::watchdog()
     QFETCH(int, silentMs);
     QFETCH(bool, stops);
     PacingRig rig;
-    QSignalSpy stopped(&rig.fe, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64)));
+    QSignalSpy stopped(&rig.fe, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64, int)));
     if (piece.isEmpty())
         QVERIFY(rig.run(job, {"preview"}));
     else

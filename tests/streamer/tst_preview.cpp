@@ -85,13 +85,14 @@ void TestPreview::previewDuringJobIsRefused()
 {
     StreamRig rig;
     QVERIFY(rig.connect({"--silent"}));
-    QSignalSpy refused(&rig.fe, SIGNAL(Sig_Refused(QString, bool)));
+    QSignalSpy refused(&rig.fe, SIGNAL(Sig_Refused(QString, int, int, QString, quint64)));
     rig.startJob("M4 P40\n" + kThreeMoves);
     QVERIFY(rig.reply("oMG\noMG\n"));
     // No preview line goes out between the job's, and a resume sends the job's own lines.
     rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
     QCOMPARE(refused.count(), 1);
-    QCOMPARE(refused.at(0), (QList<QVariant>{"preview", true}));
+    QCOMPARE(refused.at(0).at(0).toString(), QString("preview"));
+    QCOMPARE(refused.at(0).at(1).toInt(), int(FrontEnd::Refusal::Busy));
     rig.fe.slotStop();
     rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
     QCOMPARE(refused.count(), 2);

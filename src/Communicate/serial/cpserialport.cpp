@@ -6,7 +6,7 @@
 #include "Common/messagebox.h"
 #include "Common/serialports.h"
 #include "Common/settings.h"
-#include "Communicate/serial/frontend.h"
+#include "Communicate/serial/jobview.h"
 #include "UICompment/titlebar.h"
 
 #include <QDebug>
@@ -14,8 +14,8 @@
 #include <QListView>
 #include <QTimer>
 
-CPSerialPort::CPSerialPort(QWidget *parent)
-    : QWidget(parent), ui(new Ui::CPSerialPort), m_port(new QSerialPort(this))
+CPSerialPort::CPSerialPort(QWidget *parent, const JobView *job)
+    : QWidget(parent), ui(new Ui::CPSerialPort), m_port(new QSerialPort(this)), m_job(JobView::orIdle(job))
 {
     qRegisterMetaType<QSerialPort::SerialPortError>("QSerialPort::SerialPortError");
     ui->setupUi(this);
@@ -81,14 +81,9 @@ void CPSerialPort::openFailed()
     MessageBox::information(this, tr("Notice"), tr("Serial open failed."));
 }
 
-void CPSerialPort::slotStreamerState(int state)
-{
-    m_streamerIdle = state == int(FrontEnd::State::Idle);
-}
-
 void CPSerialPort::on_btnConnect_clicked()
 {
-    if (BusyNotice::refused(!m_streamerIdle, this, "connect button"))
+    if (BusyNotice::refused(m_job->busy(), this, "connect button"))
         return;
     if (m_connected) {
         disconnectPort("disconnected");
@@ -107,7 +102,7 @@ void CPSerialPort::ConnectPort(QString name)
 {
     if (name.isEmpty())
         return;
-    if (BusyNotice::refused(!m_streamerIdle, this, "connect by name"))
+    if (BusyNotice::refused(m_job->busy(), this, "connect by name"))
         return;
     if (m_connected) {
         disconnectPort("disconnected 2");

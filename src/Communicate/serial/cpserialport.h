@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
+class JobView;
 namespace Ui {
 class CPSerialPort;
 }
@@ -18,7 +19,8 @@ class CPSerialPort : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CPSerialPort(QWidget *parent = nullptr);
+    // job: the streamer's job (an idle view without one).
+    explicit CPSerialPort(QWidget *parent = nullptr, const JobView *job = nullptr);
     ~CPSerialPort() override;
 
 signals:
@@ -33,8 +35,6 @@ public slots:
     void ConnectPort(QString name);
     void slotSerialPortTranslate();
     void languageUpdate();
-    // The streamer's state (FrontEnd::Sig_State), relayed by the window manager.
-    void slotStreamerState(int state);
 
 private slots:
     void on_updateUart_clicked();
@@ -57,5 +57,5 @@ private:
     QString m_portName;
     bool m_connected = false;
     bool m_writeNoticeShown = false;
-    bool m_streamerIdle = true;
+    const JobView *m_job;
 };

@@ -224,6 +224,10 @@ void FrontEnd::setWatchdog(double factor, int slackMs)
 void FrontEnd::setClock(LinePacer::Clock clock)
 {
     m_pacer.setClock(std::move(clock));
+    // Time passes by tick() alone now.
+    m_stepped = true;
+    m_watchTimer->stop();
+    m_quietTimer->stop();
 }
 
 void FrontEnd::tick()
@@ -233,14 +237,22 @@ void FrontEnd::tick()
         pump();
 }
 
-bool FrontEnd::transition(Request request, const char *what)
+bool FrontEnd::transition(Request request, const char *what, Origin origin)
 {
-    const Transition t = transitionOf(m_state, request);
+    Transition t = transitionOf(m_state, request);
+    // A window's start or preview does not join a job that another window owns.
+    const bool begins = request == Request::Prepare || request == Request::Combine ||
+                        request == Request::Stream || request == Request::Preview;
+    if (t.verdict == Verdict::Go && begins && m_state != State::Idle && origin != Origin::None &&
+        m_owner != Origin::None && origin != m_owner)
+        t.verdict = Verdict::Refuse;
     switch (t.verdict) {
     case Verdict::Refuse: {
-        qWarning() << what << "refused: the streamer is" << m_state;
+        qWarning() << what << "refused: the streamer is" << m_state << "for" << m_owner << ", asked by"
+                   << origin;
         const bool preview = request == Request::Preview;
-        emit Sig_Refused(preview ? QStringLiteral("preview") : QStringLiteral("start"), true);
+        emit Sig_Refused(preview ? QStringLiteral("preview") : QStringLiteral("start"), int(Refusal::Busy),
+                         int(origin), QString(), 0);
         return false;
     }
     case Verdict::Ignore:
@@ -249,8 +261,19 @@ bool FrontEnd::transition(Request request, const char *what)
     case Verdict::Go:
         break;
     }
+    if (m_state == State::Idle)
+        m_owner = origin;
     setState(t.to);
     return true;
+}
+
+void FrontEnd::refuse(Refusal why, const QString &detail, quint64 line)
+{
+    // The owner goes with the job's end; the refusal is the asking window's.
+    const Origin origin = m_owner;
+    m_reader->reset();
+    happen(Event::Refused);
+    emit Sig_Refused(QStringLiteral("start"), int(why), int(origin), detail, line);
 }
 
 void FrontEnd::setState(State next)
@@ -259,14 +282,20 @@ void FrontEnd::setState(State next)
         return;
     qDebug() << "streamer" << m_state << "->" << next;
     m_state = next;
+    if (next == State::Idle)
+        m_owner = Origin::None;
     const bool watched = next == State::Starting || next == State::Streaming || next == State::Previewing;
-    if (watched && !m_watchTimer->isActive()) {
+    // The watchdog counts from the moment a job or preview goes (again).
+    if (watched && !m_watching)
         m_pacer.restartWatch();
-        m_watchTimer->start();
-    } else if (!watched) {
+    m_watching = watched;
+    if (watched && !m_stepped) {
+        if (!m_watchTimer->isActive())
+            m_watchTimer->start();
+    } else {
         m_watchTimer->stop();
     }
-    emit Sig_State(int(next));
+    emit Sig_State(int(next), int(m_owner));
 }
 
 void FrontEnd::resetPacing()
@@ -414,7 +443,7 @@ void FrontEnd::refused(const LinePacer::Line &line)
     qWarning() << "a line refused in relative mode holds the job:" << text;
     transition(Request::Pause, "pause after a refusal");
     send(kLaserOff);
-    emit Sig_JobStopped(int(Stop::RelativeRefused), text, m_reader->getPersent(), m_jobLines);
+    emit Sig_JobStopped(int(Stop::RelativeRefused), text, m_reader->getPersent(), m_jobLines, int(m_owner));
 }
 
 void FrontEnd::pump()
@@ -450,7 +479,7 @@ void FrontEnd::pump()
 void FrontEnd::armQuiet()
 {
     const qint64 due = m_pacer.quietDue();
-    if (due < 0) {
+    if (due < 0 || m_stepped) {
         m_quietTimer->stop();
         return;
     }
@@ -489,6 +518,7 @@ void FrontEnd::stopJob(Stop why, const QString &detail)
     const quint64 percent = m_reader->getPersent();
     const quint64 lines = m_jobLines;
     const bool preview = previewActive();
+    const Origin owner = m_owner;
     endJob();
     m_current.clear();
     switch (why) {
@@ -514,7 +544,7 @@ void FrontEnd::stopJob(Stop why, const QString &detail)
     case Stop::RelativeRefused:
         break;
     }
-    emit Sig_JobStopped(int(why), detail, preview ? 0 : percent, preview ? 0 : lines);
+    emit Sig_JobStopped(int(why), detail, preview ? 0 : percent, preview ? 0 : lines, int(owner));
 }
 
 qint64 FrontEnd::watchBudgetMs() const
@@ -610,15 +640,7 @@ bool FrontEnd::refuseOverlong(const QString &file, quint64 line)
         return false;
     qWarning() << "job refused: line" << line << "of" << file << "is longer than" << JobFile::kMaxLineBytes
                << "bytes";
-    m_reader->reset();
-    happen(Event::Refused);
-    MessageBox::information(nullptr, tr("Notice"),
-                            tr("The job was not started: line %1 of %2 is longer than %3 bytes, which no "
-                               "engraver takes.")
-                                .arg(line)
-                                .arg(file)
-                                .arg(JobFile::kMaxLineBytes));
-    emit Sig_Refused(QStringLiteral("start"), false);
+    refuse(Refusal::OverlongLine, file, line);
     return true;
 }
 
@@ -742,9 +764,9 @@ void FrontEnd::slotCancle()
     send(kPark);
 }
 
-void FrontEnd::slotPrepare()
+void FrontEnd::slotPrepare(int origin)
 {
-    if (!transition(Request::Prepare, "job preparation"))
+    if (!transition(Request::Prepare, "job preparation", Origin(origin)))
         return;
     // The kind and pass count are those of the moment of Start.
     readKindAndPasses();
@@ -794,7 +816,7 @@ void FrontEnd::slotUIWrite(QString line)
         // Behind a job a line would move the head or set the beam between the job's lines.
         if (m_state != State::Idle && !isLaserOff(line)) {
             qWarning() << "command line refused: the streamer is" << m_state << line;
-            emit Sig_Refused(QStringLiteral("line"), true);
+            emit Sig_Refused(QStringLiteral("line"), int(Refusal::Busy), int(Origin::None), line, 0);
             return;
         }
         send(line);
@@ -804,7 +826,7 @@ void FrontEnd::slotUIWrite(QString line)
     if (m_state != State::Idle) {
         // Detaching would leave the job without its link, the laser where it is.
         qWarning() << "detach refused: the streamer is" << m_state;
-        emit Sig_Refused(QStringLiteral("disconnect"), true);
+        emit Sig_Refused(QStringLiteral("disconnect"), int(Refusal::Busy), int(Origin::None), QString(), 0);
         return;
     }
     QObject::disconnect(m_serial, nullptr, nullptr, nullptr);
@@ -827,7 +849,7 @@ void FrontEnd::slotSerialConnect(QString m)
     if (m_state != State::Idle) {
         // Opening or closing the port would leave the job without its machine, the laser on.
         qWarning() << "connect by name refused: the streamer is" << m_state;
-        emit Sig_Refused(QStringLiteral("connect"), true);
+        emit Sig_Refused(QStringLiteral("connect"), int(Refusal::Busy), int(Origin::None), m, 0);
         return;
     }
     attach();
@@ -867,9 +889,14 @@ void FrontEnd::fixPassCount(const QStringList &fileList)
 
 void FrontEnd::slotCombineFile(QStringList fileList)
 {
+    slotCombineFrom(fileList, int(Origin::None));
+}
+
+void FrontEnd::slotCombineFrom(QStringList fileList, int origin)
+{
     if (can(Request::Combine))
         fixPassCount(fileList);
-    if (!transition(Request::Combine, "job start"))
+    if (!transition(Request::Combine, "job start", Origin(origin)))
         return;
     m_reader->reset();
     m_joinReady = false;
@@ -915,29 +942,20 @@ void FrontEnd::combineFinished(const std::shared_ptr<Combine> &combine)
         return;
     if (!combine->scan.unreadableFile.isEmpty()) {
         // The pieces stay, so the job can be tried again.
-        happen(Event::Refused);
-        MessageBox::information(
-            nullptr, tr("Notice"),
-            tr("The job was not started: the piece %1 cannot be read.").arg(combine->scan.unreadableFile));
-        emit Sig_Refused(QStringLiteral("start"), false);
+        refuse(Refusal::UnreadablePiece, combine->scan.unreadableFile);
         return;
     }
     if (!combine->scan.ok()) {
         // Nothing is started and the pieces stay, so the job can be tried again.
-        happen(Event::Refused);
         MessageBox::information(nullptr, QStringLiteral("Notice"), QStringLiteral("Can not show!"));
-        emit Sig_Refused(QStringLiteral("start"), false);
+        refuse(Refusal::JobFileFailed);
         return;
     }
     if (combine->scan.commandLines == 0) {
         // No pass, or pieces without a line: streaming it would only park the head.
         qWarning() << "job refused: it burns nothing, passes" << combine->passes << "pieces"
                    << combine->pieces;
-        happen(Event::Refused);
-        MessageBox::information(
-            nullptr, tr("Notice"),
-            tr("The job was not started: it has nothing to engrave (no pass or no line)."));
-        emit Sig_Refused(QStringLiteral("start"), false);
+        refuse(Refusal::NothingToBurn);
         return;
     }
     m_reader->reset();
@@ -958,18 +976,26 @@ void FrontEnd::launchJob()
 
 void FrontEnd::slotDrawBounding(QRectF rect)
 {
+    slotDrawBoundingFrom(rect, int(Origin::None));
+}
+
+void FrontEnd::slotDrawBoundingFrom(QRectF rect, int origin)
+{
     qDebug() << "Here we get the bounding command";
-    if (transitionOf(m_state, Request::Preview).verdict == Verdict::Refuse) {
-        // Its lines would go out between the job's, with the weak beam on.
-        transition(Request::Preview, "preview");
+    if (!engaged()) {
+        // Nothing is queued. A busy streamer refuses even the laser off: the preview's lines
+        // would go out between the job's, with the weak beam on.
+        if (can(Request::Preview))
+            send(kLaserOff);
+        else
+            transition(Request::Preview, "preview", Origin(origin));
         return;
     }
-    if (engaged()) {
-        fillBounding(rect);
-        if (m_state == State::Idle)
-            resetPacing();
-        transition(Request::Preview, "preview");
-    }
+    if (m_state == State::Idle)
+        resetPacing();
+    if (!transition(Request::Preview, "preview", Origin(origin)))
+        return;
+    fillBounding(rect);
     send(kLaserOff);
 }
 

@@ -24,10 +24,12 @@ class QTimer;
 // file is joined on a helper thread so that Start never holds up the windows.
 //
 // It is the one owner of a job's lifecycle: every change of its state goes through one
-// guarded transition (transition(), with the table kTable in frontend.cpp) and is reported by
-// Sig_State; the windows' job states are views of it. While it is not idle nothing but the job
-// reaches the machine: a window's command line (but one that switches the laser off) and a
-// connect or disconnect by name are refused.
+// guarded transition (transition() and happen(), with the tables kTable and kEvents in
+// frontend.cpp) and is reported by Sig_State, with the window that owns the job; the windows
+// read it through one JobView. While it is not idle nothing but the job reaches the machine: a
+// window's command line (but one that switches the laser off) and a connect or disconnect by
+// name are refused. It tells the user of nothing but the start banner and a job file it cannot
+// make: refusals and stops go, with their reason, to the window that asked for the job.
 class FrontEnd : public QThread
 {
     Q_OBJECT
@@ -86,6 +88,17 @@ public:
     enum class Stop { Restarted, Rejected, PortLost, Silent, WriteFailed, RelativeRefused };
     Q_ENUM(Stop)
 
+    // Which window asked for a job or preview: the job's owner until the streamer is idle
+    // again. Requests that come without one (a direct call) leave the job without an owner.
+    enum class Origin { None, MainWindow, Wizard };
+    Q_ENUM(Origin)
+    // Why a request was refused (Sig_Refused): a job or preview is busy (owned by another
+    // window, or running), a line of the job is longer than any engraver takes (the detail
+    // names the file, the line its number), a piece cannot be read (the detail names it), the
+    // job burns nothing, or the job file cannot be made (the streamer gave its notice).
+    enum class Refusal { Busy, OverlongLine, UnreadablePiece, NothingToBurn, JobFileFailed };
+    Q_ENUM(Refusal)
+
     // So many refusals of one line in a row stop a job or a preview.
     static constexpr int kMaxRejections = 10;
     // Lines the pacing keeps unanswered.
@@ -103,6 +116,8 @@ public:
     ~FrontEnd() override;
 
     State state() const { return m_state; }
+    // The window whose request began the running job or preview (None while idle).
+    Origin owner() const { return m_owner; }
     // No reply releases or repeats anything.
     bool stopped() const;
     // The serial-port window was shown or a port connected by name, and not detached since.
@@ -122,7 +137,8 @@ public:
 
     // The watchdog's margin, for tests: factor times the lines' time plus slack.
     void setWatchdog(double factor, int slackMs);
-    // The clock that the pacing and the watchdog read, for tests (milliseconds).
+    // The clock that the pacing and the watchdog read, for tests (milliseconds). From then on
+    // no timer runs: time passes only when the test calls tick().
     void setClock(LinePacer::Clock clock);
     const LinePacer &pacer() const { return m_pacer; }
 
@@ -136,15 +152,18 @@ signals:
     void Sig_ConnectFaile(bool b);
     void Sig_ConnectFirstFaile(bool);
     void Sig_EndStopState(int);
-    // A request ("start" for a job, "preview" for the bounding-box preview) that was refused
-    // without sending anything. busy: a job or preview runs or is paused, and the caller gives
-    // the notice; otherwise the job file could not be made and the streamer gave its own.
-    void Sig_Refused(QString request, bool busy);
-    // The one report of the state (a FrontEnd::State as int), at every change.
-    void Sig_State(int state);
+    // A request ("start" for a job, "preview" for the bounding-box preview, "line", "connect",
+    // "disconnect") that was refused without sending anything; why is a FrontEnd::Refusal,
+    // origin the FrontEnd::Origin of the refused request (the window that tells the user),
+    // detail and line as the refusal has them.
+    void Sig_Refused(QString request, int why, int origin, QString detail, quint64 line);
+    // The one report of the state (a FrontEnd::State as int) and of the job's owner (a
+    // FrontEnd::Origin as int), at every change.
+    void Sig_State(int state, int owner);
     // A job or preview was stopped (why: a FrontEnd::Stop as int); detail names the line for a
-    // rejection; percent and lines tell how far the job had come.
-    void Sig_JobStopped(int why, QString detail, quint64 percent, quint64 lines);
+    // rejection; percent and lines tell how far the job had come; owner is the FrontEnd::Origin
+    // of the stopped job (the window that tells the user).
+    void Sig_JobStopped(int why, QString detail, quint64 percent, quint64 lines, int owner);
 
 public slots:
     void readArduino(QString cmd);
@@ -159,14 +178,18 @@ public slots:
     void serialDisconnect();
     void serialWriteFailed();
     void slotCombineFile(QStringList fileList);
+    // A piece list from a window (origin: a FrontEnd::Origin as int).
+    void slotCombineFrom(QStringList fileList, int origin);
     void gcodeMode(QString path);
     void slotDrawBounding(QRectF rect);
+    // A preview asked for by a window (origin: a FrontEnd::Origin as int).
+    void slotDrawBoundingFrom(QRectF rect, int origin);
     void genBounding(QRectF rect);
     void setBounding(QQueue<QString> a, bool bounddraws);
     void resetBounding();
     // A window's Start: its pieces are being prepared; the job's kind and pass count are
     // fixed now.
-    void slotPrepare();
+    void slotPrepare(int origin = int(Origin::None));
     // The prepared job is given up before its pieces were handed over (nothing goes out).
     void slotWithdraw();
     // The application quits: a job or preview ends, and "M4 P0" goes out last while a port is
@@ -180,9 +203,12 @@ private:
     struct Combine;
     enum class Link { Loose, Engaged, Detached };
 
-    // The guarded transition: the table's verdict for the request in the current state;
-    // a refusal is reported. True when the request is to be carried out.
-    bool transition(Request request, const char *what);
+    // The guarded transition: the table's verdict for the request in the current state; a
+    // start or preview of another window than the owner is refused. A refusal is reported to
+    // the origin. True when the request is to be carried out.
+    bool transition(Request request, const char *what, Origin origin = Origin::None);
+    // A refused job start, reported to the window that asked.
+    void refuse(Refusal why, const QString &detail = QString(), quint64 line = 0);
     // The event's transition; false when it changes nothing.
     bool happen(Event event);
     // The one place where the state changes.
@@ -229,6 +255,7 @@ private:
     CPSerialPort *m_serial;
     GSendModel *m_reader;
     State m_state = State::Idle;
+    Origin m_owner = Origin::None;
     Link m_link = Link::Loose;
     QString m_current;
     // m_current went out (a resume sends the next line then).
@@ -252,9 +279,12 @@ private:
     // A beam line with power went out and nothing switched it off.
     bool m_beamOn = false;
     LinePacer m_pacer;
-    // The watchdog's tick and the end of a quiet.
+    // The watchdog's tick and the end of a quiet; neither runs once a test steps the clock.
     QTimer *m_watchTimer;
     QTimer *m_quietTimer;
+    bool m_stepped = false;
+    // A job or preview goes: the watchdog counts.
+    bool m_watching = false;
     Motion m_motion;
     double m_watchFactor = kWatchFactor;
     int m_watchSlackMs = kWatchSlackMs;
