@@ -10,6 +10,7 @@
 #include "Common/picturelimits.h"
 #include "Common/piecefile.h"
 #include "Common/sceneunits.h"
+#include "Common/workfiles.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -155,7 +156,7 @@ QImage Bitmap2Gcode::dithered(const QImage &src, bool inBackground)
 {
     qDebug() << QString("format = %1").arg(int(src.format()));
     const QImage result = RasterPiece::dither(src);
-    const QString path = AppDir::file("dear.png");
+    const QString path = AppDir::file(WorkFiles::kDithered);
     if (!inBackground) {
         waitForCopy();
         saveCopy(result, path);
