@@ -1,7 +1,7 @@
 #include "settings.h"
 
 #include "appdir.h"
-#include "messagebox.h"
+#include "failurereport.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -81,10 +81,11 @@ bool setValueOrTell(const QString &file, const QString &group, const QString &ke
         QTimer::singleShot(0, QCoreApplication::instance(), []() {
             const QString files = g_untold.join(QStringLiteral(", "));
             g_untold.clear();
-            MessageBox::information(nullptr, QCoreApplication::translate("Settings", "提示"),
-                                    QCoreApplication::translate(
-                                        "Settings", "设置无法保存到 %1，下次雕刻或启动仍会使用原来的设置！")
-                                        .arg(files));
+            FailureReport::tell(FailureReport::Weight::Notice,
+                                QCoreApplication::translate("Settings", "提示"),
+                                QCoreApplication::translate(
+                                    "Settings", "设置无法保存到 %1，下次雕刻或启动仍会使用原来的设置！")
+                                    .arg(files));
         });
     return false;
 }

@@ -54,6 +54,7 @@ int g_unseenNotices = 0;
 
 void guardNotices()
 {
+    MessageBox::tellFailures();
     MessageBox::setHook([](const MessageBox::Shown &box) {
         ++g_unseenNotices;
         fprintf(stderr, "FAIL! Notice nobody closes: %s: %s\n", qPrintable(box.title), qPrintable(box.text));

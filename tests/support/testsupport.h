@@ -106,7 +106,8 @@ void choose(QComboBox *box, int index);
 // string-based connection to a signal or slot that does not exist ("No such signal",
 // "No such slot", "Parentheses expected") or a notice was shown with no MessageBoxSpy alive.
 int runTests(QObject *testObject, int argc, char *argv[]);
-// Until a MessageBoxSpy takes them, notices are counted for runTests() and not opened.
+// Until a MessageBoxSpy takes them, notices are counted for runTests() and not opened; the
+// failures that code below the windows reports become notices, as in the application.
 void guardNotices();
 
 // Small picture files whose header claims width x height pixels, with next to no pixel data: what
