@@ -25,7 +25,7 @@ void QCPTitle::on_btnOpen_clicked()
     if (refusedWhileBusy("open"))
         return;
     const QString dir =
-        SettingsAside::value(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kDir).toString();
+        Settings::read(Settings::Declared::kDir);
     const QString name =
         FileDialog::getOpenFileName(this, tr("OpenFile"), dir,
                                     tr("All (*.png *.jpg *.jpeg *.svg *.dxf *.bmp *.vkp);;Image Files (*.png "

@@ -31,7 +31,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationDomain(QStringLiteral("varn.cn"));
 
     FvUpdater::sharedUpdater()->SetFeedURL(
-        Settings::value(Settings::kConfig, Settings::Group::kUpdate, Settings::Key::kUrl).toString());
+        Settings::read(Settings::Declared::kUrl));
     FvUpdater::sharedUpdater()->CheckForUpdatesSilent();
 
     Startup::connectMachine(manager, frontEnd, serialPort);

@@ -124,7 +124,7 @@ void GModel::filterGcode(QString gcodeIn, QPointF position, QPointF size, QStrin
     const MaterialLaser laser = MaterialLaser::current();
     const float b =
         boundvalue *
-        Settings::value(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kScale).toFloat();
+        Settings::stored(Settings::Declared::kScale).toFloat();
     const int high = SettingNumber::whole(laser.powerHigh);
     int low = SettingNumber::whole(laser.powerLow);
     // Nothing writes a low power: without one, short steps keep the high power instead of

@@ -6,7 +6,6 @@
 #include "FileProcessor/svg2gcode/svg2gcodep.h"
 
 #include "Common/appdir.h"
-#include "Common/settingsaside.h"
 #include "Common/workfiles.h"
 
 #include <QDebug>
@@ -75,8 +74,6 @@ void FileProcessThread::reportRefusal(const QString &piece, std::initializer_lis
 
 void FileProcessThread::slotCuttingFile(CanvasJob job)
 {
-    // The placement filter reads the items' "scale".
-    SettingsAside::flush();
     QFile::remove(AppDir::file(WorkFiles::kJob));
     QStringList fileList;
     for (int i = 0; i < job.svgItems.size(); ++i) {
