@@ -338,7 +338,7 @@ private slots:
         QVERIFY2(generator.refusal().startsWith("no/such/folder/printpic_0.gcode cannot be written: "),
                  qPrintable(generator.refusal()));
         QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 5000);
-        MessageBox::setHook({});
+        guardNotices();
         QVERIFY(onGuiThread);
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes[0].title, QString("提示"));
