@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settingkeys.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -14,6 +16,15 @@ namespace SettingsAside {
 void setValue(const QString &file, const QString &group, const QString &key, const QVariant &value);
 // As Settings::setValueOrTell, a failure also told; GUI thread only.
 void setValueOrTell(const QString &file, const QString &group, const QString &key, const QVariant &value);
+// The same for a declared setting of a group of its own.
+template <Settings::Kind K> void write(const Settings::Setting<K> &setting, const QVariant &value)
+{
+    setValue(setting.file, setting.group, setting.key, value);
+}
+template <Settings::Kind K> void writeOrTell(const Settings::Setting<K> &setting, const QVariant &value)
+{
+    setValueOrTell(setting.file, setting.group, setting.key, value);
+}
 // While a write to the file is under way, the last value asked for the key, if one was: what the
 // file gives once the writes are done. Settings::value asks here first (a read of the file would
 // wait for that write, or find it not done yet). Any thread.

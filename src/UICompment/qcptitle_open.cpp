@@ -24,15 +24,14 @@ void QCPTitle::on_btnOpen_clicked()
 {
     if (refusedWhileBusy("open"))
         return;
-    const QString dir =
-        Settings::read(Settings::Declared::kDir);
+    const QString dir = Settings::read(Settings::Declared::kDir);
     const QString name =
         FileDialog::getOpenFileName(this, tr("OpenFile"), dir,
                                     tr("All (*.png *.jpg *.jpeg *.svg *.dxf *.bmp *.vkp);;Image Files (*.png "
                                        "*.jpg *.jpeg *.svg *.dxf);;Project "
                                        "(*.vkp)"));
     qDebug() << "file" << name;
-    SettingsAside::setValue(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kDir, name);
+    SettingsAside::write(Settings::Declared::kDir, name);
     // The dialog ran an event loop of its own: a job may have begun meanwhile.
     if (name.isEmpty() || refusedWhileBusy("open"))
         return;

@@ -854,8 +854,7 @@ void FrontEnd::serialDisconnect()
 void FrontEnd::readKindAndPasses()
 {
     m_fixedPasses = MaterialLaser::current().times;
-    m_fixedKind =
-        Settings::value(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kPrintKind).toString();
+    m_fixedKind = Settings::read(Settings::Declared::kPrintKind);
 }
 
 void FrontEnd::fixPassCount(const QStringList &fileList)
