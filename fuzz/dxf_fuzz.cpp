@@ -4,20 +4,31 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace {
+std::string folder;
 std::string input;
+
+// libFuzzer ends with exit() once its time is up: the folder goes with the process.
+void removeFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     // The drawing goes to a folder of its own; "saveDXF.bmp" lands in the working directory, where
     // libFuzzer also leaves its artifacts.
-    static char folder[] = "/tmp/dxf_fuzz_XXXXXX";
-    if (!mkdtemp(folder))
+    char name[] = "/tmp/dxf_fuzz_XXXXXX";
+    if (!mkdtemp(name))
         std::abort();
-    input = std::string(folder) + "/fuzz.dxf";
+    folder = name;
+    input = folder + "/fuzz.dxf";
+    std::atexit(removeFolder);
     // The adapters report every layer and point on stdout and every rejected drawing on stderr;
     // libFuzzer and the sanitizers keep their own handles on the real stderr.
     stdout = std::fopen("/dev/null", "w");

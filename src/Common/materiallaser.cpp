@@ -1,31 +1,16 @@
 #include "materiallaser.h"
 
-#include "settingnumber.h"
 #include "settings.h"
-
-#include <cmath>
-
-namespace {
-
-double finite(const QVariant &value)
-{
-    bool ok = false;
-    const double v = value.toDouble(&ok);
-    return ok && std::isfinite(v) ? v : 0;
-}
-
-} // namespace
 
 MaterialLaser MaterialLaser::current()
 {
     MaterialLaser laser;
     using namespace Settings;
-    laser.material = value(kConfig, Group::kLaser, Key::kMaterial).toString();
-    auto stored = [&laser](const char *key) { return value(kMaterial, laser.material, key); };
-    laser.powerHigh = finite(stored(Key::kPowerHigh));
-    laser.powerLow = finite(stored(Key::kPowerLow));
-    laser.speed = SettingNumber::whole(stored(Key::kSpeed));
-    laser.travelSpeed = SettingNumber::whole(stored(Key::kTravelSpeed));
-    laser.times = SettingNumber::whole(stored(Key::kTimes));
+    laser.material = read(Declared::kMaterial);
+    laser.powerHigh = read(Declared::kPowerHigh, laser.material);
+    laser.powerLow = read(Declared::kPowerLow, laser.material);
+    laser.speed = read(Declared::kSpeed, laser.material);
+    laser.travelSpeed = read(Declared::kTravelSpeed, laser.material);
+    laser.times = read(Declared::kTimes, laser.material);
     return laser;
 }

@@ -1,5 +1,7 @@
 #include "messagebox.h"
 
+#include "failurereport.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMutex>
@@ -70,6 +72,15 @@ void setHook(Hook hook)
 {
     QMutexLocker lock(&hookLock);
     currentHook = std::move(hook);
+}
+
+void tellFailures()
+{
+    FailureReport::setTeller([](const FailureReport::Failure &failure) {
+        const bool error = failure.weight == FailureReport::Weight::Error;
+        show(error ? QMessageBox::Critical : QMessageBox::Information, failure.title, failure.text,
+             QString());
+    });
 }
 
 } // namespace MessageBox

@@ -34,4 +34,8 @@ QMessageBox *build(QWidget *parent, QMessageBox::Icon icon, const QString &title
 using Hook = std::function<void(const Shown &)>;
 void setHook(Hook hook);
 
+// Makes the failures that code below the windows reports (FailureReport) notices: a box of
+// show(), information or critical.
+void tellFailures();
+
 } // namespace MessageBox

@@ -73,6 +73,66 @@ constexpr char kWidth[] = "width";
 constexpr char kHeight[] = "height";
 } // namespace Key
 
+// What a setting holds, as its readers take it. No read supplies a default: a missing or
+// unreadable value reads as the empty value of its kind (an empty text, false, 0).
+enum class Kind {
+    Text,   // a text
+    Flag,   // "true" or "false"
+    Index,  // an entry of a list, as a whole number
+    Whole,  // a number as typed ("33.5"), read as its whole part (SettingNumber::whole)
+    Number, // a number, 0 unless finite
+};
+
+// One setting: its file, group and key, and what it holds. A group of nullptr is one of several
+// groups of the same keys (a material's), named with each read and write.
+template <Kind K> struct Setting {
+    const char *file;
+    const char *group;
+    const char *key;
+};
+
+// Every setting of the application's own files, declared once.
+namespace Declared {
+// "Pellion.ini" [mode]
+constexpr Setting<Kind::Text> kSerial{kPellion, Group::kMode, Key::kSerial};
+constexpr Setting<Kind::Flag> kShowSerial{kPellion, Group::kMode, Key::kShowSerial};
+constexpr Setting<Kind::Text> kLanguage{kPellion, Group::kMode, Key::kLanguage};
+constexpr Setting<Kind::Text> kMode{kPellion, Group::kMode, Key::kMode};
+constexpr Setting<Kind::Text> kUnit{kPellion, Group::kMode, Key::kUnit};
+// "Pellion.ini" [font]
+constexpr Setting<Kind::Index> kFont{kPellion, Group::kFont, Key::kFont};
+constexpr Setting<Kind::Index> kFontSize{kPellion, Group::kFont, Key::kFontSize};
+
+// "Config.ini" [laser]
+constexpr Setting<Kind::Text> kPrintKind{kConfig, Group::kLaser, Key::kPrintKind};
+constexpr Setting<Kind::Text> kMaterial{kConfig, Group::kLaser, Key::kMaterial};
+constexpr Setting<Kind::Index> kMaterialIndex{kConfig, Group::kLaser, Key::kMaterialIndex};
+constexpr Setting<Kind::Whole> kPictureType{kConfig, Group::kLaser, Key::kPictureType};
+constexpr Setting<Kind::Whole> kEngravePower{kConfig, Group::kLaser, Key::kEngravePower};
+constexpr Setting<Kind::Whole> kPowerTime{kConfig, Group::kLaser, Key::kPowerTime};
+constexpr Setting<Kind::Whole> kMoveSpeed{kConfig, Group::kLaser, Key::kMoveSpeed};
+constexpr Setting<Kind::Whole> kRowStep{kConfig, Group::kLaser, Key::kRowStep};
+constexpr Setting<Kind::Whole> kColumnStep{kConfig, Group::kLaser, Key::kColumnStep};
+constexpr Setting<Kind::Text> kDir{kConfig, Group::kLaser, Key::kDir};
+constexpr Setting<Kind::Number> kScale{kConfig, Group::kLaser, Key::kScale};
+constexpr Setting<Kind::Text> kPass{kConfig, Group::kLaser, Key::kPass};
+constexpr Setting<Kind::Text> kRecoveryPass{kConfig, Group::kLaser, Key::kRecoveryPass};
+
+// "material.ini" [<material>]
+constexpr Setting<Kind::Whole> kTimes{Settings::kMaterial, nullptr, Key::kTimes};
+constexpr Setting<Kind::Number> kPowerHigh{Settings::kMaterial, nullptr, Key::kPowerHigh};
+constexpr Setting<Kind::Number> kPowerLow{Settings::kMaterial, nullptr, Key::kPowerLow};
+constexpr Setting<Kind::Whole> kSpeed{Settings::kMaterial, nullptr, Key::kSpeed};
+constexpr Setting<Kind::Whole> kTravelSpeed{Settings::kMaterial, nullptr, Key::kTravelSpeed};
+
+// "Config.ini" [update], read and never written; the update check takes "2.0" for a missing
+// version, the main window's title nothing.
+constexpr Setting<Kind::Text> kUrl{kConfig, Group::kUpdate, Key::kUrl};
+constexpr Setting<Kind::Text> kVersion{kConfig, Group::kUpdate, Key::kVersion};
+constexpr Setting<Kind::Text> kPageZh{kConfig, Group::kUpdate, Key::kPageZh};
+constexpr Setting<Kind::Text> kPageEn{kConfig, Group::kUpdate, Key::kPageEn};
+} // namespace Declared
+
 // Values with a meaning of their own.
 namespace Value {
 // [mode] "unit"

@@ -1,7 +1,9 @@
 #include "settings.h"
 
 #include "appdir.h"
-#include "messagebox.h"
+#include "failurereport.h"
+#include "settingnumber.h"
+#include "settingsaside.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -9,6 +11,8 @@
 #include <QSet>
 #include <QSettings>
 #include <QTimer>
+
+#include <cmath>
 
 namespace Settings {
 
@@ -26,6 +30,10 @@ QString path(const QString &file)
 
 QVariant value(const QString &file, const QString &group, const QString &key)
 {
+    // A value written aside and not in its file yet, without waiting for its write.
+    QVariant aside;
+    if (SettingsAside::pending(file, group, key, &aside))
+        return aside;
     QSettings settings(path(file), QSettings::IniFormat);
     settings.beginGroup(group);
     return settings.value(key);
@@ -81,12 +89,40 @@ bool setValueOrTell(const QString &file, const QString &group, const QString &ke
         QTimer::singleShot(0, QCoreApplication::instance(), []() {
             const QString files = g_untold.join(QStringLiteral(", "));
             g_untold.clear();
-            MessageBox::information(nullptr, QCoreApplication::translate("Settings", "提示"),
-                                    QCoreApplication::translate(
-                                        "Settings", "设置无法保存到 %1，下次雕刻或启动仍会使用原来的设置！")
-                                        .arg(files));
+            FailureReport::tell(FailureReport::Weight::Notice,
+                                QCoreApplication::translate("Settings", "提示"),
+                                QCoreApplication::translate(
+                                    "Settings", "设置无法保存到 %1，下次雕刻或启动仍会使用原来的设置！")
+                                    .arg(files));
         });
     return false;
+}
+
+template <> QString read(const Setting<Kind::Text> &setting, const QString &group)
+{
+    return stored(setting, group).toString();
+}
+
+template <> bool read(const Setting<Kind::Flag> &setting, const QString &group)
+{
+    return stored(setting, group).toBool();
+}
+
+template <> int read(const Setting<Kind::Index> &setting, const QString &group)
+{
+    return stored(setting, group).toInt();
+}
+
+template <> int read(const Setting<Kind::Whole> &setting, const QString &group)
+{
+    return SettingNumber::whole(stored(setting, group));
+}
+
+template <> double read(const Setting<Kind::Number> &setting, const QString &group)
+{
+    bool ok = false;
+    const double v = stored(setting, group).toDouble(&ok);
+    return ok && std::isfinite(v) ? v : 0;
 }
 
 } // namespace Settings

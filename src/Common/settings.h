@@ -10,11 +10,48 @@
 
 // Access to the INI settings files of the application directory ("Pellion.ini", "Config.ini",
 // "material.ini"). Every call opens its own settings object, enters one group, reads or writes
-// and lets the object go, so a value written anywhere is seen by the next read. No read supplies
-// a default: a missing key is an invalid QVariant (an empty string, 0 or false).
+// and lets the object go, so a value written anywhere is seen by the next read; a value written
+// aside (SettingsAside) and not in its file yet reads as written. No read supplies a default: a
+// missing key is an invalid QVariant (an empty string, 0 or false).
 namespace Settings {
 
 QVariant value(const QString &file, const QString &group, const QString &key);
+
+// A declared setting (settingkeys.h) as its kind reads it; group names the group of a setting
+// declared without one (a material's).
+template <Kind K> struct Read;
+template <> struct Read<Kind::Text> {
+    using Type = QString;
+};
+template <> struct Read<Kind::Flag> {
+    using Type = bool;
+};
+template <> struct Read<Kind::Index> {
+    using Type = int;
+};
+template <> struct Read<Kind::Whole> {
+    using Type = int;
+};
+template <> struct Read<Kind::Number> {
+    using Type = double;
+};
+template <Kind K> typename Read<K>::Type read(const Setting<K> &setting, const QString &group = QString());
+template <> QString read(const Setting<Kind::Text> &setting, const QString &group);
+template <> bool read(const Setting<Kind::Flag> &setting, const QString &group);
+template <> int read(const Setting<Kind::Index> &setting, const QString &group);
+template <> int read(const Setting<Kind::Whole> &setting, const QString &group);
+template <> double read(const Setting<Kind::Number> &setting, const QString &group);
+
+// The group a declared setting is read from or written to.
+template <Kind K> QString groupOf(const Setting<K> &setting, const QString &group)
+{
+    return setting.group ? QString::fromLatin1(setting.group) : group;
+}
+// The stored value as it stands, for a reader that keeps it as typed.
+template <Kind K> QVariant stored(const Setting<K> &setting, const QString &group = QString())
+{
+    return value(setting.file, groupOf(setting, group), setting.key);
+}
 // A value of "Pellion.ini" [mode].
 QVariant modeValue(const QString &key);
 // The groups of a file, in the order QSettings gives them.
@@ -25,6 +62,19 @@ bool setValue(const QString &file, const QString &group, const QString &key, con
 // told, in a notice after control is back in the event loop, once until the file takes a write
 // again. GUI thread only.
 bool setValueOrTell(const QString &file, const QString &group, const QString &key, const QVariant &value);
+
+// A declared setting written as given: the value's type makes the stored format ("33.5" as
+// typed, 1, true), as with setValue and setValueOrTell.
+template <Kind K>
+bool write(const Setting<K> &setting, const QVariant &value, const QString &group = QString())
+{
+    return setValue(setting.file, groupOf(setting, group), setting.key, value);
+}
+template <Kind K>
+bool writeOrTell(const Setting<K> &setting, const QVariant &value, const QString &group = QString())
+{
+    return setValueOrTell(setting.file, groupOf(setting, group), setting.key, value);
+}
 
 // Several values of one group through one settings object, in one write. False as setValue.
 bool setValues(const QString &file, const QString &group, const QList<QPair<QString, QVariant>> &values);

@@ -30,9 +30,10 @@ QHash<QString, Asked> g_last;
 QHash<QString, int> g_underWay;
 QPointer<QThreadPool> g_pool;
 
-QString keyOf(const QString &file, const QString &group, const QString &key)
+// Files by their absolute paths, so that a name and its path are one file.
+QString keyOf(const QString &where, const QString &group, const QString &key)
 {
-    return file + '\n' + group + '\n' + key;
+    return where + '\n' + group + '\n' + key;
 }
 
 // One thread, so the writes land in the order they were asked for. Made on the GUI thread.
@@ -88,17 +89,18 @@ void write(const QString &file, const QString &group, const QString &key, const 
         return;
     }
     QThreadPool *pool = writer();
-    const QString where = keyOf(file, group, key);
+    const QString path = Settings::path(file);
+    const QString where = keyOf(path, group, key);
     quint64 serial = 0;
     {
         QMutexLocker lock(&g_mutex);
         serial = ++g_asked;
         g_last[where] = Asked{serial, value};
-        ++g_underWay[file];
+        ++g_underWay[path];
     }
     QtConcurrent::run(pool, [=] {
-        const bool ok = Settings::setValue(file, group, key, value);
-        written(where, serial, file, group, key, value, ok, tell);
+        const bool ok = Settings::setValue(path, group, key, value);
+        written(where, serial, path, group, key, value, ok, tell);
     });
 }
 
@@ -114,17 +116,17 @@ void setValueOrTell(const QString &file, const QString &group, const QString &ke
     write(file, group, key, value, true);
 }
 
-QVariant value(const QString &file, const QString &group, const QString &key)
+bool pending(const QString &file, const QString &group, const QString &key, QVariant *value)
 {
-    {
-        QMutexLocker lock(&g_mutex);
-        // While a write to the file is under way, a key asked for holds its last value (which
-        // may not be in the file yet), and reading the file would wait for that write.
-        const auto it = g_last.constFind(keyOf(file, group, key));
-        if (g_underWay.contains(file) && it != g_last.constEnd())
-            return it->value;
-    }
-    return Settings::value(file, group, key);
+    const QString path = Settings::path(file);
+    QMutexLocker lock(&g_mutex);
+    if (!g_underWay.contains(path))
+        return false;
+    const auto it = g_last.constFind(keyOf(path, group, key));
+    if (it == g_last.constEnd())
+        return false;
+    *value = it->value;
+    return true;
 }
 
 void flush()

@@ -43,7 +43,7 @@ namespace Translation {
 
 QString stored()
 {
-    return Settings::modeValue(Settings::Key::kLanguage).toString();
+    return Settings::read(Settings::Declared::kLanguage);
 }
 
 bool known(const QString &language)

@@ -4,6 +4,7 @@
 #include "Common/appdir.h"
 #include "Common/busynotice.h"
 #include "Common/messagebox.h"
+#include "Common/workfiles.h"
 #include "Communicate/serial/jobview.h"
 #include "UICompment/jobstate.h"
 #include "UICompment/shownmovie.h"
@@ -73,7 +74,7 @@ void AE_BeginForm::slotJobStopped(int why, QString detail, quint64 percent, quin
 
 void AE_BeginForm::on_pushButton_2_clicked()
 {
-    const QString path = QStringLiteral("%1%2").arg(AppDir::path(), QStringLiteral("/firsttest.gcode"));
+    const QString path = AppDir::file(WorkFiles::kSelfTest);
     const QFileInfo file(path);
     if (!file.isFile() || !file.isReadable()) {
         qWarning() << "self-test job missing:" << path;

@@ -3,6 +3,7 @@
 
 #include "Common/appdir.h"
 #include "Common/filedialog.h"
+#include "Common/workfiles.h"
 #include "UICompment/titlebar.h"
 
 #include <QDebug>
@@ -72,7 +73,7 @@ qint64 countLines(const QString &path)
 bool isAppJobFile(const QString &path)
 {
     const QFileInfo chosen(path);
-    const QFileInfo job(AppDir::file(QStringLiteral("show.gcode")));
+    const QFileInfo job(AppDir::file(WorkFiles::kJob));
     return chosen.exists() && job.exists() && chosen.canonicalFilePath() == job.canonicalFilePath();
 }
 

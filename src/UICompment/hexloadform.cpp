@@ -39,7 +39,7 @@ HexLoadForm::HexLoadForm(QWidget *parent, const JobView *job)
     ui->portCombo->setStyleSheet(
         QStringLiteral("QComboBox{border:1px solid gray;}QComboBox QAbstractItemView::item{height:25px;}"));
     ui->portCombo->setView(new QListView(ui->portCombo));
-    m_portList.append(Settings::modeValue(Settings::Key::kSerial).toString());
+    m_portList.append(Settings::read(Settings::Declared::kSerial));
     ui->portCombo->addItems(m_portList);
 
     connect(ui->portCombo, SIGNAL(Sig_Popup()), this, SLOT(UpdateSerial()));
@@ -113,7 +113,7 @@ void HexLoadForm::on_btnLoad_clicked()
 
 void HexLoadForm::slotFinishHexLoad()
 {
-    Settings::setValue(Settings::kPellion, Settings::Group::kMode, Settings::Key::kSerial, m_flashPort);
+    Settings::write(Settings::Declared::kSerial, m_flashPort);
     MessageBox::information(this, tr("提示"),
                             tr("固件刷新完成！软件将会自动关闭，关闭后请拔出USB，重新连接一次。"));
     ui->label->hide();

@@ -23,8 +23,8 @@ LoadForm::LoadForm(QWidget *parent, const JobView *job)
     TitleBar::frame(this, ui->frameLoad);
     setWindowIcon(QIcon(QStringLiteral(":/Source/icon/logo.png")));
 
-    const QString stored = Settings::modeValue(Settings::Key::kSerial).toString();
-    const bool showSerial = Settings::modeValue(Settings::Key::kShowSerial).toBool();
+    const QString stored = Settings::read(Settings::Declared::kSerial);
+    const bool showSerial = Settings::read(Settings::Declared::kShowSerial);
     m_portList.append(stored);
     ui->comboBoxSerial->addItems(m_portList);
     ui->comboBoxSerial->setStyleSheet(
@@ -63,7 +63,7 @@ void LoadForm::languageUpdate()
 
 void LoadForm::on_checkBox_toggled(bool checked)
 {
-    Settings::setValueOrTell(Settings::kPellion, Settings::Group::kMode, Settings::Key::kShowSerial, checked);
+    Settings::writeOrTell(Settings::Declared::kShowSerial, checked);
 }
 
 void LoadForm::on_btnUpdate_clicked()

@@ -7,6 +7,7 @@
 #include "Common/piecefile.h"
 #include "Common/sceneunits.h"
 #include "Common/settings.h"
+#include "Common/workfiles.h"
 #include "FileProcessor/dxf2svg/dxf2bmg.h"
 #include "FileProcessor/svg2gcode/svg2gcode.h"
 #include "UICompment/projectfiles.h"
@@ -80,7 +81,7 @@ QSize openedSize(const QImage &image, bool capped)
 // window; commit puts it in place.
 QString stagedWorking()
 {
-    return AppDir::file("24bit.jpg.part");
+    return AppDir::file(QString(WorkFiles::kPicture) + ".part");
 }
 
 // 32-bit RGB with every transparent part laid over white.
@@ -119,7 +120,7 @@ Opening openPicture(Road road, const QString &path)
     opening.decoded = PictureCache::decodeAside(opening.working);
     opening.shown =
         placed == size ? opening.decoded.result() : PictureCache::decodeForCanvas(opening.working, placed);
-    opening.items << Placement{QRect(QPoint(0, 0), placed), AppDir::file("24bit.jpg"), false};
+    opening.items << Placement{QRect(QPoint(0, 0), placed), AppDir::file(WorkFiles::kPicture), false};
     opening.rasterOk = int(ContentKind::Pictures);
     opening.imageType = "24bit";
     return opening;
@@ -177,7 +178,7 @@ Opening openSvg(const QString &path)
 
 Opening openDxf(const QString &path)
 {
-    const QString drawn = QDir::current().absoluteFilePath("saveDXF.bmp");
+    const QString drawn = QDir::current().absoluteFilePath(WorkFiles::kDxfBitmap);
     QFile::remove(drawn);
     Dxf2Bmg rasteriser;
     rasteriser.setFile(path.toUtf8().toStdString());
@@ -375,7 +376,7 @@ Opening prepareAside(const QString &path)
 bool commit(Opening &opening)
 {
     if (!opening.workingStaged.isEmpty()) {
-        const QString file = AppDir::file("24bit.jpg");
+        const QString file = AppDir::file(WorkFiles::kPicture);
         PictureCache::forget(file);
         QFile::remove(file);
         const bool placed = QFile::rename(opening.workingStaged, file);
@@ -435,7 +436,7 @@ Addition prepareAdd(const QString &path)
     if (!addition.ok())
         return addition;
     if (image.depth() <= 8) {
-        const QString copy = AppDir::file("24bit.png");
+        const QString copy = AppDir::file(WorkFiles::kPictureCopy);
         QFile::remove(copy);
         if (!image.convertToFormat(QImage::Format_ARGB32_Premultiplied).save(copy))
             qWarning() << "the 32-bit copy cannot be written:" << copy;

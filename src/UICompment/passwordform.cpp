@@ -9,10 +9,6 @@
 #include <QDebug>
 #include <QIcon>
 
-namespace {
-const QString kGroup = QLatin1String(Settings::Group::kLaser);
-} // namespace
-
 PasswordForm::PasswordForm(QWidget *parent) : QWidget(parent), ui(new Ui::PasswordForm)
 {
     ui->setupUi(this);
@@ -33,7 +29,7 @@ void PasswordForm::languageUpdate()
 
 bool PasswordForm::checkPassword(const QString &text)
 {
-    const QString pass = Settings::value(Settings::kConfig, kGroup, Settings::Key::kPass).toString();
+    const QString pass = Settings::read(Settings::Declared::kPass);
     if (pass.isEmpty()) {
         if (text.isEmpty())
             return true;
@@ -42,8 +38,7 @@ bool PasswordForm::checkPassword(const QString &text)
             qWarning() << "login password: the plain stored form could not be replaced";
         return true;
     }
-    const QString recovery =
-        Settings::value(Settings::kConfig, kGroup, Settings::Key::kRecoveryPass).toString();
+    const QString recovery = Settings::read(Settings::Declared::kRecoveryPass);
     return !recovery.isEmpty() && PasswordStore::matches(text, recovery);
 }
 
@@ -57,7 +52,7 @@ bool PasswordForm::savePassword(const QString &password)
             return false;
         }
     }
-    if (!Settings::setValue(Settings::kConfig, kGroup, Settings::Key::kPass, value)) {
+    if (!Settings::write(Settings::Declared::kPass, value)) {
         qWarning() << "login password: cannot write" << Settings::path(Settings::kConfig);
         return false;
     }

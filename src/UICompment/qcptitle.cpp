@@ -31,16 +31,8 @@
 
 namespace {
 
-using Settings::kConfig;
-using Settings::kPellion;
-using namespace Settings::Key;
+namespace Declared = Settings::Declared;
 namespace Value = Settings::Value;
-namespace Group = Settings::Group;
-
-QString modeText(const char *key)
-{
-    return Settings::modeValue(key).toString();
-}
 
 // A sub-menu of two exclusive, checkable choices.
 QMenu *choiceMenu(const QString &title, QMenu *parent, QActionGroup *group, QAction *first, QAction *second)
@@ -95,7 +87,7 @@ QCPTitle::QCPTitle(QWidget *parent, const JobView *job) : QWidget(parent), ui(ne
 
     setWindowIcon(QIcon(QStringLiteral(":/Source/icon/logo.png")));
 
-    buildMenus(modeText(kMode), modeText(kUnit), Translation::stored());
+    buildMenus(Settings::read(Declared::kMode), Settings::read(Declared::kUnit), Translation::stored());
 
     auto *layout = new QVBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
@@ -151,7 +143,7 @@ QCPTitle::QCPTitle(QWidget *parent, const JobView *job) : QWidget(parent), ui(ne
 
 void QCPTitle::applyTitle()
 {
-    const QString version = Settings::value(kConfig, Group::kUpdate, kVersion).toString();
+    const QString version = Settings::read(Declared::kVersion);
     setWindowTitle(QStringLiteral("PellionV") + version);
 }
 
@@ -240,7 +232,7 @@ void QCPTitle::syncPictureType()
 
 void QCPTitle::restoreModeChecks()
 {
-    const QString stored = modeText(kMode);
+    const QString stored = Settings::read(Declared::kMode);
     m_modeGroup->setExclusive(false);
     ui->expertAction->setChecked(stored == QLatin1String(Value::kExpert));
     ui->coustomAction->setChecked(stored == QLatin1String(Value::kNormal));
@@ -254,7 +246,7 @@ void QCPTitle::slotExpert()
         restoreModeChecks();
         return;
     }
-    Settings::setValueOrTell(kPellion, Group::kMode, kMode, Value::kExpert);
+    Settings::writeOrTell(Declared::kMode, Value::kExpert);
     m_easy->hide();
     m_easyn->hide();
     ui->btnSerial->show();
@@ -270,9 +262,9 @@ void QCPTitle::slotCoustom()
         restoreModeChecks();
         return;
     }
-    Settings::setValueOrTell(kPellion, Group::kMode, kMode, Value::kNormal);
+    Settings::writeOrTell(Declared::kMode, Value::kNormal);
     // The simple panels offer no picture-type choice: simple mode engraves by grey level.
-    Settings::setValueOrTell(kConfig, Group::kLaser, kPictureType, int(EngraveLaser::Dithered));
+    Settings::writeOrTell(Declared::kPictureType, int(EngraveLaser::Dithered));
     syncPictureType();
     m_easy->show();
     m_easyn->hide();
@@ -294,7 +286,7 @@ void QCPTitle::slotEnAction()
 
 void QCPTitle::switchLanguage(const QString &language)
 {
-    Settings::setValueOrTell(kPellion, Group::kMode, kLanguage, language);
+    Settings::writeOrTell(Declared::kLanguage, language);
     // One translation at a time: an entry the new one lacks must not answer from the old one.
     Translation::install(language);
     ui->retranslateUi(this);
@@ -349,13 +341,13 @@ void QCPTitle::setUnit(const QString &unit)
         restoreUnitChecks();
         return;
     }
-    Settings::setValueOrTell(kPellion, Group::kMode, kUnit, unit);
+    Settings::writeOrTell(Declared::kUnit, unit);
     emit Sig_uintUpdate();
 }
 
 void QCPTitle::restoreUnitChecks()
 {
-    const QString unit = modeText(kUnit);
+    const QString unit = Settings::read(Declared::kUnit);
     m_unitGroup->setExclusive(false);
     ui->inchAction->setChecked(unit == QLatin1String(Value::kInch));
     ui->mmAction->setChecked(unit == QLatin1String(Value::kMillimetre));

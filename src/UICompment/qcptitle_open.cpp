@@ -10,6 +10,7 @@
 #include "Common/picturecache.h"
 #include "Common/settings.h"
 #include "Common/settingsaside.h"
+#include "Common/workfiles.h"
 #include "UICompment/openroads.h"
 #include "UICompment/renderarea/bd_viewform.h"
 #include "UICompment/renderarea/textform.h"
@@ -23,19 +24,18 @@ void QCPTitle::on_btnOpen_clicked()
 {
     if (refusedWhileBusy("open"))
         return;
-    const QString dir =
-        SettingsAside::value(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kDir).toString();
+    const QString dir = Settings::read(Settings::Declared::kDir);
     const QString name =
         FileDialog::getOpenFileName(this, tr("OpenFile"), dir,
                                     tr("All (*.png *.jpg *.jpeg *.svg *.dxf *.bmp *.vkp);;Image Files (*.png "
                                        "*.jpg *.jpeg *.svg *.dxf);;Project "
                                        "(*.vkp)"));
     qDebug() << "file" << name;
-    SettingsAside::setValue(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kDir, name);
+    SettingsAside::write(Settings::Declared::kDir, name);
     // The dialog ran an event loop of its own: a job may have begun meanwhile.
     if (name.isEmpty() || refusedWhileBusy("open"))
         return;
-    QFile::remove(AppDir::file("show.gcode"));
+    QFile::remove(AppDir::file(WorkFiles::kJob));
 
     // The window goes on painting while the file is read; a phone upload arriving meanwhile
     // joins the new content afterwards.
@@ -167,7 +167,7 @@ void QCPTitle::on_btnDelet_clicked()
         return;
     m_view->resetAll();
     fileLoaded = false;
-    PictureCache::forget(AppDir::file("24bit.jpg"));
-    QFile::remove(AppDir::file("24bit.jpg"));
-    QFile::remove(AppDir::file("font1.jpg"));
+    PictureCache::forget(AppDir::file(WorkFiles::kPicture));
+    QFile::remove(AppDir::file(WorkFiles::kPicture));
+    QFile::remove(AppDir::file(WorkFiles::kText));
 }

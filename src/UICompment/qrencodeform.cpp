@@ -2,6 +2,7 @@
 #include "ui_qrencodeform.h"
 
 #include "Common/appdir.h"
+#include "Common/workfiles.h"
 #include "Server/uploadtoken.h"
 #include "UICompment/tcqrencode.h"
 #include "UICompment/titlebar.h"
@@ -97,7 +98,7 @@ void QrencodeForm::rencodeShow()
 {
     updateNotice();
     QPixmap pixmap;
-    if (pixmap.load(AppDir::file("qr.png")))
+    if (pixmap.load(AppDir::file(WorkFiles::kQrCode)))
         showSymbol(pixmap);
 }
 

@@ -1,6 +1,7 @@
 #include "tcqrencode.h"
 
 #include "Common/appdir.h"
+#include "Common/workfiles.h"
 
 #include <QDebug>
 #include <qrencode.h>
@@ -29,7 +30,7 @@ QImage TcQrencode::encodeImage(const QString &text, int scale)
         }
     }
     QRcode_free(code);
-    if (!image.save(AppDir::file("qr.png"), "PNG"))
+    if (!image.save(AppDir::file(WorkFiles::kQrCode), "PNG"))
         qWarning() << "qr.png could not be written to" << AppDir::path();
     return image;
 }

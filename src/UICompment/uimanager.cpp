@@ -34,7 +34,7 @@ UIManager::UIManager(QObject *parent) : QObject(parent), m_jobView(new JobView(t
     m_connection = new LoadForm(nullptr, m_jobView);
     m_viewForm = new BD_ViewForm(nullptr);
 
-    m_showSerial = Settings::modeValue(Settings::Key::kShowSerial).toBool();
+    m_showSerial = Settings::read(Settings::Declared::kShowSerial);
 
     connect(m_guide, SIGNAL(Sig_AA(QString)), this, SLOT(slotAA(QString)));
     connect(m_login, SIGNAL(Sig_LoadSuccessful()), this, SLOT(slotLoadIn()));
@@ -155,7 +155,7 @@ void UIManager::slotAA(QString cmd)
     if (cmd == QLatin1String("next")) {
         switchTo(m_guide, m_hex);
     } else if (cmd == QLatin1String("show")) {
-        m_mainWindow->setMode(Settings::modeValue(Settings::Key::kMode).toString());
+        m_mainWindow->setMode(Settings::read(Settings::Declared::kMode));
         m_mainWindow->showMaximized();
         m_guide->hide();
     }

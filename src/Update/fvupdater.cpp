@@ -101,8 +101,7 @@ void FvUpdater::updateConfirmationDialogWasClosed(QObject *dialog)
 
 bool FvUpdater::CheckForUpdates(bool silentAsMuchAsItCouldGet)
 {
-    FV_APP_VERSION =
-        Settings::value(Settings::kConfig, Settings::Group::kUpdate, Settings::Key::kVersion).toString();
+    FV_APP_VERSION = Settings::read(Settings::Declared::kVersion);
     if (FV_APP_VERSION.isEmpty())
         FV_APP_VERSION = QLatin1String(defaultVersion);
 

@@ -109,7 +109,7 @@ void FvUpdateWindow::closeEvent(QCloseEvent *event)
 
 void FvUpdateWindow::urlChange(QUrl url)
 {
-    qDebug() << "aaaa" << url;
+    qDebug() << "link clicked" << url;
     // Only web addresses reach the browser.
     if (!WebLinks::isWebUrl(url)) {
         qWarning() << "Link not opened, not a web address:" << url.toDisplayString();

@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "Common/messagebox.h"
 #include "Common/settings.h"
 #include "Communicate/serial/cpserialport.h"
 #include "Communicate/serial/frontend.h"
@@ -19,6 +20,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    MessageBox::tellFailures();
     Startup::placeSettings();
 
     auto *manager = new UIManager(nullptr);
@@ -29,7 +31,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationDomain(QStringLiteral("varn.cn"));
 
     FvUpdater::sharedUpdater()->SetFeedURL(
-        Settings::value(Settings::kConfig, Settings::Group::kUpdate, Settings::Key::kUrl).toString());
+        Settings::read(Settings::Declared::kUrl));
     FvUpdater::sharedUpdater()->CheckForUpdatesSilent();
 
     Startup::connectMachine(manager, frontEnd, serialPort);

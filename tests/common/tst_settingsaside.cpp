@@ -5,6 +5,8 @@
 
 #include <QTest>
 
+#include <thread>
+
 using namespace TestSupport;
 
 class TestSettingsAside : public QObject
@@ -12,17 +14,22 @@ class TestSettingsAside : public QObject
     Q_OBJECT
 private slots:
     // Written on the writer's thread in the order asked: the file ends with the last value, and
-    // a read through here gives it at once.
+    // every read gives it at once, on any thread, with no flush() first.
     void writesLandInOrder()
     {
         TestDirs dirs;
         for (int i = 1; i <= 20; ++i)
             SettingsAside::setValueOrTell("Config.ini", "laser", "scale", QVariant::fromValue(float(i) / 10));
-        QCOMPARE(SettingsAside::value("Config.ini", "laser", "scale").toFloat(), 2.0f);
-        SettingsAside::flush();
         QCOMPARE(Settings::value("Config.ini", "laser", "scale").toFloat(), 2.0f);
+        float onWorker = 0;
+        std::thread worker([&] { onWorker = float(Settings::read(Settings::Declared::kScale)); });
+        worker.join();
+        QCOMPARE(onWorker, 2.0f);
+        // The same file by its path.
+        QCOMPARE(Settings::value(dirs.appFile("Config.ini"), "laser", "scale").toFloat(), 2.0f);
+        SettingsAside::flush();
         QVERIFY(readFile(dirs.appFile("Config.ini")).contains("scale=@Variant("));
-        QCOMPARE(SettingsAside::value("Config.ini", "laser", "scale").toFloat(), 2.0f);
+        QCOMPARE(Settings::value("Config.ini", "laser", "scale").toFloat(), 2.0f);
     }
 
     // A failed write that is to be told is told once, from the event loop; one only logged is not.

@@ -1,9 +1,11 @@
 #include "testsupport.h"
 
+#include "Common/messagebox.h"
+
 #include <QApplication>
 #include <QTimer>
 
-// A test whose only fault is a misspelt string connection.
+// Tests whose only faults are a misspelt string connection and a notice that no spy sees.
 class BrokenConnect : public QObject
 {
     Q_OBJECT
@@ -12,6 +14,12 @@ private slots:
     {
         QTimer timer;
         connect(&timer, SIGNAL(timeout()), this, SLOT(noSuchSlot()));
+        QVERIFY(true);
+    }
+
+    void unseenNotice()
+    {
+        MessageBox::information(nullptr, QStringLiteral("提示"), QStringLiteral("nobody looks"));
         QVERIFY(true);
     }
 };

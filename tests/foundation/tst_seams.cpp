@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "Common/appdir.h"
+#include "Common/failurereport.h"
 #include "Common/gnum.h"
 #include "Common/messagebox.h"
 #include "Common/settings.h"
@@ -10,12 +11,14 @@
 #include <QFile>
 #include <QIcon>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <QTranslator>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 using namespace TestSupport;
 
@@ -69,6 +72,51 @@ private slots:
         const QByteArray out = child.readAll();
         QVERIFY2(child.exitCode() != 0, out.constData());
         QVERIFY2(out.contains("Broken connection") && out.contains("noSuchSlot"), out.constData());
+    }
+
+    // A notice shown while no spy looks is not opened (nobody would close it) and fails the run.
+    void unseenNoticeFailsTheRun()
+    {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(BROKENCONNECT_PATH, QStringList{"unseenNotice"});
+        QVERIFY(child.waitForFinished(30000));
+        const QByteArray out = child.readAll();
+        QVERIFY2(child.exitCode() != 0, out.constData());
+        QVERIFY2(out.contains("Notice nobody closes: 提示: nobody looks"), out.constData());
+        QVERIFY2(out.contains("PASS   : BrokenConnect::unseenNotice()"), out.constData());
+    }
+
+    // Code below the windows reports a failure from any thread; the windows show it on theirs.
+    void failuresBecomeNoticesOnTheGuiThread()
+    {
+        bool onGuiThread = false;
+        MessageBox::setHook([&](const MessageBox::Shown &box) {
+            onGuiThread = QThread::currentThread() == qApp->thread();
+            QCOMPARE(box.icon, QMessageBox::Critical);
+            QCOMPARE(box.title, QString("提示"));
+            QCOMPARE(box.text, QString("无法创建文件"));
+            QVERIFY(!box.hasParent);
+        });
+        std::thread worker([] {
+            FailureReport::tell(FailureReport::Weight::Error, QStringLiteral("提示"),
+                                QStringLiteral("无法创建文件"));
+        });
+        worker.join();
+        QVERIFY(!onGuiThread);
+        QTRY_VERIFY(onGuiThread);
+
+        MessageBoxSpy notices;
+        FailureReport::tell(FailureReport::Weight::Notice, QStringLiteral("提示"), QStringLiteral("x"));
+        QCOMPARE(notices.count(), 1);
+        QCOMPARE(notices.boxes().at(0).icon, QMessageBox::Information);
+
+        // Without a teller a failure is only logged.
+        FailureReport::setTeller(nullptr);
+        QTest::ignoreMessage(QtWarningMsg, "failure not shown: 提示 y");
+        FailureReport::tell(FailureReport::Weight::Notice, QStringLiteral("提示"), QStringLiteral("y"));
+        QCOMPARE(notices.count(), 1);
+        MessageBox::tellFailures();
     }
 
     void numbersUseAPoint_data()

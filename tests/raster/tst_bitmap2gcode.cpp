@@ -14,7 +14,9 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstring>
 #include <thread>
+#include <vector>
 
 using namespace TestSupport;
 
@@ -336,7 +338,7 @@ private slots:
         QVERIFY2(generator.refusal().startsWith("no/such/folder/printpic_0.gcode cannot be written: "),
                  qPrintable(generator.refusal()));
         QTRY_COMPARE_WITH_TIMEOUT(boxes.size(), 1, 5000);
-        MessageBox::setHook({});
+        guardNotices();
         QVERIFY(onGuiThread);
         QCOMPARE(boxes[0].icon, QMessageBox::Critical);
         QCOMPARE(boxes[0].title, QString("提示"));
@@ -356,6 +358,27 @@ private slots:
             w.appendLiteral("end");
         }
         QCOMPARE(buffer.data(), "G1 X12.5 Y3 \n" + QByteArray(20, 'a') + "end");
+
+        // Text formatted in place, beyond the block too, and lines held back in memory until
+        // they are known to be written.
+        QBuffer placed;
+        placed.open(QIODevice::WriteOnly);
+        {
+            std::vector<char> kept;
+            ByteWriter w(&placed, kept, 8);
+            ByteWriter held(nullptr);
+            held.appendLiteral("held ");
+            held.append(QByteArray(30, 'h'));
+            w.appendLiteral("G0 ");
+            char *at = w.room(12);
+            std::memcpy(at, "X1 Y2 \nG1 X3", 12);
+            w.used(at + 12);
+            w.append(held);
+            held.clear();
+            held.appendLiteral("dropped");
+            QCOMPARE(held.size(), size_t(7));
+        }
+        QCOMPARE(placed.data(), "G0 X1 Y2 \nG1 X3held " + QByteArray(30, 'h'));
 
         QFile full("/dev/full");
         if (!full.open(QIODevice::WriteOnly | QIODevice::Unbuffered))

@@ -224,7 +224,7 @@ void TestCPSerialPort::writeWithoutPortShowsOneNoticePerBurst()
     QTest::qWait(10);
     w.WritePort("M119");
     QCOMPARE(shown, 1);
-    MessageBox::setHook(MessageBox::Hook());
+    TestSupport::guardNotices();
 
     // A later burst gets its own notice.
     MessageBoxSpy later;

@@ -177,7 +177,7 @@ private slots:
         page.show();
         int shown = 0;
         struct HookReset {
-            ~HookReset() { MessageBox::setHook({}); }
+            ~HookReset() { TestSupport::guardNotices(); }
         } reset;
         MessageBox::setHook([&](const MessageBox::Shown &) {
             if (++shown == 1)

@@ -46,6 +46,21 @@ QString TestDirs::work() const
     return m_tmp.path() + "/work";
 }
 
+namespace {
+// Notices shown while no spy looked: a test would wait for ever on each, so none is opened and
+// the run fails.
+int g_unseenNotices = 0;
+} // namespace
+
+void guardNotices()
+{
+    MessageBox::tellFailures();
+    MessageBox::setHook([](const MessageBox::Shown &box) {
+        ++g_unseenNotices;
+        fprintf(stderr, "FAIL! Notice nobody closes: %s: %s\n", qPrintable(box.title), qPrintable(box.text));
+    });
+}
+
 MessageBoxSpy::MessageBoxSpy()
 {
     MessageBox::setHook([this](const MessageBox::Shown &box) { m_boxes.append(box); });
@@ -53,7 +68,7 @@ MessageBoxSpy::MessageBoxSpy()
 
 MessageBoxSpy::~MessageBoxSpy()
 {
-    MessageBox::setHook(MessageBox::Hook());
+    guardNotices();
 }
 
 bool MessageBoxSpy::shown(const QString &title, const QString &text) const
@@ -166,7 +181,7 @@ int runTests(QObject *testObject, int argc, char *argv[])
 
     const int failed = QTest::qExec(testObject, args);
     if (!ownLog)
-        return failed;
+        return failed != 0 ? failed : (g_unseenNotices != 0 ? 1 : 0);
 
     int broken = 0;
     const QStringList lines = QString::fromUtf8(readFile(logPath)).split('\n');
@@ -178,7 +193,7 @@ int runTests(QObject *testObject, int argc, char *argv[])
     }
     if (failed != 0)
         return failed;
-    return broken != 0 ? 1 : 0;
+    return broken != 0 || g_unseenNotices != 0 ? 1 : 0;
 }
 
 namespace {

@@ -7,7 +7,8 @@
 // - FileDialogAnswers: answers every file dialog shown through FileDialog from a queue.
 // - hold(QTimer *), fire(QTimer *): a page's timer stepped by the test instead of waited for.
 // - PELLION_TEST_MAIN(Class): like QTEST_MAIN, and fails the run when Qt reports a
-//   string-based connection to a signal or slot that does not exist.
+//   string-based connection to a signal or slot that does not exist, or when a notice is shown
+//   while no MessageBoxSpy lives (it is not opened: nobody would close it).
 
 #include "Common/filedialog.h"
 #include "Common/messagebox.h"
@@ -103,8 +104,11 @@ void choose(QComboBox *box, int index);
 
 // Runs the tests of one test object like QTest::qExec, and fails the run when Qt reported a
 // string-based connection to a signal or slot that does not exist ("No such signal",
-// "No such slot", "Parentheses expected").
+// "No such slot", "Parentheses expected") or a notice was shown with no MessageBoxSpy alive.
 int runTests(QObject *testObject, int argc, char *argv[]);
+// Until a MessageBoxSpy takes them, notices are counted for runTests() and not opened; the
+// failures that code below the windows reports become notices, as in the application.
+void guardNotices();
 
 // Small picture files whose header claims width x height pixels, with next to no pixel data: what
 // a hostile or damaged file looks like. The PNG is 1-bit grey, the BMP 24-bit.
@@ -162,6 +166,7 @@ private:
     int main(int argc, char *argv[])                                                                         \
     {                                                                                                        \
         QApplication app(argc, argv);                                                                        \
+        TestSupport::guardNotices();                                                                         \
         TestObject tc;                                                                                       \
         QTEST_SET_MAIN_SOURCE_PATH                                                                           \
         return TestSupport::runTests(&tc, argc, argv);                                                       \

@@ -362,16 +362,24 @@ private slots:
     }
 
     // A large text is drawn off the window's thread: the click returns before the picture is
-    // there, and the picture follows.
+    // there, and the picture follows. Entry 18 (259 points in the picture) stays well inside what
+    // the canvas takes in any family, so no notice comes instead of the picture.
     void largeTextDrawnAside()
     {
         TestDirs dirs;
-        storeFont(0, 22);
+        MessageBoxSpy boxes;
+        storeFont(0, 18);
         TextForm form;
         QVERIFY(showAndWait(form));
+        const QString text = "Large text\nin two lines";
+        const QSize nominal =
+            nominalPicture(child<QFontComboBox>(form, "fontComboBox")->currentText(), 259, text);
+        QVERIFY2(qint64(nominal.width()) * nominal.height() < 4000LL * 4000LL / 2,
+                 qPrintable(QString("%1 x %2").arg(nominal.width()).arg(nominal.height())));
         QSignalSpy spy(&form, SIGNAL(Sig_AddFont(QString)));
-        child<QPlainTextEdit>(form, "plainTextEdit")->setPlainText("Large text\nin two lines");
+        child<QPlainTextEdit>(form, "plainTextEdit")->setPlainText(text);
         QTest::mouseClick(child<QPushButton>(form, "btnOk"), Qt::LeftButton);
+        QCOMPARE(boxes.count(), 0);
         QVERIFY(form.isRendering());
         QCOMPARE(spy.count(), 0);
         QVERIFY(!child<QPushButton>(form, "btnOk")->isEnabled());

@@ -65,7 +65,7 @@ bool CPSerialPort::openPort(const QString &name)
     m_port->setFlowControl(QSerialPort::NoFlowControl);
     if (!m_port->open(QIODevice::ReadWrite))
         return false;
-    Settings::setValue(Settings::kPellion, Settings::Group::kMode, Settings::Key::kSerial, name);
+    Settings::write(Settings::Declared::kSerial, name);
     connect(m_port, SIGNAL(readyRead()), this, SLOT(Slot_ResponseUart()));
     // An unplugged device is handled once control is back in the event loop, outside the
     // port's own notification.

@@ -9,6 +9,7 @@
 #include "Common/messagebox.h"
 #include "Common/sceneunits.h"
 #include "Common/settings.h"
+#include "Common/workfiles.h"
 #include "FileProcessor/gcoder/gsendmodel.h"
 #include "FileProcessor/gcoder/jobfile.h"
 
@@ -666,7 +667,7 @@ void FrontEnd::slotPrint()
     if (!transition(Request::Stream, "job start"))
         return;
     m_reader->reset();
-    const QString path = AppDir::file(QStringLiteral("show.gcode"));
+    const QString path = AppDir::file(WorkFiles::kJob);
     m_reader->SetTargetFile(path);
     if (refuseOverlong(path, m_reader->overlongLine()))
         return;
@@ -875,8 +876,7 @@ void FrontEnd::serialDisconnect()
 void FrontEnd::readKindAndPasses()
 {
     m_fixedPasses = MaterialLaser::current().times;
-    m_fixedKind =
-        Settings::value(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kPrintKind).toString();
+    m_fixedKind = Settings::read(Settings::Declared::kPrintKind);
 }
 
 void FrontEnd::fixPassCount(const QStringList &fileList)
@@ -904,10 +904,10 @@ void FrontEnd::slotCombineFrom(QStringList fileList, int origin)
     // An earlier join that was cancelled stops within one block.
     reapCombiner();
     m_ownJob = std::all_of(fileList.begin(), fileList.end(), [](const QString &piece) {
-        return JobFile::isMadePiece(piece) || piece == AppDir::file(QStringLiteral("firsttest.gcode"));
+        return JobFile::isMadePiece(piece) || piece == AppDir::file(WorkFiles::kSelfTest);
     });
     auto combine = std::make_shared<Combine>();
-    combine->jobPath = AppDir::file(QStringLiteral("show.gcode"));
+    combine->jobPath = AppDir::file(WorkFiles::kJob);
     combine->pieces = fileList;
     combine->passes = m_times;
     m_combine = combine;

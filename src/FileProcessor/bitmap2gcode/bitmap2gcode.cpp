@@ -4,12 +4,13 @@
 
 #include "Common/appdir.h"
 #include "Common/engravelaser.h"
+#include "Common/failurereport.h"
 #include "Common/image32.h"
-#include "Common/messagebox.h"
 #include "Common/picturecache.h"
 #include "Common/picturelimits.h"
 #include "Common/piecefile.h"
 #include "Common/sceneunits.h"
+#include "Common/workfiles.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -105,13 +106,8 @@ void Bitmap2Gcode::ExportGrayPix(QImage src, QString savefile)
     if (!file.open()) {
         m_refusal = QString("%1 cannot be written: %2").arg(savefile, file.errorString());
         qWarning().noquote() << "no piece" << savefile << "written:" << m_refusal;
-        // Runs on the job preparation thread: the box belongs to the GUI thread.
-        const QString title = tr("提示");
-        const QString text = tr("无法创建文件");
-        if (QCoreApplication *app = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                app, [title, text] { MessageBox::show(QMessageBox::Critical, title, text, QString()); },
-                Qt::QueuedConnection);
+        // Runs on the job preparation thread: the windows tell it on theirs.
+        FailureReport::tell(FailureReport::Weight::Error, tr("提示"), tr("无法创建文件"));
         return;
     }
     const int width = pixels(m_size.x());
@@ -155,7 +151,7 @@ QImage Bitmap2Gcode::dithered(const QImage &src, bool inBackground)
 {
     qDebug() << QString("format = %1").arg(int(src.format()));
     const QImage result = RasterPiece::dither(src);
-    const QString path = AppDir::file("dear.png");
+    const QString path = AppDir::file(WorkFiles::kDithered);
     if (!inBackground) {
         waitForCopy();
         saveCopy(result, path);

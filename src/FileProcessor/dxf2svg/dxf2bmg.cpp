@@ -1,5 +1,6 @@
 #include "dxf2bmg.h"
 
+#include "Common/workfiles.h"
 #include "bmpfile.h"
 #include "dxffilter.h"
 
@@ -18,7 +19,7 @@
 
 namespace {
 
-const char *const outputFile = "saveDXF.bmp";
+const char *const outputFile = WorkFiles::kDxfBitmap;
 
 // Far beyond any picture that passes the size limits, and well inside int.
 constexpr double coordinateLimit = 1e9;

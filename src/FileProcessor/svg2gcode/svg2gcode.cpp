@@ -90,19 +90,15 @@ QByteArray fixed6(double v)
     return QByteArray::number(v, 'f', 6);
 }
 
-// Text of the file goes to a ByteWriter, or for a stretch of paths to bytes of its own.
-struct Bytes {
-    QByteArray data;
-    void append(const char *text, size_t size) { data.append(text, int(size)); }
-};
-
-template <typename Out> void appendText(Out &out, const char *text)
+// Text of the file goes to a ByteWriter: the file's, or for a stretch of paths one of its own
+// that holds the text until the stretch's turn comes.
+void appendText(ByteWriter &out, const char *text)
 {
     out.append(text, std::strlen(text));
 }
 
 // "G0 X%.1f Y%.1f Z%.1f" or "G1 ..." with Z always 1.0, then the line end given.
-template <typename Out> void appendMove(Out &out, const char *head, float x, float y, const char *end)
+void appendMove(ByteWriter &out, const char *head, float x, float y, const char *end)
 {
     char line[2 * GNum::F1_MAX + 32];
     char *p = line;
@@ -119,7 +115,7 @@ template <typename Out> void appendMove(Out &out, const char *head, float x, flo
     out.append(line, size_t(p - line));
 }
 
-template <typename Out> void appendFeed(Out &out, const char *head, float value)
+void appendFeed(ByteWriter &out, const char *head, float value)
 {
     char line[GNum::F1_MAX + 16];
     const size_t size = std::strlen(head);
@@ -195,7 +191,7 @@ Written writtenPoints(const NSVGimage *image, float minX, float maxX, float maxY
 // The text of the path at order position k, and the notes on its skipped points for standard
 // output. It only reads the tables, so paths are written side by side, and a stretch of them
 // again when its helper is late.
-void writePath(int k, Bytes &text, QByteArray &notes, std::vector<float> &points)
+void writePath(int k, ByteWriter &text, QByteArray &notes, std::vector<float> &points)
 {
     const float scale = run.scale;
     const int path = run.order[size_t(k)];
@@ -236,7 +232,7 @@ void writePath(int k, Bytes &text, QByteArray &notes, std::vector<float> &points
 
 // The text of a stretch of paths and its notes for standard output.
 struct Stretch {
-    Bytes text;
+    ByteWriter text{nullptr, 4096};
     QByteArray notes;
 };
 
@@ -359,7 +355,7 @@ private:
 
     static void append(ByteWriter &text, Stretch *stretch)
     {
-        text.append(stretch->text.data);
+        text.append(stretch->text);
         std::fputs(stretch->notes.constData(), stdout);
         delete stretch;
     }

@@ -12,6 +12,7 @@
 #include "Common/sceneunits.h"
 #include "Common/settings.h"
 #include "Common/translation.h"
+#include "Common/workfiles.h"
 #include "UICompment/shownmovie.h"
 
 #include <QActionGroup>
@@ -231,7 +232,7 @@ void BD_ViewForm::rotate(int angle)
         if (angle == 90)
             qDebug() << "fScope: " << scope;
 
-        const QString copy = AppDir::file(QString("r_%1.png").arg(angle));
+        const QString copy = AppDir::file(QString(WorkFiles::kRotated).arg(angle));
         const QImage image(file);
         QTransform turn;
         turn.rotate(angle);

@@ -6,7 +6,7 @@
 #include "FileProcessor/svg2gcode/svg2gcodep.h"
 
 #include "Common/appdir.h"
-#include "Common/settingsaside.h"
+#include "Common/workfiles.h"
 
 #include <QDebug>
 #include <QFile>
@@ -74,14 +74,12 @@ void FileProcessThread::reportRefusal(const QString &piece, std::initializer_lis
 
 void FileProcessThread::slotCuttingFile(CanvasJob job)
 {
-    // The placement filter reads the items' "scale".
-    SettingsAside::flush();
-    QFile::remove(AppDir::file("show.gcode"));
+    QFile::remove(AppDir::file(WorkFiles::kJob));
     QStringList fileList;
     for (int i = 0; i < job.svgItems.size(); ++i) {
         const CanvasJobItem &item = job.svgItems[i];
-        const QString gcode = tr("svg_%1.gcode").arg(i);
-        const QString piece = tr("printsvg_%1.gcode").arg(i);
+        const QString gcode = tr(WorkFiles::kDrawingPath).arg(i);
+        const QString piece = tr(WorkFiles::kDrawingPiece).arg(i);
         qCDebug(lcItems) << gcode;
         logItem("m_svgItems", item, job.svgItems.size());
         fileList << piece;
@@ -94,12 +92,12 @@ void FileProcessThread::slotCuttingFile(CanvasJob job)
     }
     for (int i = 0; i < job.picItems.size(); ++i) {
         const CanvasJobItem &item = job.picItems[i];
-        const QString gcode = tr("pic_%1.gcode").arg(i);
-        const QString piece = tr("printpic_%1.gcode").arg(i);
+        const QString gcode = tr(WorkFiles::kPicturePath).arg(i);
+        const QString piece = tr(WorkFiles::kPicturePiece).arg(i);
         qCDebug(lcItems) << gcode;
         logItem("m_picItems", item, job.picItems.size());
         m_bitmap2Svg->SetBintmap(item.file);
-        m_bitmap2Svg->OutPutSvg("out.svg");
+        m_bitmap2Svg->OutPutSvg(WorkFiles::kTraced);
         // Traced outlines are open polygons that stop one stretch short of their start, so
         // every picture's outline is closed, opened or added.
         m_svg2Gcode->SetCloseLine(true);
@@ -114,12 +112,12 @@ void FileProcessThread::slotCuttingFile(CanvasJob job)
             QFile::remove(piece);
             reportRefusal(piece, {tr("%1 holds no outline to cut").arg(item.file)});
         } else {
-            cutDrawing("out.svg", gcode, item, piece);
+            cutDrawing(WorkFiles::kTraced, gcode, item, piece);
             reportRefusal(piece, {m_svg2Gcode->refusal(), m_gModel->refusal()});
         }
         fileList << piece;
         QFile::remove(gcode);
-        QFile::remove("out.svg");
+        QFile::remove(WorkFiles::kTraced);
     }
     emit Sig_CombinePrint(fileList);
     returnFreedMemory();
@@ -127,12 +125,12 @@ void FileProcessThread::slotCuttingFile(CanvasJob job)
 
 void FileProcessThread::slotCarveFile(CanvasJob job)
 {
-    QFile::remove(AppDir::file("show.gcode"));
+    QFile::remove(AppDir::file(WorkFiles::kJob));
     QStringList fileList;
     for (int i = 0; i < job.picItems.size(); ++i) {
         const CanvasJobItem &item = job.picItems[i];
-        const QString gcode = tr("pic_%1.gcode").arg(i);
-        const QString piece = tr("printpic_%1.gcode").arg(i);
+        const QString gcode = tr(WorkFiles::kPicturePath).arg(i);
+        const QString piece = tr(WorkFiles::kPicturePiece).arg(i);
         qCDebug(lcItems) << "slotCarveFile filename:" << item.file;
         QFile::remove(piece);
         m_bitmap2Gcode->LoadImageW(item.file);

@@ -58,7 +58,7 @@ void PGraphicsScene::drawAxis()
     }
     m_axisItems.clear();
 
-    const QString unit = Settings::modeValue(Settings::Key::kUnit).toString();
+    const QString unit = Settings::read(Settings::Declared::kUnit);
     m_axisUnit = unit;
     // A tick every millimetre, or every tenth of an inch.
     double step = SceneUnits::kPerMillimetre;
@@ -272,7 +272,7 @@ void PGraphicsScene::removeContent()
         delete item;
     }
     forgetContent();
-    if (m_axisItems.isEmpty() || Settings::modeValue(Settings::Key::kUnit).toString() != m_axisUnit)
+    if (m_axisItems.isEmpty() || Settings::read(Settings::Declared::kUnit) != m_axisUnit)
         drawAxis();
 }
 

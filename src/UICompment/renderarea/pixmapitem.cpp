@@ -14,8 +14,8 @@ Q_LOGGING_CATEGORY(lcHover, "pellion.canvas.hover", QtInfoMsg)
 PixmapItem::PixmapItem(QGraphicsItem *parent) : QObject(nullptr), HandleItem<QGraphicsPixmapItem>(parent)
 {
     setupItem();
-    // On the settings writer's thread: the job request waits for it.
-    SettingsAside::setValueOrTell(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kScale, 1);
+    // On the settings writer's thread; every read gives it at once.
+    SettingsAside::writeOrTell(Settings::Declared::kScale, 1);
 }
 
 QRectF PixmapItem::boundingRect() const
@@ -76,8 +76,7 @@ void PixmapItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         const double width = m_handle.rect.width();
         qDebug() << "now" << width;
         const float scale = m_widthAtHover > 0 ? float(width / m_widthAtHover) : 1.0f;
-        SettingsAside::setValueOrTell(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kScale,
-                                      QVariant::fromValue(scale));
+        SettingsAside::writeOrTell(Settings::Declared::kScale, QVariant::fromValue(scale));
         emit Sig_HidePosTag();
     }
     QGraphicsPixmapItem::mouseReleaseEvent(event);

@@ -42,7 +42,7 @@ PostionForm::~PostionForm()
 
 double PostionForm::unitScale()
 {
-    return Settings::modeValue(Settings::Key::kUnit).toString() == QLatin1String(Settings::Value::kInch)
+    return Settings::read(Settings::Declared::kUnit) == QLatin1String(Settings::Value::kInch)
                ? SceneUnits::kPerInch
                : SceneUnits::kPerMillimetre;
 }

@@ -6,6 +6,7 @@
 #include "Common/picturelimits.h"
 #include "Common/piecefile.h"
 #include "Common/settings.h"
+#include "Common/workfiles.h"
 #include "UICompment/titlebar.h"
 
 #include <QApplication>
@@ -233,7 +234,7 @@ void TextForm::on_btnOk_clicked()
     }
 
     // Drawn and saved off the window's thread: a large text takes seconds.
-    const QString path = AppDir::file("font1.jpg");
+    const QString path = AppDir::file(WorkFiles::kText);
     auto saved = std::make_shared<bool>(false);
     m_render = QThread::create([=] { *saved = renderText(layout, font, path); });
     connect(m_render, &QThread::finished, this, [this, saved] { rendered(*saved); });
@@ -246,7 +247,7 @@ void TextForm::rendered(bool saved)
     m_render->deleteLater();
     m_render = nullptr;
     ui->btnOk->setEnabled(true);
-    const QString path = AppDir::file("font1.jpg");
+    const QString path = AppDir::file(WorkFiles::kText);
     if (!saved) {
         qWarning() << "font1.jpg not saved" << path;
         MessageBox::information(this, tr("提示"), tr("文字图片保存失败"));
