@@ -5,6 +5,7 @@
 #include "Common/settings.h"
 #include "UICompment/jobkind.h"
 #include "UICompment/jobstate.h"
+#include "UICompment/projectformat.h"
 
 #include <QDebug>
 #include <QIcon>
@@ -385,64 +386,51 @@ void BC_ExpertForm::on_lineEditCarvPixcel_editingFinished()
 
 void BC_ExpertForm::slotUpdateParmeter()
 {
-    const QVariant type = value(kProject, kLaser, Key::kType);
-    bool ok = false;
-    const int kind = type.toInt(&ok);
-    if (!type.isValid() || !ok) {
+    ProjectFormat::LaserGroup project;
+    if (!ProjectFormat::readLaserGroup(kProject, &project)) {
         qWarning() << "project without laser parameters, kept the panel's" << Settings::path(kProject);
         return;
     }
-    if (kind == 0)
-        applyCutProject();
-    else if (kind == 1)
-        applyCarveProject();
+    if (project.type == 0)
+        applyCutProject(project);
+    else if (project.type == 1)
+        applyCarveProject(project);
 }
 
-void BC_ExpertForm::applyCutProject()
+void BC_ExpertForm::applyCutProject(const ProjectFormat::LaserGroup &project)
 {
-    auto project = [](const char *key) { return value(kProject, kLaser, key).toString(); };
     // The material's group name, written beside the display text, does not follow the language.
-    const QString key = project(Key::kMaterialKey);
-    const QString material = project(Key::kMaterial);
-    const int index = materialIndex(key) >= 0 ? materialIndex(key) : materialIndex(material);
+    const int index = materialIndex(project.materialKey) >= 0 ? materialIndex(project.materialKey)
+                                                              : materialIndex(project.material);
     if (index < 0) {
-        qWarning() << "project material unknown, cutting values not taken:" << material;
+        qWarning() << "project material unknown, cutting values not taken:" << project.material;
         return;
     }
-    const QString times = project(Key::kTimes);
-    const QString power = cappedPower(project(Key::kPowerHigh));
-    const QString speed = project(Key::kSpeed);
-    const QString travelSpeed = project(Key::kTravelSpeed);
-    storeLaserValue(Key::kTimes, times);
+    const QString power = cappedPower(project.powerHigh);
+    storeLaserValue(Key::kTimes, project.times);
     storeLaserValue(Key::kPowerHigh, power);
-    storeLaserValue(Key::kPowerLow, project(Key::kPowerLow));
-    storeLaserValue(Key::kSpeed, speed);
-    storeLaserValue(Key::kTravelSpeed, travelSpeed);
+    storeLaserValue(Key::kPowerLow, project.powerLow);
+    storeLaserValue(Key::kSpeed, project.speed);
+    storeLaserValue(Key::kTravelSpeed, project.travelSpeed);
     ui->comboMaterial->setCurrentIndex(index);
     ui->lineEditPower->setText(power);
-    ui->lineEditRepeat->setText(times);
-    ui->lineEditSpaceSpeed->setText(travelSpeed);
-    ui->lineEditPixSpeed->setText(speed);
+    ui->lineEditRepeat->setText(project.times);
+    ui->lineEditSpaceSpeed->setText(project.travelSpeed);
+    ui->lineEditPixSpeed->setText(project.speed);
     on_btnOK1_clicked();
 }
 
-void BC_ExpertForm::applyCarveProject()
+void BC_ExpertForm::applyCarveProject(const ProjectFormat::LaserGroup &project)
 {
-    const EngraveLaser project = EngraveLaser::read(kProject);
-    const int picType = project.pictureIndex();
-    const QString time = project.powerTime.toString();
-    const QString speed = project.moveSpeed.toString();
-    const QString power = project.power.toString();
-    const QString pixel = project.rowStep.toString();
-    storeLaserValue(Key::kPictureType, picType);
-    storeLaserValue(Key::kPowerTime, time);
-    storeLaserValue(Key::kMoveSpeed, speed);
-    storeLaserValue(Key::kEngravePower, power);
-    storeLaserValue(Key::kRowStep, pixel);
-    ui->comboBoxPicType->setCurrentIndex(picType);
-    ui->lineEditCarvTime->setText(time);
-    ui->lineEditCarvSpeed->setText(speed);
-    ui->lineEditCarvPiwer->setText(power);
-    ui->lineEditCarvPixcel->setText(pixel);
+    storeLaserValue(Key::kPictureType, project.carvType);
+    storeLaserValue(Key::kPowerTime, project.powerTime);
+    storeLaserValue(Key::kMoveSpeed, project.moveSpeed);
+    storeLaserValue(Key::kEngravePower, project.power);
+    storeLaserValue(Key::kRowStep, project.perPixel);
+    ui->comboBoxPicType->setCurrentIndex(project.carvType);
+    ui->lineEditCarvTime->setText(project.powerTime);
+    ui->lineEditCarvSpeed->setText(project.moveSpeed);
+    ui->lineEditCarvPiwer->setText(project.power);
+    ui->lineEditCarvPixcel->setText(project.perPixel);
     on_btnOK2_clicked();
 }

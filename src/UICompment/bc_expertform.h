@@ -8,6 +8,9 @@ class BC_ExpertForm;
 }
 
 class QLineEdit;
+namespace ProjectFormat {
+struct LaserGroup;
+}
 
 // Side panel of the expert mode: the laser parameters of cutting (per material, in
 // "material.ini") and of engraving ("Config.ini" [laser]), the job kind, and the machine
@@ -100,8 +103,8 @@ private:
     QString powerText();
     void storeMaterialValue(const QString &key, const QString &value);
     void storeLaserValue(const QString &key, const QVariant &value);
-    void applyCutProject();
-    void applyCarveProject();
+    void applyCutProject(const ProjectFormat::LaserGroup &project);
+    void applyCarveProject(const ProjectFormat::LaserGroup &project);
 
     bool refusedWhileBusy();
 

@@ -18,6 +18,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 void QCPTitle::on_btnOpen_clicked()
 {
@@ -147,13 +148,26 @@ void QCPTitle::slotAddFont(QString path)
         MessageBox::information(this, tr("提示"), tr("画布上是SVG矢量图，无法添加图片！"));
         return;
     }
-    const OpenRoads::Addition addition = OpenRoads::prepareAdd(path);
+    // Read on a helper thread; an upload arriving meanwhile joins afterwards.
+    const bool nested = m_opening;
+    m_opening = true;
+    const OpenRoads::Addition addition = OpenRoads::prepareAddAside(path);
+    m_opening = nested;
+    if (!nested)
+        QTimer::singleShot(0, this, &QCPTitle::addHeldUploads);
     if (!addition.ok()) {
         qWarning() << "add refused:" << addition.why;
         HandedFiles::drop(path);
         showOpenFailure(addition.failure, path);
         return;
     }
+    // A job may have begun while the file was read.
+    if (busy()) {
+        if (sender() == m_textForm || !holdUpload(path))
+            refusedWhileBusy("add");
+        return;
+    }
+    PreparedItems::remember(path, addition.prepared);
     place(addition.rect);
     qDebug() << path;
     fileLoaded = true;
