@@ -327,6 +327,7 @@ Opening prepareAside(const QString &path)
 
 bool commit(Opening &opening)
 {
+    const QList<QPair<QString, PreparedItem>> prepared = opening.prepared;
     if (!opening.workingStaged.isEmpty()) {
         const QString file = AppDir::file("24bit.jpg");
         PictureCache::forget(file);
@@ -356,9 +357,9 @@ bool commit(Opening &opening)
             opening.why = "the project cannot be moved into " + ds;
     }
     // The canvas takes what was read as the files stand now.
-    for (const auto &prepared : qAsConst(opening.prepared))
+    for (const auto &item : prepared)
         if (moved)
-            PreparedItems::remember(prepared.first, prepared.second);
+            PreparedItems::remember(item.first, item.second);
     opening.prepared.clear();
     return moved;
 }

@@ -149,7 +149,7 @@ void PGraphicsScene::loadImage(QString path, bool isFont)
         QImage shown = prepared.shownFor == size ? prepared.shown : PictureCache::shown(path, size);
         if (shown.isNull())
             shown = PictureCache::decodeForCanvas(path, size);
-        const QPixmap pixmap = QPixmap::fromImage(shown);
+        const QPixmap pixmap = QPixmap::fromImage(std::move(shown));
         PixmapItem *item = new PixmapItem(nullptr);
         m_picItems.append(item);
         m_lastPic = item;
