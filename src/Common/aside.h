@@ -1,23 +1,25 @@
 #pragma once
 
 #include <QEventLoop>
-#include <QFutureWatcher>
-#include <QtConcurrent>
+#include <QThread>
 
+#include <memory>
 #include <utility>
 
 // Runs work on a helper thread while the calling thread goes on painting and running timers; user
 // input waits until it is done. The result is work's. When the application quits meanwhile, the
-// work is still waited for: what it writes is finished.
+// work is still waited for: what it writes is finished. The thread is made for the call, so that
+// it acts with the calling thread's rights as they are now.
 template <typename Work> auto runAside(Work &&work) -> decltype(work())
 {
     using Result = decltype(work());
-    QFutureWatcher<Result> watcher;
+    Result result{};
+    std::unique_ptr<QThread> helper(QThread::create([&result, &work] { result = work(); }));
     QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run(std::forward<Work>(work)));
-    if (!watcher.isFinished())
+    QObject::connect(helper.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    helper->start();
+    if (!helper->wait(0))
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-    watcher.waitForFinished();
-    return watcher.result();
+    helper->wait();
+    return result;
 }

@@ -24,6 +24,11 @@ void QCPTitle::on_btnOpen_clicked()
 {
     if (refusedWhileBusy("open"))
         return;
+    // One file at a time: an open or a save is still being read or written.
+    if (m_opening) {
+        qWarning() << "open refused: a file is still being read or written";
+        return;
+    }
     const QString dir =
         SettingsAside::value(Settings::kConfig, Settings::Group::kLaser, Settings::Key::kDir).toString();
     const QString name =
@@ -74,6 +79,8 @@ void QCPTitle::openFile(OpenRoads::Opening &opening, const QString &name)
             emit Sig_MAddFont(item.file);
         else
             emit Sig_BD_Open(item.file);
+        // What the canvas did not take (it refused the item) is not kept.
+        PreparedItems::forget(item.file);
     }
     const auto placed = ContentKind(opening.rasterOk);
     if (placed != ContentKind::Nothing)
@@ -173,6 +180,7 @@ void QCPTitle::slotAddFont(QString path)
     fileLoaded = true;
     rasterOk = true;
     emit Sig_MAddFont(path);
+    PreparedItems::forget(path);
 }
 
 void QCPTitle::on_btnDelet_clicked()
