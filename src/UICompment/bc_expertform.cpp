@@ -173,14 +173,47 @@ void BC_ExpertForm::storeMaterialValue(const QString &key, const QString &value)
 {
     if (m_jobBusy)
         return;
-    setValueOrTell(kMaterial, materialName(ui->comboMaterial->currentIndex()), key, value);
+    store(kMaterial, materialName(ui->comboMaterial->currentIndex()), key, value);
 }
 
 void BC_ExpertForm::storeLaserValue(const QString &key, const QVariant &value)
 {
     if (m_jobBusy)
         return;
-    setValueOrTell(kConfig, kLaser, key, value);
+    store(kConfig, kLaser, key, value);
+}
+
+void BC_ExpertForm::store(const QString &file, const QString &group, const QString &key,
+                          const QVariant &value)
+{
+    if (m_batch)
+        m_batch->append({file, group, key, value});
+    else
+        setValueOrTell(file, group, key, value);
+}
+
+void BC_ExpertForm::writeBatch(const QList<PendingWrite> &writes)
+{
+    // Two writes per file and group, in the order they were first asked for: the first value as
+    // every single value is written (a failure told, a file that takes it again no longer
+    // failing), then the others at once; if they fail, value by value, so that it is told.
+    QList<QPair<QString, QString>> places;
+    for (const PendingWrite &write : writes)
+        if (!places.contains(qMakePair(write.file, write.group)))
+            places << qMakePair(write.file, write.group);
+    for (const auto &place : qAsConst(places)) {
+        QList<QPair<QString, QVariant>> values;
+        for (const PendingWrite &write : writes)
+            if (write.file == place.first && write.group == place.second)
+                values << qMakePair(write.key, write.value);
+        if (!setValueOrTell(place.first, place.second, values.first().first, values.first().second))
+            continue;
+        values.removeFirst();
+        if (values.isEmpty() || Settings::setValues(place.first, place.second, values))
+            continue;
+        for (const auto &value : qAsConst(values))
+            setValueOrTell(place.first, place.second, value.first, value.second);
+    }
 }
 
 void BC_ExpertForm::on_btnOK1_clicked()
@@ -391,10 +424,14 @@ void BC_ExpertForm::slotUpdateParmeter()
         qWarning() << "project without laser parameters, kept the panel's" << Settings::path(kProject);
         return;
     }
+    QList<PendingWrite> batch;
+    m_batch = &batch;
     if (project.type == 0)
         applyCutProject(project);
     else if (project.type == 1)
         applyCarveProject(project);
+    m_batch = nullptr;
+    writeBatch(batch);
 }
 
 void BC_ExpertForm::applyCutProject(const ProjectFormat::LaserGroup &project)

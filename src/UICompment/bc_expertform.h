@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 namespace Ui {
@@ -103,6 +105,15 @@ private:
     QString powerText();
     void storeMaterialValue(const QString &key, const QString &value);
     void storeLaserValue(const QString &key, const QVariant &value);
+    // While a project's values are taken over, the writes wait in a batch and go to each file
+    // in one write (a write waits for the disk, which a busy machine makes slow).
+    struct PendingWrite {
+        QString file, group, key;
+        QVariant value;
+    };
+    void store(const QString &file, const QString &group, const QString &key, const QVariant &value);
+    void writeBatch(const QList<PendingWrite> &writes);
+    QList<PendingWrite> *m_batch = nullptr;
     void applyCutProject(const ProjectFormat::LaserGroup &project);
     void applyCarveProject(const ProjectFormat::LaserGroup &project);
 
