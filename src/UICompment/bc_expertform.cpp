@@ -10,7 +10,9 @@
 #include <QDebug>
 #include <QIcon>
 #include <QListView>
+#include <QSettings>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -194,18 +196,35 @@ void BC_ExpertForm::store(const QString &file, const QString &group, const QStri
 
 void BC_ExpertForm::writeBatch(const QList<PendingWrite> &writes)
 {
-    // Two writes per file and group, in the order they were first asked for: the first value as
-    // every single value is written (a failure told, a file that takes it again no longer
-    // failing), then the others at once; if they fail, value by value, so that it is told.
+    // Values the file already holds are not written again. The others in two writes per file and
+    // group, in the order they were first asked for: the first value as every single value is
+    // written (a failure told, a file that takes it again no longer failing), then the others at
+    // once; if they fail, value by value, so that it is told.
     QList<QPair<QString, QString>> places;
     for (const PendingWrite &write : writes)
         if (!places.contains(qMakePair(write.file, write.group)))
             places << qMakePair(write.file, write.group);
     for (const auto &place : qAsConst(places)) {
         QList<QPair<QString, QVariant>> values;
-        for (const PendingWrite &write : writes)
-            if (write.file == place.first && write.group == place.second)
-                values << qMakePair(write.key, write.value);
+        {
+            // What the file holds, read once.
+            QSettings file(Settings::path(place.first), QSettings::IniFormat);
+            file.beginGroup(place.second);
+            for (const PendingWrite &write : writes) {
+                if (write.file != place.first || write.group != place.second)
+                    continue;
+                values.erase(std::remove_if(values.begin(), values.end(),
+                                            [&write](const QPair<QString, QVariant> &v) {
+                                                return v.first == write.key;
+                                            }),
+                             values.end());
+                const QVariant stored = file.value(write.key);
+                if (!stored.isValid() || stored.toString() != write.value.toString())
+                    values << qMakePair(write.key, write.value);
+            }
+        }
+        if (values.isEmpty())
+            continue;
         if (!setValueOrTell(place.first, place.second, values.first().first, values.first().second))
             continue;
         values.removeFirst();
