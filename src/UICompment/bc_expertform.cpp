@@ -1,6 +1,7 @@
 #include "bc_expertform.h"
 #include "ui_bc_expertform.h"
 
+#include "Common/aside.h"
 #include "Common/engravelaser.h"
 #include "Common/settings.h"
 #include "UICompment/jobkind.h"
@@ -194,45 +195,57 @@ void BC_ExpertForm::store(const QString &file, const QString &group, const QStri
         setValueOrTell(file, group, key, value);
 }
 
+namespace {
+
+// The values of one file and group that a batch changes, in the order they were first asked for.
+struct Place {
+    QString file, group;
+    QList<QPair<QString, QVariant>> values;
+    bool written = false;
+};
+
+} // namespace
+
 void BC_ExpertForm::writeBatch(const QList<PendingWrite> &writes)
 {
-    // Values the file already holds are not written again. The others in two writes per file and
-    // group, in the order they were first asked for: the first value as every single value is
-    // written (a failure told, a file that takes it again no longer failing), then the others at
-    // once; if they fail, value by value, so that it is told.
-    QList<QPair<QString, QString>> places;
-    for (const PendingWrite &write : writes)
-        if (!places.contains(qMakePair(write.file, write.group)))
-            places << qMakePair(write.file, write.group);
-    for (const auto &place : qAsConst(places)) {
-        QList<QPair<QString, QVariant>> values;
-        {
-            // What the file holds, read once.
-            QSettings file(Settings::path(place.first), QSettings::IniFormat);
-            file.beginGroup(place.second);
-            for (const PendingWrite &write : writes) {
-                if (write.file != place.first || write.group != place.second)
-                    continue;
-                values.erase(std::remove_if(values.begin(), values.end(),
-                                            [&write](const QPair<QString, QVariant> &v) {
-                                                return v.first == write.key;
-                                            }),
-                             values.end());
-                const QVariant stored = file.value(write.key);
-                if (!stored.isValid() || stored.toString() != write.value.toString())
-                    values << qMakePair(write.key, write.value);
-            }
-        }
-        if (values.isEmpty())
-            continue;
-        if (!setValueOrTell(place.first, place.second, values.first().first, values.first().second))
-            continue;
-        values.removeFirst();
-        if (values.isEmpty() || Settings::setValues(place.first, place.second, values))
-            continue;
-        for (const auto &value : qAsConst(values))
-            setValueOrTell(place.first, place.second, value.first, value.second);
+    QList<Place> places;
+    for (const PendingWrite &write : writes) {
+        auto place = std::find_if(places.begin(), places.end(), [&write](const Place &p) {
+            return p.file == write.file && p.group == write.group;
+        });
+        if (place == places.end())
+            place = places.insert(places.end(), Place{write.file, write.group, {}, false});
+        place->values.erase(
+            std::remove_if(place->values.begin(), place->values.end(),
+                           [&write](const QPair<QString, QVariant> &v) { return v.first == write.key; }),
+            place->values.end());
+        place->values << qMakePair(write.key, write.value);
     }
+    // On a helper thread, one write per file and group (a write waits for the disk); values the
+    // file already holds are not written again.
+    runAside([&places] {
+        for (Place &place : places) {
+            {
+                QSettings file(Settings::path(place.file), QSettings::IniFormat);
+                file.beginGroup(place.group);
+                place.values.erase(std::remove_if(place.values.begin(), place.values.end(),
+                                                  [&file](const QPair<QString, QVariant> &v) {
+                                                      const QVariant stored = file.value(v.first);
+                                                      return stored.isValid() &&
+                                                             stored.toString() == v.second.toString();
+                                                  }),
+                                   place.values.end());
+            }
+            place.written =
+                place.values.isEmpty() || Settings::setValues(place.file, place.group, place.values);
+        }
+        return true;
+    });
+    // A write that failed is asked for again value by value, so that it is told.
+    for (const Place &place : qAsConst(places))
+        if (!place.written)
+            for (const auto &value : place.values)
+                setValueOrTell(place.file, place.group, value.first, value.second);
 }
 
 void BC_ExpertForm::on_btnOK1_clicked()

@@ -106,7 +106,8 @@ private:
     void storeMaterialValue(const QString &key, const QString &value);
     void storeLaserValue(const QString &key, const QVariant &value);
     // While a project's values are taken over, the writes wait in a batch and go to each file
-    // in one write (a write waits for the disk, which a busy machine makes slow).
+    // in one write on a helper thread (a write waits for the disk, which a busy machine makes
+    // slow); a write that fails is told as every other.
     struct PendingWrite {
         QString file, group, key;
         QVariant value;
