@@ -3,6 +3,7 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -14,12 +15,20 @@ template <typename Work> auto runAside(Work &&work) -> decltype(work())
 {
     using Result = decltype(work());
     Result result{};
-    std::unique_ptr<QThread> helper(QThread::create([&result, &work] { result = work(); }));
+    // Besides the thread's end, the hand-over of the result through an atomic that tools without
+    // a view into Qt's own synchronisation (ThreadSanitizer) see as well.
+    std::atomic<bool> done{false};
+    std::unique_ptr<QThread> helper(QThread::create([&result, &work, &done] {
+        result = work();
+        done.store(true, std::memory_order_release);
+    }));
     QEventLoop loop;
     QObject::connect(helper.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
     helper->start();
     if (!helper->wait(0))
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     helper->wait();
+    while (!done.load(std::memory_order_acquire)) {
+    }
     return result;
 }
