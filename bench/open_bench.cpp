@@ -15,6 +15,7 @@
 #include "UICompment/renderarea/pgraphicsscene.h"
 #include "UICompment/uimanager.h"
 #include "benchfolder.h"
+#include "benchgui.h"
 #include "benchphoto.h"
 #include "benchroads.h"
 #include "benchsupport.h"
@@ -48,40 +49,6 @@ QString photo(const BenchFolder &folder)
     return path;
 }
 
-// Runs the steps inside the event loop, each as an event of its own, while the ticker watches
-// the GUI thread; the longest gap.
-qint64 watchGui(const QList<std::function<void()>> &steps)
-{
-    qint64 longest = 0;
-    QElapsedTimer sinceTick;
-    QTimer ticker;
-    ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] { longest = std::max(longest, sinceTick.restart()); });
-    QEventLoop loop;
-    int next = 0;
-    std::function<void()> run = [&] {
-        if (next == steps.size()) {
-            loop.quit();
-            return;
-        }
-        steps[next++]();
-        QTimer::singleShot(0, &loop, run);
-    };
-    QTimer::singleShot(0, &loop, run);
-    sinceTick.start();
-    ticker.start();
-    loop.exec();
-    longest = std::max(longest, sinceTick.elapsed());
-    return longest;
-}
-
-void drawCanvas(BD_ViewForm *view)
-{
-    static QImage frame(1000, 800, QImage::Format_ARGB32);
-    QPainter painter(&frame);
-    view->findChild<Graph *>("graphicsView")->render(&painter);
-}
-
 void BM_OpenPhoto(benchmark::State &state)
 {
     BenchFolder folder;
@@ -93,12 +60,13 @@ void BM_OpenPhoto(benchmark::State &state)
     BD_ViewForm *view = main->viewForm();
     view->resize(1000, 800);
     // The window is built and its canvas drawn before the user clicks Open.
-    watchGui({[&] { drawCanvas(view); }});
+    BenchGui::watch({[&] { BenchGui::drawCanvas(view); }});
     qint64 longest = 0;
     for (auto _ : state) {
         // Open, then the canvas drawn, as the window repaints it after the click.
-        longest = std::max(longest, watchGui({[&] { QMetaObject::invokeMethod(main, "on_btnOpen_clicked"); },
-                                              [&] { drawCanvas(view); }}));
+        longest =
+            std::max(longest, BenchGui::watch({[&] { QMetaObject::invokeMethod(main, "on_btnOpen_clicked"); },
+                                               [&] { BenchGui::drawCanvas(view); }}));
         if (view->scene()->picItems().size() != 1) {
             state.SkipWithError("the photo is not on the canvas");
             break;
@@ -164,7 +132,7 @@ void BM_OpenPhotoPlainOnGuiThread(benchmark::State &state)
     const QString path = photo(folder);
     qint64 longest = 0;
     for (auto _ : state) {
-        longest = std::max(longest, watchGui({[&] {
+        longest = std::max(longest, BenchGui::watch({[&] {
                                const QImage picture(path);
                                Image32::onWhite(picture)
                                    .convertToFormat(QImage::Format_RGB32)

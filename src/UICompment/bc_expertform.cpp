@@ -1,16 +1,20 @@
 #include "bc_expertform.h"
 #include "ui_bc_expertform.h"
 
+#include "Common/aside.h"
 #include "Common/engravelaser.h"
 #include "Common/settings.h"
 #include "Communicate/serial/jobview.h"
 #include "UICompment/jobkind.h"
 #include "UICompment/jobstate.h"
+#include "UICompment/projectformat.h"
 
 #include <QDebug>
 #include <QIcon>
 #include <QListView>
+#include <QSettings>
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -175,14 +179,76 @@ void BC_ExpertForm::storeMaterialValue(const QString &key, const QString &value)
 {
     if (m_job->busy())
         return;
-    setValueOrTell(kMaterial, materialName(ui->comboMaterial->currentIndex()), key, value);
+    store(kMaterial, materialName(ui->comboMaterial->currentIndex()), key, value);
 }
 
 void BC_ExpertForm::storeLaserValue(const QString &key, const QVariant &value)
 {
     if (m_job->busy())
         return;
-    setValueOrTell(kConfig, kLaser, key, value);
+    store(kConfig, kLaser, key, value);
+}
+
+void BC_ExpertForm::store(const QString &file, const QString &group, const QString &key,
+                          const QVariant &value)
+{
+    if (m_batch)
+        m_batch->append({file, group, key, value});
+    else
+        setValueOrTell(file, group, key, value);
+}
+
+namespace {
+
+// The values of one file and group that a batch changes, in the order they were first asked for.
+struct Place {
+    QString file, group;
+    QList<QPair<QString, QVariant>> values;
+    bool written = false;
+};
+
+} // namespace
+
+void BC_ExpertForm::writeBatch(const QList<PendingWrite> &writes)
+{
+    QList<Place> places;
+    for (const PendingWrite &write : writes) {
+        auto place = std::find_if(places.begin(), places.end(), [&write](const Place &p) {
+            return p.file == write.file && p.group == write.group;
+        });
+        if (place == places.end())
+            place = places.insert(places.end(), Place{write.file, write.group, {}, false});
+        place->values.erase(
+            std::remove_if(place->values.begin(), place->values.end(),
+                           [&write](const QPair<QString, QVariant> &v) { return v.first == write.key; }),
+            place->values.end());
+        place->values << qMakePair(write.key, write.value);
+    }
+    // On a helper thread, one write per file and group (a write waits for the disk); values the
+    // file already holds are not written again.
+    runAside([&places] {
+        for (Place &place : places) {
+            {
+                QSettings file(Settings::path(place.file), QSettings::IniFormat);
+                file.beginGroup(place.group);
+                place.values.erase(std::remove_if(place.values.begin(), place.values.end(),
+                                                  [&file](const QPair<QString, QVariant> &v) {
+                                                      const QVariant stored = file.value(v.first);
+                                                      return stored.isValid() &&
+                                                             stored.toString() == v.second.toString();
+                                                  }),
+                                   place.values.end());
+            }
+            place.written =
+                place.values.isEmpty() || Settings::setValues(place.file, place.group, place.values);
+        }
+        return true;
+    });
+    // A write that failed is asked for again value by value, so that it is told.
+    for (const Place &place : qAsConst(places))
+        if (!place.written)
+            for (const auto &value : place.values)
+                setValueOrTell(place.file, place.group, value.first, value.second);
 }
 
 void BC_ExpertForm::on_btnOK1_clicked()
@@ -388,64 +454,55 @@ void BC_ExpertForm::on_lineEditCarvPixcel_editingFinished()
 
 void BC_ExpertForm::slotUpdateParmeter()
 {
-    const QVariant type = value(kProject, kLaser, Key::kType);
-    bool ok = false;
-    const int kind = type.toInt(&ok);
-    if (!type.isValid() || !ok) {
+    ProjectFormat::LaserGroup project;
+    if (!ProjectFormat::readLaserGroup(kProject, &project)) {
         qWarning() << "project without laser parameters, kept the panel's" << Settings::path(kProject);
         return;
     }
-    if (kind == 0)
-        applyCutProject();
-    else if (kind == 1)
-        applyCarveProject();
+    QList<PendingWrite> batch;
+    m_batch = &batch;
+    if (project.type == 0)
+        applyCutProject(project);
+    else if (project.type == 1)
+        applyCarveProject(project);
+    m_batch = nullptr;
+    writeBatch(batch);
 }
 
-void BC_ExpertForm::applyCutProject()
+void BC_ExpertForm::applyCutProject(const ProjectFormat::LaserGroup &project)
 {
-    auto project = [](const char *key) { return value(kProject, kLaser, key).toString(); };
     // The material's group name, written beside the display text, does not follow the language.
-    const QString key = project(Key::kMaterialKey);
-    const QString material = project(Key::kMaterial);
-    const int index = materialIndex(key) >= 0 ? materialIndex(key) : materialIndex(material);
+    const int index = materialIndex(project.materialKey) >= 0 ? materialIndex(project.materialKey)
+                                                              : materialIndex(project.material);
     if (index < 0) {
-        qWarning() << "project material unknown, cutting values not taken:" << material;
+        qWarning() << "project material unknown, cutting values not taken:" << project.material;
         return;
     }
-    const QString times = project(Key::kTimes);
-    const QString power = cappedPower(project(Key::kPowerHigh));
-    const QString speed = project(Key::kSpeed);
-    const QString travelSpeed = project(Key::kTravelSpeed);
-    storeLaserValue(Key::kTimes, times);
+    const QString power = cappedPower(project.powerHigh);
+    storeLaserValue(Key::kTimes, project.times);
     storeLaserValue(Key::kPowerHigh, power);
-    storeLaserValue(Key::kPowerLow, project(Key::kPowerLow));
-    storeLaserValue(Key::kSpeed, speed);
-    storeLaserValue(Key::kTravelSpeed, travelSpeed);
+    storeLaserValue(Key::kPowerLow, project.powerLow);
+    storeLaserValue(Key::kSpeed, project.speed);
+    storeLaserValue(Key::kTravelSpeed, project.travelSpeed);
     ui->comboMaterial->setCurrentIndex(index);
     ui->lineEditPower->setText(power);
-    ui->lineEditRepeat->setText(times);
-    ui->lineEditSpaceSpeed->setText(travelSpeed);
-    ui->lineEditPixSpeed->setText(speed);
+    ui->lineEditRepeat->setText(project.times);
+    ui->lineEditSpaceSpeed->setText(project.travelSpeed);
+    ui->lineEditPixSpeed->setText(project.speed);
     on_btnOK1_clicked();
 }
 
-void BC_ExpertForm::applyCarveProject()
+void BC_ExpertForm::applyCarveProject(const ProjectFormat::LaserGroup &project)
 {
-    const EngraveLaser project = EngraveLaser::read(kProject);
-    const int picType = project.pictureIndex();
-    const QString time = project.powerTime.toString();
-    const QString speed = project.moveSpeed.toString();
-    const QString power = project.power.toString();
-    const QString pixel = project.rowStep.toString();
-    storeLaserValue(Key::kPictureType, picType);
-    storeLaserValue(Key::kPowerTime, time);
-    storeLaserValue(Key::kMoveSpeed, speed);
-    storeLaserValue(Key::kEngravePower, power);
-    storeLaserValue(Key::kRowStep, pixel);
-    ui->comboBoxPicType->setCurrentIndex(picType);
-    ui->lineEditCarvTime->setText(time);
-    ui->lineEditCarvSpeed->setText(speed);
-    ui->lineEditCarvPiwer->setText(power);
-    ui->lineEditCarvPixcel->setText(pixel);
+    storeLaserValue(Key::kPictureType, project.carvType);
+    storeLaserValue(Key::kPowerTime, project.powerTime);
+    storeLaserValue(Key::kMoveSpeed, project.moveSpeed);
+    storeLaserValue(Key::kEngravePower, project.power);
+    storeLaserValue(Key::kRowStep, project.perPixel);
+    ui->comboBoxPicType->setCurrentIndex(project.carvType);
+    ui->lineEditCarvTime->setText(project.powerTime);
+    ui->lineEditCarvSpeed->setText(project.moveSpeed);
+    ui->lineEditCarvPiwer->setText(project.power);
+    ui->lineEditCarvPixcel->setText(project.perPixel);
     on_btnOK2_clicked();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QVariant>
 #include <QWidget>
 
 namespace Ui {
@@ -9,6 +11,9 @@ class BC_ExpertForm;
 
 class JobView;
 class QLineEdit;
+namespace ProjectFormat {
+struct LaserGroup;
+}
 
 // Side panel of the expert mode: the laser parameters of cutting (per material, in
 // "material.ini") and of engraving ("Config.ini" [laser]), the job kind, and the machine
@@ -102,8 +107,18 @@ private:
     QString powerText();
     void storeMaterialValue(const QString &key, const QString &value);
     void storeLaserValue(const QString &key, const QVariant &value);
-    void applyCutProject();
-    void applyCarveProject();
+    // While a project's values are taken over, the writes wait in a batch and go to each file
+    // in one write on a helper thread (a write waits for the disk, which a busy machine makes
+    // slow); a write that fails is told as every other.
+    struct PendingWrite {
+        QString file, group, key;
+        QVariant value;
+    };
+    void store(const QString &file, const QString &group, const QString &key, const QVariant &value);
+    void writeBatch(const QList<PendingWrite> &writes);
+    QList<PendingWrite> *m_batch = nullptr;
+    void applyCutProject(const ProjectFormat::LaserGroup &project);
+    void applyCarveProject(const ProjectFormat::LaserGroup &project);
 
     bool refusedWhileBusy();
 

@@ -1,6 +1,7 @@
 #include "openroads.h"
 
 #include "Common/appdir.h"
+#include "Common/aside.h"
 #include "Common/image32.h"
 #include "Common/picturecache.h"
 #include "Common/picturelimits.h"
@@ -11,19 +12,15 @@
 #include "FileProcessor/dxf2svg/dxf2bmg.h"
 #include "FileProcessor/svg2gcode/svg2gcode.h"
 #include "UICompment/projectfiles.h"
-#include "Zipunzip/zipunzip.h"
+#include "UICompment/projectformat.h"
 
 #include <QBuffer>
 #include <QDebug>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QImageReader>
 #include <QLoggingCategory>
-#include <QSvgRenderer>
-#include <QtConcurrent>
 
 #include <cmath>
 
@@ -35,8 +32,6 @@ namespace OpenRoads {
 namespace {
 
 const int kRulerOrigin = int(SceneUnits::kOrigin);
-// Larger project coordinates are no place on any canvas.
-const double kMaxProjectUnits = 1e6;
 
 Opening failed(Road road, Failure failure, const QString &why)
 {
@@ -127,17 +122,17 @@ Opening openPicture(Road road, const QString &path)
 }
 
 // The drawing at its own size (one scene unit is 0.1 mm), as far as its cut runs; scaled down to
-// the canvas when it is larger, with its own size in notes->scaledFrom.
-Failure svgSize(const QString &path, QSize *size, QString *why, Opening *notes)
+// the canvas when it is larger, with its own size in notes->scaledFrom. The drawing as it was
+// read waits in *prepared for the canvas.
+Failure svgSize(const QString &path, QSize *size, QString *why, Opening *notes, PreparedItem *prepared)
 {
-    QSvgRenderer renderer(path);
     QString unread;
-    const svg2gcode::CutRegion region = svg2gcode::cutRegion(path, &unread);
-    if (!unread.isEmpty() || !renderer.isValid()) {
-        *why = path +
-               " is not a readable SVG drawing: " + (unread.isEmpty() ? "the canvas cannot draw it" : unread);
+    *prepared = PreparedItem::drawing(path, &unread);
+    if (!prepared->isDrawing()) {
+        *why = path + " is not a readable SVG drawing: " + unread;
         return Failure::Unreadable;
     }
+    const svg2gcode::CutRegion &region = prepared->region;
     notes->texts = region.texts;
     notes->pictures = region.pictures;
     if (!region.isValid()) {
@@ -163,7 +158,8 @@ Opening openSvg(const QString &path)
     QSize size;
     QString why;
     Opening opening;
-    const Failure failure = svgSize(path, &size, &why, &opening);
+    PreparedItem prepared;
+    const Failure failure = svgSize(path, &size, &why, &opening, &prepared);
     if (failure != Failure::None) {
         Opening refused = failed(Road::Svg, failure, why);
         refused.texts = opening.texts;
@@ -172,6 +168,7 @@ Opening openSvg(const QString &path)
     }
     opening.road = Road::Svg;
     opening.items << Placement{QRect(QPoint(kRulerOrigin, kRulerOrigin), size), path, false};
+    opening.prepared << qMakePair(path, prepared);
     opening.rasterOk = int(ContentKind::Svg);
     return opening;
 }
@@ -191,50 +188,32 @@ Opening openDxf(const QString &path)
     return opening;
 }
 
-bool isBareName(const QString &name)
-{
-    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\\') &&
-           QFileInfo(name).fileName() == name;
-}
-
-// A project's item file that the canvas can show: a picture that is whole, a drawing that reads.
-bool itemReadable(const QString &file, bool svg)
+// A project's item file as the canvas will show it: a picture that is whole, decoded for its
+// placement, a drawing that reads. Empty when it cannot be shown.
+PreparedItem readItem(const QString &file, bool svg, const QSizeF &placed)
 {
     QString why;
+    PreparedItem item;
     bool readable = false;
     if (svg) {
         QSize size;
         // A drawing without an outline is shown all the same; its cut is refused at Start.
         Opening notes;
-        readable = svgSize(file, &size, &why, &notes) != Failure::Unreadable;
-    } else {
-        readable = checkPicture(file, &why) == Failure::None;
+        readable = svgSize(file, &size, &why, &notes, &item) != Failure::Unreadable;
+    } else if (checkPicture(file, &why) == Failure::None) {
+        item = PreparedItem::picture(file, QSize(int(placed.width()), int(placed.height())));
+        readable = true;
     }
     if (!readable)
         qWarning() << "project item skipped:" << why;
-    return readable;
-}
-
-bool projectNumber(const QVariant &value, double *out)
-{
-    bool ok = false;
-    const double v = value.toDouble(&ok);
-    if (!ok || !std::isfinite(v) || std::fabs(v) > kMaxProjectUnits)
-        return false;
-    *out = v;
-    return true;
+    return readable ? item : PreparedItem();
 }
 
 Opening openProject(const QString &path)
 {
     const QString staged = AppDir::file("ds.unpacked");
-    ProjectFiles::removeDirWithContent(staged);
-    QDir().rmdir(staged);
-    if (!ZipUnzip().unzip(path, staged) || !QFileInfo(staged + "/config.ini").isFile()) {
-        ProjectFiles::removeDirWithContent(staged);
-        QDir().rmdir(staged);
+    if (!ProjectFormat::unpack(path, staged))
         return failed(Road::Project, Failure::Unreadable, path + " is not a readable project");
-    }
 
     Opening opening;
     opening.road = Road::Project;
@@ -242,41 +221,23 @@ Opening openProject(const QString &path)
     opening.imageType = "vkp";
     opening.readParameters = true;
     bool svgSent = false, picSent = false;
-    using namespace Settings::Key;
-    for (const QString &group : Settings::groups(Settings::kProjectUnpacked)) {
-        if (group == QLatin1String(Settings::Group::kLaser))
-            continue;
-        auto config = [&group](const char *key) {
-            return Settings::value(Settings::kProjectUnpacked, group, key);
-        };
-        const QString name = config(kName).toString();
-        const int bfont = config(kBfont).toInt();
-        double x = 0, y = 0, width = 0, height = 0;
-        const bool numbers = projectNumber(config(kX), &x) && projectNumber(config(kY), &y) &&
-                             projectNumber(config(kWidth), &width) && projectNumber(config(kHeight), &height);
-        if (!isBareName(name)) {
-            qWarning() << "project item skipped, its name is no file of the project:" << group << name;
-            opening.unread << (name.isEmpty() ? group : name);
-            continue;
-        }
-        if (!numbers) {
-            qWarning() << "project item skipped, its place is no number:" << group << name;
-            opening.unread << name;
-            continue;
-        }
-        if (bfont != 0 && bfont != 1)
-            continue;
+    const ProjectFormat::Items read = ProjectFormat::readItems(staged);
+    opening.unread = read.unread;
+    for (const ProjectFormat::Item &item : read.items) {
+        const QString name = QFileInfo(item.file).fileName();
         const QString file = AppDir::file("ds/" + name);
         qCDebug(lcProjectItems) << "Get the file:" << file;
-        const bool svg = QFileInfo(name).suffix().compare("svg", Qt::CaseInsensitive) == 0;
-        if (!itemReadable(staged + "/" + name, svg)) {
+        const QSizeF size = fitCanvas(item.rect.size());
+        const PreparedItem prepared = readItem(item.file, item.svg, size);
+        if (!prepared.isDrawing() && !prepared.isPicture()) {
             opening.unread << name;
             continue;
         }
-        const int shift = svg ? kRulerOrigin : -kRulerOrigin;
-        opening.items << Placement{QRectF(QPointF(x + shift, y + shift), fitCanvas(QSizeF(width, height))),
-                                   file, bfont == 1};
-        (svg ? svgSent : picSent) = true;
+        const int shift = item.svg ? kRulerOrigin : -kRulerOrigin;
+        opening.items << Placement{QRectF(item.rect.topLeft() + QPointF(shift, shift), size), file,
+                                   item.added};
+        opening.prepared << qMakePair(file, prepared);
+        (item.svg ? svgSent : picSent) = true;
     }
     opening.rasterOk = int(svgSent   ? ContentKind::Svg
                            : picSent ? ContentKind::Pictures
@@ -362,19 +323,12 @@ Opening prepare(const QString &path)
 
 Opening prepareAside(const QString &path)
 {
-    if (roadOf(path) == Road::Svg)
-        return prepare(path);
-    QFutureWatcher<Opening> watcher;
-    QEventLoop loop;
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &loop, &QEventLoop::quit);
-    watcher.setFuture(QtConcurrent::run(prepare, path));
-    if (!watcher.isFinished())
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    return watcher.result();
+    return runAside([path] { return prepare(path); });
 }
 
 bool commit(Opening &opening)
 {
+    const QList<QPair<QString, PreparedItem>> prepared = opening.prepared;
     if (!opening.workingStaged.isEmpty()) {
         const QString file = AppDir::file(WorkFiles::kPicture);
         PictureCache::forget(file);
@@ -390,22 +344,25 @@ bool commit(Opening &opening)
         const QSize size = opening.items.isEmpty() ? QSize() : opening.items.first().rect.size().toSize();
         PictureCache::remember(file, opening.working, opening.decoded, opening.shown, size);
     }
+    bool moved = true;
     if (!opening.staged.isEmpty()) {
         const QString ds = AppDir::file("ds");
         QDir().mkpath(ds);
         ProjectFiles::removeDirWithContent(ds);
-        bool moved = true;
         const QDir from(opening.staged);
         for (const QString &name :
              from.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
             moved = QDir().rename(from.filePath(name), ds + "/" + name) && moved;
         discard(opening);
-        if (!moved) {
+        if (!moved)
             opening.why = "the project cannot be moved into " + ds;
-            return false;
-        }
     }
-    return true;
+    // The canvas takes what was read as the files stand now.
+    for (const auto &item : prepared)
+        if (moved)
+            PreparedItems::remember(item.first, item.second);
+    opening.prepared.clear();
+    return moved;
 }
 
 void discard(Opening &opening)
@@ -414,6 +371,7 @@ void discard(Opening &opening)
         QFile::remove(opening.workingStaged);
         opening.workingStaged.clear();
     }
+    opening.prepared.clear();
     if (opening.staged.isEmpty())
         return;
     ProjectFiles::removeDirWithContent(opening.staged);
@@ -427,7 +385,7 @@ Addition prepareAdd(const QString &path)
     if (QFileInfo(path).suffix().compare("svg", Qt::CaseInsensitive) == 0) {
         QSize size;
         Opening notes;
-        addition.failure = svgSize(path, &size, &addition.why, &notes);
+        addition.failure = svgSize(path, &size, &addition.why, &notes, &addition.prepared);
         addition.rect = QRect(QPoint(0, 0), size);
         return addition;
     }
@@ -442,7 +400,15 @@ Addition prepareAdd(const QString &path)
             qWarning() << "the 32-bit copy cannot be written:" << copy;
     }
     addition.rect = QRect(QPoint(0, 0), fitCanvas(cappedSize(image.size())));
+    const QSize placed = addition.rect.size();
+    addition.prepared.shown = placed == image.size() ? image : PictureCache::decodeForCanvas(path, placed);
+    addition.prepared.shownFor = placed;
     return addition;
+}
+
+Addition prepareAddAside(const QString &path)
+{
+    return runAside([path] { return prepareAdd(path); });
 }
 
 } // namespace OpenRoads

@@ -1,11 +1,13 @@
 #pragma once
 
 #include "UICompment/renderarea/contentkind.h"
+#include "UICompment/renderarea/prepareditem.h"
 
 #include <QByteArray>
 #include <QFuture>
 #include <QImage>
 #include <QList>
+#include <QPair>
 #include <QRect>
 #include <QRectF>
 #include <QSize>
@@ -58,18 +60,21 @@ struct Opening {
     QSizeF scaledFrom;           // a drawing's own size in mm, when it was scaled down to fit
     int texts = 0;               // what a drawing shows that is not cut: texts and pictures
     int pictures = 0;
-    QStringList unread;          // the project's items that could not be read, by their names
+    QStringList unread; // the project's items that could not be read, by their names
+    // What the canvas will show of each item, read here, under the names the canvas gets
+    QList<QPair<QString, PreparedItem>> prepared;
 
     bool ok() const { return failure == Failure::None; }
 };
 
 // Reads, converts or unpacks the file without touching the canvas or the working files.
 Opening prepare(const QString &path);
-// The same on a helper thread (an SVG drawing excepted): the calling thread goes on painting and
-// running timers meanwhile, and user input waits until the file is read.
+// The same on a helper thread: the calling thread goes on painting and running timers meanwhile,
+// and user input waits until the file is read.
 Opening prepareAside(const QString &path);
 // Writes the working image or moves the unpacked project into "ds" (emptied first). The canvas
-// and job preparation take the working image's pixels from what prepare decoded.
+// and job preparation take the working image's pixels, and the canvas every item, from what
+// prepare read.
 bool commit(Opening &opening);
 // Drops what prepare staged, for an opening that is not committed.
 void discard(Opening &opening);
@@ -78,10 +83,13 @@ struct Addition {
     Failure failure = Failure::None;
     QString why;
     QRect rect;
+    PreparedItem prepared; // what the canvas shows of it at rect's size
     bool ok() const { return failure == Failure::None; }
 };
 // Sizes a picture (or SVG drawing) added beside the canvas content; a picture of 8 bits per pixel
 // or fewer also gets its 32-bit copy "24bit.png".
 Addition prepareAdd(const QString &path);
+// The same on a helper thread, as prepareAside.
+Addition prepareAddAside(const QString &path);
 
 } // namespace OpenRoads

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 class BA_EasyForm;
 class BB_EasynForm;
 class BC_ExpertForm;
@@ -195,6 +197,8 @@ private:
     QStringList drawingNotes(const OpenRoads::Opening &opening);
     // Sends the placement rectangle of the next item to the canvas.
     void place(const QRectF &rect);
+    // Runs a project write on a helper thread, uploads held meanwhile.
+    bool writingAside(const std::function<bool()> &work);
 
     Ui_QCPTitle *ui;
 
@@ -223,7 +227,7 @@ private:
     JobState jobState;
     // Why pieces of the job being prepared were refused; such a job is not started.
     QStringList m_refusedPieces;
-    // Open reads the chosen file on a helper thread.
+    // Open, an added picture or a save reads or writes its file on a helper thread.
     bool m_opening = false;
     // The job kind (the canvas's print kind) of a Start this window asked the streamer for and
     // whose pieces are not asked for yet; -1 when there is none.

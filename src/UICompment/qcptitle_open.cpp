@@ -19,11 +19,17 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 void QCPTitle::on_btnOpen_clicked()
 {
     if (refusedWhileBusy("open"))
         return;
+    // One file at a time: an open or a save is still being read or written.
+    if (m_opening) {
+        qWarning() << "open refused: a file is still being read or written";
+        return;
+    }
     const QString dir = Settings::read(Settings::Declared::kDir);
     const QString name =
         FileDialog::getOpenFileName(this, tr("OpenFile"), dir,
@@ -73,6 +79,8 @@ void QCPTitle::openFile(OpenRoads::Opening &opening, const QString &name)
             emit Sig_MAddFont(item.file);
         else
             emit Sig_BD_Open(item.file);
+        // What the canvas did not take (it refused the item) is not kept.
+        PreparedItems::forget(item.file);
     }
     const auto placed = ContentKind(opening.rasterOk);
     if (placed != ContentKind::Nothing)
@@ -147,18 +155,32 @@ void QCPTitle::slotAddFont(QString path)
         MessageBox::information(this, tr("提示"), tr("画布上是SVG矢量图，无法添加图片！"));
         return;
     }
-    const OpenRoads::Addition addition = OpenRoads::prepareAdd(path);
+    // Read on a helper thread; an upload arriving meanwhile joins afterwards.
+    const bool nested = m_opening;
+    m_opening = true;
+    const OpenRoads::Addition addition = OpenRoads::prepareAddAside(path);
+    m_opening = nested;
+    if (!nested)
+        QTimer::singleShot(0, this, &QCPTitle::addHeldUploads);
     if (!addition.ok()) {
         qWarning() << "add refused:" << addition.why;
         HandedFiles::drop(path);
         showOpenFailure(addition.failure, path);
         return;
     }
+    // A job may have begun while the file was read.
+    if (busy()) {
+        if (sender() == m_textForm || !holdUpload(path))
+            refusedWhileBusy("add");
+        return;
+    }
+    PreparedItems::remember(path, addition.prepared);
     place(addition.rect);
     qDebug() << path;
     fileLoaded = true;
     rasterOk = true;
     emit Sig_MAddFont(path);
+    PreparedItems::forget(path);
 }
 
 void QCPTitle::on_btnDelet_clicked()

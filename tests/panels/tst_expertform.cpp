@@ -777,6 +777,39 @@ private slots:
         QVERIFY(!QFile::exists(dirs.appFile("material.ini")));
     }
 
+    // A project's values that cannot be written are told in one notice, and the files keep
+    // their values; once they take writes again, the project's values are taken.
+    void projectValuesThatCannotBeWrittenAreTold()
+    {
+        TestDirs dirs;
+        MessageBoxSpy boxes;
+        storeWood("2", "90", "450", "2100");
+        BC_ExpertForm form;
+        writeProject(dirs, {{"type", 0},
+                            {"material", "Wood"},
+                            {"times", "4"},
+                            {"laserPowerHigh", "60"},
+                            {"laserSpeed", "350"},
+                            {"laserTravelSpeed", "1800"}});
+        const QString materialFile = dirs.appFile("material.ini"), configFile = dirs.appFile("Config.ini");
+        const QByteArray before = readFile(materialFile) + readFile(configFile);
+        {
+            ReadOnlyFolder readOnly(dirs.app());
+            QVERIFY(readOnly.isValid());
+            form.slotUpdateParmeter();
+            QTRY_COMPARE(boxes.count(), 1);
+        }
+        QCOMPARE(boxes.boxes().last().text,
+                 QString("设置无法保存到 %1, %2，下次雕刻或启动仍会使用原来的设置！")
+                     .arg(configFile, materialFile));
+        QCOMPARE(readFile(materialFile) + readFile(configFile), before);
+        form.slotUpdateParmeter();
+        QCOMPARE(material("Wood", "times"), QString("4"));
+        QCOMPARE(material("Wood", "laserPowerHigh"), QString("60"));
+        QCOMPARE(config("laserSpeed"), QString("350"));
+        QCOMPARE(boxes.count(), 1);
+    }
+
     void projectWithoutParametersChangesNothing_data()
     {
         QTest::addColumn<QVariantMap>("laser");

@@ -1,4 +1,5 @@
 #include "UICompment/projectfiles.h"
+#include "UICompment/projectformat.h"
 
 #include "Common/settings.h"
 #include "testsupport.h"
@@ -87,7 +88,7 @@ private slots:
         const QString config = dirs.appFile("project/config.ini");
         QDir().mkpath(dirs.appFile("project"));
         QVERIFY(writeFile(config, "[pic9]\nname=stale.jpg\n[laser]\nstale=1\ntype=5\n"));
-        QVERIFY(ProjectFiles::writeLaserGroup(config, ProjectFiles::readLaserGroup(type, "皮革", "Leather")));
+        QVERIFY(ProjectFormat::writeLaserGroup(config, ProjectFormat::currentLaser(type, "皮革", "Leather")));
 
         QSettings read(config, QSettings::IniFormat);
         QCOMPARE(read.childGroups(), QStringList{"laser"});
@@ -102,7 +103,7 @@ private slots:
         TestDirs dirs;
         const QString config = dirs.appFile("project/config.ini");
         QDir().mkpath(dirs.appFile("project"));
-        QVERIFY(ProjectFiles::writeLaserGroup(config, ProjectFiles::readLaserGroup(1, QString(), QString())));
+        QVERIFY(ProjectFormat::writeLaserGroup(config, ProjectFormat::currentLaser(1, QString(), QString())));
         QSettings read(config, QSettings::IniFormat);
         QCOMPARE(read.value("laser/carv_type").toString(), QString("0"));
         QCOMPARE(read.value("laser/p_power").toString(), QString());
@@ -112,8 +113,8 @@ private slots:
     {
         TestDirs dirs;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("project settings cannot be written"));
-        QVERIFY(!ProjectFiles::writeLaserGroup(dirs.appFile("missing/config.ini"),
-                                               ProjectFiles::readLaserGroup(0, "Wood", "Wood")));
+        QVERIFY(!ProjectFormat::writeLaserGroup(dirs.appFile("missing/config.ini"),
+                                                ProjectFormat::currentLaser(0, "Wood", "Wood")));
     }
 };
 

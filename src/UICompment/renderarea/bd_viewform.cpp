@@ -13,6 +13,7 @@
 #include "Common/settings.h"
 #include "Common/translation.h"
 #include "Common/workfiles.h"
+#include "UICompment/projectformat.h"
 #include "UICompment/shownmovie.h"
 
 #include <QActionGroup>
@@ -40,34 +41,6 @@ const char *const kMenuStyle =
     " background-color: transparent;}"
     "QMenu::item:selected{background-color: rgb(117, 116, 121);}";
 
-// "x" and "y" are the item's position as it is placed when the project is opened: a picture at
-// the ruler origin, its rect from (0, 0), an SVG drawing at (0, 0), its rect from the origin. A
-// handle resize moves the rect inside the item, so the place is taken from the rect's corner.
-bool writeItemGroup(const QString &group, const QString &name, int bfont, const CanvasJobItem &item, bool svg)
-{
-    const QPointF place = item.position() + (svg ? QPointF() : SceneUnits::origin());
-    using namespace Settings::Key;
-    if (Settings::setValues(Settings::kProjectSaved, group,
-                            {{kName, name},
-                             {kBfont, bfont},
-                             {kX, place.x()},
-                             {kY, place.y()},
-                             {kWidth, item.rect.width()},
-                             {kHeight, item.rect.height()}}))
-        return true;
-    qWarning() << "project: the group" << group << "cannot be written to"
-               << Settings::path(Settings::kProjectSaved);
-    return false;
-}
-
-// Copies an item's file into the project; an existing copy is never taken for the new one.
-bool copyItem(const QString &from, const QString &to)
-{
-    if (QFile::copy(from, to))
-        return true;
-    qWarning() << "project: cannot copy" << from << "to" << to;
-    return false;
-}
 } // namespace
 
 BD_ViewForm::BD_ViewForm(QWidget *parent) : QWidget(parent), m_ui(new Ui_BD_ViewForm)
@@ -447,18 +420,6 @@ void BD_ViewForm::languageUpdate()
 bool BD_ViewForm::slotSaveAs(QString)
 {
     const QString folder = AppDir::file("project/");
-    bool ok = QDir().mkpath(folder);
-    const CanvasJob job = m_pScene->jobCopy();
-    for (int i = 0; i < job.svgItems.size(); ++i) {
-        const QString name = QString("svg%1.svg").arg(i);
-        ok = copyItem(job.svgItems[i].file, QString("%1svg%2.svg").arg(folder).arg(i)) && ok;
-        ok = writeItemGroup(tr("svg%1").arg(i), name, 0, job.svgItems[i], true) && ok;
-    }
-    for (int i = 0; i < job.picItems.size(); ++i) {
-        const CanvasJobItem &item = job.picItems[i];
-        const QString name = QString("pic%1.%2").arg(i).arg(QFileInfo(item.file).suffix());
-        ok = copyItem(item.file, folder + name) && ok;
-        ok = writeItemGroup(tr("pic%1").arg(i), name, item.isFont ? 1 : 0, item, false) && ok;
-    }
-    return ok;
+    const bool made = QDir().mkpath(folder);
+    return ProjectFormat::writeItems(folder, m_pScene->jobCopy()) && made;
 }

@@ -22,6 +22,13 @@ mSvgItem::mSvgItem(const QString &fileName, QGraphicsItem *parent)
     setupItem();
 }
 
+void mSvgItem::setDrawing(const std::shared_ptr<QSvgRenderer> &renderer, const svg2gcode::CutRegion &region)
+{
+    setSharedRenderer(renderer.get());
+    m_renderer = renderer;
+    m_region = region;
+}
+
 QRectF mSvgItem::boundingRect() const
 {
     return m_handle.rect.adjusted(-2, -2, 2, 2);

@@ -6,6 +6,8 @@
 
 #include <QGraphicsSvgItem>
 
+#include <memory>
+
 // An SVG drawing on the canvas. With a cut region it shows that part of the drawing only, at its
 // rect, so that its outline is where the cut runs.
 class mSvgItem : public HandleItem<QGraphicsSvgItem>
@@ -19,6 +21,8 @@ public:
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
 
     void setCutRegion(const svg2gcode::CutRegion &region) { m_region = region; }
+    // A drawing read elsewhere: the item draws through renderer, which it holds while it lives.
+    void setDrawing(const std::shared_ptr<QSvgRenderer> &renderer, const svg2gcode::CutRegion &region);
     const svg2gcode::CutRegion &cutRegion() const { return m_region; }
     // Where the drawing goes for a placement rectangle: at its corner, its longer side as long as
     // the placement's and the other following the cut region, as the placement filter scales a
@@ -38,4 +42,5 @@ protected:
 
 private:
     svg2gcode::CutRegion m_region;
+    std::shared_ptr<QSvgRenderer> m_renderer;
 };

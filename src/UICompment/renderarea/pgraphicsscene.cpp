@@ -2,6 +2,7 @@
 
 #include "msvgitem.h"
 #include "pixmapitem.h"
+#include "prepareditem.h"
 
 #include "Common/appdir.h"
 #include "Common/gnum.h"
@@ -133,6 +134,8 @@ QString PGraphicsScene::ownCopy(const QString &path)
 
 void PGraphicsScene::loadImage(QString path, bool isFont)
 {
+    // What the opening already read of the file, as the file stands.
+    const PreparedItem prepared = PreparedItems::take(path);
     if (QFileInfo(path).suffix().compare("svg", Qt::CaseInsensitive) != 0) {
         // Every added picture keeps a file of its own: the next text picture or upload
         // overwrites the shared name.
@@ -143,10 +146,10 @@ void PGraphicsScene::loadImage(QString path, bool isFont)
         // A large picture is shown at its item's size; the working image an opening just wrote
         // comes decoded.
         const QSize size(int(m_rect.width()), int(m_rect.height()));
-        QImage shown = PictureCache::shown(path, size);
+        QImage shown = prepared.shownFor == size ? prepared.shown : PictureCache::shown(path, size);
         if (shown.isNull())
             shown = PictureCache::decodeForCanvas(path, size);
-        const QPixmap pixmap = QPixmap::fromImage(shown);
+        const QPixmap pixmap = QPixmap::fromImage(std::move(shown));
         PixmapItem *item = new PixmapItem(nullptr);
         m_picItems.append(item);
         m_lastPic = item;
@@ -167,12 +170,16 @@ void PGraphicsScene::loadImage(QString path, bool isFont)
     // The drawing as it was opened: the job and the project read this copy, whatever becomes of
     // the user's file.
     path = ownCopy(path);
-    QSvgRenderer *renderer = new QSvgRenderer(path);
     m_svgPaths.append(path);
     mSvgItem *item = new mSvgItem(nullptr);
-    renderer->setParent(item);
-    item->setSharedRenderer(renderer);
-    item->setCutRegion(svg2gcode::cutRegion(path));
+    if (prepared.isDrawing()) {
+        item->setDrawing(prepared.renderer, prepared.region);
+    } else {
+        QSvgRenderer *renderer = new QSvgRenderer(path);
+        renderer->setParent(item);
+        item->setSharedRenderer(renderer);
+        item->setCutRegion(svg2gcode::cutRegion(path));
+    }
     m_svgItems.append(item);
     connect(item, SIGNAL(Sig_ShowPos(QRectF)), this, SLOT(slotShowPos(QRectF)));
     connect(item, SIGNAL(Sig_PosTag(QPointF, QString)), this, SLOT(slotPosTag(QPointF, QString)));

@@ -1,0 +1,112 @@
+#pragma once
+
+// The drawings the cut and open benchmarks share: a grid of 10,000 small paths and a map of
+// paths of every length.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cmath>
+#include <cstdint>
+
+struct Lcg {
+    uint32_t seed;
+    double next() // [0, 1)
+    {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / double(1 << 24);
+    }
+};
+
+// A grid of small circles, rounded rectangles and curves.
+inline QByteArray smallPaths(int paths)
+{
+    QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='1000' height='1000'>\n";
+    for (int i = 0; i < paths; ++i) {
+        const int x = (i % 100) * 10, y = (i / 100) * 10;
+        if (i % 3 == 0)
+            svg += QString("<circle cx='%1' cy='%2' r='4'/>\n").arg(x + 5).arg(y + 5).toLatin1();
+        else if (i % 3 == 1)
+            svg += QString("<rect x='%1' y='%2' width='8' height='6' rx='2'/>\n")
+                       .arg(x + 1)
+                       .arg(y + 2)
+                       .toLatin1();
+        else
+            svg +=
+                QString("<path d='M%1 %2 c2 -6 6 -6 8 0 s-4 6 -8 0z'/>\n").arg(x + 1).arg(y + 5).toLatin1();
+    }
+    return svg + "</svg>\n";
+}
+
+// A map: wavy contour lines round a few hills, long rivers, roads of straight stretches, small
+// symbols and lettering-like strokes; paths of every length, as a drawing comes.
+inline QByteArray mapDrawing(int paths)
+{
+    Lcg random{4242};
+    QByteArray svg = "<svg xmlns='http://www.w3.org/2000/svg' width='400mm' height='300mm' "
+                     "viewBox='0 0 4000 3000'>\n";
+    int written = 0;
+    auto path = [&](const QString &d) {
+        svg += QString("<path d='%1' fill='none' stroke='black'/>\n").arg(d).toLatin1();
+        ++written;
+    };
+    const int contours = paths * 3 / 10, rivers = paths / 20, roads = paths / 10;
+    for (int i = 0; i < contours; ++i) {
+        const double cx = 400 + (i % 7) * 500 + random.next() * 100, cy = 400 + (i % 5) * 550;
+        const double r = 20 + (i / 35) * 14 + random.next() * 6;
+        QString d;
+        const int steps = 24;
+        for (int k = 0; k <= steps; ++k) {
+            const double a = 2 * M_PI * k / steps;
+            const double rr = r * (1 + 0.15 * std::sin(3 * a + i) + 0.05 * std::sin(7 * a));
+            d += QString(k == 0 ? "M%1 %2" : " S%1 %2 %3 %4")
+                     .arg(cx + rr * std::cos(a), 0, 'f', 1)
+                     .arg(cy + rr * std::sin(a), 0, 'f', 1);
+            if (k > 0)
+                d = d.arg(cx + rr * std::cos(a + 0.1), 0, 'f', 1).arg(cy + rr * std::sin(a + 0.1), 0, 'f', 1);
+        }
+        path(d + " Z");
+    }
+    for (int i = 0; i < rivers; ++i) {
+        double x = random.next() * 4000, y = 0;
+        QString d = QString("M%1 %2").arg(x, 0, 'f', 1).arg(y);
+        for (int k = 0; k < 40; ++k) {
+            x += (random.next() - 0.5) * 120;
+            y += 75;
+            d += QString(" Q%1 %2 %3 %4")
+                     .arg(x + 30, 0, 'f', 1)
+                     .arg(y - 40, 0, 'f', 1)
+                     .arg(x, 0, 'f', 1)
+                     .arg(y, 0, 'f', 1);
+        }
+        path(d);
+    }
+    for (int i = 0; i < roads; ++i) {
+        double x = random.next() * 4000, y = random.next() * 3000;
+        QString d = QString("M%1 %2").arg(x, 0, 'f', 1).arg(y, 0, 'f', 1);
+        for (int k = 0; k < 6; ++k) {
+            x += (random.next() - 0.5) * 300;
+            y += (random.next() - 0.5) * 300;
+            d += QString(" L%1 %2").arg(x, 0, 'f', 1).arg(y, 0, 'f', 1);
+        }
+        path(d);
+    }
+    // symbols and lettering fill up the rest
+    for (int i = 0; written < paths; ++i) {
+        const double x = random.next() * 3900, y = random.next() * 2900;
+        if (i % 3 == 0)
+            svg += QString("<circle cx='%1' cy='%2' r='%3' fill='none' stroke='black'/>\n")
+                       .arg(x, 0, 'f', 1)
+                       .arg(y, 0, 'f', 1)
+                       .arg(3 + random.next() * 8, 0, 'f', 1)
+                       .toLatin1(),
+                ++written;
+        else if (i % 3 == 1)
+            path(QString("M%1 %2 l8 -14 l8 14 z").arg(x, 0, 'f', 1).arg(y, 0, 'f', 1));
+        else
+            path(QString("M%1 %2 c4 -12 12 -12 14 -2 s-8 10 -2 14 l6 -10")
+                     .arg(x, 0, 'f', 1)
+                     .arg(y, 0, 'f', 1));
+    }
+    return svg + "</svg>\n";
+}
