@@ -4,6 +4,7 @@
 #include "Common/aside.h"
 #include "Common/engravelaser.h"
 #include "Common/settings.h"
+#include "Common/settingsaside.h"
 #include "Communicate/serial/jobview.h"
 #include "UICompment/jobkind.h"
 #include "UICompment/jobstate.h"
@@ -227,6 +228,8 @@ void BC_ExpertForm::writeBatch(const QList<PendingWrite> &writes)
     // On a helper thread, one write per file and group (a write waits for the disk); values the
     // file already holds are not written again.
     runAside([&places] {
+        // Writes asked for before land first, so the file holds what the windows last wrote.
+        SettingsAside::flush();
         for (Place &place : places) {
             {
                 QSettings file(Settings::path(place.file), QSettings::IniFormat);
