@@ -67,6 +67,8 @@ QCPTitle::QCPTitle(QWidget *parent, const JobView *job) : QWidget(parent), ui(ne
     m_easy = ui->easy;
     m_easyn = ui->easyn;
     m_expert = ui->expert;
+    // Before the window follows the job (slotJobChanged): the canvas unlocks first.
+    m_view->setJobView(&jobState.view());
     m_easyn->setJobView(&jobState.view());
     m_expert->setJobView(&jobState.view());
     m_panelLayout = new QHBoxLayout;

@@ -73,8 +73,6 @@ void QCPTitle::slotJobChanged()
     const JobView &job = jobState.view();
     qDebug() << "job state" << jobState.state() << "(streamer" << job.state() << "for" << job.owner() << ")";
     setStartLook(jobState.state() != JobState::Printing);
-    // The canvas shows what the job burns until the streamer lets go of it.
-    m_view->setJobRunning(job.busy());
     // Every change to idle ends a job or preview.
     if (!job.busy())
         endJob();

@@ -13,6 +13,7 @@
 #include "Common/settings.h"
 #include "Common/translation.h"
 #include "Common/workfiles.h"
+#include "Communicate/serial/jobview.h"
 #include "UICompment/projectformat.h"
 #include "UICompment/shownmovie.h"
 
@@ -43,7 +44,7 @@ const char *const kMenuStyle =
 
 } // namespace
 
-BD_ViewForm::BD_ViewForm(QWidget *parent) : QWidget(parent), m_ui(new Ui_BD_ViewForm)
+BD_ViewForm::BD_ViewForm(QWidget *parent) : QWidget(parent), m_ui(new Ui_BD_ViewForm), m_job(JobView::idle())
 {
     qRegisterMetaType<CanvasJob>("CanvasJob");
     m_ui->setupUi(this);
@@ -312,10 +313,16 @@ void BD_ViewForm::requestJob(bool cut)
     m_ui->labelMovie->show();
 }
 
-void BD_ViewForm::setJobRunning(bool running)
+void BD_ViewForm::setJobView(const JobView *job)
 {
-    m_jobRunning = running;
+    m_job = JobView::orIdle(job);
+    connect(m_job, &JobView::Sig_Changed, this, &BD_ViewForm::updateLock);
     updateLock();
+}
+
+bool BD_ViewForm::isLocked() const
+{
+    return m_pending > 0 || m_job->busy();
 }
 
 void BD_ViewForm::updateLock()

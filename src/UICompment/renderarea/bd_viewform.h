@@ -10,6 +10,7 @@
 #include <QWidget>
 
 class FileProcessThread;
+class JobView;
 class PGraphicsScene;
 class QGraphicsItem;
 class QAction;
@@ -43,8 +44,9 @@ public:
     bool isPreparing() const { return m_pending > 0; }
     // The main window's word whenever its job state changes: while a job runs or is paused the
     // items are locked as they are while a job is prepared.
-    void setJobRunning(bool running);
-    bool isLocked() const { return m_pending > 0 || m_jobRunning; }
+    // The job the canvas stays locked for while it is busy (the idle view until set).
+    void setJobView(const JobView *job);
+    bool isLocked() const;
 
     PGraphicsScene *scene() const { return m_pScene; }
     FileProcessThread *worker() const { return m_worker; }
@@ -116,7 +118,7 @@ private:
     FileProcessThread *m_worker;
     QMovie *m_movie;
     int m_pending = 0;
-    bool m_jobRunning = false;
+    const JobView *m_job;
     bool m_unitWaiting = false;
     // The item under the pointer while the canvas menu is open (none: the menu was opened beside
     // every item).
