@@ -29,7 +29,7 @@ if [ $tsan -eq 1 ]; then
   build=build-tsan
   cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLION_TSAN=ON
   threaded=(tst_frontend tst_preview tst_lifecycle tst_longjob tst_pacing tst_combiner tst_replyjudge
-    tst_jobroad tst_httpserver tst_largecut tst_svg2gcode tst_bitmap2svg)
+    tst_jobroad tst_httpserver tst_largecut tst_svg2gcode tst_trialpool tst_bitmap2svg)
   cmake --build $build -j"$jobs" --target "${threaded[@]}" bench_svg
   # Qt's own synchronisation: tests/support/tsanqt.cpp and scripts/tsan.supp
   export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp"
