@@ -1,5 +1,5 @@
-// ThreadSanitizer builds only: Qt's mutexes, wait conditions, thread ends and queued calls made
-// visible.
+// ThreadSanitizer builds only: Qt's mutexes, wait conditions, thread ends, queued calls and pool
+// tasks made visible.
 //
 // The Qt libraries are not instrumented and lock through futexes, so ThreadSanitizer sees none
 // of the order they give. The calls our code makes into them are defined here again: each
