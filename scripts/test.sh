@@ -3,10 +3,10 @@
 # then runs each fuzz target for a bounded time.
 #   scripts/test.sh             the normal build (build/)
 #   scripts/test.sh --sanitize  an AddressSanitizer + UndefinedBehaviorSanitizer build (build-asan/)
-#   scripts/test.sh --tsan      a ThreadSanitizer build (build-tsan/) of the SVG writer's tests and
-#                               benchmark, which share out the path ordering and the writing of
-#                               paths among threads, and of the tracer's tests, which sample the
-#                               outlines side by side; for runs by hand
+#   scripts/test.sh --tsan      a ThreadSanitizer build (build-tsan/) of the tests whose code runs on
+#                               several threads (the streamer, its pacing and combiner, the job
+#                               road, the HTTP server, the open-and-cut road of a large drawing,
+#                               the SVG writer and the tracer) and of the SVG writer's benchmark
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -23,16 +23,17 @@ done
 
 ./scripts/setup.sh
 
-jobs=$(nproc)
+# PELLION_JOBS: how many compile and test jobs at once (default: one a core)
+jobs=${PELLION_JOBS:-$(nproc)}
 if [ $tsan -eq 1 ]; then
   build=build-tsan
-  cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer" \
-    -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread -DCMAKE_SHARED_LINKER_FLAGS=-fsanitize=thread
-  cmake --build $build -j"$jobs" --target tst_svg2gcode tst_bitmap2svg bench_svg
-  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1"
-  (cd $build && QT_QPA_PLATFORM=offscreen ./tests/svg2gcode/tst_svg2gcode)
-  (cd $build && QT_QPA_PLATFORM=offscreen ./tests/trace/tst_bitmap2svg)
+  cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLION_TSAN=ON
+  threaded=(tst_frontend tst_preview tst_lifecycle tst_longjob tst_pacing tst_combiner tst_replyjudge
+    tst_jobroad tst_httpserver tst_largecut tst_svg2gcode tst_trialpool tst_bitmap2svg)
+  cmake --build $build -j"$jobs" --target "${threaded[@]}" bench_svg
+  # Qt's own synchronisation: tests/support/tsanqt.cpp and scripts/tsan.supp
+  export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/scripts/tsan.supp"
+  (cd $build && ctest --output-on-failure -j"$jobs" -R "^($(IFS='|'; echo "${threaded[*]}"))\$")
   (cd $build && QT_QPA_PLATFORM=offscreen ./bench/bench_svg)
   echo "no data races found"
   exit 0

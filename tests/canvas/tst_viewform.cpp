@@ -406,7 +406,7 @@ private slots:
                 view.uintUpdate();
             }
         }
-        QTest::qWait(50);
+        QCoreApplication::processEvents(); // the layouts and scrolls that showing asked for
         Graph *graph = view.findChild<Graph *>("graphicsView");
         const QImage shot = graph->viewport()->grab().toImage();
         if (qEnvironmentVariableIsSet("DUMP"))

@@ -482,6 +482,7 @@ private slots:
         // Lines a scanner could read otherwise than the regular expressions and the text stream,
         // each between moves of a small drawing, with and without corner marks.
         const QByteArray longJunk(3 << 20, 'w');
+        static const char nulBytes[] = "G1 X1\0 Y2\nG1 X3 Y\0 4\n\0\nG1 X5 Y6\0\n";
         const QVector<QPair<const char *, QByteArray>> odd{
             {"leading plus", "G1 X+5 Y+3.5 Z1.0 \nG0 X+1.0 Y+2\n"},
             {"leading minus and negative zero", "G1 X-5 Y-0 Z1.0 \nG1 X-0.0 Y-0. Z1.0 \nG0 X-0 Y-7\n"},
@@ -504,7 +505,7 @@ private slots:
             {"laser lines", "M4\nM4 P0\nM4 P0 \nM4 P01\nM40 G1 X3 Y3\n M4 P0\nM4P0\n"},
             {"numbers ending the line", "G1 X1 Y2\nG1 X1 Y\nG1 X1.5 Y2.\nG0 X0 Y0"},
             {"separators", "G1 X1,5 Y2;5\nG1 X1_5 Y2:5\nG1 X1..5 Y2\n"},
-            {"nul bytes", QByteArray("G1 X1\0 Y2\nG1 X3 Y\0 4\n\0\nG1 X5 Y6\0\n", 36)},
+            {"nul bytes", QByteArray(nulBytes, sizeof nulBytes - 1)},
             {"utf-8 cut short at the end of a line", "G1 X1 Y2 \xc3\n\xa9G1 X3 Y4\n\xe2\x82\n\xac M4 P0\n"},
             {"carriage returns inside utf-8",
              "G1 X1 Y2\n\xc3\r\xa9G0 X3 Y4\n\xe2\x82\r\xac\r\nG1 X5\r.5 Y\xc3\xa9\r\n"},

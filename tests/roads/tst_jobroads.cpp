@@ -83,6 +83,13 @@ private:
 
     void call(const char *slot) { QVERIFY2(QMetaObject::invokeMethod(m_main, slot), slot); }
 
+    // Cancels the job and waits until the machine has the laser off and the head parked.
+    void cancelJob()
+    {
+        call("slotCancle");
+        QVERIFY(m_sim.waitForReceived("M4 P0\nG1 F2000 X0 Y0 \n"));
+    }
+
     void open(const QString &file)
     {
         m_dialogs.answer(file);
@@ -483,9 +490,8 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(m_manager, "slotServerLoad",
                                           Q_ARG(QString, m_dirs.appFile("upload.png"))));
         QCOMPARE(m_main->viewForm()->scene()->picItems().size(), 1);
-        call("slotCancle");
-        SimulatorClient::settle(200);
-        QCOMPARE(m_main->viewForm()->scene()->picItems().size(), 2);
+        cancelJob();
+        QTRY_COMPARE(m_main->viewForm()->scene()->picItems().size(), 2);
         QVERIFY(m_main->viewForm()->scene()->picItems()[1]->isFont);
     }
 
@@ -888,9 +894,8 @@ private slots:
             QCOMPARE(item->pos(), pos);
             QCOMPARE(item->itemRect(), rect);
         }
-        call("slotCancle");
-        SimulatorClient::settle(200);
-        QVERIFY(!m_main->viewForm()->scene()->isLocked());
+        cancelJob();
+        QTRY_VERIFY(!m_main->viewForm()->scene()->isLocked());
         m_boxes.clear();
         QVERIFY(QMetaObject::invokeMethod(m_main, "slotSetHW", Q_ARG(QPointF, QPointF(100, 0))));
         QCOMPARE(m_boxes.count(), 0);

@@ -45,14 +45,15 @@ private slots:
 
         clickToolButton(0);
         answerDialog(work + "/logo.PNG");
+        // the working image comes into place whole, by a rename
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(app + "/24bit.jpg"), 10000);
-        QTest::qWait(500);
         const QImage working(app + "/24bit.jpg");
         QCOMPARE(working.size(), QSize(60, 40));
         QVERIFY(qGray(working.pixel(2, 2)) > 245);
         QVERIFY(qGray(working.pixel(30, 20)) < 10);
-        QCOMPARE(QSettings(app + "/Config.ini", QSettings::IniFormat).value("laser/dir").toString(),
-                 work + "/logo.PNG");
+        QTRY_COMPARE_WITH_TIMEOUT(
+            QSettings(app + "/Config.ini", QSettings::IniFormat).value("laser/dir").toString(),
+            work + "/logo.PNG", 10000);
 
         clickToolButton(1);
         answerDialog(work + "/saved.vkp");

@@ -323,7 +323,7 @@ void TestWindows::fieldsReadable()
     }
     page->show();
     QVERIFY(QTest::qWaitForWindowExposed(page));
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // the layouts and scrolls that showing asked for
     const QImage picture = page->grab().toImage();
     if (qEnvironmentVariableIsSet("DUMP"))
         picture.save("/tmp/window-" + QString(QTest::currentDataTag()).replace(' ', '_') + ".png");
@@ -376,7 +376,7 @@ void TestWindows::progressReadable()
     QVERIFY(QTest::qWaitForWindowExposed(main));
     auto *bar = main->findChild<BD_ViewForm *>()->findChild<QProgressBar *>("progressBar");
     QVERIFY(bar && bar->isVisible() && bar->isTextVisible());
-    QTest::qWait(50);
+    QCoreApplication::processEvents(); // the layouts and scrolls that showing asked for
     const QImage with = bar->grab().toImage();
     bar->setTextVisible(false);
     const QImage without = bar->grab().toImage();

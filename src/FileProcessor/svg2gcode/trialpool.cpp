@@ -175,9 +175,13 @@ void TrialPool::sleep(uint32_t seen)
 
 uint32_t TrialPool::start(int parts, Part part, void *context)
 {
-    m_part.store(part, std::memory_order_relaxed);
-    m_context.store(context, std::memory_order_relaxed);
     const uint32_t round = nextRound();
+    // A helper late from an earlier round may read the part and the context while they change:
+    // they name no round that a helper holds until both are written.
+    m_partRound.store(round + 1, std::memory_order_relaxed);
+    m_part.store(part, std::memory_order_release);
+    m_context.store(context, std::memory_order_release);
+    m_partRound.store(round, std::memory_order_release);
     publish(uint64_t(round) << 32 | uint64_t(parts) << 16);
     return round;
 }
@@ -223,8 +227,11 @@ void TrialPool::work(uint32_t round)
             m_inside.fetch_sub(1, std::memory_order_release);
             continue;
         }
-        const Part job = m_part.load(std::memory_order_relaxed);
-        job(m_context.load(std::memory_order_relaxed), int(part), round);
+        const Part job = m_part.load(std::memory_order_acquire);
+        void *const context = m_context.load(std::memory_order_acquire);
+        // a later round's work, or half of it, is not done for this one
+        if (m_partRound.load(std::memory_order_acquire) == round)
+            job(context, int(part), round);
         m_inside.fetch_sub(1, std::memory_order_release);
     }
 }

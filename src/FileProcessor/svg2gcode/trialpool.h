@@ -68,4 +68,5 @@ private:
     std::atomic<int> m_inside{0}; // helpers taking or doing a part
     std::atomic<Part> m_part{nullptr};
     std::atomic<void *> m_context{nullptr};
+    std::atomic<uint32_t> m_partRound{0}; // the round m_part and m_context are for
 };
