@@ -210,6 +210,13 @@ private slots:
                  qPrintable(m_boxes.boxes().at(0).text));
         QVERIFY(m_sim.command("silent 0"));
         QVERIFY(m_main->serialConnected);
+        // What the stop still sends lands here, not in the next job's wire.
+        for (int i = 0; i < 20; ++i) {
+            const int seen = m_sim.received().size();
+            SimulatorClient::settle(150);
+            if (m_sim.received().size() == seen)
+                break;
+        }
     }
 
     void engravePicture()
