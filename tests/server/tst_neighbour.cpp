@@ -277,9 +277,10 @@ void TestNeighbour::attack_data()
     QTest::newRow("big uploads without the token")
         << 20 << uploadHead("/dd", 15000000) << QByteArray() << qint64(15000000) << 1000 << 0 << 1;
     // Idle connections, as many as a browser keeps, from more addresses than there are threads
-    // for: the one idle longest makes room for the phone.
+    // for: the one idle longest makes room for the phone. Held: the server's 100 threads, and
+    // one address's connections still on their way in when the count is taken.
     QTest::newRow("idle connections from 20 addresses")
-        << 20 * cap << QByteArray() << QByteArray() << qint64(0) << -1 << 100 << 20;
+        << 20 * cap << QByteArray() << QByteArray() << qint64(0) << -1 << 100 + cap << 20;
 }
 
 void TestNeighbour::attack()
