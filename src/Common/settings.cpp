@@ -39,11 +39,6 @@ QVariant value(const QString &file, const QString &group, const QString &key)
     return settings.value(key);
 }
 
-QVariant modeValue(const QString &key)
-{
-    return value(kPellion, Group::kMode, key);
-}
-
 QStringList groups(const QString &file)
 {
     QSettings settings(path(file), QSettings::IniFormat);

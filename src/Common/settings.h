@@ -52,8 +52,6 @@ template <Kind K> QVariant stored(const Setting<K> &setting, const QString &grou
 {
     return value(setting.file, groupOf(setting, group), setting.key);
 }
-// A value of "Pellion.ini" [mode].
-QVariant modeValue(const QString &key);
 // The groups of a file, in the order QSettings gives them.
 QStringList groups(const QString &file);
 // False when the file could not be written (the settings status after the sync); logged.

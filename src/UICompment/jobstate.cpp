@@ -3,6 +3,7 @@
 #include "Common/busynotice.h"
 #include "Common/messagebox.h"
 #include "Communicate/serial/frontend.h"
+#include "Communicate/serial/gcodemotion.h"
 #include "Communicate/serial/jobview.h"
 #include "FileProcessor/gcoder/jobfile.h"
 
@@ -60,7 +61,7 @@ JobState::Start JobState::start(bool fileLoaded, bool connected) const
 
 bool JobState::lineAllowed(const QString &line, bool preparing) const
 {
-    return !busy(preparing) || FrontEnd::isLaserOff(line);
+    return !busy(preparing) || GCodeMotion::isLaserOff(line);
 }
 
 QStringList JobState::takeUploads()

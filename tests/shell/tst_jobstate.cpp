@@ -1,6 +1,7 @@
 #include "testsupport.h"
 
 #include "Communicate/serial/frontend.h"
+#include "Communicate/serial/gcodemotion.h"
 #include "Communicate/serial/jobview.h"
 #include "FileProcessor/gcoder/jobfile.h"
 #include "UICompment/jobstate.h"
@@ -139,7 +140,7 @@ void TestJobState::laserOffLines()
 {
     QFETCH(QString, line);
     QFETCH(bool, off);
-    QCOMPARE(FrontEnd::isLaserOff(line), off);
+    QCOMPARE(GCodeMotion::isLaserOff(line), off);
 }
 
 void TestJobState::stopNotices()

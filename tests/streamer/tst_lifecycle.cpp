@@ -547,10 +547,10 @@ void TestLifecycle::lineTimes()
 {
     QFETCH(QStringList, lines);
     QFETCH(double, seconds);
-    FrontEnd::Motion motion;
+    GCodeMotion::Motion motion;
     double last = 0;
     for (const QString &line : lines)
-        last = FrontEnd::lineSeconds(line, motion);
+        last = GCodeMotion::lineSeconds(line, motion);
     QVERIFY2(std::abs(last - seconds) < 1e-6, qPrintable(QString::number(last)));
 }
 

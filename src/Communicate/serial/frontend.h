@@ -127,14 +127,6 @@ public:
     // A job or preview runs, is paused or prepared, or a beam line with power went out.
     bool laserMayBeOn() const;
 
-    // What the watchdog reads of a line (gcodemotion.h).
-    using Motion = GCodeMotion::Motion;
-    static double lineSeconds(const QString &line, Motion &motion)
-    {
-        return GCodeMotion::lineSeconds(line, motion);
-    }
-    static bool isLaserOff(const QString &line) { return GCodeMotion::isLaserOff(line); }
-
     // The watchdog's margin, for tests: factor times the lines' time plus slack.
     void setWatchdog(double factor, int slackMs);
     // The clock that the pacing and the watchdog read, for tests (milliseconds). From then on
@@ -285,7 +277,7 @@ private:
     bool m_stepped = false;
     // A job or preview goes: the watchdog counts.
     bool m_watching = false;
-    Motion m_motion;
+    GCodeMotion::Motion m_motion;
     double m_watchFactor = kWatchFactor;
     int m_watchSlackMs = kWatchSlackMs;
     // The job is the application's own (pieces it made, the self-test file): the watchdog waits
