@@ -920,6 +920,10 @@
         <translation>Showing the first %1 of %2 lines; Finish streams them all.</translation>
     </message>
     <message>
+        <source>正在载入… %1%</source>
+        <translation>Loading… %1%</translation>
+    </message>
+    <message>
         <source>只显示前 %1 行，正在统计总行数…</source>
         <translation>Showing the first %1 lines; counting all lines…</translation>
     </message>

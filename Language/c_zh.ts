@@ -912,6 +912,10 @@
         <translation>只显示前 %1 行（共 %2 行），完成时发送全部。</translation>
     </message>
     <message>
+        <source>正在载入… %1%</source>
+        <translation>正在载入… %1%</translation>
+    </message>
+    <message>
         <source>只显示前 %1 行，正在统计总行数…</source>
         <translation>只显示前 %1 行，正在统计总行数…</translation>
     </message>

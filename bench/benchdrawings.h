@@ -1,13 +1,14 @@
 #pragma once
 
-// The drawings the cut and open benchmarks share: a grid of 10,000 small paths and a map of
-// paths of every length.
+// The drawings the cut and open benchmarks share: a grid of 10,000 small paths, a map of paths
+// of every length and a DXF floor plan.
 
 #include <QByteArray>
 #include <QString>
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 struct Lcg {
     uint32_t seed;
@@ -109,4 +110,64 @@ inline QByteArray mapDrawing(int paths)
                      .arg(y, 0, 'f', 1));
     }
     return svg + "</svg>\n";
+}
+
+// A floor plan in millimetres ($INSUNITS 4): a grid of rooms with double walls, door swings,
+// windows and furniture outlines, as an architect's DXF comes; rooms by rooms rooms.
+inline QByteArray floorPlan(int rooms)
+{
+    Lcg random{77};
+    QByteArray entities;
+    auto group = [&](int code, const QByteArray &value) {
+        entities += QByteArray::number(code) + "\n" + value + "\n";
+    };
+    auto num = [](double v) { return QByteArray::number(v, 'f', 2); };
+    auto line = [&](double x1, double y1, double x2, double y2) {
+        group(0, "LINE");
+        group(8, "WALLS");
+        group(10, num(x1));
+        group(20, num(y1));
+        group(11, num(x2));
+        group(21, num(y2));
+    };
+    auto box = [&](double x, double y, double w, double h) {
+        group(0, "LWPOLYLINE");
+        group(8, "FURNITURE");
+        group(90, "4");
+        group(70, "1");
+        for (const auto &p : {std::pair<double, double>{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}}) {
+            group(10, num(p.first));
+            group(20, num(p.second));
+        }
+    };
+    const double room = 4000, wall = 150;
+    for (int r = 0; r < rooms; ++r) {
+        for (int c = 0; c < rooms; ++c) {
+            const double x = c * room, y = r * room;
+            for (double t : {0.0, wall}) {
+                line(x + t, y + t, x + room - t, y + t);
+                line(x + room - t, y + t, x + room - t, y + room - t);
+                line(x + room - t, y + room - t, x + t, y + room - t);
+                line(x + t, y + room - t, x + t, y + t);
+            }
+            group(0, "ARC");
+            group(8, "DOORS");
+            group(10, num(x + 600));
+            group(20, num(y + wall));
+            group(40, "900");
+            group(50, "0");
+            group(51, "90");
+            line(x + 600, y + wall, x + 600, y + wall + 900);
+            for (int k = 0; k < 6; ++k)
+                box(x + 400 + random.next() * 2600, y + 400 + random.next() * 2600, 300 + random.next() * 600,
+                    300 + random.next() * 600);
+            group(0, "CIRCLE");
+            group(8, "FURNITURE");
+            group(10, num(x + room / 2));
+            group(20, num(y + room / 2));
+            group(40, "450");
+        }
+    }
+    QByteArray dxf = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n4\n0\nENDSEC\n";
+    return dxf + "0\nSECTION\n2\nENTITIES\n" + entities + "0\nENDSEC\n0\nEOF\n";
 }

@@ -45,12 +45,18 @@ inline qint64 watch(const QList<std::function<void()>> &steps)
     return longest;
 }
 
-// The canvas drawn once, as the window repaints it.
+// The canvas drawn once, as the window repaints it: through its own viewport when the window is
+// on a display.
 inline void drawCanvas(BD_ViewForm *view)
 {
+    auto *graph = view->findChild<Graph *>("graphicsView");
+    if (graph->isVisible()) {
+        graph->viewport()->repaint();
+        return;
+    }
     static QImage frame(1000, 800, QImage::Format_ARGB32);
     QPainter painter(&frame);
-    view->findChild<Graph *>("graphicsView")->render(&painter);
+    graph->render(&painter);
 }
 
 // Runs the event loop for ms, so that what a step left behind (a deferred deletion, a timer)

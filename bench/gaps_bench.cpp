@@ -3,7 +3,8 @@
 // QtSvg's own parse and render of the drawing, the project's packing or unpacking done plainly
 // on the GUI thread, the same post to a plain sink. The last range of each is the number of busy
 // processes run beside (busyload.h).
-// Run: QT_QPA_PLATFORM=offscreen ./bench/bench_gaps
+// Run: QT_QPA_PLATFORM=offscreen ./bench/bench_gaps, or under xvfb-run -a to draw the windows on
+// a display as the user sees them.
 #include "../tests/support/busyload.h"
 #include "Common/appdir.h"
 #include "Common/filedialog.h"
@@ -12,6 +13,7 @@
 #include "Server/httpserver/httplistener.h"
 #include "Server/requestrouter.h"
 #include "Server/uploadtoken.h"
+#include "UICompment/gcodeform.h"
 #include "UICompment/qcptitle.h"
 #include "UICompment/renderarea/bd_viewform.h"
 #include "UICompment/renderarea/pgraphicsscene.h"
@@ -23,11 +25,13 @@
 #include "benchphoto.h"
 #include "benchsupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QSettings>
 #include <QSvgRenderer>
@@ -49,6 +53,12 @@ UIManager *manager()
     static UIManager *windows = [] {
         auto *made = new UIManager(nullptr);
         made->mainWindow()->viewForm()->resize(1000, 800);
+        // On a display the main window is shown and draws as it does for the user.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+            made->mainWindow()->resize(1280, 1000);
+            made->mainWindow()->show();
+            QApplication::processEvents();
+        }
         return made;
     }();
     return windows;
@@ -88,9 +98,23 @@ qint64 openGap(const QString &path)
     return gap;
 }
 
+// The reference of every row: a bare Qt window, repainted at the same moment, with nothing else
+// on the GUI thread.
+qint64 bareWindowGap()
+{
+    static QWidget *bare = [] {
+        auto *window = new QWidget;
+        window->resize(1000, 800);
+        window->show();
+        return window;
+    }();
+    return BenchGui::watch({[] { bare->repaint(); }});
+}
+
 void recordLoad(benchmark::State &state, qint64 gap)
 {
     state.counters["gui_longest_gap_ms"] = double(gap);
+    state.counters["bare_window_gap_ms"] = double(bareWindowGap());
     state.counters["load_average"] = BusyLoad::loadAverage();
 }
 
@@ -119,6 +143,95 @@ BENCHMARK(BM_OpenSvgGap)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5)
     ->UseRealTime();
+
+// A large DXF floor plan (range 0: rooms a side), opened as the main window opens it.
+void BM_OpenDxfGap(benchmark::State &state)
+{
+    BenchFolder folder;
+    MessageBox::setHook([](const MessageBox::Shown &) {});
+    const QString path = folder.file("plan.dxf");
+    writeFile(path, floorPlan(int(state.range(0))));
+    BenchGui::watch({[] { BenchGui::drawCanvas(view()); }});
+    BusyLoad load(int(state.range(1)));
+    qint64 longest = 0;
+    for (auto _ : state) {
+        longest = std::max(longest, openGap(path));
+        if (view()->scene()->picItems().size() != 1) {
+            state.SkipWithError("the plan is not on the canvas");
+            break;
+        }
+    }
+    recordLoad(state, longest);
+    state.counters["dxf_MB"] = QFileInfo(path).size() / 1e6;
+    QMetaObject::invokeMethod(mainWindow(), "on_btnDelet_clicked");
+    MessageBox::setHook(MessageBox::Hook());
+}
+BENCHMARK(BM_OpenDxfGap)
+    ->ArgsProduct({{40}, {0, 8}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseRealTime();
+
+// The G-code window loading a 100 MB job file until its first lines stand in the view, drawn.
+void BM_GcodeWindowGap(benchmark::State &state)
+{
+    BenchFolder folder;
+    const QString path = folder.file("big.gcode");
+    {
+        QFile out(path);
+        out.open(QIODevice::WriteOnly);
+        QByteArray block;
+        for (int i = 0; block.size() < (1 << 20); ++i)
+            block += "G1 X" + QByteArray::number(i % 1000 * 0.1, 'f', 1) + " Y" +
+                     QByteArray::number(i / 1000 * 0.1, 'f', 1) + "\nM4 P" +
+                     QByteArray::number(40 + i % 200) + " \nG4 P6 \nM4 P0 \n";
+        for (int i = 0; i < 100; ++i)
+            out.write(block);
+    }
+    GcodeForm *window = mainWindow()->findChild<GcodeForm *>();
+    if (!window)
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if ((window = qobject_cast<GcodeForm *>(top)))
+                break;
+    if (!window) {
+        state.SkipWithError("no G-code window");
+        return;
+    }
+    window->show();
+    auto *text = window->findChild<QPlainTextEdit *>("textBrowser");
+    auto draw = [window] {
+        static QImage frame(window->size(), QImage::Format_ARGB32);
+        QPainter painter(&frame);
+        window->render(&painter);
+    };
+    BusyLoad load(int(state.range(0)));
+    qint64 longest = 0;
+    for (auto _ : state) {
+        QMetaObject::invokeMethod(window, "on_btnClear_clicked");
+        FileDialog::setHook([path](const FileDialog::Asked &) { return path; });
+        longest = std::max(
+            longest, BenchGui::watch({[window] { QMetaObject::invokeMethod(window, "on_btnLoad_clicked"); },
+                                      [&] {
+                                          // until the view shows the first lines
+                                          QElapsedTimer waited;
+                                          waited.start();
+                                          while (text->document()->blockCount() < GcodeForm::kMaxShownLines &&
+                                                 waited.elapsed() < 10000)
+                                              BenchGui::settle(1);
+                                      },
+                                      draw}));
+        FileDialog::setHook(FileDialog::Hook());
+        if (text->document()->blockCount() < GcodeForm::kMaxShownLines) {
+            state.SkipWithError("the file is not shown");
+            break;
+        }
+    }
+    recordLoad(state, longest);
+    state.counters["file_MB"] = QFileInfo(path).size() / 1e6;
+    QMetaObject::invokeMethod(window, "on_btnClear_clicked");
+    window->hide();
+}
+BENCHMARK(BM_GcodeWindowGap)->Arg(0)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // The reference: QtSvg parses the drawing and renders it once at the canvas's size, on the GUI
 // thread.

@@ -13,7 +13,10 @@
 #include <QIcon>
 #include <QTextCursor>
 #include <QTextStream>
+#include <QTimer>
 #include <QtConcurrent>
+
+#include <algorithm>
 
 namespace {
 
@@ -22,16 +25,14 @@ QString file;
 // The streamer takes this exact text as the word that detaches it from the serial-port window.
 const QString kDetachWord = QStringLiteral("disconnect");
 
-struct ShownPart {
-    QString text;
-    int lines = 0;
-    bool whole = true;
-};
-
-// The file's first lines, as many as the view shows.
-ShownPart firstPart(QFile &in)
+// The file's first lines, as many as the view shows; read on a helper thread.
+GcodeForm::ShownPart firstPart(const QString &path)
 {
-    ShownPart part;
+    GcodeForm::ShownPart part;
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+        return part;
+    part.opened = true;
     QTextStream text(&in);
     QStringList lines;
     qint64 bytes = 0;
@@ -106,31 +107,84 @@ QString GcodeForm::chosenFile()
 void GcodeForm::on_btnLoad_clicked()
 {
     file = FileDialog::getOpenFileName(this, tr("Gcode"), ".", tr("Gcode (*.gcode)"));
-    QFile in(file);
-    if (file.isEmpty() || !in.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (file.isEmpty())
         return;
-    const int load = ++m_loads;
-    const ShownPart part = firstPart(in);
-    // Plain text, whatever the file holds: no markup is interpreted.
-    QTextCursor cursor(ui->textBrowser->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!ui->textBrowser->document()->isEmpty())
-        cursor.insertBlock();
-    cursor.insertText(part.text);
+    // Read beside the window; the text joins the view in order, a slice at a time.
+    Pending load;
+    load.load = ++m_loads;
+    load.file = file;
+    load.part = QtConcurrent::run(firstPart, file);
+    m_pending.append(load);
+    auto *read = new QFutureWatcher<ShownPart>(this);
+    connect(read, &QFutureWatcher<ShownPart>::finished, this, [this, read] {
+        read->deleteLater();
+        showNextSlice();
+    });
+    read->setFuture(load.part);
+    if (!m_loadClock.isValid())
+        m_loadClock.start();
+}
+
+void GcodeForm::showNextSlice()
+{
+    while (!m_pending.isEmpty() && m_pending.first().part.isFinished()) {
+        Pending &head = m_pending.first();
+        const ShownPart &part = head.part.result();
+        if (!part.opened) {
+            m_pending.removeFirst();
+            continue;
+        }
+        QTextCursor cursor(ui->textBrowser->document());
+        cursor.movePosition(QTextCursor::End);
+        if (head.at == 0 && !ui->textBrowser->document()->isEmpty())
+            cursor.insertBlock();
+        // a slice ends at a line break where one is near
+        int end = std::min(part.text.size(), head.at + kSliceChars);
+        if (end < part.text.size()) {
+            const int lineEnd = part.text.indexOf('\n', end);
+            if (lineEnd >= 0 && lineEnd - end < kSliceChars / 4)
+                end = lineEnd + 1;
+        }
+        cursor.insertText(part.text.mid(head.at, end - head.at));
+        head.at = end;
+        if (head.at < part.text.size()) {
+            if (m_loadClock.elapsed() >= kProgressAfterMs)
+                showProgress(head.at * 100 / std::max(1, int(part.text.size())));
+            QTimer::singleShot(0, this, &GcodeForm::showNextSlice);
+            return;
+        }
+        const Pending done = m_pending.takeFirst();
+        shown(done);
+    }
+    if (m_pending.isEmpty())
+        m_loadClock.invalidate();
+}
+
+void GcodeForm::shown(const Pending &load)
+{
+    const ShownPart &part = load.part.result();
     if (part.whole) {
         ui->labelLines->hide();
         return;
     }
-    qDebug() << "G-code window shows the first" << part.lines << "lines of" << file;
+    qDebug() << "G-code window shows the first" << part.lines << "lines of" << load.file;
     showLineCount(part.lines, -1);
     // A job file of hundreds of megabytes is counted beside the window.
     auto *counted = new QFutureWatcher<qint64>(this);
-    connect(counted, &QFutureWatcher<qint64>::finished, this, [this, counted, load, part] {
+    const int which = load.load;
+    const int lines = part.lines;
+    connect(counted, &QFutureWatcher<qint64>::finished, this, [this, counted, which, lines] {
         counted->deleteLater();
-        if (load == m_loads)
-            showLineCount(part.lines, counted->result());
+        if (which == m_loads)
+            showLineCount(lines, counted->result());
     });
-    counted->setFuture(QtConcurrent::run(countLines, file));
+    counted->setFuture(QtConcurrent::run(countLines, load.file));
+}
+
+void GcodeForm::showProgress(int percent)
+{
+    ui->labelLines->setText(tr("正在载入… %1%").arg(percent));
+    ui->labelLines->show();
 }
 
 void GcodeForm::showLineCount(int shown, qint64 total)
@@ -144,6 +198,8 @@ void GcodeForm::showLineCount(int shown, qint64 total)
 void GcodeForm::on_btnClear_clicked()
 {
     ++m_loads;
+    m_pending.clear();
+    m_loadClock.invalidate();
     ui->textBrowser->clear();
     ui->labelLines->hide();
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QElapsedTimer>
+#include <QFuture>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -28,6 +31,14 @@ public:
     static constexpr int kMaxShownLines = 10000;
     static constexpr qint64 kMaxShownBytes = 1024 * 1024;
 
+    // What a Load read of its file: the text the view shows of it.
+    struct ShownPart {
+        bool opened = false;
+        QString text;
+        int lines = 0;
+        bool whole = true;
+    };
+
 signals:
     void Sig_RCmds(QString);
     void Sig_Gcode(QString);
@@ -39,9 +50,25 @@ private slots:
     void on_btnFinish_clicked();
 
 private:
+    struct Pending {
+        int load = 0;
+        QString file;
+        QFuture<ShownPart> part;
+        int at = 0; // the characters of part the view shows already
+    };
+    // Characters a slice adds to the view: each takes a few milliseconds.
+    static constexpr int kSliceChars = 32 * 1024;
+    static constexpr qint64 kProgressAfterMs = 500;
+
+    // Adds the next slice of the oldest load that has been read, and goes on later.
+    void showNextSlice();
+    void shown(const Pending &load);
+    void showProgress(int percent);
     void showLineCount(int shown, qint64 total);
 
     Ui::GcodeForm *ui;
     // Counts the loads and clears, so that a count that comes late is shown only for its file.
     int m_loads = 0;
+    QList<Pending> m_pending;  // in the order of the Loads
+    QElapsedTimer m_loadClock; // since the first Load still being shown
 };

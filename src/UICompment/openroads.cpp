@@ -2,6 +2,7 @@
 
 #include "Common/appdir.h"
 #include "Common/aside.h"
+#include "Common/engravelaser.h"
 #include "Common/image32.h"
 #include "Common/picturecache.h"
 #include "Common/picturelimits.h"
@@ -9,6 +10,7 @@
 #include "Common/sceneunits.h"
 #include "Common/settings.h"
 #include "Common/workfiles.h"
+#include "FileProcessor/bitmap2gcode/ditherahead.h"
 #include "FileProcessor/dxf2svg/dxf2bmg.h"
 #include "FileProcessor/svg2gcode/svg2gcode.h"
 #include "UICompment/projectfiles.h"
@@ -343,6 +345,9 @@ bool commit(Opening &opening)
         }
         const QSize size = opening.items.isEmpty() ? QSize() : opening.items.first().rect.size().toSize();
         PictureCache::remember(file, opening.working, opening.decoded, opening.shown, size);
+        // A grey engraving starts from the dithered picture: made while the user sets up.
+        if (EngraveLaser::current().whole().pictureType == EngraveLaser::Dithered)
+            DitherAhead::start(file);
     }
     bool moved = true;
     if (!opening.staged.isEmpty()) {

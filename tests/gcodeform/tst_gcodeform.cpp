@@ -60,7 +60,7 @@ private slots:
         dialogs.answer(b);
         QTest::mouseClick(button(form, "btnLoad"), Qt::LeftButton);
         QTest::mouseClick(button(form, "btnLoad"), Qt::LeftButton);
-        QCOMPARE(shown(form), QString("G1 X1\nG1 Y1\n\n<b>M4 P0</b> & more\n"));
+        QTRY_COMPARE(shown(form), QString("G1 X1\nG1 Y1\n\n<b>M4 P0</b> & more\n"));
         QCOMPARE(dialogs.asked().size(), 2);
         QCOMPARE(dialogs.asked()[0].kind, FileDialog::Kind::Open);
         QCOMPARE(dialogs.asked()[0].caption, QString("Gcode"));
@@ -109,10 +109,10 @@ private slots:
         QTest::mouseClick(button(form, "btnLoad"), Qt::LeftButton);
         const qint64 took = clock.elapsed();
         QVERIFY2(took < 1000, qPrintable(QString("loading took %1 ms").arg(took)));
-        QCOMPARE(shown(form).count('\n') + 1, GcodeForm::kMaxShownLines);
+        QTRY_COMPARE(shown(form).count('\n') + 1, GcodeForm::kMaxShownLines);
         QVERIFY(shown(form).startsWith(QString::fromLatin1(line)));
         auto *count = form.findChild<QLabel *>("labelLines");
-        QVERIFY(count->isVisible());
+        QTRY_VERIFY(count->isVisible());
         QTRY_VERIFY(count->text().contains(QString::number(lines)));
         QVERIFY(count->text().contains(QString::number(GcodeForm::kMaxShownLines)));
 
@@ -122,6 +122,27 @@ private slots:
         QCOMPARE(readFile(path), content);
         QTest::mouseClick(button(form, "btnClear"), Qt::LeftButton);
         QVERIFY(!count->isVisible());
+    }
+
+    // A Clear while a long file is still joining the view drops the rest of it: the next file
+    // shows alone.
+    void clearWhileLoading()
+    {
+        TestDirs dirs;
+        FileDialogAnswers dialogs;
+        GcodeForm form;
+        form.show();
+        const QString big = dirs.workFile("big.gcode"), small = dirs.workFile("small.gcode");
+        QVERIFY(writeFile(big, QByteArray("G1 X123.456 Y78.9 F1200\n").repeated(200000)));
+        QVERIFY(writeFile(small, "G1 X2\n"));
+        dialogs.answer(big);
+        dialogs.answer(small);
+        QTest::mouseClick(button(form, "btnLoad"), Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnClear"), Qt::LeftButton);
+        QTest::mouseClick(button(form, "btnLoad"), Qt::LeftButton);
+        QTRY_COMPARE(shown(form), QString("G1 X2\n"));
+        QVERIFY(!form.findChild<QLabel *>("labelLines")->isVisible());
+        QCOMPARE(GcodeForm::chosenFile(), small);
     }
 
     // The application folder's own job file is streamed from a copy, since the streamer

@@ -2,8 +2,11 @@
 
 #include "Common/bytewriter.h"
 #include "Common/messagebox.h"
+#include "Common/picturecache.h"
 #include "Common/settings.h"
 #include "FileProcessor/bitmap2gcode/bitmap2gcode.h"
+#include "FileProcessor/bitmap2gcode/ditherahead.h"
+#include "FileProcessor/bitmap2gcode/rasterpiece.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -522,6 +525,41 @@ private slots:
         QCOMPARE(sha256(written), piece);
         if (!copy.isEmpty())
             QCOMPARE(sha256(readFile(dirs.appFile("dear.png"))), copy);
+    }
+
+    // The copy dithered while the user sets up is the one the export would make: the same piece.
+    // A picture other than the one dithered ahead is dithered at the export.
+    void ditheringAheadKeepsTheBytes()
+    {
+        TestDirs dirs;
+        setLaser(1, 80, 6, 1, 1);
+        Settings::setValue("Pellion.ini", "mode", "unit", "mm");
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(grainyPhoto(263, 141).save(&buffer, "PNG"));
+        const QString path = dirs.workFile("ahead.png");
+        QVERIFY(writeFile(path, bytes));
+        PictureCache::remember(path, bytes, PictureCache::decodeAside(bytes));
+        DitherAhead::start(path);
+        const QImage loaded = PictureCache::decoded(path);
+        const QImage ahead = DitherAhead::take(loaded);
+        QVERIFY(!ahead.isNull());
+        QCOMPARE(ahead, RasterPiece::dither(loaded));
+
+        Bitmap2Gcode generator(nullptr);
+        generator.LoadImageW(path);
+        generator.ExportGcode(QPointF(40, 25), QPointF(211, 97), "printpic_0.gcode");
+        QCOMPARE(sha256(readFile("printpic_0.gcode")),
+                 QByteArray("84bd71d1f890fcca11c64097bf60bd53e57e1252e1afacebff1cf3b33c5dae76"));
+
+        QVERIFY(DitherAhead::take(grainyPhoto(263, 141)).isNull());
+        const QByteArray other = exportPiece(grainyPhoto(263, 141), QPointF(40, 25), QPointF(211, 97));
+        QCOMPARE(sha256(other),
+                 QByteArray("84bd71d1f890fcca11c64097bf60bd53e57e1252e1afacebff1cf3b33c5dae76"));
+        DitherAhead::forget();
+        QVERIFY(DitherAhead::take(loaded).isNull());
+        PictureCache::forget(path);
     }
 
     void bytesOfTheHalftone()

@@ -1,5 +1,6 @@
 #include "bitmap2gcode.h"
 
+#include "ditherahead.h"
 #include "rasterpiece.h"
 
 #include "Common/appdir.h"
@@ -150,7 +151,9 @@ QImage Bitmap2Gcode::GrayScalePicture(QImage src, int grayscale)
 QImage Bitmap2Gcode::dithered(const QImage &src, bool inBackground)
 {
     qDebug() << QString("format = %1").arg(int(src.format()));
-    const QImage result = RasterPiece::dither(src);
+    QImage result = DitherAhead::take(src);
+    if (result.isNull())
+        result = RasterPiece::dither(src);
     const QString path = AppDir::file(WorkFiles::kDithered);
     if (!inBackground) {
         waitForCopy();

@@ -14,6 +14,7 @@
 #include "Common/translation.h"
 #include "Common/workfiles.h"
 #include "Communicate/serial/jobview.h"
+#include "FileProcessor/bitmap2gcode/ditherahead.h"
 #include "UICompment/projectformat.h"
 #include "UICompment/shownmovie.h"
 
@@ -227,6 +228,7 @@ void BD_ViewForm::resetAll()
         return;
     m_contentKind = ContentKind::Nothing;
     m_pScene->removeContent();
+    DitherAhead::forget();
     m_ui->graphicsView->update();
     m_pScene->update();
     repaint();
