@@ -22,36 +22,89 @@
 
 UIManager::UIManager(QObject *parent) : QObject(parent), m_jobView(new JobView(this))
 {
-    m_guide = new AA_LoadForm(nullptr);
+    m_showSerial = Settings::read(Settings::Declared::kShowSerial);
+    // The stored language first: the login page shows in it.
+    const QString language = Translation::stored();
+    if (Translation::known(language))
+        Translation::install(language);
+
     m_login = new AB_SerialForm(nullptr);
+    connect(m_login, SIGNAL(Sig_LoadSuccessful()), this, SLOT(slotLoadIn()));
+    m_login->languageUpdate();
+
+    // Page switches close one page and show the next: only the user closing the last visible
+    // window of the application (a page, a tool window), the main window or the end of a
+    // firmware flash end the application.
+    QApplication::setQuitOnLastWindowClosed(false);
+    qApp->installEventFilter(this);
+
+    // The other windows are built once the login page has been drawn, one at a time, or at
+    // once when one is asked for first.
+    m_steps = {[this] { buildPages(); }, [this] { buildWizard(); }, [this] { buildMainWindow(); },
+               [this] { buildConnection(); }, [this] { buildRest(); }};
+    m_login->show();
+    QTimer::singleShot(kBuildAnywayMs, this, &UIManager::buildNext);
+}
+
+void UIManager::afterBuilt(const std::function<void()> &step)
+{
+    if (m_steps.isEmpty())
+        step();
+    else
+        m_steps.append(step);
+}
+
+void UIManager::ensureBuilt() const
+{
+    auto *self = const_cast<UIManager *>(this);
+    while (!self->m_steps.isEmpty())
+        self->m_steps.takeFirst()();
+}
+
+void UIManager::buildNext()
+{
+    if (m_steps.isEmpty())
+        return;
+    m_steps.takeFirst()();
+    if (!m_steps.isEmpty())
+        QTimer::singleShot(0, this, &UIManager::buildNext);
+}
+
+void UIManager::buildPages()
+{
+    m_guide = new AA_LoadForm(nullptr);
+    m_back = new AF_BackForm(nullptr);
+    m_last = new AG_LastForm(nullptr);
+    connect(m_guide, SIGNAL(Sig_AA(QString)), this, SLOT(slotAA(QString)));
+    connect(m_back, SIGNAL(Sig_AF(QString)), this, SLOT(slotAF(QString)));
+    connect(m_last, SIGNAL(Sig_LastSuccessful()), this, SLOT(slotAGSuccessful()));
+    connect(m_last, SIGNAL(Sig_LastFailed()), this, SLOT(slotAGFailed()));
+}
+
+void UIManager::buildWizard()
+{
     m_autoCheck = new AC_AutoCheckForm(nullptr, m_jobView);
     m_laser = new AD_LaserForm(nullptr, m_jobView);
     m_begin = new AE_BeginForm(nullptr, m_jobView);
-    m_back = new AF_BackForm(nullptr);
-    m_last = new AG_LastForm(nullptr);
     m_hex = new AH_HexForm(nullptr, m_jobView);
-    m_mainWindow = new QCPTitle(nullptr, m_jobView);
-    m_connection = new LoadForm(nullptr, m_jobView);
-    m_viewForm = new BD_ViewForm(nullptr);
-
-    m_showSerial = Settings::read(Settings::Declared::kShowSerial);
-
-    connect(m_guide, SIGNAL(Sig_AA(QString)), this, SLOT(slotAA(QString)));
-    connect(m_login, SIGNAL(Sig_LoadSuccessful()), this, SLOT(slotLoadIn()));
     connect(m_autoCheck, SIGNAL(Sig_AC(QString)), this, SLOT(slotAC(QString)));
     connect(m_autoCheck, SIGNAL(Sig_ToLaser(QString)), this, SLOT(slotToLaser(QString)));
     connect(m_laser, SIGNAL(Sig_AD(QString)), this, SLOT(slotAD(QString)));
     connect(m_laser, SIGNAL(Sig_ToLaser(QString)), this, SLOT(slotToLaser(QString)));
     connect(m_begin, SIGNAL(Sig_AE(QString)), this, SLOT(slotAE(QString)));
     connect(m_begin, SIGNAL(Sig_PrintTestFile(QStringList)), this, SLOT(slotCombinrFile(QStringList)));
-    connect(m_back, SIGNAL(Sig_AF(QString)), this, SLOT(slotAF(QString)));
-    connect(m_last, SIGNAL(Sig_LastSuccessful()), this, SLOT(slotAGSuccessful()));
-    connect(m_last, SIGNAL(Sig_LastFailed()), this, SLOT(slotAGFailed()));
     connect(m_hex, SIGNAL(Sig_AHNextStep()), this, SLOT(slotAHNextStep()));
-    connect(m_connection, SIGNAL(Sig_SerialConnect(QString)), this, SLOT(slotSerialConnect(QString)));
-    connect(m_connection, SIGNAL(Sig_ShowLoad()), this, SLOT(slotShowLoad()));
-    connect(m_connection, SIGNAL(Sig_LoadNext()), this, SLOT(slotLoadNext()));
+    // The test job page follows its job's progress.
+    connect(this, SIGNAL(Sig_ProcessBar(bool, quint64)), m_begin, SLOT(slotProcessBar(bool, quint64)));
+    connect(this, SIGNAL(Sig_Refused(QString, int, int, QString, quint64)), m_begin,
+            SLOT(slotRefused(QString, int, int, QString, quint64)));
+    connect(this, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64, int)), m_begin,
+            SLOT(slotJobStopped(int, QString, quint64, quint64, int)));
+}
 
+void UIManager::buildMainWindow()
+{
+    m_mainWindow = new QCPTitle(nullptr, m_jobView);
     connect(m_mainWindow, SIGNAL(Sig_MWin(QString)), this, SLOT(slotMWin(QString)));
     connect(m_mainWindow, SIGNAL(Sig_BDCombineFile(QStringList)), this, SLOT(slotCombinrFile(QStringList)));
     connect(m_mainWindow, SIGNAL(Sig_ToLaser(QString)), this, SLOT(slotToLaser(QString)));
@@ -68,22 +121,28 @@ UIManager::UIManager(QObject *parent) : QObject(parent), m_jobView(new JobView(t
     connect(m_mainWindow, SIGNAL(Sig_SerialConnect(QString)), this, SLOT(slotSerialConnect(QString)));
     connect(this, SIGNAL(Sig_ProcessBar(bool, quint64)), m_mainWindow, SLOT(slotProcessBar(bool, quint64)));
     connect(this, SIGNAL(Sig_ConnectFaile(bool)), m_mainWindow, SLOT(slotConnectFaile(bool)));
-    connect(this, SIGNAL(Sig_ConnectFirstFaile(bool)), m_connection, SLOT(slotConnectFaile(bool)));
-    // The test job page follows its job's progress.
-    connect(this, SIGNAL(Sig_ProcessBar(bool, quint64)), m_begin, SLOT(slotProcessBar(bool, quint64)));
     // Refusals and stops go to both windows that start jobs; each tells of its own.
     connect(this, SIGNAL(Sig_Refused(QString, int, int, QString, quint64)), m_mainWindow,
             SLOT(slotRefused(QString, int, int, QString, quint64)));
-    connect(this, SIGNAL(Sig_Refused(QString, int, int, QString, quint64)), m_begin,
-            SLOT(slotRefused(QString, int, int, QString, quint64)));
     connect(this, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64, int)), m_mainWindow,
-            SLOT(slotJobStopped(int, QString, quint64, quint64, int)));
-    connect(this, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64, int)), m_begin,
             SLOT(slotJobStopped(int, QString, quint64, quint64, int)));
     connect(m_mainWindow, SIGNAL(Sig_Prepare()), this, SLOT(slotPrepare()));
     connect(m_mainWindow, SIGNAL(Sig_Withdraw()), this, SIGNAL(Sig_FrontEndWithdraw()));
     connect(m_mainWindow, SIGNAL(Sig_Quit()), this, SIGNAL(Sig_FrontEndQuit()));
+}
 
+void UIManager::buildConnection()
+{
+    m_connection = new LoadForm(nullptr, m_jobView);
+    connect(m_connection, SIGNAL(Sig_SerialConnect(QString)), this, SLOT(slotSerialConnect(QString)));
+    connect(m_connection, SIGNAL(Sig_ShowLoad()), this, SLOT(slotShowLoad()));
+    connect(m_connection, SIGNAL(Sig_LoadNext()), this, SLOT(slotLoadNext()));
+    connect(this, SIGNAL(Sig_ConnectFirstFaile(bool)), m_connection, SLOT(slotConnectFaile(bool)));
+}
+
+void UIManager::buildRest()
+{
+    m_viewForm = new BD_ViewForm(nullptr);
     // The main window's switch installs the stored language's translation.
     const QString language = Translation::stored();
     if (Translation::known(language))
@@ -91,18 +150,15 @@ UIManager::UIManager(QObject *parent) : QObject(parent), m_jobView(new JobView(t
     retranslatePages();
     // From now on every switch in the main window reaches the pages as well.
     connect(m_mainWindow, SIGNAL(Sig_SerialPortTranslate()), this, SLOT(slotPagesTranslate()));
-
-    // Page switches close one page and show the next: only the user closing the last visible
-    // window of the application (a page, a tool window), the main window or the end of a
-    // firmware flash end the application.
-    QApplication::setQuitOnLastWindowClosed(false);
-    qApp->installEventFilter(this);
-
-    m_login->show();
 }
 
 bool UIManager::eventFilter(QObject *watched, QEvent *event)
 {
+    // The login page is on the screen: the other windows follow.
+    if (event->type() == QEvent::Paint && watched == m_login && !m_steps.isEmpty() && !m_buildBegun) {
+        m_buildBegun = true;
+        QTimer::singleShot(0, this, &UIManager::buildNext);
+    }
     if (event->type() == QEvent::Close && watched->isWidgetType() &&
         static_cast<QWidget *>(watched)->isWindow())
         QTimer::singleShot(0, this, SLOT(slotQuitWhenNoWindow()));
@@ -120,6 +176,7 @@ void UIManager::slotQuitWhenNoWindow()
 
 void UIManager::retranslatePages()
 {
+    ensureBuilt();
     m_guide->languageUpdate();
     m_login->languageUpdate();
     m_autoCheck->languageUpdate();
@@ -145,6 +202,7 @@ void UIManager::switchTo(QWidget *last, QWidget *next)
 
 void UIManager::slotLoadIn()
 {
+    ensureBuilt();
     QWidget *next = m_showSerial ? static_cast<QWidget *>(m_connection) : static_cast<QWidget *>(m_guide);
     next->show();
     m_login->close();
@@ -152,6 +210,7 @@ void UIManager::slotLoadIn()
 
 void UIManager::slotAA(QString cmd)
 {
+    ensureBuilt();
     if (cmd == QLatin1String("next")) {
         switchTo(m_guide, m_hex);
     } else if (cmd == QLatin1String("show")) {
@@ -163,6 +222,7 @@ void UIManager::slotAA(QString cmd)
 
 void UIManager::slotAHNextStep()
 {
+    ensureBuilt();
     m_connection->setInitState(true);
     m_connection->hideCheckBox();
     switchTo(m_hex, m_connection);
@@ -170,6 +230,7 @@ void UIManager::slotAHNextStep()
 
 void UIManager::slotLoadNext()
 {
+    ensureBuilt();
     m_connection->hideCheckBox();
     switchTo(m_connection, m_autoCheck);
     m_autoCheck->timeStart();
@@ -177,12 +238,14 @@ void UIManager::slotLoadNext()
 
 void UIManager::slotShowLoad()
 {
+    ensureBuilt();
     if (m_mainWindow->isHidden())
         m_guide->show();
 }
 
 void UIManager::slotAC(QString cmd)
 {
+    ensureBuilt();
     if (cmd == QLatin1String("pre")) {
         m_connection->setInitState(true);
         m_connection->hideCheckBox();
@@ -194,6 +257,7 @@ void UIManager::slotAC(QString cmd)
 
 void UIManager::slotAD(QString cmd)
 {
+    ensureBuilt();
     if (cmd == QLatin1String("pre")) {
         switchTo(m_laser, m_autoCheck);
         m_autoCheck->timeStart();
@@ -204,6 +268,7 @@ void UIManager::slotAD(QString cmd)
 
 void UIManager::slotAE(QString cmd)
 {
+    ensureBuilt();
     if (cmd == QLatin1String("pre"))
         switchTo(m_begin, m_laser);
     else if (cmd == QLatin1String("next"))
@@ -212,22 +277,26 @@ void UIManager::slotAE(QString cmd)
 
 void UIManager::slotAGSuccessful()
 {
+    ensureBuilt();
     switchTo(m_last, m_guide);
 }
 
 void UIManager::slotAGFailed()
 {
+    ensureBuilt();
     switchTo(m_last, m_back);
 }
 
 void UIManager::slotAF(QString cmd)
 {
+    ensureBuilt();
     if (cmd == QLatin1String("back"))
         switchTo(m_back, m_guide);
 }
 
 void UIManager::slotMWin(QString cmd)
 {
+    ensureBuilt();
     if (cmd != QLatin1String("backhome"))
         return;
     switchTo(m_mainWindow, m_guide);
@@ -242,6 +311,8 @@ void UIManager::slotToLaser(QString line)
 int UIManager::origin() const
 {
     const QObject *from = sender();
+    if (!from)
+        return int(FrontEnd::Origin::None);
     if (from == m_mainWindow)
         return int(FrontEnd::Origin::MainWindow);
     if (from == m_begin)
@@ -307,6 +378,7 @@ void UIManager::slotSerialPortTranslate()
 
 void UIManager::slotProcessBar(bool running, qulonglong percent)
 {
+    ensureBuilt();
     emit Sig_ProcessBar(running, percent);
 }
 
@@ -317,11 +389,13 @@ void UIManager::slotFinishPersent(uint percent)
 
 void UIManager::slotRefused(QString request, int why, int origin, QString detail, quint64 line)
 {
+    ensureBuilt();
     emit Sig_Refused(request, why, origin, detail, line);
 }
 
 void UIManager::slotConnectFaile(bool connected)
 {
+    ensureBuilt();
     emit Sig_ConnectFaile(connected);
     m_autoCheck->setConnectState(connected);
     m_begin->setConnectState(connected);
@@ -329,11 +403,13 @@ void UIManager::slotConnectFaile(bool connected)
 
 void UIManager::slotConnectFirstFaile(bool connected)
 {
+    ensureBuilt();
     emit Sig_ConnectFirstFaile(connected);
 }
 
 void UIManager::slotEndStopState(int state)
 {
+    ensureBuilt();
     m_autoCheck->setButtonStyle(state);
 }
 
@@ -344,11 +420,13 @@ void UIManager::slotStreamerState(int state, int owner)
 
 void UIManager::slotJobStopped(int why, QString detail, quint64 percent, quint64 lines, int owner)
 {
+    ensureBuilt();
     emit Sig_JobStopped(why, detail, percent, lines, owner);
 }
 
 void UIManager::slotServerLoad(QString cmd)
 {
+    ensureBuilt();
     if (m_mainWindow->holdUpload(cmd))
         return;
     m_mainWindow->slotAddFont(cmd);

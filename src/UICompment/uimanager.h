@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 class AA_LoadForm;
 class AB_SerialForm;
@@ -27,11 +30,15 @@ class UIManager : public QObject
 public:
     explicit UIManager(QObject *parent = nullptr);
 
-    QCPTitle *mainWindow() const { return m_mainWindow; }
+    // The windows other than the login page are built after it shows; asking for one builds
+    // them all at once.
+    QCPTitle *mainWindow() const { return (ensureBuilt(), m_mainWindow); }
     AB_SerialForm *loginPage() const { return m_login; }
-    AA_LoadForm *guidePage() const { return m_guide; }
-    LoadForm *connectionPage() const { return m_connection; }
-    BD_ViewForm *hiddenView() const { return m_viewForm; }
+    AA_LoadForm *guidePage() const { return (ensureBuilt(), m_guide); }
+    LoadForm *connectionPage() const { return (ensureBuilt(), m_connection); }
+    BD_ViewForm *hiddenView() const { return (ensureBuilt(), m_viewForm); }
+    // Runs step once every window is built: at once when they are.
+    void afterBuilt(const std::function<void()> &step);
     // The streamer's job as every window sees it; the streamer reports to it
     // (slotStreamerState).
     const JobView *jobView() const { return m_jobView; }
@@ -114,22 +121,35 @@ private slots:
 private:
     // Re-applies the texts of the pages in the installed language.
     void retranslatePages();
+    void ensureBuilt() const;
+    void buildNext();
+    void buildPages();
+    void buildWizard();
+    void buildMainWindow();
+    void buildConnection();
+    void buildRest();
     // Shows `next`, then hides `last`: a window is always visible during a switch.
     static void switchTo(QWidget *last, QWidget *next);
     // The FrontEnd::Origin (as int) of the window whose signal is being relayed.
     int origin() const;
 
+    // Should the login page not be drawn (no display), the other windows are built after this.
+    static constexpr int kBuildAnywayMs = 500;
+
     JobView *m_jobView;
-    AA_LoadForm *m_guide;
-    AB_SerialForm *m_login;
-    AC_AutoCheckForm *m_autoCheck;
-    AD_LaserForm *m_laser;
-    AE_BeginForm *m_begin;
-    AF_BackForm *m_back;
-    AG_LastForm *m_last;
-    AH_HexForm *m_hex;
-    QCPTitle *m_mainWindow;
-    LoadForm *m_connection;
-    BD_ViewForm *m_viewForm;
+    AA_LoadForm *m_guide = nullptr;
+    AB_SerialForm *m_login = nullptr;
+    AC_AutoCheckForm *m_autoCheck = nullptr;
+    AD_LaserForm *m_laser = nullptr;
+    AE_BeginForm *m_begin = nullptr;
+    AF_BackForm *m_back = nullptr;
+    AG_LastForm *m_last = nullptr;
+    AH_HexForm *m_hex = nullptr;
+    QCPTitle *m_mainWindow = nullptr;
+    LoadForm *m_connection = nullptr;
+    BD_ViewForm *m_viewForm = nullptr;
+    // What is still to be built, in order.
+    QList<std::function<void()>> m_steps;
+    bool m_buildBegun = false;
     bool m_showSerial = false;
 };

@@ -17,28 +17,12 @@
 #include <QDebug>
 #include <QSettings>
 
-int main(int argc, char *argv[])
+namespace {
+
+// The phone-upload web server, from "etc/webapp.ini" of the working directory, or else of the
+// application directory.
+void startWebServer(QApplication &app, UIManager *manager)
 {
-    QApplication app(argc, argv);
-    MessageBox::tellFailures();
-    Startup::placeSettings();
-
-    auto *manager = new UIManager(nullptr);
-    auto *serialPort = new CPSerialPort(nullptr, manager->jobView());
-    auto *frontEnd = new FrontEnd(nullptr, serialPort);
-
-    QCoreApplication::setOrganizationName(QStringLiteral("Varn"));
-    QCoreApplication::setOrganizationDomain(QStringLiteral("varn.cn"));
-
-    FvUpdater::sharedUpdater()->SetFeedURL(
-        Settings::read(Settings::Declared::kUrl));
-    FvUpdater::sharedUpdater()->CheckForUpdatesSilent();
-
-    Startup::connectMachine(manager, frontEnd, serialPort);
-    frontEnd->start();
-
-    // The phone-upload web server, from "etc/webapp.ini" of the working directory, or else of
-    // the application directory.
     auto *webSettings = new QSettings(WebFiles::settingsFile(), QSettings::IniFormat, &app);
     webSettings->beginGroup(QStringLiteral("files"));
     RequestRouter::staticFileControler = new StaticFileController(webSettings, &app);
@@ -53,6 +37,33 @@ int main(int argc, char *argv[])
     ListenState::record(*new HttpListener(webSettings, router, &app));
     webSettings->endGroup();
     QObject::connect(router, SIGNAL(Sig_ServerLoad(QString)), manager, SLOT(slotServerLoad(QString)));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    MessageBox::tellFailures();
+    Startup::placeSettings();
+
+    auto *manager = new UIManager(nullptr);
+    auto *serialPort = new CPSerialPort(nullptr, manager->jobView());
+    auto *frontEnd = new FrontEnd(nullptr, serialPort);
+
+    QCoreApplication::setOrganizationName(QStringLiteral("Varn"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("varn.cn"));
+
+    Startup::connectMachine(manager, frontEnd, serialPort);
+    frontEnd->start();
+
+    // The update check and the phone-upload web server once the windows stand: the login page
+    // needs neither.
+    manager->afterBuilt([&app, manager] {
+        FvUpdater::sharedUpdater()->SetFeedURL(Settings::read(Settings::Declared::kUrl));
+        FvUpdater::sharedUpdater()->CheckForUpdatesSilent();
+        startWebServer(app, manager);
+    });
 
     return app.exec();
 }
