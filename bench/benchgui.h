@@ -5,6 +5,9 @@
 
 #include "UICompment/renderarea/bd_viewform.h"
 #include "UICompment/renderarea/graph.h"
+#include "UICompment/renderarea/msvgitem.h"
+#include "UICompment/renderarea/pgraphicsscene.h"
+#include "UICompment/renderarea/pixmapitem.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -57,6 +60,32 @@ inline void drawCanvas(BD_ViewForm *view)
     static QImage frame(1000, 800, QImage::Format_ARGB32);
     QPainter painter(&frame);
     graph->render(&painter);
+}
+
+inline bool canvasPending(BD_ViewForm *view)
+{
+    for (const auto *item : view->scene()->picItems())
+        if (item->pending())
+            return true;
+    for (const auto *item : view->scene()->svgItems())
+        if (item->pending())
+            return true;
+    return false;
+}
+
+inline void settle(int ms);
+
+// The canvas drawn until every item shows whole: a large picture or a drawing reaches the screen
+// after its tiles are made, a few a frame.
+inline void drawCanvasWhole(BD_ViewForm *view)
+{
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        drawCanvas(view);
+        settle(1);
+    } while (canvasPending(view) && waited.elapsed() < 10000);
+    drawCanvas(view);
 }
 
 // Runs the event loop for ms, so that what a step left behind (a deferred deletion, a timer)

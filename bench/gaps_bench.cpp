@@ -93,8 +93,10 @@ qint64 openGap(const QString &path)
 {
     FileDialog::setHook([path](const FileDialog::Asked &) { return path; });
     const qint64 gap = BenchGui::watch({[] { QMetaObject::invokeMethod(mainWindow(), "on_btnOpen_clicked"); },
-                                        [] { BenchGui::drawCanvas(view()); }});
+                                        [] { BenchGui::drawCanvasWhole(view()); }});
     FileDialog::setHook(FileDialog::Hook());
+    if (qEnvironmentVariableIsSet("PELLION_BENCH_EACH"))
+        std::fprintf(stderr, "gap %lld ms\n", gap);
     return gap;
 }
 
@@ -144,6 +146,18 @@ BENCHMARK(BM_OpenSvgGap)
     ->Iterations(5)
     ->UseRealTime();
 
+// The reference of the canvas rows: the empty canvas drawn once, rulers only.
+void BM_EmptyCanvasGap(benchmark::State &state)
+{
+    QMetaObject::invokeMethod(mainWindow(), "on_btnDelet_clicked");
+    BenchGui::watch({[] { BenchGui::drawCanvas(view()); }});
+    qint64 longest = 0;
+    for (auto _ : state)
+        longest = std::max(longest, BenchGui::watch({[] { BenchGui::drawCanvas(view()); }}));
+    recordLoad(state, longest);
+}
+BENCHMARK(BM_EmptyCanvasGap)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
 // A large DXF floor plan (range 0: rooms a side), opened as the main window opens it.
 void BM_OpenDxfGap(benchmark::State &state)
 {
@@ -162,6 +176,11 @@ void BM_OpenDxfGap(benchmark::State &state)
         }
     }
     recordLoad(state, longest);
+    // What a frame of the canvas holding the plan takes, once it shows whole.
+    qint64 frame = 0;
+    for (int i = 0; i < 5; ++i)
+        frame = std::max(frame, BenchGui::watch({[] { BenchGui::drawCanvas(view()); }}));
+    state.counters["redraw_gap_ms"] = double(frame);
     state.counters["dxf_MB"] = QFileInfo(path).size() / 1e6;
     QMetaObject::invokeMethod(mainWindow(), "on_btnDelet_clicked");
     MessageBox::setHook(MessageBox::Hook());
@@ -433,7 +452,7 @@ void BM_UploadGap(benchmark::State &state)
                                                           waited.elapsed() < 5000)
                                                        BenchGui::settle(1);
                                                },
-                                               [] { BenchGui::drawCanvas(view()); }}));
+                                               [] { BenchGui::drawCanvasWhole(view()); }}));
         if (reply < 0 || view()->scene()->picItems().size() == before) {
             state.SkipWithError("the upload is not on the canvas");
             break;

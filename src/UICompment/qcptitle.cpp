@@ -399,16 +399,17 @@ void QCPTitle::closeEvent(QCloseEvent *event)
 void QCPTitle::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    repaint();
-    m_easy->repaint();
-    m_easyn->repaint();
-    m_expert->repaint();
+    // drawn with the next frame: a repaint here would draw the canvas at once, again
+    update();
+    m_easy->update();
+    m_easyn->update();
+    m_expert->update();
 }
 
 void QCPTitle::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
-    repaint();
+    update();
 }
 
 void QCPTitle::showJogPanel()

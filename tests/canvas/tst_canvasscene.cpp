@@ -156,6 +156,54 @@ private slots:
         QCOMPARE(shot.pixelColor(30 + 150, 30 + 37), QColor(Qt::white));
     }
 
+    // A large picture and a drawing reach the screen from pictures made beside the window: the
+    // first frames show what is ready, and the canvas drawn again shows them whole, pixel for
+    // pixel across the tiles' seams.
+    void largeItemsArriveWhole()
+    {
+        TestDirs dirs;
+        QImage photo(1400, 1100, QImage::Format_RGB32);
+        for (int y = 0; y < photo.height(); ++y)
+            for (int x = 0; x < photo.width(); ++x)
+                photo.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256 + y / 256) % 2 ? 200 : 40));
+        QVERIFY(photo.save(dirs.appFile("large.png")));
+        QVERIFY(TestSupport::writeFile(dirs.appFile("plan.svg"),
+                                       "<svg xmlns='http://www.w3.org/2000/svg' width='100' height='50'>"
+                                       "<rect x='0' y='0' width='100' height='50' fill='black'/></svg>"));
+        for (const bool svg : {false, true}) {
+            PGraphicsScene scene;
+            scene.setRect(svg ? QRectF(30, 30, 600, 300) : QRectF(0, 0, 1400, 1100));
+            scene.loadImage(dirs.appFile(svg ? "plan.svg" : "large.png"), false);
+            auto pending = [&] {
+                return svg ? scene.svgItems().first()->pending() : scene.picItems().first()->pending();
+            };
+            QImage shot(1500, 1200, QImage::Format_RGB32);
+            auto draw = [&] {
+                shot.fill(Qt::white);
+                QPainter painter(&shot);
+                scene.render(&painter, QRectF(0, 0, 1500, 1200), QRectF(0, 0, 1500, 1200));
+            };
+            // (every frame without the OpenGL viewport warns)
+            struct Quiet {
+                QtMessageHandler was =
+                    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+                ~Quiet() { qInstallMessageHandler(was); }
+            } quiet;
+            draw();
+            QTRY_VERIFY((draw(), !pending()));
+            draw();
+            if (svg) {
+                QCOMPARE(shot.pixelColor(330, 180), QColor(Qt::black));
+                QCOMPARE(shot.pixelColor(640, 180), QColor(Qt::white));
+                continue;
+            }
+            // (inside the item's outline)
+            for (const QPoint &at : {QPoint(10, 10), QPoint(255, 255), QPoint(256, 256), QPoint(1395, 1095),
+                                     QPoint(767, 512), QPoint(1024, 700)})
+                QCOMPARE(shot.pixel(at + QPoint(30, 30)), photo.pixel(at));
+        }
+    }
+
     void brokenFilesStillGetItems()
     {
         TestDirs dirs;

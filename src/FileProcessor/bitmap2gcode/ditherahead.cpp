@@ -8,7 +8,14 @@
 #include <QFuture>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThreadPool>
 #include <QtConcurrent>
+
+#ifdef __linux__
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 namespace DitherAhead {
 
@@ -18,6 +25,21 @@ struct Dithered {
     qint64 key = 0; // the cache key of the picture dithered
     QImage result;
 };
+
+// The dithering gives way to the window and to what the user does meanwhile: its own thread
+// (and the helpers that the dithering starts, which take its priority) runs at a lower one.
+struct Pool {
+    QThreadPool threads;
+    Pool() { threads.setMaxThreadCount(1); }
+};
+Q_GLOBAL_STATIC(Pool, pool)
+
+void lowerPriority()
+{
+#ifdef __linux__
+    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
+#endif
+}
 
 QMutex mutex;
 QFuture<Dithered> pending;
@@ -33,13 +55,14 @@ QFuture<Dithered> current()
 void start(const QString &path)
 {
     QMutexLocker lock(&mutex);
-    pending = QtConcurrent::run([path] {
+    pending = QtConcurrent::run(&pool->threads, [path] {
         Dithered made;
         // the picture exactly as the engraving loads it
         const QImage picture = Image32::onWhite(PictureCache::decoded(path));
         if (picture.isNull())
             return made;
         made.key = picture.cacheKey();
+        lowerPriority();
         made.result = RasterPiece::dither(picture);
         return made;
     });

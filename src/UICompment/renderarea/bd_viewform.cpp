@@ -231,7 +231,7 @@ void BD_ViewForm::resetAll()
     DitherAhead::forget();
     m_ui->graphicsView->update();
     m_pScene->update();
-    repaint();
+    update();
 }
 
 QRectF BD_ViewForm::getBounding()

@@ -1,25 +1,91 @@
 #include "msvgitem.h"
 
+#include "tiledpicture.h"
+
+#include <QFutureWatcher>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
 #include <QSvgRenderer>
+#include <QTimer>
+#include <QtConcurrent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // A drawing that is one line still gets a rect this thick (scene units).
 constexpr double kMinSide = 1.0;
+// The longest side of a drawing's picture, in pixels.
+constexpr double kMaxPictureSide = 3000;
+
+// One drawing rendered at a time: a renderer keeps its view box between calls.
+QMutex rendering;
+
+// The drawing onto rect (item coordinates) of painter: the cut region when there is one, a
+// drawing that is one line getting the thickness of the rect.
+void renderDrawing(QSvgRenderer *renderer, const svg2gcode::CutRegion &region, const QRectF &r,
+                   QPainter *painter)
+{
+    if (!region.isValid()) {
+        renderer->render(painter, r);
+        return;
+    }
+    QRectF view = region.user;
+    if (view.height() <= 0 && r.width() > 0)
+        view.setHeight(view.width() * r.height() / r.width());
+    if (view.width() <= 0 && r.height() > 0)
+        view.setWidth(view.height() * r.width() / r.height());
+    renderer->setViewBox(view);
+    painter->setClipRect(r);
+    renderer->render(painter, r);
+}
+
+std::shared_ptr<TiledPicture> picture(std::shared_ptr<QSvgRenderer> renderer, svg2gcode::CutRegion region,
+                                      QRectF r, double scale)
+{
+    const QSize pixels(std::max(1, int(std::ceil(r.width() * scale))),
+                       std::max(1, int(std::ceil(r.height() * scale))));
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull())
+        return nullptr;
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.scale(pixels.width() / r.width(), pixels.height() / r.height());
+        painter.translate(-r.topLeft());
+        QMutexLocker lock(&rendering);
+        renderDrawing(renderer.get(), region, r, &painter);
+    }
+    return TiledPicture::make(image);
+}
 } // namespace
 
 mSvgItem::mSvgItem(QGraphicsItem *parent) : HandleItem<QGraphicsSvgItem>(parent)
 {
     m_handle.rect = QRectF(0, 0, 400, 400);
     setupItem();
+    // The picture draws only what is exposed.
+    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
 }
 
-mSvgItem::mSvgItem(const QString &fileName, QGraphicsItem *parent)
-    : HandleItem<QGraphicsSvgItem>(fileName, parent)
+mSvgItem::mSvgItem(const QString &fileName, QGraphicsItem *parent) : mSvgItem(parent)
 {
-    setupItem();
+    setDrawing(ownRenderer(fileName), svg2gcode::CutRegion());
+}
+
+mSvgItem::~mSvgItem()
+{
+    TiledPicture::release(std::move(m_picture));
+}
+
+std::shared_ptr<QSvgRenderer> mSvgItem::ownRenderer(const QString &fileName)
+{
+    // deleted on the thread it lives on, whichever thread lets go of it last
+    return std::shared_ptr<QSvgRenderer>(new QSvgRenderer(fileName),
+                                         [](QSvgRenderer *r) { r->deleteLater(); });
 }
 
 void mSvgItem::setDrawing(const std::shared_ptr<QSvgRenderer> &renderer, const svg2gcode::CutRegion &region)
@@ -45,28 +111,59 @@ QRectF mSvgItem::fitted(const QRectF &placement) const
     return QRectF(placement.topLeft(), size);
 }
 
-void mSvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+QRectF mSvgItem::target() const
 {
-    if (!renderer() || !renderer()->isValid())
+    return m_region.isValid() ? m_handle.rect : boundingRect();
+}
+
+void mSvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
+{
+    if (!m_renderer || !m_renderer->isValid())
         return;
-    const QRectF &r = m_handle.rect;
-    if (m_region.isValid()) {
-        // The cut region onto the rect; a drawing that is one line gets the thickness of the rect.
-        QRectF view = m_region.user;
-        if (view.height() <= 0 && r.width() > 0)
-            view.setHeight(view.width() * r.height() / r.width());
-        if (view.width() <= 0 && r.height() > 0)
-            view.setWidth(view.height() * r.width() / r.height());
-        renderer()->setViewBox(view);
-        painter->save();
-        painter->setClipRect(r);
-        renderer()->render(painter, r);
-        painter->restore();
-    } else {
-        renderer()->render(painter, boundingRect());
-    }
+    const QRectF r = target();
+    // The drawing is drawn from a picture made beside the window, at about the view's scale.
+    const QTransform &world = painter->worldTransform();
+    double scale = std::hypot(world.m11(), world.m12());
+    scale = std::min(scale, kMaxPictureSide / std::max({r.width(), r.height(), 1.0}));
+    const double ratio = m_pictureScale > 0 ? scale / m_pictureScale : 0;
+    const bool resized = std::abs(m_pictureFor.width() - r.width()) > 0.01 * r.width() ||
+                         std::abs(m_pictureFor.height() - r.height()) > 0.01 * r.height();
+    if (!m_picture || resized || ratio > 1.5 || ratio < 0.6)
+        renderAside(scale);
+    if (m_picture && m_picture->paint(painter, r, option->exposedRect))
+        drawAgainSoon();
     painter->setPen(ResizeHandle::outlinePen(3));
-    painter->drawRect(r);
+    painter->drawRect(m_handle.rect);
+}
+
+void mSvgItem::renderAside(double scale)
+{
+    if (m_rendering)
+        return;
+    m_rendering = true;
+    const QRectF r = target();
+    using Made = std::shared_ptr<TiledPicture>;
+    auto *made = new QFutureWatcher<Made>(this);
+    connect(made, &QFutureWatcher<Made>::finished, this, [this, made, r, scale] {
+        made->deleteLater();
+        m_rendering = false;
+        m_picture = made->result();
+        m_pictureFor = r.size();
+        m_pictureScale = scale;
+        update();
+    });
+    made->setFuture(QtConcurrent::run(&picture, m_renderer, m_region, r, scale));
+}
+
+void mSvgItem::drawAgainSoon()
+{
+    if (m_drawAgain)
+        return;
+    m_drawAgain = true;
+    QTimer::singleShot(0, this, [this] {
+        m_drawAgain = false;
+        update();
+    });
 }
 
 void mSvgItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)

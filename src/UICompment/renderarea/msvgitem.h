@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class TiledPicture;
+
 // An SVG drawing on the canvas. With a cut region it shows that part of the drawing only, at its
 // rect, so that its outline is where the cut runs.
 class mSvgItem : public HandleItem<QGraphicsSvgItem>
@@ -16,6 +18,7 @@ class mSvgItem : public HandleItem<QGraphicsSvgItem>
 public:
     explicit mSvgItem(QGraphicsItem *parent = nullptr);
     mSvgItem(const QString &fileName, QGraphicsItem *parent = nullptr);
+    ~mSvgItem() override;
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
@@ -23,11 +26,15 @@ public:
     void setCutRegion(const svg2gcode::CutRegion &region) { m_region = region; }
     // A drawing read elsewhere: the item draws through renderer, which it holds while it lives.
     void setDrawing(const std::shared_ptr<QSvgRenderer> &renderer, const svg2gcode::CutRegion &region);
+    // A renderer of the file for setDrawing.
+    static std::shared_ptr<QSvgRenderer> ownRenderer(const QString &fileName);
     const svg2gcode::CutRegion &cutRegion() const { return m_region; }
     // Where the drawing goes for a placement rectangle: at its corner, its longer side as long as
     // the placement's and the other following the cut region, as the placement filter scales a
     // drawing to an item; the placement itself without a cut region.
     QRectF fitted(const QRectF &placement) const;
+    // True while the drawing's picture is still being made or brought to the screen.
+    bool pending() const { return m_rendering || m_drawAgain; }
 
 signals:
     void Sig_PosTag(QPointF, QString);
@@ -41,6 +48,18 @@ protected:
     void emitShowPos(const QRectF &rect) override { emit Sig_ShowPos(rect); }
 
 private:
+    // Where the drawing goes in item coordinates.
+    QRectF target() const;
+    // Renders the drawing for target at scale (device pixels a unit) on a helper thread; the item
+    // shows its last picture, stretched, or only its outline meanwhile.
+    void renderAside(double scale);
+    void drawAgainSoon();
+
     svg2gcode::CutRegion m_region;
     std::shared_ptr<QSvgRenderer> m_renderer;
+    std::shared_ptr<TiledPicture> m_picture;
+    QSizeF m_pictureFor; // the target size it was rendered for
+    double m_pictureScale = 0;
+    bool m_rendering = false;
+    bool m_drawAgain = false;
 };

@@ -172,14 +172,10 @@ void PGraphicsScene::loadImage(QString path, bool isFont)
     path = ownCopy(path);
     m_svgPaths.append(path);
     mSvgItem *item = new mSvgItem(nullptr);
-    if (prepared.isDrawing()) {
+    if (prepared.isDrawing())
         item->setDrawing(prepared.renderer, prepared.region);
-    } else {
-        QSvgRenderer *renderer = new QSvgRenderer(path);
-        renderer->setParent(item);
-        item->setSharedRenderer(renderer);
-        item->setCutRegion(svg2gcode::cutRegion(path));
-    }
+    else
+        item->setDrawing(mSvgItem::ownRenderer(path), svg2gcode::cutRegion(path));
     m_svgItems.append(item);
     connect(item, SIGNAL(Sig_ShowPos(QRectF)), this, SLOT(slotShowPos(QRectF)));
     connect(item, SIGNAL(Sig_PosTag(QPointF, QString)), this, SLOT(slotPosTag(QPointF, QString)));

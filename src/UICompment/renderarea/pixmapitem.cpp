@@ -1,12 +1,18 @@
 #include "pixmapitem.h"
 
+#include "tiledpicture.h"
+
 #include "Common/settings.h"
 #include "Common/settingsaside.h"
 
 #include <QDebug>
+#include <QFutureWatcher>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QPainter>
+#include <QStyleOptionGraphicsItem>
+#include <QTimer>
+#include <QtConcurrent>
 
 // One line per hover move over a picture: off unless asked for ("pellion.canvas.hover.debug=true").
 Q_LOGGING_CATEGORY(lcHover, "pellion.canvas.hover", QtInfoMsg)
@@ -14,8 +20,21 @@ Q_LOGGING_CATEGORY(lcHover, "pellion.canvas.hover", QtInfoMsg)
 PixmapItem::PixmapItem(QGraphicsItem *parent) : QObject(nullptr), HandleItem<QGraphicsPixmapItem>(parent)
 {
     setupItem();
+    // A large picture draws only what is exposed.
+    setFlag(QGraphicsItem::ItemUsesExtendedStyleOption);
     // On the settings writer's thread; every read gives it at once.
     SettingsAside::writeOrTell(Settings::Declared::kScale, 1);
+}
+
+PixmapItem::~PixmapItem()
+{
+    TiledPicture::release(std::move(m_tiles));
+    if (!TiledPicture::worthTiling(pixmap().size()))
+        return;
+    // A large picture's pixels are freed beside the window.
+    QImage pixels = pixmap().toImage();
+    setPixmap(QPixmap());
+    QtConcurrent::run([pixels = std::move(pixels)]() mutable { pixels = QImage(); });
 }
 
 QRectF PixmapItem::boundingRect() const
@@ -24,13 +43,20 @@ QRectF PixmapItem::boundingRect() const
     return QRectF(r.x(), r.y(), r.width() + 20, r.height() + 20);
 }
 
-void PixmapItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidget *)
+void PixmapItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
     const QRectF &r = m_handle.rect;
     // Always at the item's size, whatever the size of the picture it holds.
     const QPixmap &picture = pixmap();
-    if (!picture.isNull()) {
-        const QRect target(int(r.x()), int(r.y()), int(r.width()), int(r.height()));
+    const QRect target(int(r.x()), int(r.y()), int(r.width()), int(r.height()));
+    if (TiledPicture::worthTiling(picture.size())) {
+        // A large picture reaches the screen a few tiles a frame; until its tiles are cut it
+        // shows the ones it had, or only its outline.
+        if (m_tilesFor != picture.cacheKey())
+            tileAside(picture);
+        if (m_tiles && m_tiles->paint(painter, target, option->exposedRect))
+            drawAgainSoon();
+    } else if (!picture.isNull()) {
         if (target.size() != picture.size())
             painter->setRenderHint(QPainter::SmoothPixmapTransform);
         painter->drawPixmap(target, picture);
@@ -38,6 +64,38 @@ void PixmapItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWid
     painter->setPen(ResizeHandle::outlinePen(2));
     painter->drawRect(r);
     painter->drawRect(QRectF(r.x() + r.width(), r.y() + r.height(), 5, 5));
+}
+
+void PixmapItem::tileAside(const QPixmap &picture)
+{
+    if (m_tiling)
+        return;
+    m_tiling = true;
+    const qint64 key = picture.cacheKey();
+    using Made = std::shared_ptr<TiledPicture>;
+    auto *cut = new QFutureWatcher<Made>(this);
+    connect(cut, &QFutureWatcher<Made>::finished, this, [this, cut, key] {
+        cut->deleteLater();
+        m_tiling = false;
+        // a picture replaced meanwhile is cut again at the next frame
+        if (pixmap().cacheKey() == key) {
+            m_tiles = cut->result();
+            m_tilesFor = key;
+        }
+        update();
+    });
+    cut->setFuture(QtConcurrent::run(&TiledPicture::make, picture.toImage()));
+}
+
+void PixmapItem::drawAgainSoon()
+{
+    if (m_drawAgain)
+        return;
+    m_drawAgain = true;
+    QTimer::singleShot(0, this, [this] {
+        m_drawAgain = false;
+        update();
+    });
 }
 
 void PixmapItem::slotLoadImageType(QString word)

@@ -5,16 +5,24 @@
 #include <QGraphicsPixmapItem>
 #include <QObject>
 
+#include <memory>
+
+class TiledPicture;
+
 // A raster picture on the canvas: an opened picture, a text picture or a phone upload.
 class PixmapItem : public QObject, public HandleItem<QGraphicsPixmapItem>
 {
     Q_OBJECT
 public:
     explicit PixmapItem(QGraphicsItem *parent = nullptr);
+    ~PixmapItem() override;
 
     // The file this item shows; a resize re-reads it when the item has an image type word.
     QString sourceFile() const { return m_sourceFile; }
     void setSourceFile(const QString &file) { m_sourceFile = file; }
+
+    // True while a large picture is still on its way to the screen (being tiled or drawn).
+    bool pending() const { return m_tiling || m_drawAgain; }
 
     QRectF boundingRect() const override;
     void paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *widget) override;
@@ -42,7 +50,14 @@ protected:
 
 private:
     void rescaleTo(const QPixmap &source);
+    // Cuts a large picture into tiles on a helper thread; it shows once they are there.
+    void tileAside(const QPixmap &picture);
+    void drawAgainSoon();
 
     float m_widthAtHover = 1.0f;
     QString m_sourceFile;
+    std::shared_ptr<TiledPicture> m_tiles;
+    qint64 m_tilesFor = 0; // the cache key of the pixmap they were cut from
+    bool m_tiling = false;
+    bool m_drawAgain = false;
 };
