@@ -92,7 +92,6 @@ void UIManager::buildWizard()
     connect(m_laser, SIGNAL(Sig_AD(QString)), this, SLOT(slotAD(QString)));
     connect(m_laser, SIGNAL(Sig_ToLaser(QString)), this, SLOT(slotToLaser(QString)));
     connect(m_begin, SIGNAL(Sig_AE(QString)), this, SLOT(slotAE(QString)));
-    connect(m_begin, SIGNAL(Sig_PrintTestFile(QStringList)), this, SLOT(slotCombinrFile(QStringList)));
     connect(m_hex, SIGNAL(Sig_AHNextStep()), this, SLOT(slotAHNextStep()));
     // The test job page follows its job's progress.
     connect(this, SIGNAL(Sig_ProcessBar(bool, quint64)), m_begin, SLOT(slotProcessBar(bool, quint64)));
@@ -100,20 +99,21 @@ void UIManager::buildWizard()
             SLOT(slotRefused(QString, int, int, QString, quint64)));
     connect(this, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64, int)), m_begin,
             SLOT(slotJobStopped(int, QString, quint64, quint64, int)));
+    // A job's requests name the window they come from, which then owns the job.
+    const int wizard = int(FrontEnd::Origin::Wizard);
+    connect(m_begin, &AE_BeginForm::Sig_PrintTestFile, this,
+            [this, wizard](QStringList fileList) { slotCombinrFile(fileList, wizard); });
 }
 
 void UIManager::buildMainWindow()
 {
     m_mainWindow = new QCPTitle(nullptr, m_jobView);
     connect(m_mainWindow, SIGNAL(Sig_MWin(QString)), this, SLOT(slotMWin(QString)));
-    connect(m_mainWindow, SIGNAL(Sig_BDCombineFile(QStringList)), this, SLOT(slotCombinrFile(QStringList)));
     connect(m_mainWindow, SIGNAL(Sig_ToLaser(QString)), this, SLOT(slotToLaser(QString)));
     connect(m_mainWindow, SIGNAL(Sig_SerialPort(QString)), this, SLOT(slotSerialPort(QString)));
     connect(m_mainWindow, SIGNAL(Sig_Stop()), this, SLOT(slotStop()));
     connect(m_mainWindow, SIGNAL(Sig_Cancle()), this, SLOT(slotCancle()));
     connect(m_mainWindow, SIGNAL(Sig_Recover()), this, SLOT(slotRecover()));
-    connect(m_mainWindow, SIGNAL(Sig_Bounding(QRectF)), this, SLOT(slotBounding(QRectF)));
-    connect(m_mainWindow, SIGNAL(Sig_PrintGcode(QStringList)), this, SLOT(slotFrontEndComebine(QStringList)));
     connect(m_mainWindow, SIGNAL(Sig_SerialPortTranslate()), this, SLOT(slotSerialPortTranslate()));
     connect(m_mainWindow, SIGNAL(Sig_Print()), this, SLOT(slotPrint()));
     connect(m_mainWindow, SIGNAL(Sig_GCODE(QString)), this, SIGNAL(Sig_GCODE_ui(QString)));
@@ -126,6 +126,13 @@ void UIManager::buildMainWindow()
             SLOT(slotRefused(QString, int, int, QString, quint64)));
     connect(this, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64, int)), m_mainWindow,
             SLOT(slotJobStopped(int, QString, quint64, quint64, int)));
+    const int main = int(FrontEnd::Origin::MainWindow);
+    connect(m_mainWindow, &QCPTitle::Sig_BDCombineFile, this,
+            [this, main](QStringList fileList) { slotCombinrFile(fileList, main); });
+    connect(m_mainWindow, &QCPTitle::Sig_PrintGcode, this,
+            [this, main](QStringList fileList) { slotFrontEndComebine(fileList, main); });
+    connect(m_mainWindow, &QCPTitle::Sig_Bounding, this,
+            [this, main](QRectF rect) { slotBounding(rect, main); });
     connect(m_mainWindow, SIGNAL(Sig_Prepare()), this, SLOT(slotPrepare()));
     connect(m_mainWindow, SIGNAL(Sig_Withdraw()), this, SIGNAL(Sig_FrontEndWithdraw()));
     connect(m_mainWindow, SIGNAL(Sig_Quit()), this, SIGNAL(Sig_FrontEndQuit()));
@@ -308,31 +315,19 @@ void UIManager::slotToLaser(QString line)
     emit Sig_FrontEndCMD(line);
 }
 
-int UIManager::origin() const
-{
-    const QObject *from = sender();
-    if (!from)
-        return int(FrontEnd::Origin::None);
-    if (from == m_mainWindow)
-        return int(FrontEnd::Origin::MainWindow);
-    if (from == m_begin)
-        return int(FrontEnd::Origin::Wizard);
-    return int(FrontEnd::Origin::None);
-}
-
 void UIManager::slotPrepare()
 {
     emit Sig_FrontEndPrepare(int(FrontEnd::Origin::MainWindow));
 }
 
-void UIManager::slotCombinrFile(QStringList fileList)
+void UIManager::slotCombinrFile(QStringList fileList, int origin)
 {
-    emit Sig_FrontEndCombine(fileList, origin());
+    emit Sig_FrontEndCombine(fileList, origin);
 }
 
-void UIManager::slotFrontEndComebine(QStringList fileList)
+void UIManager::slotFrontEndComebine(QStringList fileList, int origin)
 {
-    emit Sig_FrontEndCombine(fileList, origin());
+    emit Sig_FrontEndCombine(fileList, origin);
 }
 
 void UIManager::slotSerialPort(QString m)
@@ -366,9 +361,9 @@ void UIManager::slotRecover()
     emit Sig_Recover();
 }
 
-void UIManager::slotBounding(QRectF rect)
+void UIManager::slotBounding(QRectF rect, int origin)
 {
-    emit Sig_Bounding(rect, origin());
+    emit Sig_Bounding(rect, origin);
 }
 
 void UIManager::slotSerialPortTranslate()
