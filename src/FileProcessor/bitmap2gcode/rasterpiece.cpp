@@ -138,6 +138,109 @@ int ditherHelpers(qint64 pixels)
     return std::clamp(cores - 1, 0, 2);
 }
 
+// The rows that the grey pass reaches (columns 0 to width - 1 of rows 0 to height - 1), greyed
+// into one byte a pixel and written back into result. A greyed pixel keeps red, green and blue
+// equal through every clamped share, and its grey level is that value. The calling thread
+// judges the rows in order (judge); helpers (help) grey the rows ahead of it and write back the
+// rows behind it. Every row is claimed once, by whichever thread is free, so that the judging
+// waits only for a row that a helper is in the middle of.
+class GreyRows
+{
+public:
+    GreyRows(const QImage &source, QImage &result, int width, int height)
+        : m_source(source), m_bits(result.bits()), m_stride(result.bytesPerLine()), m_width(width),
+          m_height(height), m_grey(size_t(width) * size_t(height)),
+          m_greyDone(new std::atomic<bool>[size_t(height)])
+    {
+        for (int y = 0; y < height; ++y)
+            m_greyDone[size_t(y)].store(false, std::memory_order_relaxed);
+    }
+
+    // Thresholding reaches columns 1 to width - 3 of rows 0 to height - 2.
+    void judge()
+    {
+        const int lastX = m_width - 2;
+        for (int y = 0; y < m_height; ++y) {
+            for (int k = y; k <= std::min(y + 2, m_height - 1); ++k)
+                waitUntil([&] {
+                    return m_greyDone[size_t(k)].load(std::memory_order_acquire) || (greyNext(), false);
+                });
+            if (y + 2 <= m_height && lastX >= 1)
+                diffuseRow(greyRow(y), greyRow(y + 1), y + 2 < m_height ? greyRow(y + 2) : nullptr,
+                           resultRow(y + 2), resultRow(y)[m_width], lastX);
+            m_judged.store(y + 1, std::memory_order_release);
+        }
+        while (writeBackNext()) {
+        }
+        waitUntil([&] { return m_writtenBack.load(std::memory_order_acquire) == m_height; });
+    }
+
+    void help()
+    {
+        while (greyNext()) {
+        }
+        while (m_nextBack.load(std::memory_order_relaxed) < m_height)
+            if (!writeBackNext())
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+
+private:
+    uint8_t *greyRow(int y) { return m_grey.data() + size_t(y) * size_t(m_width); }
+    QRgb *resultRow(int y) { return reinterpret_cast<QRgb *>(m_bits + y * m_stride); }
+
+    bool greyNext()
+    {
+        const int y = m_nextGrey.fetch_add(1, std::memory_order_relaxed);
+        if (y >= m_height)
+            return false;
+        const QRgb *line = reinterpret_cast<const QRgb *>(m_source.constScanLine(y));
+        uint8_t *out = greyRow(y);
+        for (int x = 0; x < m_width; ++x)
+            out[x] = uint8_t(greyLevel(line[x]));
+        m_greyDone[size_t(y)].store(true, std::memory_order_release);
+        return true;
+    }
+
+    // false when no final row is left to claim now
+    bool writeBackNext()
+    {
+        int y = m_nextBack.load(std::memory_order_relaxed);
+        while (y < m_judged.load(std::memory_order_acquire)) {
+            if (m_nextBack.compare_exchange_weak(y, y + 1, std::memory_order_relaxed)) {
+                QRgb *line = resultRow(y);
+                const uint8_t *in = greyRow(y);
+                for (int x = 0; x < m_width; ++x)
+                    line[x] = qRgb(in[x], in[x], in[x]);
+                m_writtenBack.fetch_add(1, std::memory_order_release);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    template <typename Done> static void waitUntil(const Done &done)
+    {
+        for (int spin = 0; !done(); ++spin)
+            if (spin < 64)
+                pause();
+            else
+                std::this_thread::yield();
+    }
+
+    const QImage &m_source;
+    // Rows through one pointer taken once: bits() checks for a detach at every call.
+    uchar *const m_bits;
+    const qsizetype m_stride;
+    const int m_width;
+    const int m_height;
+    std::vector<uint8_t> m_grey;
+    std::unique_ptr<std::atomic<bool>[]> m_greyDone;
+    std::atomic<int> m_nextGrey{0};
+    std::atomic<int> m_judged{0}; // rows 0 to m_judged - 1 are final
+    std::atomic<int> m_nextBack{0};
+    std::atomic<int> m_writtenBack{0};
+};
+
 } // namespace
 
 bool write(const QImage &picture, const Params &params, QIODevice *out, bool *complete)
@@ -211,10 +314,9 @@ bool write(const QImage &picture, const Params &params, QIODevice *out, bool *co
 
 QImage dither(const QImage &src)
 {
-    QImage result = src;
     if (src.isNull() || src.format() == QImage::Format_Mono || src.format() == QImage::Format_MonoLSB ||
         src.format() == QImage::Format_Indexed8)
-        return result;
+        return src;
     const QImage source = Image32::toArgbWords(src);
     // The grey pass covers columns 0 to W - 3 of rows 0 to H - 3.
     const int width = source.width();
@@ -222,111 +324,25 @@ QImage dither(const QImage &src)
     const int greyHeight = source.height() - 2;
     if (greyWidth <= 0 || greyHeight <= 0)
         return source;
-    result = copyWithoutPixels(source);
+    QImage result = copyWithoutPixels(source);
     if (result.isNull())
         return result;
-    // Rows through one pointer taken once: scanLine() checks for a detach at every call.
-    const uchar *const sourceBits = source.constBits();
-    const qsizetype sourceStride = source.bytesPerLine();
-    auto sourceRow = [sourceBits, sourceStride](int y) {
-        return reinterpret_cast<const QRgb *>(sourceBits + y * sourceStride);
-    };
-    uchar *const bits = result.bits();
-    const qsizetype stride = result.bytesPerLine();
-    auto row = [bits, stride](int y) { return reinterpret_cast<QRgb *>(bits + y * stride); };
     // What the grey pass leaves in its colours: the last two columns and the last two rows.
-    for (int y = 0; y < greyHeight; ++y)
-        std::copy(sourceRow(y) + greyWidth, sourceRow(y) + width, row(y) + greyWidth);
-    for (int y = greyHeight; y < source.height(); ++y)
-        std::copy(sourceRow(y), sourceRow(y) + width, row(y));
+    for (int y = 0; y < source.height(); ++y) {
+        const QRgb *from = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        const int first = y < greyHeight ? greyWidth : 0;
+        std::copy(from + first, from + width, reinterpret_cast<QRgb *>(result.scanLine(y)) + first);
+    }
 
-    // A greyed pixel keeps red, green and blue equal through every clamped share, and its grey
-    // level is that value: the greyed rows are diffused as one byte a pixel.
-    std::vector<uint8_t> grey(size_t(greyWidth) * size_t(greyHeight));
-    auto greyRow = [&](int y) { return grey.data() + size_t(y) * size_t(greyWidth); };
-    auto greyed = [&](int y) {
-        const QRgb *line = sourceRow(y);
-        uint8_t *out = greyRow(y);
-        for (int x = 0; x < greyWidth; ++x)
-            out[x] = uint8_t(greyLevel(line[x]));
-    };
-    auto writeBack = [&](int y) {
-        QRgb *line = row(y);
-        const uint8_t *in = greyRow(y);
-        for (int x = 0; x < greyWidth; ++x)
-            line[x] = qRgb(in[x], in[x], in[x]);
-    };
-
-    // The rows are judged in order on this thread. Helpers grey the rows ahead of it and write
-    // back the rows behind it; every row is claimed once, by whichever thread is free, so that
-    // this thread waits only for a row that a helper is in the middle of.
-    std::unique_ptr<std::atomic<bool>[]> greyDone(new std::atomic<bool>[size_t(greyHeight)]);
-    for (int y = 0; y < greyHeight; ++y)
-        greyDone[size_t(y)].store(false, std::memory_order_relaxed);
-    std::atomic<int> nextGrey{0};
-    std::atomic<int> judged{0}; // rows 0 to judged - 1 are final
-    std::atomic<int> nextBack{0};
-    std::atomic<int> writtenBack{0};
-    auto greyNext = [&] {
-        const int y = nextGrey.fetch_add(1, std::memory_order_relaxed);
-        if (y >= greyHeight)
-            return false;
-        greyed(y);
-        greyDone[size_t(y)].store(true, std::memory_order_release);
-        return true;
-    };
-    // false when no final row is left to claim now
-    auto writeBackNext = [&] {
-        int y = nextBack.load(std::memory_order_relaxed);
-        while (y < judged.load(std::memory_order_acquire)) {
-            if (nextBack.compare_exchange_weak(y, y + 1, std::memory_order_relaxed)) {
-                writeBack(y);
-                writtenBack.fetch_add(1, std::memory_order_release);
-                return true;
-            }
-        }
-        return false;
-    };
-    auto helper = [&] {
-        while (greyNext()) {
-        }
-        while (nextBack.load(std::memory_order_relaxed) < greyHeight)
-            if (!writeBackNext())
-                std::this_thread::sleep_for(std::chrono::microseconds(200));
-    };
-    auto waitUntil = [](const auto &done) {
-        for (int spin = 0; !done(); ++spin)
-            if (spin < 64)
-                pause();
-            else
-                std::this_thread::yield();
-    };
-    auto needGrey = [&](int y) {
-        // greys rows itself while the one it needs is not there
-        waitUntil([&] { return greyDone[size_t(y)].load(std::memory_order_acquire) || (greyNext(), false); });
-    };
-
+    GreyRows rows(source, result, greyWidth, greyHeight);
     std::vector<std::thread> helpers;
-    const int wanted = ditherHelpers(qint64(greyWidth) * greyHeight);
     try {
-        for (int i = 0; i < wanted; ++i)
-            helpers.emplace_back(helper);
+        for (int i = ditherHelpers(qint64(greyWidth) * greyHeight); i > 0; --i)
+            helpers.emplace_back([&rows] { rows.help(); });
     } catch (const std::system_error &) {
         // fewer helpers, or none: this thread claims the rows they would have taken
     }
-    // Thresholding reaches columns 1 to W - 4 of rows 0 to H - 4.
-    const int lastX = greyWidth - 2;
-    for (int y = 0; y < greyHeight; ++y) {
-        for (int k = y; k <= std::min(y + 2, greyHeight - 1); ++k)
-            needGrey(k);
-        if (y + 2 <= greyHeight && lastX >= 1)
-            diffuseRow(greyRow(y), greyRow(y + 1), y + 2 < greyHeight ? greyRow(y + 2) : nullptr, row(y + 2),
-                       row(y)[greyWidth], lastX);
-        judged.store(y + 1, std::memory_order_release);
-    }
-    while (writeBackNext()) {
-    }
-    waitUntil([&] { return writtenBack.load(std::memory_order_acquire) == greyHeight; });
+    rows.judge();
     for (std::thread &t : helpers)
         t.join();
     return result;
