@@ -3,6 +3,7 @@
 
 #include "fvavailableupdate.h"
 #include "fvupdater.h"
+#include "releasenotesview.h"
 #include "weblinks.h"
 
 #include "Common/settings.h"
@@ -14,23 +15,20 @@
 #include <QDesktopServices>
 #include <QIcon>
 #include <QTextDocument>
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebSettings>
+#include <QVBoxLayout>
 
 FvUpdateWindow::FvUpdateWindow(QWidget *parent) : QWidget(parent), m_ui(new Ui::FvUpdateWindow)
 {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose, true);
 
-    // The remote page is shown, never run: no scripts, no plugins, and every link goes to
-    // urlChange instead of navigating the view.
-    QWebSettings *web = m_ui->releaseNotesWebView->settings();
-    web->setAttribute(QWebSettings::JavascriptEnabled, false);
-    web->setAttribute(QWebSettings::PluginsEnabled, false);
-    web->setAttribute(QWebSettings::JavaEnabled, false);
-    web->setAttribute(QWebSettings::LocalContentCanAccessRemoteUrls, false);
-    m_ui->releaseNotesWebView->page()->setLinkDelegationPolicy(QWebPage::DelegateAllLinks);
+    // Every link of the page goes to urlChange instead of navigating the view.
+    m_notes.reset(ReleaseNotesView::make(m_ui->releaseNotesHolder, this, SLOT(urlChange(QUrl))));
+    if (m_notes) {
+        auto *holder = new QVBoxLayout(m_ui->releaseNotesHolder);
+        holder->setContentsMargins(0, 0, 0, 0);
+        holder->addWidget(m_notes->widget());
+    }
 
     m_ui->newVersionIsAvailableLabel->setText(
         m_ui->newVersionIsAvailableLabel->text().replace(QLatin1String("%1"), QLatin1String("Pellion")));
@@ -39,7 +37,6 @@ FvUpdateWindow::FvUpdateWindow(QWidget *parent) : QWidget(parent), m_ui(new Ui::
     connect(m_ui->installUpdateButton, SIGNAL(clicked()), updater, SLOT(InstallUpdate()));
     connect(m_ui->skipThisVersionButton, SIGNAL(clicked()), updater, SLOT(SkipUpdate()));
     connect(m_ui->remindMeLaterButton, SIGNAL(clicked()), updater, SLOT(RemindMeLater()));
-    connect(m_ui->releaseNotesWebView->page(), SIGNAL(linkClicked(QUrl)), this, SLOT(urlChange(QUrl)));
 
     TitleBar::frame(this, m_ui->frame);
     setWindowTitle(tr("更新"));
@@ -48,7 +45,9 @@ FvUpdateWindow::FvUpdateWindow(QWidget *parent) : QWidget(parent), m_ui(new Ui::
 
 FvUpdateWindow::~FvUpdateWindow()
 {
-    m_ui->releaseNotesWebView->stop();
+    if (m_notes)
+        m_notes->stop();
+    m_notes.reset();
     delete m_ui;
 }
 
@@ -71,15 +70,16 @@ bool FvUpdateWindow::UpdateWindowWithCurrentProposedUpdate()
     m_ui->wouldYouLikeToDownloadLabel->setText(m_ui->wouldYouLikeToDownloadLabel->text().arg(
         QStringLiteral("Pellion"), proposal->GetEnclosureVersion(), FV_APP_VERSION));
 
-    m_ui->releaseNotesWebView->stop();
+    if (!m_notes)
+        return true;
+    m_notes->stop();
     const QUrl page = downloadPage(language);
     if (page.isEmpty()) {
         qWarning() << "No download page configured for language" << language << ", the notes are shown";
         // Nothing is fetched for the notes: they are shown as the feed gives them.
-        m_ui->releaseNotesWebView->settings()->setAttribute(QWebSettings::AutoLoadImages, false);
-        m_ui->releaseNotesWebView->setHtml(notesPage(proposal->GetDescription(), proposal->GetTitle()));
+        m_notes->showNotes(notesPage(proposal->GetDescription(), proposal->GetTitle()));
     } else {
-        m_ui->releaseNotesWebView->load(page);
+        m_notes->showPage(page);
     }
     return true;
 }

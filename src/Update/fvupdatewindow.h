@@ -3,11 +3,14 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <memory>
+
 namespace Ui {
 class FvUpdateWindow;
 }
 
 class QCloseEvent;
+class ReleaseNotesView;
 
 // Offers the proposed update: install, skip this version or be reminded later. The web view
 // shows the maker's download page, or the offer's notes when no page is configured; every
@@ -40,4 +43,5 @@ private slots:
 
 private:
     Ui::FvUpdateWindow *m_ui;
+    std::unique_ptr<ReleaseNotesView> m_notes;
 };
