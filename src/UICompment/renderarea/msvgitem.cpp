@@ -8,7 +8,6 @@
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
 #include <QSvgRenderer>
-#include <QTimer>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -131,7 +130,7 @@ void mSvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, 
     if (!m_picture || resized || ratio > 1.5 || ratio < 0.6)
         renderAside(scale);
     if (m_picture && m_picture->paint(painter, r, option->exposedRect))
-        drawAgainSoon();
+        TiledPicture::drawAgainSoon(this, this, &m_drawAgain);
     painter->setPen(ResizeHandle::outlinePen(3));
     painter->drawRect(m_handle.rect);
 }
@@ -153,17 +152,6 @@ void mSvgItem::renderAside(double scale)
         update();
     });
     made->setFuture(QtConcurrent::run(&picture, m_renderer, m_region, r, scale));
-}
-
-void mSvgItem::drawAgainSoon()
-{
-    if (m_drawAgain)
-        return;
-    m_drawAgain = true;
-    QTimer::singleShot(0, this, [this] {
-        m_drawAgain = false;
-        update();
-    });
 }
 
 void mSvgItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)

@@ -53,7 +53,6 @@ private:
     // Renders the drawing for target at scale (device pixels a unit) on a helper thread; the item
     // shows its last picture, stretched, or only its outline meanwhile.
     void renderAside(double scale);
-    void drawAgainSoon();
 
     svg2gcode::CutRegion m_region;
     std::shared_ptr<QSvgRenderer> m_renderer;

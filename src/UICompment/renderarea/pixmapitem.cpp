@@ -11,7 +11,6 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QStyleOptionGraphicsItem>
-#include <QTimer>
 #include <QtConcurrent>
 
 // One line per hover move over a picture: off unless asked for ("pellion.canvas.hover.debug=true").
@@ -55,7 +54,7 @@ void PixmapItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option
         if (m_tilesFor != picture.cacheKey())
             tileAside(picture);
         if (m_tiles && m_tiles->paint(painter, target, option->exposedRect))
-            drawAgainSoon();
+            TiledPicture::drawAgainSoon(this, this, &m_drawAgain);
     } else if (!picture.isNull()) {
         if (target.size() != picture.size())
             painter->setRenderHint(QPainter::SmoothPixmapTransform);
@@ -85,17 +84,6 @@ void PixmapItem::tileAside(const QPixmap &picture)
         update();
     });
     cut->setFuture(QtConcurrent::run(&TiledPicture::make, picture.toImage()));
-}
-
-void PixmapItem::drawAgainSoon()
-{
-    if (m_drawAgain)
-        return;
-    m_drawAgain = true;
-    QTimer::singleShot(0, this, [this] {
-        m_drawAgain = false;
-        update();
-    });
 }
 
 void PixmapItem::slotLoadImageType(QString word)

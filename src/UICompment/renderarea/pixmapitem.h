@@ -52,7 +52,6 @@ private:
     void rescaleTo(const QPixmap &source);
     // Cuts a large picture into tiles on a helper thread; it shows once they are there.
     void tileAside(const QPixmap &picture);
-    void drawAgainSoon();
 
     float m_widthAtHover = 1.0f;
     QString m_sourceFile;

@@ -1,7 +1,9 @@
 #include "tiledpicture.h"
 
 #include <QElapsedTimer>
+#include <QGraphicsItem>
 #include <QPainter>
+#include <QTimer>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -39,6 +41,17 @@ void TiledPicture::release(std::shared_ptr<TiledPicture> &&tiled)
         for (Tile &tile : level.tiles)
             tile.shown = QPixmap();
     QtConcurrent::run([held = std::move(held)]() mutable { held.reset(); });
+}
+
+void TiledPicture::drawAgainSoon(QObject *owner, QGraphicsItem *item, bool *asked)
+{
+    if (*asked)
+        return;
+    *asked = true;
+    QTimer::singleShot(0, owner, [item, asked] {
+        *asked = false;
+        item->update();
+    });
 }
 
 bool TiledPicture::paint(QPainter *painter, const QRectF &target, const QRectF &exposed)

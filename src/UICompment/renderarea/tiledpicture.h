@@ -7,6 +7,8 @@
 
 #include <memory>
 
+class QGraphicsItem;
+class QObject;
 class QPainter;
 
 // A large picture the canvas shows, cut into tiles at a few sizes (each half the one before), so
@@ -22,6 +24,10 @@ public:
 
     // GUI thread: lets go of tiled; what its pixels took is freed on a helper thread.
     static void release(std::shared_ptr<TiledPicture> &&tiled);
+
+    // Has item (whose QObject is owner) drawn again with the next round of events, once however
+    // often it is asked before then; *asked tells that it is asked.
+    static void drawAgainSoon(QObject *owner, QGraphicsItem *item, bool *asked);
 
     QSize size() const { return m_size; }
     // GUI thread. Draws the picture into target (item coordinates), as far as exposed reaches.
