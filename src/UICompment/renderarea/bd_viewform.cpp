@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMovie>
 #include <QThread>
+#include <QTimer>
 #include <QTransform>
 
 #include <algorithm>
@@ -49,6 +50,22 @@ BD_ViewForm::BD_ViewForm(QWidget *parent) : QWidget(parent), m_ui(new Ui_BD_View
 {
     qRegisterMetaType<CanvasJob>("CanvasJob");
     m_ui->setupUi(this);
+
+    m_arrival = new QTimer(this);
+    m_arrival->setInterval(100);
+    connect(m_arrival, &QTimer::timeout, this, [this] {
+        QWidget *canvas = m_ui->graphicsView->viewport();
+        if (!m_pScene->contentPending()) {
+            m_arrival->stop();
+            if (m_busyShown)
+                canvas->setCursor(m_cursorBefore);
+            m_busyShown = false;
+        } else if (!m_busyShown && m_arrivalClock.elapsed() >= 500) {
+            m_cursorBefore = canvas->cursor();
+            canvas->setCursor(Qt::BusyCursor);
+            m_busyShown = true;
+        }
+    });
 
     m_contextMenu = new QMenu(this);
     m_rotateMenu = new QMenu(tr("旋转"), m_contextMenu);
@@ -143,6 +160,7 @@ void BD_ViewForm::slotOpen(QString file)
     m_contentKind = QFileInfo(file).suffix().compare("svg", Qt::CaseInsensitive) == 0 ? ContentKind::Svg
                                                                                       : ContentKind::Pictures;
     m_pScene->loadImage(file, false);
+    watchArrival();
 }
 
 void BD_ViewForm::slotMAddFont(QString file)
@@ -158,6 +176,13 @@ void BD_ViewForm::slotMAddFont(QString file)
     }
     m_pScene->loadImage(file, true);
     m_contentKind = ContentKind::Pictures;
+    watchArrival();
+}
+
+void BD_ViewForm::watchArrival()
+{
+    m_arrivalClock.start();
+    m_arrival->start();
 }
 
 void BD_ViewForm::slotRoat90()

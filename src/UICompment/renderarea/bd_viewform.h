@@ -3,6 +3,8 @@
 #include "canvasjob.h"
 #include "contentkind.h"
 
+#include <QCursor>
+#include <QElapsedTimer>
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
@@ -16,6 +18,7 @@ class QGraphicsItem;
 class QAction;
 class QMenu;
 class QMovie;
+class QTimer;
 class QThread;
 class Ui_BD_ViewForm;
 
@@ -101,6 +104,9 @@ private:
     void requestJob(bool cut);
     void rotate(int angle);
     void zoomTo(double factor);
+    // While an item's picture takes longer than half a second to arrive, the canvas shows the
+    // busy pointer (and stays usable).
+    void watchArrival();
 
     Ui_BD_ViewForm *m_ui;
     QMenu *m_contextMenu;
@@ -123,4 +129,8 @@ private:
     // The item under the pointer while the canvas menu is open (none: the menu was opened beside
     // every item).
     QGraphicsItem *m_menuTarget = nullptr;
+    QTimer *m_arrival;
+    QElapsedTimer m_arrivalClock;
+    bool m_busyShown = false;
+    QCursor m_cursorBefore;
 };

@@ -22,6 +22,7 @@
 #include <QSvgRenderer>
 
 #include "Common/sceneunits.h"
+#include <algorithm>
 #include <atomic>
 
 namespace {
@@ -130,6 +131,14 @@ QString PGraphicsScene::ownCopy(const QString &path)
     }
     m_ownCopies << copy;
     return copy;
+}
+
+bool PGraphicsScene::contentPending() const
+{
+    return std::any_of(m_picItems.begin(), m_picItems.end(),
+                       [](const PixmapItem *item) { return item->pending(); }) ||
+           std::any_of(m_svgItems.begin(), m_svgItems.end(),
+                       [](const mSvgItem *item) { return item->pending(); });
 }
 
 void PGraphicsScene::loadImage(QString path, bool isFont)

@@ -52,6 +52,8 @@ public:
     // moves or resizes, and the size editor does not open.
     void setLocked(bool locked) { m_locked = locked; }
     bool isLocked() const { return m_locked; }
+    // True while an item's picture is still on its way to the screen.
+    bool contentPending() const;
 
 public slots:
     void slotPosTag(QPointF pos, QString text);
