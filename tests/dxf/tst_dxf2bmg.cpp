@@ -643,6 +643,56 @@ private slots:
         QCOMPARE(rasteriser.refusal(), "drawing.dxf holds nothing to draw (not drawn: " + reason + ").");
     }
 
+    // Sample drawings of public drawing programs and libraries (where each comes from: data/SOURCES).
+    void realDrawings_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QString>("notDrawn");
+        QTest::addColumn<bool>("bulges");
+        // written by LibreCAD: a circle, two arcs and an ellipse, 90 x 80.5 mm as drawn
+        QTest::newRow("circles, ellipses, arcs") << "circlesellipsesarcs.dxf" << QSize(1080, 966) << "1 ELLIPSE"
+                                                  << false;
+        // AutoCAD R12: old-style polylines with bulges and widths, and a 3D face
+        QTest::newRow("R12 polylines") << "POLI-ALL210_12.DXF" << QSize(206, 165) << "1 3DFACE" << true;
+        // AutoCAD R1.x: lines and arcs, in no unit
+        QTest::newRow("R1 lines and arcs") << "AC1003_LINE_Example.dxf" << QSize(43, 19) << "" << false;
+    }
+    void realDrawings()
+    {
+        QFETCH(QString, file);
+        QFETCH(QSize, picture);
+        QFETCH(QString, notDrawn);
+        QFETCH(bool, bulges);
+        TestDirs dirs;
+        const QByteArray drawing = readFile(sourcePath("tests/dxf/data/" + file));
+        QVERIFY(!drawing.isEmpty());
+        writeFile("drawing.dxf", drawing);
+        Dxf2Bmg rasteriser;
+        rasteriser.setFile("drawing.dxf");
+        QVERIFY2(rasteriser.refusal().isEmpty(), qPrintable(rasteriser.refusal()));
+        const QImage image("saveDXF.bmp");
+        QCOMPARE(image.size(), picture);
+        QStringList kinds;
+        for (const auto &kind : rasteriser.notDrawn())
+            kinds << QString("%1 %2").arg(kind.second).arg(QString::fromStdString(kind.first));
+        QCOMPARE(kinds.join(", "), notDrawn);
+        // everything drawn lies inside the extent: the margin, a tenth of it, is white all round
+        const QRect box = blackBox(image);
+        const int margin = qMin(image.width(), image.height()) / 12 - 1;
+        QVERIFY2(box.left() >= margin && box.top() >= margin && box.right() < image.width() - margin &&
+                     box.bottom() < image.height() - margin,
+                 qPrintable(QString("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+        if (bulges) {
+            // the same drawing with its bulges taken out draws other pixels
+            QByteArray straight = drawing;
+            straight.replace("\n 42\n", "\n 43\n");
+            writeFile("drawing.dxf", straight);
+            rasteriser.setFile("drawing.dxf");
+            QVERIFY(QImage("saveDXF.bmp") != image);
+        }
+    }
+
     void hostileRecordsAroundALine_data()
     {
         // Records that make the DXF reader allocate or write without bounds; the line still draws.
