@@ -62,8 +62,9 @@ void QCPTitle::openFile(OpenRoads::Opening &opening, const QString &name)
             showUnreadItems(opening.unread);
         } else if (opening.road == OpenRoads::Road::Dxf) {
             // Said in the user's language; the log has the rasteriser's own words.
-            const QString why = opening.failure == OpenRoads::Failure::NoOutline ? tr("DXF图中没有可绘制的线条！")
-                                                                                 : tr("文件无法打开！");
+            const QString why = opening.failure == OpenRoads::Failure::NoOutline
+                                    ? tr("DXF图中没有可绘制的线条！")
+                                    : tr("文件无法打开！");
             MessageBox::information(this, tr("提示"), (QStringList(why) + drawingNotes(opening)).join("\n"));
         } else {
             const bool drawing = opening.road == OpenRoads::Road::Svg || opening.road == OpenRoads::Road::Dxf;

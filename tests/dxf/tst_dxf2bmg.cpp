@@ -79,8 +79,9 @@ QString polyline(int flags, const QList<QPointF> &points, const QList<double> &b
 QString ellipse(double cx, double cy, double major, double ratio)
 {
     return group(0, "ELLIPSE") + group(8, "0") + group(10, QString::number(cx)) +
-           group(20, QString::number(cy)) + group(30, "0") + group(11, QString::number(major)) + group(21, "0") +
-           group(31, "0") + group(40, QString::number(ratio)) + group(41, "0") + group(42, "6.283185307179586");
+           group(20, QString::number(cy)) + group(30, "0") + group(11, QString::number(major)) +
+           group(21, "0") + group(31, "0") + group(40, QString::number(ratio)) + group(41, "0") +
+           group(42, "6.283185307179586");
 }
 
 // A record of a kind the rasteriser does not draw, with a point of its own.
@@ -477,8 +478,8 @@ private slots:
             << dxf(line(0, 0, 380, 100)) << QSize(4000, 1200) << QRect(100, 100, 3801, 1001) << QSizeF();
         QTest::newRow("399.95 mm: no margin left")
             << dxf(line(0, 0, 399.95, 10)) << QSize(4000, 120) << QRect(0, 10, 4000, 101) << QSizeF();
-        QTest::newRow("tall 390 mm") << dxf(line(0, 0, 50, 390)) << QSize(600, 4000) << QRect(50, 50, 501, 3901)
-                                     << QSizeF();
+        QTest::newRow("tall 390 mm") << dxf(line(0, 0, 50, 390)) << QSize(600, 4000)
+                                     << QRect(50, 50, 501, 3901) << QSizeF();
         // its far edge's pixel would fall off the picture: a pixel smaller, not told
         QTest::newRow("400 mm") << dxf(line(0, 0, 400, 10)) << QSize(4000, 118) << QRect(1, 9, 3999, 100)
                                 << QSizeF();
@@ -499,10 +500,11 @@ private slots:
         QCOMPARE(image.size(), picture);
         const QRect box = blackBox(image);
         // a pixel either way for the rounding of a scaled drawing
-        QVERIFY2(qAbs(box.left() - drawn.left()) <= (told.isValid() ? 1 : 0) &&
-                     qAbs(box.width() - drawn.width()) <= (told.isValid() ? 1 : 0) &&
-                     qAbs(box.top() - drawn.top()) <= 1 && qAbs(box.height() - drawn.height()) <= 1,
-                 qPrintable(QString("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+        QVERIFY2(
+            qAbs(box.left() - drawn.left()) <= (told.isValid() ? 1 : 0) &&
+                qAbs(box.width() - drawn.width()) <= (told.isValid() ? 1 : 0) &&
+                qAbs(box.top() - drawn.top()) <= 1 && qAbs(box.height() - drawn.height()) <= 1,
+            qPrintable(QString("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
         QCOMPARE(rasteriser.scaledFrom(), told);
     }
 
@@ -608,9 +610,8 @@ private slots:
         writeFile("drawing.dxf", dxf(entities, blocks));
         Dxf2Bmg rasteriser;
         rasteriser.setFile("drawing.dxf");
-        const std::map<std::string, int> expected{{"3DFACE", 1}, {"ELLIPSE", 2}, {"INSERT", 1},
-                                                  {"MTEXT", 1},  {"POINT", 1},   {"POLYLINE", 1},
-                                                  {"SPLINE", 1}, {"TEXT", 1}};
+        const std::map<std::string, int> expected{{"3DFACE", 1}, {"ELLIPSE", 2},  {"INSERT", 1}, {"MTEXT", 1},
+                                                  {"POINT", 1},  {"POLYLINE", 1}, {"SPLINE", 1}, {"TEXT", 1}};
         QCOMPARE(rasteriser.notDrawn(), expected);
         // the mesh's vertices are not drawn and do not widen the picture
         const QImage image("saveDXF.bmp");
@@ -624,9 +625,10 @@ private slots:
         QTest::addColumn<QString>("reason");
         QTest::newRow("ellipses") << ellipse(0, 0, 10, 0.5) + ellipse(50, 0, 10, 0.5) + ellipse(0, 50, 5, 1)
                                   << "3 ELLIPSE";
-        QTest::newRow("a mesh and 3D faces") << polyfaceMesh() + entity("3DFACE") + entity("3DFACE")
-                                             << "2 3DFACE, 1 POLYLINE";
-        QTest::newRow("splines and texts") << entity("SPLINE") + entity("MTEXT") + text(1, 1) << "1 MTEXT, 1 SPLINE, 1 TEXT";
+        QTest::newRow("a mesh and 3D faces")
+            << polyfaceMesh() + entity("3DFACE") + entity("3DFACE") << "2 3DFACE, 1 POLYLINE";
+        QTest::newRow("splines and texts")
+            << entity("SPLINE") + entity("MTEXT") + text(1, 1) << "1 MTEXT, 1 SPLINE, 1 TEXT";
         QTest::newRow("an insert of a missing block") << insert("Gone", 0, 0, "1", "1") << "1 INSERT";
     }
     void onlyWhatIsNotDrawnIsRefusedWithIt()
@@ -651,8 +653,8 @@ private slots:
         QTest::addColumn<QString>("notDrawn");
         QTest::addColumn<bool>("bulges");
         // written by LibreCAD: a circle, two arcs and an ellipse, 90 x 80.5 mm as drawn
-        QTest::newRow("circles, ellipses, arcs") << "circlesellipsesarcs.dxf" << QSize(1080, 966) << "1 ELLIPSE"
-                                                  << false;
+        QTest::newRow("circles, ellipses, arcs")
+            << "circlesellipsesarcs.dxf" << QSize(1080, 966) << "1 ELLIPSE" << false;
         // AutoCAD R12: old-style polylines with bulges and widths, and a 3D face
         QTest::newRow("R12 polylines") << "POLI-ALL210_12.DXF" << QSize(206, 165) << "1 3DFACE" << true;
         // AutoCAD R1.x: lines and arcs, in no unit
@@ -680,9 +682,10 @@ private slots:
         // everything drawn lies inside the extent: the margin, a tenth of it, is white all round
         const QRect box = blackBox(image);
         const int margin = qMin(image.width(), image.height()) / 12 - 1;
-        QVERIFY2(box.left() >= margin && box.top() >= margin && box.right() < image.width() - margin &&
-                     box.bottom() < image.height() - margin,
-                 qPrintable(QString("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+        QVERIFY2(
+            box.left() >= margin && box.top() >= margin && box.right() < image.width() - margin &&
+                box.bottom() < image.height() - margin,
+            qPrintable(QString("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
         if (bulges) {
             // the same drawing with its bulges taken out draws other pixels
             QByteArray straight = drawing;

@@ -55,14 +55,14 @@ QString dxfDrawing(int w = 60, int h = 40, const QString &more = QString())
 QString dxfEllipse()
 {
     return dxfGroup(0, "ELLIPSE") + dxfGroup(8, "0") + dxfGroup(10, "20") + dxfGroup(20, "20") +
-           dxfGroup(30, "0") + dxfGroup(11, "10") + dxfGroup(21, "0") + dxfGroup(31, "0") + dxfGroup(40, "0.5") +
-           dxfGroup(41, "0") + dxfGroup(42, "6.283185307179586");
+           dxfGroup(30, "0") + dxfGroup(11, "10") + dxfGroup(21, "0") + dxfGroup(31, "0") +
+           dxfGroup(40, "0.5") + dxfGroup(41, "0") + dxfGroup(42, "6.283185307179586");
 }
 
 QString dxfText()
 {
-    return dxfGroup(0, "TEXT") + dxfGroup(8, "0") + dxfGroup(10, "5") + dxfGroup(20, "5") + dxfGroup(30, "0") +
-           dxfGroup(40, "3") + dxfGroup(1, "label");
+    return dxfGroup(0, "TEXT") + dxfGroup(8, "0") + dxfGroup(10, "5") + dxfGroup(20, "5") +
+           dxfGroup(30, "0") + dxfGroup(40, "3") + dxfGroup(1, "label");
 }
 
 } // namespace
@@ -295,10 +295,11 @@ private slots:
         QTest::addColumn<QString>("chinese");
         QTest::addColumn<QString>("english");
         QTest::newRow("380 mm") << dxfDrawing(380, 100) << QSize(4000, 1200) << QString() << QString();
-        QTest::newRow("420 mm") << dxfDrawing(420, 100) << QSize(4000, 1141)
-                                << "图形大于工作区（420.0 × 100.0 mm），已按比例缩小以适应工作区。"
-                                << "The drawing is larger than the work area (420.0 × 100.0 mm): it was scaled "
-                                   "down to fit it, its proportions kept.";
+        QTest::newRow("420 mm")
+            << dxfDrawing(420, 100) << QSize(4000, 1141)
+            << "图形大于工作区（420.0 × 100.0 mm），已按比例缩小以适应工作区。"
+            << "The drawing is larger than the work area (420.0 × 100.0 mm): it was scaled "
+               "down to fit it, its proportions kept.";
         QTest::newRow("ellipses and a text")
             << dxfDrawing(60, 40, dxfEllipse() + dxfText() + dxfEllipse()) << QSize(720, 480)
             << "DXF图中以下对象不会被绘制，画布上不显示，也不会被加工：2 个 ELLIPSE，1 个 TEXT"
@@ -308,7 +309,8 @@ private slots:
             << QString(dxfGroup(0, "SECTION") + dxfGroup(2, "ENTITIES") + dxfEllipse() + dxfEllipse() +
                        dxfGroup(0, "ENDSEC") + dxfGroup(0, "EOF"))
             << QSize()
-            << "DXF图中没有可绘制的线条！\nDXF图中以下对象不会被绘制，画布上不显示，也不会被加工：2 个 ELLIPSE"
+            << "DXF图中没有可绘制的线条！\nDXF图中以下对象不会被绘制，画布上不显示，也不会被加工：2 个 "
+               "ELLIPSE"
             << "The DXF drawing holds nothing that can be drawn!\nThese entities of the DXF drawing are not "
                "drawn, so they are neither shown on the canvas nor cut or engraved: 2 × ELLIPSE";
     }

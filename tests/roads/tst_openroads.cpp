@@ -242,11 +242,12 @@ private slots:
         QTest::newRow("broken JPEG") << "a.jpg" << QByteArray("\xff\xd8 not really") << Failure::Unreadable;
         QTest::newRow("broken PNG") << "a.png" << QByteArray("\x89PNG\r\n\x1a\n") << Failure::Unreadable;
         QTest::newRow("broken SVG") << "a.svg" << QByteArray("<svg><g>") << Failure::Unreadable;
-        QTest::newRow("DXF with nothing to draw") << "a.dxf" << QByteArray("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n")
-                                                  << Failure::NoOutline;
+        QTest::newRow("DXF with nothing to draw")
+            << "a.dxf" << QByteArray("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n") << Failure::NoOutline;
         QTest::newRow("DXF of ellipses only")
             << "e.dxf"
-            << QByteArray("0\nSECTION\n2\nENTITIES\n0\nELLIPSE\n10\n5\n20\n5\n11\n3\n21\n0\n40\n0.5\n0\nENDSEC\n")
+            << QByteArray(
+                   "0\nSECTION\n2\nENTITIES\n0\nELLIPSE\n10\n5\n20\n5\n11\n3\n21\n0\n40\n0.5\n0\nENDSEC\n")
             << Failure::NoOutline;
         QTest::newRow("no project") << "a.vkp" << QByteArray("PK but no zip") << Failure::Unreadable;
         QTest::newRow("project without config.ini") << "b.vkp" << QByteArray() << Failure::Unreadable;

@@ -244,7 +244,8 @@ void Dxf2Bmg::drawdxfimg(cv::Mat *image, Test_CreationClass *creation)
                 for (int k = 1; k < chords; ++k) {
                     const double angle = a.start + a.sweep * k / chords;
                     const cv::Point to = setWorldCoordinate(
-                        rows, block, cvPoint2D32f(a.cx + a.r * std::cos(angle), a.cy + a.r * std::sin(angle)));
+                        rows, block,
+                        cvPoint2D32f(a.cx + a.r * std::cos(angle), a.cy + a.r * std::sin(angle)));
                     cv::line(*image, from, to, white, 1, 8, 0);
                     from = to;
                 }

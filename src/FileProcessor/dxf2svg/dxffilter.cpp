@@ -96,7 +96,7 @@ Record lightweightPolyline(const Record &record)
 
 // Records that draw nothing of their own: the viewports of paper space, the attribute definitions
 // of blocks, and the frame of sections, blocks and vertex lists.
-const char *const uncounted[] = {"SECTION", "ENDSEC", "EOF",    "BLOCK",  "ENDBLK",
+const char *const uncounted[] = {"SECTION", "ENDSEC", "EOF",    "BLOCK",   "ENDBLK",
                                  "VERTEX",  "SEQEND", "ATTDEF", "VIEWPORT"};
 
 std::string groupValue(const Record &record, long code)
@@ -145,9 +145,9 @@ bool follow(const Record &record, Place *place, NotDrawn *notDrawn)
     const bool mesh =
         kind == "POLYLINE" && (std::strtol(groupValue(record, 70).c_str(), nullptr, 10) & (16 | 64)) != 0;
     place->inMesh = mesh;
-    const bool counted = mesh || kind == "POINT" || kind == "3DFACE" ||
-                         (!isKept(kind) && std::find(std::begin(uncounted), std::end(uncounted), kind) ==
-                                               std::end(uncounted));
+    const bool counted =
+        mesh || kind == "POINT" || kind == "3DFACE" ||
+        (!isKept(kind) && std::find(std::begin(uncounted), std::end(uncounted), kind) == std::end(uncounted));
     if (counted && notDrawn)
         ++(place->inBlock ? notDrawn->blocks[place->block] : notDrawn->outside)[kind];
     return !mesh;

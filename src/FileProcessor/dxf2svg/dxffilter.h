@@ -13,7 +13,7 @@ namespace DxfFilter {
 // Entities that are not drawn, by kind: those left out here, points and 3D faces, and polyline
 // meshes (left out with their vertices).
 struct NotDrawn {
-    std::map<std::string, int> outside;                      // outside block definitions
+    std::map<std::string, int> outside;                       // outside block definitions
     std::map<std::string, std::map<std::string, int>> blocks; // by block name
 };
 
