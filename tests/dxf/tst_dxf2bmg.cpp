@@ -573,6 +573,28 @@ private slots:
         QVERIFY(!isBlack(image, 120, 60));
     }
 
+    // Writers put bulges of next to nothing on straight segments; their arcs' centres lie so far
+    // off that only rounding would be drawn.
+    void tinyBulgesAreStraight_data()
+    {
+        QTest::addColumn<double>("bulge");
+        QTest::newRow("1e-16") << 1e-16;
+        QTest::newRow("-1e-16") << -1e-16;
+        QTest::newRow("1e-9") << 1e-9;
+        QTest::newRow("a tenth of a pixel") << 0.001;
+    }
+    void tinyBulgesAreStraight()
+    {
+        QFETCH(double, bulge);
+        TestDirs dirs;
+        // right to left along the x axis, then up: the arc's top would be its centre plus its radius
+        const QList<QPointF> corners{{20, 0}, {0, 0}, {0, 10}};
+        const QImage straight = drawDxf(dxf(lwpolyline(0, corners)));
+        const QImage bent = drawDxf(dxf(lwpolyline(0, corners, {bulge, bulge})));
+        QCOMPARE(bent.size(), straight.size());
+        QVERIFY(bent == straight);
+    }
+
     void hostileBulges_data()
     {
         QTest::addColumn<QString>("bulge");

@@ -80,16 +80,22 @@ void arcAngles(double a1, double a2, double *start, double *end)
     *end = *start + sweep;
 }
 
-// The arc that a bulge makes of the segment from p to q: centre, radius, start angle and signed
-// sweep (radians, counter-clockwise when positive). False for a straight segment.
+// How far a drawn arc may stray from the chords that draw it, in pixels.
+constexpr double arcTolerance = 0.25;
+
+// The arc that a bulge makes of the segment from p to q, at `pixels` pixels to the unit: centre,
+// radius, start angle and signed sweep (radians, counter-clockwise when positive). False for a
+// segment drawn straight: no bulge, or one that bends it by less than the tolerance (writers put
+// bulges of 1e-16 on straight segments, whose far centres would only add rounding), or an arc
+// beyond what a float holds.
 struct BulgeArc {
     double cx, cy, r, start, sweep;
 };
-bool bulgeArc(const CvPoint2D32f &p, const CvPoint2D32f &q, double bulge, BulgeArc *arc)
+bool bulgeArc(const CvPoint2D32f &p, const CvPoint2D32f &q, double bulge, double pixels, BulgeArc *arc)
 {
     const double dx = double(q.x) - p.x, dy = double(q.y) - p.y;
     const double chord = std::hypot(dx, dy);
-    if (bulge == 0 || !(chord > 0))
+    if (!(std::fabs(bulge) * chord / 2 * pixels > arcTolerance))
         return false;
     // The centre lies off the chord's middle, to its left for a positive bulge.
     const double off = (1 - bulge * bulge) / (4 * bulge);
@@ -98,7 +104,8 @@ bool bulgeArc(const CvPoint2D32f &p, const CvPoint2D32f &q, double bulge, BulgeA
     arc->r = chord * (1 + bulge * bulge) / (4 * std::fabs(bulge));
     arc->sweep = 4 * std::atan(bulge);
     arc->start = std::atan2(p.y - arc->cy, p.x - arc->cx);
-    return std::isfinite(arc->cx) && std::isfinite(arc->cy) && std::isfinite(arc->r) && arc->r > 0;
+    const double limit = 1e37;
+    return std::fabs(arc->cx) + arc->r < limit && std::fabs(arc->cy) + arc->r < limit;
 }
 
 double bulgeAt(const DXFPolylineEntities &polyline, size_t i)
@@ -106,14 +113,17 @@ double bulgeAt(const DXFPolylineEntities &polyline, size_t i)
     return i < polyline.bulges.size() ? polyline.bulges[i] : 0;
 }
 
-// The chords of an arc that keep within a quarter pixel of it, at `pixels` pixels to the unit.
+// Pixels to the unit of a block's polylines: their arcs follow both scales.
+double polylinePixels(const BlockObj &block, double scale)
+{
+    return std::max(std::fabs(block.scaleX), std::fabs(block.scaleY)) * scale;
+}
+
+// The chords of an arc that keep within the tolerance of it.
 int chordsOf(const BulgeArc &arc, double pixels)
 {
-    const double tolerance = 0.25;
     const double r = arc.r * pixels;
-    if (!(r > tolerance))
-        return 1;
-    const double step = 2 * std::acos(1 - tolerance / r);
+    const double step = 2 * std::acos(1 - std::min(1.0, arcTolerance / r));
     // an arc drawn in the picture needs far fewer; this only bounds a hostile one
     return int(std::clamp(std::ceil(std::fabs(arc.sweep) / step), 1.0, 1024.0));
 }
@@ -177,12 +187,13 @@ void Dxf2Bmg::getimgdxfborder(Test_CreationClass *creation)
             if (!drawsVertices(polyline))
                 continue;
             const std::vector<CvPoint2D32f> &v = polyline.vertices;
+            const double pixels = polylinePixels(*block, m_scale);
             for (size_t i = 0; i < v.size(); ++i) {
                 getWorldCoordinateborder(block, v[i]);
                 // the farthest points of a bulge's arc: where it crosses the axes through its centre
                 BulgeArc a;
                 const bool drawn = i + 1 < v.size() || (polyline.closed && v.size() > 1);
-                if (!drawn || !bulgeArc(v[i], v[(i + 1) % v.size()], bulgeAt(polyline, i), &a))
+                if (!drawn || !bulgeArc(v[i], v[(i + 1) % v.size()], bulgeAt(polyline, i), pixels, &a))
                     continue;
                 const double from = a.start * 180 / M_PI, to = (a.start + a.sweep) * 180 / M_PI;
                 for (double quarter : {0.0, 90.0, 180.0, 270.0})
@@ -228,13 +239,13 @@ void Dxf2Bmg::drawdxfimg(cv::Mat *image, Test_CreationClass *creation)
             if (!drawsVertices(polyline))
                 continue;
             const std::vector<CvPoint2D32f> &v = polyline.vertices;
-            const double pixels = std::max(std::fabs(block->scaleX), std::fabs(block->scaleY)) * m_scale;
+            const double pixels = polylinePixels(*block, m_scale);
             const size_t segments = polyline.closed ? v.size() : v.size() - 1;
             for (size_t i = 0; i < segments; ++i) {
                 const CvPoint2D32f &p = v[i], &q = v[(i + 1) % v.size()];
                 const cv::Point end = setWorldCoordinate(rows, block, q);
                 BulgeArc a;
-                if (!bulgeArc(p, q, bulgeAt(polyline, i), &a)) {
+                if (!bulgeArc(p, q, bulgeAt(polyline, i), pixels, &a)) {
                     cv::line(*image, setWorldCoordinate(rows, block, p), end, white, 1, 8, 0);
                     continue;
                 }
