@@ -129,6 +129,9 @@ private slots:
     void tlsWhenBothKeysAreSet();
     void cleanupIntervalBelowOneTakesTheDefault();
     void executableAloneServesThePhonePage();
+    void shippedPageIsListed();
+    void olderPhonePageReplaced_data();
+    void olderPhonePageReplaced();
 };
 
 void TestHttpServer::routes_data()
@@ -713,6 +716,71 @@ void TestHttpServer::cleanupIntervalBelowOneTakesTheDefault()
         settings.beginGroup("listener");
         QCOMPARE(HttpSettings::read(&settings).cleanupInterval, value == "250" ? 250 : 1000);
     }
+}
+
+void TestHttpServer::shippedPageIsListed()
+{
+    // The page built in is the page installed, and it names a version listed with its very bytes:
+    // the next version can tell it from one the user changed.
+    const QByteArray page =
+        TestSupport::readFile(qEnvironmentVariable("PELLION_BINARY_DIR") + "/src/main/etc/files/upload.html");
+    QVERIFY(!page.isEmpty());
+    const int version = WebFiles::pageVersion(page);
+    QVERIFY(version > 0);
+    QCOMPARE(WebFiles::shippedPageVersion(page), version);
+    TestSupport::TestDirs dirs;
+    WebFiles::settingsFile();
+    QCOMPARE(TestSupport::readFile(dirs.appFile("etc/files/upload.html")), page);
+}
+
+void TestHttpServer::olderPhonePageReplaced_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the page an installation has beside the executable
+    QTest::addColumn<bool>("replaced");
+
+    const QString pages = qEnvironmentVariable("PELLION_SOURCE_DIR") + "/tests/server/pages/";
+    const QByteArray current =
+        TestSupport::readFile(qEnvironmentVariable("PELLION_BINARY_DIR") + "/src/main/etc/files/upload.html");
+    // Every page an earlier build wrote.
+    for (int version = 1; version < WebFiles::pageVersion(current); ++version) {
+        const QByteArray page = TestSupport::readFile(pages + QString("upload-%1.html").arg(version));
+        QTest::newRow(qPrintable(QString("version %1").arg(version))) << page << true;
+    }
+    const QByteArray older = TestSupport::readFile(pages + "upload-4.html");
+    QTest::newRow("older, changed by the user") << older + "<!-- my note -->\n" << false;
+    QTest::newRow("older, one line ending changed")
+        << QByteArray(older).replace("</html>\n", "</html>\r\n") << false;
+    QTest::newRow("the current one") << current << false;
+    QTest::newRow("a later version") << QByteArray(current).replace(
+                                            "name=\"pellion-page-version\" content=\"",
+                                            "name=\"pellion-page-version\" content=\"9")
+                                     << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestHttpServer::olderPhonePageReplaced()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, replaced);
+
+    TestSupport::TestDirs dirs;
+    const QString page = dirs.appFile("etc/files/upload.html");
+    QVERIFY(QDir().mkpath(QFileInfo(page).absolutePath()));
+    QVERIFY(writeFile(page, before));
+    const QByteArray current =
+        TestSupport::readFile(qEnvironmentVariable("PELLION_BINARY_DIR") + "/src/main/etc/files/upload.html");
+
+    // An installation of the executable alone that has run before, started again.
+    const QString file = WebFiles::settingsFile();
+    QCOMPARE(file, dirs.appFile("etc/webapp.ini"));
+    QCOMPARE(TestSupport::readFile(page), replaced ? current : before);
+
+    // The phone gets that page.
+    QVERIFY(writeFile(file, installedIni(0)));
+    Server server(WebFiles::settingsFile());
+    const Reply reply = curl({server.url("/files/upload.html")});
+    QCOMPARE(reply.status(), 200);
+    QCOMPARE(reply.body(), replaced ? current : before);
 }
 
 PELLION_TEST_MAIN(TestHttpServer)
