@@ -897,6 +897,14 @@
         <source>nothing came from the server for %1 seconds</source>
         <translation>服务器 %1 秒内没有发来任何数据</translation>
     </message>
+    <message>
+        <source>the feed&apos;s compressed data is damaged</source>
+        <translation>更新信息的压缩数据已损坏</translation>
+    </message>
+    <message>
+        <source>the server took longer than %1 seconds</source>
+        <translation>服务器超过 %1 秒仍未发完更新信息</translation>
+    </message>
 </context>
 <context>
     <name>GSendModel</name>
@@ -1128,6 +1136,22 @@
 </context>
 <context>
     <name>QCPTitle</name>
+    <message>
+        <source>DXF图中没有可绘制的线条！</source>
+        <translation>DXF图中没有可绘制的线条！</translation>
+    </message>
+    <message>
+        <source>%1 个 %2</source>
+        <translation>%1 个 %2</translation>
+    </message>
+    <message>
+        <source>DXF图中以下对象不会被绘制，画布上不显示，也不会被加工：%1</source>
+        <translation>DXF图中以下对象不会被绘制，画布上不显示，也不会被加工：%1</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>，</translation>
+    </message>
     <message>
         <source>图形大于工作区（%1 × %2 mm），已按比例缩小以适应工作区。</source>
         <translation>图形大于工作区（%1 × %2 mm），已按比例缩小以适应工作区。</translation>
