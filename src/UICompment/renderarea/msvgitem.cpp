@@ -127,7 +127,8 @@ void mSvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, 
     const double ratio = m_pictureScale > 0 ? scale / m_pictureScale : 0;
     const bool resized = std::abs(m_pictureFor.width() - r.width()) > 0.01 * r.width() ||
                          std::abs(m_pictureFor.height() - r.height()) > 0.01 * r.height();
-    if (!m_picture || resized || ratio > 1.5 || ratio < 0.6)
+    // (a drawing that could not be rendered is tried again only at another size or scale)
+    if (m_pictureScale <= 0 || resized || ratio > 1.5 || ratio < 0.6)
         renderAside(scale);
     if (m_picture && m_picture->paint(painter, r, option->exposedRect))
         TiledPicture::drawAgainSoon(this, this, &m_drawAgain);
@@ -146,6 +147,7 @@ void mSvgItem::renderAside(double scale)
     connect(made, &QFutureWatcher<Made>::finished, this, [this, made, r, scale] {
         made->deleteLater();
         m_rendering = false;
+        TiledPicture::release(std::move(m_picture));
         m_picture = made->result();
         m_pictureFor = r.size();
         m_pictureScale = scale;

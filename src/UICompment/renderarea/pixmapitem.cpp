@@ -78,6 +78,7 @@ void PixmapItem::tileAside(const QPixmap &picture)
         m_tiling = false;
         // a picture replaced meanwhile is cut again at the next frame
         if (pixmap().cacheKey() == key) {
+            TiledPicture::release(std::move(m_tiles));
             m_tiles = cut->result();
             m_tilesFor = key;
         }
