@@ -120,23 +120,29 @@ void recordLoad(benchmark::State &state, qint64 gap)
     state.counters["load_average"] = BusyLoad::loadAverage();
 }
 
-// range 0: paths (10,000 small ones or a 3,000-path map), range 1: busy processes
-void BM_OpenSvgGap(benchmark::State &state)
+// Opens path in the main window once an iteration, beside range 1's busy processes, and checks
+// that it stands on the canvas as one item; the longest gap is recorded.
+void openRepeatedly(benchmark::State &state, const QString &path, bool drawing)
 {
-    BenchFolder folder;
-    MessageBox::setHook([](const MessageBox::Shown &) {});
-    const QString path = drawing(folder, int(state.range(0)));
     BenchGui::watch({[] { BenchGui::drawCanvas(view()); }});
     BusyLoad load(int(state.range(1)));
     qint64 longest = 0;
     for (auto _ : state) {
         longest = std::max(longest, openGap(path));
-        if (view()->scene()->svgItems().size() != 1) {
-            state.SkipWithError("the drawing is not on the canvas");
+        if ((drawing ? view()->scene()->svgItems().size() : view()->scene()->picItems().size()) != 1) {
+            state.SkipWithError("the file is not on the canvas");
             break;
         }
     }
     recordLoad(state, longest);
+}
+
+// range 0: paths (10,000 small ones or a 3,000-path map), range 1: busy processes
+void BM_OpenSvgGap(benchmark::State &state)
+{
+    BenchFolder folder;
+    MessageBox::setHook([](const MessageBox::Shown &) {});
+    openRepeatedly(state, drawing(folder, int(state.range(0))), true);
     QMetaObject::invokeMethod(mainWindow(), "on_btnDelet_clicked");
     MessageBox::setHook(MessageBox::Hook());
 }
@@ -165,17 +171,7 @@ void BM_OpenDxfGap(benchmark::State &state)
     MessageBox::setHook([](const MessageBox::Shown &) {});
     const QString path = folder.file("plan.dxf");
     writeFile(path, floorPlan(int(state.range(0))));
-    BenchGui::watch({[] { BenchGui::drawCanvas(view()); }});
-    BusyLoad load(int(state.range(1)));
-    qint64 longest = 0;
-    for (auto _ : state) {
-        longest = std::max(longest, openGap(path));
-        if (view()->scene()->picItems().size() != 1) {
-            state.SkipWithError("the plan is not on the canvas");
-            break;
-        }
-    }
-    recordLoad(state, longest);
+    openRepeatedly(state, path, false);
     // What a frame of the canvas holding the plan takes, once it shows whole.
     qint64 frame = 0;
     for (int i = 0; i < 5; ++i)
