@@ -113,6 +113,7 @@ public:
         onWorkerThread([&] {
             m_writer.SetCloseLine(false);
             m_writer.SetTracedOutlines(false);
+            m_writer.SetCutSize(size);
             m_writer.SvgToGcode("drawing.svg", g);
             m_filter.filterGcode(g, position, size, p);
         });
@@ -127,6 +128,7 @@ public:
             m_tracer.OutPutSvg("out.svg");
             m_writer.SetCloseLine(isFont);
             m_writer.SetTracedOutlines(true);
+            m_writer.SetCutSize(size);
             m_writer.SvgToGcode("out.svg", "pic_0.gcode");
             m_filter.SetCornerMarks(true);
             m_filter.filterGcode("pic_0.gcode", position, size, "printpic_0.gcode");

@@ -90,15 +90,20 @@ private slots:
         QTest::newRow("rect") << QByteArray("<rect x='10' y='20' width='30' height='40'/>")
                               << "10,20 40,20 40,60 10,60 10,20 Z";
         QTest::newRow("rounded rect") << QByteArray("<rect x='10' y='20' width='30' height='40' rx='5'/>")
-                                      << "15,20 35,20 40,25 40,55 35,60 15,60 10,55 10,25 15,20 15,20 Z";
+                                      << "15,20 35,20 38.536,21.464 40,25 40,55 38.536,58.536 35,60 15,60 "
+                                         "11.464,58.536 10,55 10,25 11.464,21.464 15,20 15,20 Z";
         QTest::newRow("rounded rect ry only, clamped") << QByteArray("<rect width='10' height='40' ry='8'/>")
-                                                       << "5,0 10,8 10,32 5,40 0,32 0,8 5,0 5,0 Z";
+                                                       << "5,0 8.536,2.343 10,8 10,32 8.536,37.657 5,40 "
+                                                          "1.464,37.657 0,32 0,8 1.464,2.343 5,0 5,0 Z";
         QTest::newRow("rect without area")
             << QByteArray("<rect width='0' height='10'/><rect width='5'/>") << "";
-        QTest::newRow("circle") << QByteArray("<circle cx='50' cy='50' r='10'/>")
-                                << "60,50 50,60 40,50 50,40 60,50 60,50 Z";
+        QTest::newRow("circle")
+            << QByteArray("<circle cx='50' cy='50' r='10'/>")
+            << "60,50 57.071,57.071 50,60 42.929,57.071 40,50 42.929,42.929 50,40 57.071,42.929 "
+               "60,50 60,50 Z";
         QTest::newRow("ellipse") << QByteArray("<ellipse cx='50' cy='50' rx='20' ry='10'/>")
-                                 << "70,50 50,60 30,50 50,40 70,50 70,50 Z";
+                                 << "70,50 64.142,57.071 50,60 35.858,57.071 30,50 35.858,42.929 50,40 "
+                                    "64.142,42.929 70,50 70,50 Z";
         QTest::newRow("zero radius") << QByteArray("<circle r='0'/><ellipse rx='1'/>") << "";
         QTest::newRow("line") << QByteArray("<line x1='1' y1='2' x2='3' y2='4'/>") << "1,2 3,4";
         QTest::newRow("polyline is open")
@@ -344,7 +349,7 @@ private slots:
         QVERIFY(image);
         QVERIFY(image->shapes.empty());
         nsvgDelete(image);
-        image = nsvgParseFromFile("out.svg", "mm", 0.1f, nullptr, true);
+        image = nsvgParseFromFile("out.svg", "mm", 0.1f, nullptr, SvgOutlines::Traced);
         QVERIFY(image);
         // 200 units across 200 px at 72 dpi: 70.5556 mm
         const double k = 70.5556 / 200;
