@@ -443,11 +443,12 @@ private slots:
         const QList<QPointF> points = cutPoints(gcode);
         QVERIFY(points.size() > 8);
         QCOMPARE(points.last(), QPointF(100, 0));
-        // the curve's top at t = 1/2 lies at 7.5 of 10 units
+        // the curve's top at t = 1/2 lies at 7.5 of 10 px; the cut comes within its tolerance
+        // there, 0.025 mm of the 2.6 mm drawing: 0.94 of its 100 units
         double lowest = 0;
         for (const QPointF &p : points)
             lowest = std::max(lowest, p.y());
-        QVERIFY(std::fabs(lowest - 75) < 0.2);
+        QVERIFY2(lowest <= 75 && lowest > 75 - 0.94, qPrintable(QString::number(lowest)));
     }
 
     void fewPathsKeepDrawingOrder()

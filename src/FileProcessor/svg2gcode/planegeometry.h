@@ -33,7 +33,7 @@ struct Affine {
 // How finely curves are cut, in millimetres at the size they are cut at: every chord lies within
 // kToleranceMm of its curve, and none but a segment's last is shorter than kMinChordMm, the
 // smallest step the machine makes. What the numbers written add stays within the rest of 0.05 mm.
-constexpr double kToleranceMm = 0.03;
+constexpr double kToleranceMm = 0.025;
 constexpr double kMinChordMm = 0.01;
 
 // The same in the units a curve is flattened in.

@@ -721,6 +721,18 @@ CutRegion cutRegion(const NSVGimage *image)
     region.extent = QSizeF(written((w.maxX - w.minX) * scale, w.curvedMaxX ? decimals : 1),
                            written((w.maxY - w.minY) * scale, w.curvedMaxY ? decimals : 1));
     region.clipped = image->clipped > 0;
+    if (region.clipped)
+        for (const NSVGshape &shape : image->shapes)
+            for (const NSVGpath &path : shape.paths) {
+                auto user = [image, &path](int i) {
+                    return QPointF((path.pts[size_t(i) * 2] - image->userOffset[0]) / image->userScale[0],
+                                   (path.pts[size_t(i) * 2 + 1] - image->userOffset[1]) /
+                                       image->userScale[1]);
+                };
+                region.outlines.moveTo(user(0));
+                for (int i = 1; i + 2 < path.npts; i += 3)
+                    region.outlines.cubicTo(user(i), user(i + 1), user(i + 2));
+            }
     const double x = (w.minX - image->userOffset[0]) / image->userScale[0];
     const double y = (w.minY - image->userOffset[1]) / image->userScale[1];
     region.user = QRectF(x, y, region.extent.width() / scale / image->userScale[0],

@@ -9,6 +9,7 @@
 // time: svgToGcode holds a lock throughout, and a second caller waits for the first to finish.
 // Progress and errors go to standard output.
 
+#include <QPainterPath>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -36,8 +37,10 @@ struct CutRegion {
     // What the drawing shows that no outline is cut from: texts and embedded pictures.
     int texts = 0;
     int pictures = 0;
-    // Whether a clip cuts the drawing's outlines (which the canvas's renderer cannot show).
+    // Whether a clip cuts the drawing's outlines, which the canvas's renderer cannot show; the
+    // canvas then shows these, the outlines that are cut, in the user units of the root element.
     bool clipped = false;
+    QPainterPath outlines;
     bool isValid() const { return extent.width() > 0 || extent.height() > 0; }
 };
 // An empty region for a drawing that writes no paths.

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cctype>
@@ -875,4 +876,114 @@ NSVGimage *nsvgParseFromFile(const char *filename, const char *units, float dpi,
 void nsvgDelete(NSVGimage *image)
 {
     delete image;
+}
+
+namespace {
+
+// Attributes that place or size an element, where a length may carry a unit.
+bool isPlacing(const QStringRef &name)
+{
+    static const char *const placing[] = {"x",  "y",  "width", "height", "cx", "cy", "r",
+                                          "rx", "ry", "x1",    "y1",     "x2", "y2"};
+    for (const char *one : placing)
+        if (name == QLatin1String(one))
+            return true;
+    return false;
+}
+
+// A length with an absolute unit, in px; false for a number without one, a percentage or none.
+bool inPixels(const QStringRef &value, double &px)
+{
+    Scanner s(value.toLatin1());
+    double v;
+    if (!s.number(v))
+        return false;
+    const QByteArray unit = s.word();
+    if (!s.atEnd() || unit.isEmpty() || unit == "px" || unit == "%")
+        return false;
+    const double perUnit = pixelsPer(unit, kSvgDpi);
+    if (perUnit <= 0)
+        return false;
+    px = v * perUnit;
+    return std::isfinite(px);
+}
+
+} // namespace
+
+QByteArray nsvgForCanvas(const QByteArray &document)
+{
+    const bool sheets = document.contains("<style");
+    SvgStyleSheet sheet;
+    if (sheets) {
+        QXmlStreamReader xml(document);
+        xml.setEntityExpansionLimit(kEntityExpansionLimit);
+        int inStyle = 0;
+        QString text;
+        while (!xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement && xml.name() == QLatin1String("style"))
+                ++inStyle;
+            else if (token == QXmlStreamReader::Characters && inStyle)
+                text += xml.text();
+            else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("style") &&
+                     inStyle) {
+                --inStyle;
+                sheet.add(text);
+                text.clear();
+            }
+        }
+        if (xml.hasError())
+            return QByteArray();
+    }
+    QByteArray out;
+    QXmlStreamReader xml(document);
+    xml.setEntityExpansionLimit(kEntityExpansionLimit);
+    QXmlStreamWriter writer(&out);
+    bool changed = false, root = true;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) {
+            writer.writeCurrentToken(xml);
+            continue;
+        }
+        writer.writeStartElement(xml.qualifiedName().toString());
+        for (const QXmlStreamNamespaceDeclaration &ns : xml.namespaceDeclarations())
+            writer.writeAttribute(ns.prefix().isEmpty() ? QString("xmlns")
+                                                        : "xmlns:" + ns.prefix().toString(),
+                                  ns.namespaceUri().toString());
+        const QXmlStreamAttributes attrs = xml.attributes();
+        SvgStyleSheet::Declarations declared;
+        if (!sheet.isEmpty()) {
+            const QStringList classes =
+                attrs.value("class").toString().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+            declared = sheet.matching(xml.name().toString(), attrs.value("id").toString(), classes);
+        }
+        auto sheetStyle = [&declared]() {
+            QStringList decls;
+            for (const auto &d : declared)
+                decls << d.first + ":" + d.second;
+            return decls.join(';');
+        };
+        bool styled = false;
+        for (const QXmlStreamAttribute &attr : attrs) {
+            double px = 0;
+            if (!root && attr.namespaceUri().isEmpty() && isPlacing(attr.name()) &&
+                inPixels(attr.value(), px)) {
+                writer.writeAttribute(attr.qualifiedName().toString(), QString::number(px, 'g', 12));
+                changed = true;
+            } else if (!declared.empty() && attr.qualifiedName() == QLatin1String("style")) {
+                writer.writeAttribute("style", sheetStyle() + ";" + attr.value().toString());
+                styled = true;
+            } else {
+                writer.writeAttribute(attr.qualifiedName().toString(), attr.value().toString());
+            }
+        }
+        // what the sheets give an element, as its own style, which the renderer reads
+        if (!declared.empty() && !styled)
+            writer.writeAttribute("style", sheetStyle());
+        changed = changed || !declared.empty();
+        root = false;
+    }
+    if (xml.hasError() || !changed)
+        return QByteArray();
+    return out;
 }

@@ -79,3 +79,8 @@ NSVGimage *nsvgParseFromFile(const char *filename, const char *units, float dpi,
 NSVGimage *nsvgParse(const QByteArray &document, const char *units, float dpi, QString *why = nullptr,
                      SvgOutlines outlines = SvgOutlines::Painted);
 void nsvgDelete(NSVGimage *image);
+
+// The document as the canvas's renderer needs it to show what is cut: lengths that place or size
+// an element and carry a unit written in px, and what the style sheets give each element written
+// into its own style. Empty when the document needs neither, or cannot be read.
+QByteArray nsvgForCanvas(const QByteArray &document);
