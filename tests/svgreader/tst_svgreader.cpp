@@ -170,6 +170,60 @@ private slots:
         QTest::newRow("neither fill nor stroke; a stroke alone is drawn")
             << QByteArray("<g fill='none'><path d='M0 0 L1 0'/><path style='stroke:#000' d='M2 0 L3 0'/></g>")
             << "2,0 3,0";
+        QTest::newRow("clip path: a line cut to the clip's rect")
+            << QByteArray("<clipPath id='c'><rect x='10' y='0' width='20' height='50'/></clipPath>"
+                          "<path clip-path='url(#c)' d='M0 10 L40 10'/>")
+            << "10,10 30,10";
+        QTest::newRow("clip path: wholly inside stays closed, wholly outside is gone")
+            << QByteArray("<clipPath id='c'><rect width='50' height='50'/></clipPath>"
+                          "<g clip-path='url(#c)'><rect x='10' y='10' width='5' height='5'/>"
+                          "<rect x='60' y='60' width='5' height='5'/></g>")
+            << "10,10 15,10 15,15 10,15 10,10 Z";
+        QTest::newRow("clip path: a closed outline cut open, its ends joined through its start")
+            << QByteArray("<clipPath id='c'><rect width='20' height='100'/></clipPath>"
+                          "<rect clip-path='url(#c)' x='10' y='10' width='20' height='10'/>")
+            << "20,20 10,20 10,10 20,10";
+        QTest::newRow("clip path in the element's user space, its transform included")
+            << QByteArray("<clipPath id='c'><rect width='10' height='10'/></clipPath>"
+                          "<path transform='translate(100 0)' clip-path='url(#c)' d='M-5 5 L20 5'/>")
+            << "100,5 110,5";
+        QTest::newRow("clip path through <use>, as drawing programs write it")
+            << QByteArray("<defs><rect id='r' width='10' height='10'/></defs><clipPath id='c'><use "
+                          "href='#r'/></clipPath><path clip-path='url(#c)' d='M-5 5 L20 5'/>")
+            << "0,5 10,5";
+        QTest::newRow("clip path of the bounding box")
+            << QByteArray("<clipPath id='c' clipPathUnits='objectBoundingBox'><rect width='0.5' height='1'/>"
+                          "</clipPath><path clip-path='url(#c)' d='M0 0 L40 0 L40 10'/>")
+            << "0,0 20,0";
+        QTest::newRow("clip path clipped itself: where both show")
+            << QByteArray("<clipPath id='a'><rect width='30' height='50'/></clipPath><clipPath id='b' "
+                          "clip-path='url(#a)'><rect x='10' width='50' height='50'/></clipPath>"
+                          "<path clip-path='url(#b)' d='M0 5 L60 5'/>")
+            << "10,5 30,5";
+        QTest::newRow("clip path that holds nothing hides everything")
+            << QByteArray("<clipPath id='c'/><path clip-path='url(#c)' d='M0 5 L60 5'/><line x2='3'/>")
+            << "0,0 3,0";
+        QTest::newRow("clip path named that is none clips nothing")
+            << QByteArray("<path clip-path='url(#nothing)' d='M0 5 L60 5'/>") << "0,5 60,5";
+        QTest::newRow("clip path keeps the curve itself")
+            << QByteArray("<clipPath id='c'><rect width='100' height='10'/></clipPath>"
+                          "<circle clip-path='url(#c)' cx='10' cy='10' r='10'/>")
+            << "0,10 2.929,2.929 10,0 17.071,2.929 20,10 20,10";
+        QTest::newRow("style sheet: class, element and id selectors, lists")
+            << QByteArray("<style>.hide, #gone {display:none} line {stroke:#000} .open{fill:none}</style>"
+                          "<line class='hide' x2='1'/><line id='gone' x2='2'/><g fill='none'><line x2='3'/>"
+                          "</g><path class='open' d='M0 0 L4 0'/><path class='other open' style='stroke:red' "
+                          "d='M0 0 L5 0'/>")
+            << "0,0 3,0 | 0,0 5,0";
+        QTest::newRow("style sheet: the more specific rule and the style attribute win")
+            << QByteArray("<style type='text/css'><![CDATA[ /* sheet */ path.a {visibility:hidden} .a "
+                          "{visibility:visible} .b {opacity:0} ]]></style><path class='a' d='M0 0 L1 0'/>"
+                          "<path class='b' style='opacity:1' d='M0 0 L2 0'/><path class='b' d='M0 0 L3 0'/>")
+            << "0,0 2,0";
+        QTest::newRow("style sheet: selectors it does not read are passed over")
+            << QByteArray("<style>g path {display:none} @media print {path {display:none}} path:hover "
+                          "{display:none}</style><g><path d='M0 0 L1 0'/></g>")
+            << "0,0 1,0";
         QTest::newRow("unknown elements are passed over")
             << QByteArray("<title>t</title><text x='1'>hello</text><foo><line x2='2'/></foo>") << "0,0 2,0";
     }

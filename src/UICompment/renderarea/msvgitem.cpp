@@ -58,7 +58,8 @@ void mSvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
         if (view.width() <= 0 && r.height() > 0)
             view.setWidth(view.height() * r.width() / r.height());
         painter->save();
-        painter->setClipRect(r);
+        // strokes along the region's edge show whole, as far as the bounding rect reaches
+        painter->setClipRect(boundingRect());
         if (m_region.clipped && !m_region.outlines.isEmpty()) {
             // the renderer cannot clip: what is cut is shown instead
             painter->translate(r.topLeft());
