@@ -908,11 +908,34 @@ bool inPixels(const QStringRef &value, double &px)
     return std::isfinite(px);
 }
 
+// Whether an attribute value after the root element may end in a unit ("...5mm'"); a quick
+// look, so that the documents that need nothing are not read again.
+bool mayCarryUnits(const QByteArray &document)
+{
+    const int root = document.indexOf("<svg");
+    const int from = root < 0 ? 0 : document.indexOf('>', root);
+    static const char *const units[] = {"mm", "cm", "in", "pt", "pc", "em", "ex"};
+    const char *d = document.constData();
+    for (int i = std::max(from, 3); i < document.size(); ++i) {
+        if (d[i] != '"' && d[i] != '\'')
+            continue;
+        const char before = d[i - 3];
+        if (!((before >= '0' && before <= '9') || before == '.'))
+            continue;
+        for (const char *unit : units)
+            if (d[i - 2] == unit[0] && d[i - 1] == unit[1])
+                return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QByteArray nsvgForCanvas(const QByteArray &document)
 {
     const bool sheets = document.contains("<style");
+    if (!sheets && !mayCarryUnits(document))
+        return QByteArray();
     SvgStyleSheet sheet;
     if (sheets) {
         QXmlStreamReader xml(document);
