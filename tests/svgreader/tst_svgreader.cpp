@@ -1,7 +1,9 @@
 #include "testsupport.h"
 
+#include "FileProcessor/svg2gcode/svg2gcode.h"
 #include "FileProcessor/svg2gcode/svggeometry.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgGenerator>
@@ -412,6 +414,51 @@ private slots:
                                       .arg(num(100 * k), num(50 * k), num(500 * k), num(600 * k),
                                            num(1000 * k), num(400 * k)));
         nsvgDelete(image);
+    }
+
+    // Drawings from public projects: a laser file made by Boxes.py (an excerpt of its hole
+    // pattern, in mm, with its label text), and an icon as Adobe Illustrator 19.2 exports it, its
+    // clip groups named by the classes of a style sheet.
+    void realDrawings()
+    {
+        NSVGimage *boxes = nsvgParseFromFile(
+            QFile::encodeName(sourcePath("tests/svgreader/data/boxes-holepattern.svg")).constData(), "mm",
+            0.1f);
+        QVERIFY(boxes);
+        QCOMPARE(int(boxes->shapes.size()), 4); // the frame and three holes
+        QCOMPARE(boxes->texts, 1);
+        nsvgDelete(boxes);
+        const svg2gcode::CutRegion region =
+            svg2gcode::cutRegion(sourcePath("tests/svgreader/data/boxes-holepattern.svg"));
+        // the straight frame is written to a tenth of a unit of the 100 across: 0.1 mm here
+        QVERIFY2(
+            std::fabs(region.millimetres.width() - 100) < 0.1 &&
+                std::fabs(region.millimetres.height() - (116.553 - 87.382)) < 0.1,
+            qPrintable(QString("%1 x %2").arg(region.millimetres.width()).arg(region.millimetres.height())));
+        QVERIFY(!region.clipped);
+
+        const QString icon = sourcePath("tests/svgreader/data/illustrator-clip-groups.svg");
+        NSVGimage *image = nsvgParseFromFile(QFile::encodeName(icon).constData(), "px", 96);
+        QVERIFY(image);
+        QCOMPARE(int(image->shapes.size()), 13);
+        // the lens's rings and the top tick kept left of x 21.3, the phone's parts right of it
+        auto within = [&](int shape, double x0, double y0, double x1, double y1) {
+            for (const NSVGpath &path : image->shapes.at(size_t(shape)).paths)
+                for (int i = 0; i < path.npts; ++i) {
+                    const double x = path.pts[size_t(i) * 2], y = path.pts[size_t(i) * 2 + 1];
+                    if (x < x0 - 1e-3 || x > x1 + 1e-3 || y < y0 - 1e-3 || y > y1 + 1e-3)
+                        return false;
+                }
+            return !image->shapes.at(size_t(shape)).paths.empty();
+        };
+        QVERIFY(within(0, 9, 7.2, 21.3, 31.6));
+        QVERIFY(within(4, 9, 7.2, 21.3, 31.6));
+        for (int shape = 8; shape <= 11; ++shape)
+            QVERIFY2(within(shape, 21.3, 6.4, 29.5, 32.5), qPrintable(QString::number(shape)));
+        QVERIFY(!image->shapes[0].paths[0].closed);
+        QVERIFY(image->clipped > 0);
+        nsvgDelete(image);
+        QVERIFY(svg2gcode::cutRegion(icon).clipped);
     }
 
     void fromFile()
