@@ -113,7 +113,7 @@ inline QByteArray mapDrawing(int paths)
 
 // A sheet of playing cards as a card game's artwork comes: 4706 x 2710 px, 67 cards with rounded
 // corners in rows, each holding its pips (suit shapes of cubic curves) and corner indices, some
-// 3,240 paths and 650 KB in all.
+// 3,280 paths and 560 KB in all.
 inline QByteArray cardSheet()
 {
     Lcg random{67};
