@@ -122,62 +122,23 @@ inline QByteArray cardSheet()
     // a heart, a spade-like leaf and a diamond, about 40 px, drawn about (x, y)
     auto pip = [&](double x, double y, int kind, double size) {
         const double k = size / 40;
+        // each template's numbers in order: the start point, then the steps in units of k
+        auto shape = [&](const char *pattern, double y0, std::initializer_list<double> steps) {
+            QString d = QString(pattern).arg(x, 0, 'f', 3).arg(y + y0 * k, 0, 'f', 3);
+            for (double step : steps)
+                d = d.arg(step * k, 0, 'f', 3);
+            return d;
+        };
         QString d;
         if (kind == 0)
-            d = QString("M%1 %2c-%3 -%4 -%5 -%6 -%7 -%8c-%9 %10 -%11 %12 %13 %14z")
-                    .arg(x, 0, 'f', 3)
-                    .arg(y + 14 * k, 0, 'f', 3)
-                    .arg(8 * k, 0, 'f', 3)
-                    .arg(10 * k, 0, 'f', 3)
-                    .arg(22 * k, 0, 'f', 3)
-                    .arg(18 * k, 0, 'f', 3)
-                    .arg(10 * k, 0, 'f', 3)
-                    .arg(28 * k, 0, 'f', 3)
-                    .arg(-12 * k, 0, 'f', 3)
-                    .arg(-10 * k, 0, 'f', 3)
-                    .arg(-20 * k, 0, 'f', 3)
-                    .arg(10 * k, 0, 'f', 3)
-                    .arg(10 * k, 0, 'f', 3)
-                    .arg(28 * k, 0, 'f', 3);
+            d = shape("M%1 %2c-%3 -%4 -%5 -%6 -%7 -%8c%9 -%10 %11 %12 %13 %14z", 14,
+                      {8, 10, 22, 18, 10, 28, 12, 10, 20, 10, 10, 28});
         else if (kind == 1)
-            d = QString("M%1 %2c%3 %4 %5 %6 %7 %8s-%9 %10 -%11 %12c-%13 0 -%14 -%15 -%16 -%17z")
-                    .arg(x, 0, 'f', 3)
-                    .arg(y - 18 * k, 0, 'f', 3)
-                    .arg(6 * k, 0, 'f', 3)
-                    .arg(10 * k, 0, 'f', 3)
-                    .arg(18 * k, 0, 'f', 3)
-                    .arg(16 * k, 0, 'f', 3)
-                    .arg(16 * k, 0, 'f', 3)
-                    .arg(28 * k, 0, 'f', 3)
-                    .arg(10 * k, 0, 'f', 3)
-                    .arg(8 * k, 0, 'f', 3)
-                    .arg(16 * k, 0, 'f', 3)
-                    .arg(2 * k, 0, 'f', 3)
-                    .arg(10 * k, 0, 'f', 3)
-                    .arg(16 * k, 0, 'f', 3)
-                    .arg(2 * k, 0, 'f', 3)
-                    .arg(16 * k, 0, 'f', 3)
-                    .arg(28 * k, 0, 'f', 3);
+            d = shape("M%1 %2c%3 %4 %5 %6 %7 %8s-%9 %10 -%11 %12c-%13 0 -%14 -%15 -%16 -%17z", -18,
+                      {6, 10, 18, 16, 16, 28, 10, 8, 16, 2, 10, 16, 2, 16, 28});
         else
-            d = QString("M%1 %2q%3 %4 %5 %6q-%7 %8 -%9 %10q-%11 -%12 -%13 -%14q%15 -%16 %17 -%18z")
-                    .arg(x, 0, 'f', 3)
-                    .arg(y - 18 * k, 0, 'f', 3)
-                    .arg(4 * k, 0, 'f', 3)
-                    .arg(10 * k, 0, 'f', 3)
-                    .arg(13 * k, 0, 'f', 3)
-                    .arg(18 * k, 0, 'f', 3)
-                    .arg(9 * k, 0, 'f', 3)
-                    .arg(8 * k, 0, 'f', 3)
-                    .arg(13 * k, 0, 'f', 3)
-                    .arg(18 * k, 0, 'f', 3)
-                    .arg(4 * k, 0, 'f', 3)
-                    .arg(10 * k, 0, 'f', 3)
-                    .arg(13 * k, 0, 'f', 3)
-                    .arg(18 * k, 0, 'f', 3)
-                    .arg(9 * k, 0, 'f', 3)
-                    .arg(8 * k, 0, 'f', 3)
-                    .arg(13 * k, 0, 'f', 3)
-                    .arg(18 * k, 0, 'f', 3);
+            d = shape("M%1 %2q%3 %4 %5 %6q-%7 %8 -%9 %10q-%11 -%12 -%13 -%14q%15 -%16 %17 -%18z", -18,
+                      {4, 10, 13, 18, 9, 8, 13, 18, 4, 10, 13, 18, 9, 8, 13, 18});
         svg += QString("<path class='pip suit%1' d='%2' fill='#c00' stroke='none'/>\n")
                    .arg(kind)
                    .arg(d)

@@ -234,6 +234,16 @@ private:
     GModel m_filter;
 };
 
+// The piece of a drawing on an item of its own size (as the canvas opens it) times scale.
+Piece cutAtItsSize(const QByteArray &svg, double scale = 1)
+{
+    Road road;
+    if (!writeFile("drawing.svg", svg))
+        return Piece();
+    const QSizeF own = svg2gcode::cutRegion(QString("drawing.svg")).millimetres * 10;
+    return road.svgItem(svg, QPointF(0, 0), QPointF(own.width() * scale, own.height() * scale));
+}
+
 } // namespace
 
 class TestCutRoad : public QObject
@@ -306,11 +316,7 @@ private slots:
         QFETCH(QSizeF, size);
         QFETCH(int, paths);
         TestDirs dirs;
-        Road road;
-        QVERIFY(writeFile("drawing.svg", svg));
-        // the canvas opens it at its own size
-        const QSizeF item = svg2gcode::cutRegion(QString("drawing.svg")).millimetres * 10;
-        const Piece piece = road.svgItem(svg, QPointF(0, 0), QPointF(item.width(), item.height()));
+        const Piece piece = cutAtItsSize(svg);
         QCOMPARE(piece.paths.size(), paths);
         QCOMPARE(piece.cutsWithLaserOff, 0);
         QRectF extent(piece.starts.value(0), QSizeF(0, 0));
@@ -369,11 +375,7 @@ private slots:
         QFETCH(double, resized);
         QFETCH(TrueCurve, curve);
         TestDirs dirs;
-        Road road;
-        QVERIFY(writeFile("drawing.svg", svg));
-        const QSizeF own = svg2gcode::cutRegion(QString("drawing.svg")).millimetres * 10;
-        const Piece piece =
-            road.svgItem(svg, QPointF(0, 0), QPointF(own.width() * resized, own.height() * resized));
+        const Piece piece = cutAtItsSize(svg, resized);
         QCOMPARE(piece.paths.size(), 1);
         QList<QPointF> cut{piece.starts.at(0) / resized};
         for (const QPointF &p : piece.paths.at(0))

@@ -103,6 +103,26 @@ double pixelsPer(const QByteArray &unit, double dpi)
     return 0;
 }
 
+// A number and the unit right after it (empty for none), nothing else.
+bool splitLength(const QByteArray &text, double &v, QByteArray &unit)
+{
+    Scanner s(text);
+    if (!s.number(v))
+        return false;
+    unit = s.word();
+    return s.atEnd();
+}
+
+// v in a unit other than a percentage, in px; false for a unit we do not know.
+bool toPixels(double v, const QByteArray &unit, double dpi, double &px)
+{
+    const double perUnit = pixelsPer(unit, dpi);
+    if (perUnit <= 0)
+        return false;
+    px = v * perUnit;
+    return std::isfinite(px);
+}
+
 // Opacity 0 (as a number or a percentage) hides an element and everything in it.
 bool isTransparent(const QString &opacity)
 {
@@ -262,12 +282,9 @@ bool Reader::lengthAt(double dpi, const QXmlStreamAttributes &attrs, const char 
         value = fallback;
         return true;
     }
-    Scanner s(attrs.value(QLatin1String(name)).toLatin1());
     double v;
-    if (!s.number(v))
-        return false;
-    const QByteArray unit = s.word();
-    if (!s.atEnd())
+    QByteArray unit;
+    if (!splitLength(attrs.value(QLatin1String(name)).toLatin1(), v, unit))
         return false;
     if (unit == "%") {
         const double *vp = context.viewport;
@@ -275,11 +292,7 @@ bool Reader::lengthAt(double dpi, const QXmlStreamAttributes &attrs, const char 
         value = v / 100 * ref;
         return true;
     }
-    const double perUnit = pixelsPer(unit, dpi);
-    if (perUnit <= 0)
-        return false;
-    value = v * perUnit;
-    return std::isfinite(value);
+    return toPixels(v, unit, dpi, value);
 }
 
 // The transform of a view box onto a viewport of width x height; identity without a usable box.
@@ -894,18 +907,11 @@ bool isPlacing(const QStringRef &name)
 // A length with an absolute unit, in px; false for a number without one, a percentage or none.
 bool inPixels(const QStringRef &value, double &px)
 {
-    Scanner s(value.toLatin1());
     double v;
-    if (!s.number(v))
+    QByteArray unit;
+    if (!splitLength(value.toLatin1(), v, unit) || unit.isEmpty() || unit == "px" || unit == "%")
         return false;
-    const QByteArray unit = s.word();
-    if (!s.atEnd() || unit.isEmpty() || unit == "px" || unit == "%")
-        return false;
-    const double perUnit = pixelsPer(unit, kSvgDpi);
-    if (perUnit <= 0)
-        return false;
-    px = v * perUnit;
-    return std::isfinite(px);
+    return toPixels(v, unit, kSvgDpi, px);
 }
 
 // Whether an attribute value after the root element may end in a unit ("...5mm'"); a quick
