@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -84,7 +83,7 @@ bool PieceFile::commit()
         if (ok)
             m_file->setAutoRemove(false);
         else
-            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            m_error = qt_error_string(errno);
     }
     if (!ok) {
         discard();
@@ -92,6 +91,15 @@ bool PieceFile::commit()
     }
     m_file.reset();
     return true;
+}
+
+bool PieceFile::noRoom() const
+{
+    // A file device keeps the system's words for the error, not its number.
+    for (const int error : {ENOSPC, EDQUOT, EFBIG})
+        if (m_error == qt_error_string(error))
+            return true;
+    return false;
 }
 
 void PieceFile::discard()

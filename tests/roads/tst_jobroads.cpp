@@ -275,8 +275,9 @@ private slots:
         QTest::addColumn<QString>("notice");
         QTest::newRow("broken picture") << "broken.jpg"
                                         << "文件无法打开！";
-        QTest::newRow("picture above the pixel cap") << "huge.png"
-                                                     << "图片太大，无法打开！";
+        QTest::newRow("picture above the pixel cap")
+            << "huge.png"
+            << "图片太大，无法打开！\n图片声明了 5000 × 4000 像素，超过了上限 16000000 像素。";
         QTest::newRow("DXF with nothing to draw") << "empty.dxf"
                                                   << "文件无法打开！";
         QTest::newRow("project that does not unpack") << "broken.vkp"
@@ -284,8 +285,9 @@ private slots:
         // A damaged picture is named: its decoder would have made up the rest.
         QTest::newRow("JPEG cut short") << "cut.jpg"
                                         << "图片已损坏，无法打开：\ncut.jpg";
-        QTest::newRow("BMP with a broken header") << "header.bmp"
-                                                  << "图片已损坏，无法打开：\nheader.bmp";
+        QTest::newRow("BMP with a broken header")
+            << "header.bmp"
+            << "图片已损坏，无法打开：\nheader.bmp\n图片声明了 26 × 4000 像素，但它只有 1000 字节的图像数据，容纳不下这么多像素。";
         QTest::newRow("PNG with a wrong checksum") << "sum.png"
                                                    << "图片已损坏，无法打开：\nsum.png";
     }
