@@ -138,7 +138,13 @@ void QWebServerControl::service(HttpRequest &request, HttpResponse &response)
 
     const QString path = AppDir::file(QString("upload_%1.%2").arg(++uploadSerial).arg(suffix));
     PieceFile out(path, PieceFile::Older::Kept);
-    if (encoded.isEmpty() || !out.open() || out.device()->write(encoded) != encoded.size() || !out.commit()) {
+    bool stored = !encoded.isEmpty() && out.open();
+    if (stored) {
+        // A write that fails is told by the commit.
+        out.device()->write(encoded);
+        stored = out.commit();
+    }
+    if (!stored) {
         qWarning("QWebServerControl: upload %s could not be stored as %s: %s",
                  printableName(postedName).constData(), qPrintable(path), qPrintable(out.errorString()));
         const QStorageInfo storage(AppDir::path());

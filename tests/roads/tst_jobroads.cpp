@@ -358,6 +358,29 @@ private slots:
         m_boxes.clear();
     }
 
+    // A full disk is told as such: an opening whose working image finds no room, and a phone
+    // upload refused with 507, on the main window.
+    void fullDiskTold()
+    {
+        QVERIFY(savePicture(m_dirs.workFile("roomless.png"), 40, 20));
+        QTest::mouseClick(m_main->findChild<QPushButton *>("btnDelet"), Qt::LeftButton);
+        {
+            FileSizeLimit full(256);
+            open(m_dirs.workFile("roomless.png"));
+        }
+        QCOMPARE(m_boxes.count(), 1);
+        QVERIFY(m_boxes.shown("提示", "磁盘空间不足，文件无法打开！"));
+        QVERIFY(m_main->viewForm()->scene()->picItems().isEmpty());
+        QVERIFY(!m_main->fileLoaded);
+        m_boxes.clear();
+
+        QVERIFY(QMetaObject::invokeMethod(m_manager, "slotServerNoRoom"));
+        QCOMPARE(m_boxes.count(), 1);
+        QVERIFY(m_boxes.shown("提示", "手机上传的图片无法保存：磁盘空间不足！"));
+        QVERIFY(m_boxes.boxes().first().hasParent);
+        m_boxes.clear();
+    }
+
     void saveThatCannotStageKeepsOldProject_data()
     {
         QTest::addColumn<QString>("failure");
