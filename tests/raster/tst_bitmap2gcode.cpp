@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTransform>
 
 #include <algorithm>
 #include <cstring>
@@ -588,6 +589,28 @@ private slots:
         generator.ExportGcode(QPointF(100, 50), QPointF(3, 2), "printpic_1.gcode");
         QCOMPARE(readFile("printpic_1.gcode"), example);
         QVERIFY(generator.refusal().isEmpty());
+    }
+
+    // A photo is engraved as its EXIF orientation turns it: line for line as its pixels turned
+    // upright by hand (the same coded pixels without the orientation, turned a quarter).
+    void photoEngravedUpright()
+    {
+        TestDirs dirs;
+        setLaser(0, 100, 5, 1, 1);
+        QVERIFY(writeFile("photo.jpg", orientedPhoto(6)));
+        const QImage stored = QImage::fromData(orientedPhoto(1));
+        QVERIFY(stored.transformed(QTransform().rotate(90)).save("upright.png"));
+        QVERIFY(stored.save("stored.png"));
+        Bitmap2Gcode generator(nullptr);
+        const auto engraved = [&generator](const QString &picture) {
+            generator.LoadImageW(picture);
+            generator.ExportGcode(QPointF(100, 50), QPointF(30, 40), "printpic_0.gcode");
+            return readFile("printpic_0.gcode");
+        };
+        const QByteArray photo = engraved("photo.jpg");
+        QVERIFY(!photo.isEmpty());
+        QCOMPARE(photo, engraved("upright.png"));
+        QVERIFY(photo != engraved("stored.png"));
     }
 
     void workBeyondTheCanvasIsRefused_data()
