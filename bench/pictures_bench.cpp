@@ -175,7 +175,10 @@ int main(int argc, char **argv)
     const struct {
         const char *name;
         bool (*road)(const QString &);
-    } roads[] = {{"check", check},   {"open", open}, {"upload", upload}, {"before_upload", beforeUpload},
+    } roads[] = {{"check", check},
+                 {"open", open},
+                 {"upload", upload},
+                 {"before_upload", beforeUpload},
                  {"before_open", beforeOpen}};
     for (const auto &road : roads)
         for (const TestSupport::HostilePicture &hostile : TestSupport::hostilePictures())

@@ -156,7 +156,9 @@ Header jpegHeader(const uchar *d, qint64 n)
 // The bytes of a PNG picture's filtered rows, every interlace pass with its own.
 qint64 pngRowBytes(qint64 width, qint64 height, int bits, bool interlaced)
 {
-    const auto rows = [bits](qint64 w, qint64 h) { return w > 0 && h > 0 ? h * (1 + (w * bits + 7) / 8) : 0; };
+    const auto rows = [bits](qint64 w, qint64 h) {
+        return w > 0 && h > 0 ? h * (1 + (w * bits + 7) / 8) : 0;
+    };
     if (!interlaced)
         return rows(width, height);
     static const int x0[7] = {0, 4, 0, 2, 0, 1, 0}, dx[7] = {8, 8, 4, 4, 2, 2, 1};
@@ -262,7 +264,8 @@ Header bmpHeader(const uchar *d, qint64 n)
         return h;
     const qint64 row = (width * bits + 31) / 32 * 4;
     if (bits <= 0 || row > data / height) {
-        h.damage = QStringLiteral("its %1 x %2 pixels reach beyond its %3 bytes").arg(width).arg(height).arg(n);
+        h.damage =
+            QStringLiteral("its %1 x %2 pixels reach beyond its %3 bytes").arg(width).arg(height).arg(n);
         h.data = data;
     }
     return h;
@@ -307,7 +310,8 @@ Header gifHeader(const uchar *d, qint64 n)
     Header h{"gif", {}, {}};
     if (n < 13)
         return h;
-    const int screenWidth = qFromLittleEndian<quint16>(d + 6), screenHeight = qFromLittleEndian<quint16>(d + 8);
+    const int screenWidth = qFromLittleEndian<quint16>(d + 6),
+              screenHeight = qFromLittleEndian<quint16>(d + 8);
     qint64 at = 13 + (d[10] & 0x80 ? 3 << ((d[10] & 7) + 1) : 0);
     while (at < n) {
         const uchar block = d[at++];
@@ -318,7 +322,8 @@ Header gifHeader(const uchar *d, qint64 n)
         if (block != 0x2c || at + 9 > n)
             break;
         const int left = qFromLittleEndian<quint16>(d + at), top = qFromLittleEndian<quint16>(d + at + 2);
-        const int width = qFromLittleEndian<quint16>(d + at + 4), height = qFromLittleEndian<quint16>(d + at + 6);
+        const int width = qFromLittleEndian<quint16>(d + at + 4),
+                  height = qFromLittleEndian<quint16>(d + at + 6);
         const uchar packed = d[at + 8];
         at += 9 + (packed & 0x80 ? 3 << ((packed & 7) + 1) : 0);
         if (at >= n)
@@ -326,7 +331,8 @@ Header gifHeader(const uchar *d, qint64 n)
         const int minimum = d[at];
         qint64 data = 0;
         gifBlocks(d, n, at + 1, &data);
-        h.size = QSize(screenWidth > 0 ? screenWidth : left + width, screenHeight > 0 ? screenHeight : top + height);
+        h.size = QSize(screenWidth > 0 ? screenWidth : left + width,
+                       screenHeight > 0 ? screenHeight : top + height);
         const qint64 holds = lzwPixels(data * 8, minimum);
         if (weighed(h.size.width(), h.size.height()) && pixelsOf(h.size) > holds) {
             h.damage = shortData(h.size, data, holds);
@@ -392,7 +398,8 @@ Examined judge(const Header &h, const QString &name, qint64 cap)
                     .arg(s.width())
                     .arg(s.height())
                     .arg(cap);
-        e.notice = tr("图片声明了 %1 × %2 像素，超过了上限 %3 像素。").arg(s.width()).arg(s.height()).arg(cap);
+        e.notice =
+            tr("图片声明了 %1 × %2 像素，超过了上限 %3 像素。").arg(s.width()).arg(s.height()).arg(cap);
         return e;
     }
     if (!h.damage.isEmpty()) {
@@ -437,7 +444,9 @@ public:
     const uchar *data() const
     {
         static const uchar none = 0;
-        return m_data ? m_data : m_copy.isEmpty() ? &none : reinterpret_cast<const uchar *>(m_copy.constData());
+        return m_data             ? m_data
+               : m_copy.isEmpty() ? &none
+                                  : reinterpret_cast<const uchar *>(m_copy.constData());
     }
     qint64 size() const { return m_size; }
 

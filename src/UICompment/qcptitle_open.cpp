@@ -134,8 +134,8 @@ void QCPTitle::showOpenFailure(OpenRoads::Failure failure, const QString &file, 
                        ? tr("图片已损坏，无法打开：\n%1").arg(QFileInfo(file).fileName())
                    : failure == OpenRoads::Failure::TooLarge  ? tr("图片太大，无法打开！")
                    : failure == OpenRoads::Failure::NoOutline ? tr("SVG图中没有可切割的线条！")
-                   : failure == OpenRoads::Failure::NoRoom    ? tr("磁盘空间不足，文件无法打开！")
-                                                              : tr("文件无法打开！");
+                   : failure == OpenRoads::Failure::NoRoom ? tr("磁盘空间不足，文件无法打开！")
+                                                           : tr("文件无法打开！");
     if (!why.isEmpty())
         text += "\n" + why;
     MessageBox::information(this, tr("提示"), text);

@@ -287,7 +287,8 @@ private slots:
                                         << "图片已损坏，无法打开：\ncut.jpg";
         QTest::newRow("BMP with a broken header")
             << "header.bmp"
-            << "图片已损坏，无法打开：\nheader.bmp\n图片声明了 26 × 4000 像素，但它只有 1000 字节的图像数据，容纳不下这么多像素。";
+            << "图片已损坏，无法打开：\nheader.bmp\n图片声明了 26 × 4000 像素，但它只有 1000 "
+               "字节的图像数据，容纳不下这么多像素。";
         QTest::newRow("PNG with a wrong checksum") << "sum.png"
                                                    << "图片已损坏，无法打开：\nsum.png";
     }

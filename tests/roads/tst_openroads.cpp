@@ -534,8 +534,8 @@ private slots:
 
         // A project keeps the photo's own bytes.
         const QString archive =
-            project(dirs, "photo", {{"pic0", item("pic0.jpg", 1, 30, 30, placed.width(), placed.height())}}, {},
-                    {{"pic0.jpg", photo}});
+            project(dirs, "photo", {{"pic0", item("pic0.jpg", 1, 30, 30, placed.width(), placed.height())}},
+                    {}, {{"pic0.jpg", photo}});
         OpenRoads::Opening reopened = OpenRoads::prepare(archive);
         QVERIFY2(reopened.ok(), qPrintable(reopened.why));
         QCOMPARE(reopened.prepared.size(), 1);

@@ -422,7 +422,8 @@ void TestUpload::hostileHeadersRefused_data()
     for (const TestSupport::HostilePicture &hostile : TestSupport::hostilePictures())
         QTest::newRow(qPrintable(hostile.name))
             << hostile.bytes
-            << QByteArray(hostile.overCap ? "HTTP/1.1 413 picture too large" : "HTTP/1.1 415 unsupported media type");
+            << QByteArray(hostile.overCap ? "HTTP/1.1 413 picture too large"
+                                          : "HTTP/1.1 415 unsupported media type");
 }
 
 void TestUpload::hostileHeadersRefused()

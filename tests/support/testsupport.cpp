@@ -413,26 +413,38 @@ bool showsUpright(const QImage &image, int orientation, QString *why)
     // Where a point of the stored picture (as fractions of its sides) is shown.
     const auto shown = [orientation](double x, double y) {
         switch (orientation) {
-        case 2: return QPointF(1 - x, y);
-        case 3: return QPointF(1 - x, 1 - y);
-        case 4: return QPointF(x, 1 - y);
-        case 5: return QPointF(y, x);
-        case 6: return QPointF(1 - y, x);
-        case 7: return QPointF(1 - y, 1 - x);
-        case 8: return QPointF(y, 1 - x);
-        default: return QPointF(x, y);
+        case 2:
+            return QPointF(1 - x, y);
+        case 3:
+            return QPointF(1 - x, 1 - y);
+        case 4:
+            return QPointF(x, 1 - y);
+        case 5:
+            return QPointF(y, x);
+        case 6:
+            return QPointF(1 - y, x);
+        case 7:
+            return QPointF(1 - y, 1 - x);
+        case 8:
+            return QPointF(y, 1 - x);
+        default:
+            return QPointF(x, y);
         }
     };
     const struct {
         QPointF at;
         QColor colour;
-    } marks[] = {{{0.1, 0.1}, Qt::red}, {{0.9, 0.1}, Qt::blue}, {{0.1, 0.9}, Qt::green}, {{0.9, 0.9}, Qt::white}};
+    } marks[] = {
+        {{0.1, 0.1}, Qt::red}, {{0.9, 0.1}, Qt::blue}, {{0.1, 0.9}, Qt::green}, {{0.9, 0.9}, Qt::white}};
     QStringList seen;
     bool upright = !image.isNull();
     for (const auto &mark : marks) {
         const QPointF f = shown(mark.at.x(), mark.at.y());
-        const QColor c = image.isNull() ? QColor() : image.pixelColor(int(f.x() * image.width()), int(f.y() * image.height()));
-        const bool near = qAbs(c.red() - mark.colour.red()) < 60 && qAbs(c.green() - mark.colour.green()) < 60 &&
+        const QColor c = image.isNull()
+                             ? QColor()
+                             : image.pixelColor(int(f.x() * image.width()), int(f.y() * image.height()));
+        const bool near = qAbs(c.red() - mark.colour.red()) < 60 &&
+                          qAbs(c.green() - mark.colour.green()) < 60 &&
                           qAbs(c.blue() - mark.colour.blue()) < 60;
         upright = upright && near;
         seen << QString("%1 at (%2, %3)").arg(c.name()).arg(f.x()).arg(f.y());
