@@ -521,6 +521,17 @@ struct Held {
     }
 };
 
+// A header that parses, within the cap, whatever its data.
+bool sizedWithinCap(const Examined &e, QSize *size, QString *why)
+{
+    if (size)
+        *size = e.size;
+    const bool ok = e.verdict == Verdict::Taken || e.verdict == Verdict::Damaged;
+    if (!ok && why)
+        *why = e.why;
+    return ok;
+}
+
 } // namespace
 
 Examined examine(const QString &path, qint64 cap)
@@ -539,24 +550,12 @@ Examined examineData(const QByteArray &data, const QString &name, qint64 cap)
 
 bool checkFile(const QString &path, QSize *size, QString *why)
 {
-    const Examined e = examine(path);
-    if (size)
-        *size = e.size;
-    const bool ok = e.verdict == Verdict::Taken || e.verdict == Verdict::Damaged;
-    if (!ok && why)
-        *why = e.why;
-    return ok;
+    return sizedWithinCap(examine(path), size, why);
 }
 
 bool checkData(const QByteArray &data, QSize *size, QString *why)
 {
-    const Examined e = examineData(data);
-    if (size)
-        *size = e.size;
-    const bool ok = e.verdict == Verdict::Taken || e.verdict == Verdict::Damaged;
-    if (!ok && why)
-        *why = e.why;
-    return ok;
+    return sizedWithinCap(examineData(data), size, why);
 }
 
 bool intact(const QString &path, QString *why)

@@ -280,24 +280,33 @@ QByteArray claimedGif(quint16 screenWidth, quint16 screenHeight, quint16 frameWi
     return b.append("\x00\x02\x02\x44\x01\x00\x3b", 7);
 }
 
-// A BMP of two palette colours whose run-length coded pixels end at once.
-static QByteArray claimedRunBmp(qint32 width, qint32 height)
+// A BMP's file and information headers, with room for a palette of that many colours after them.
+static QByteArray bmpHeaders(qint32 width, qint32 height, quint16 bits, quint32 compression, int colours,
+                             int pixelBytes)
 {
-    QByteArray b(62, '\0');
+    const int offset = 54 + 4 * colours;
+    QByteArray b(offset, '\0');
     auto put32 = [&b](int at, quint32 v) { qToLittleEndian<quint32>(v, b.data() + at); };
     auto put16 = [&b](int at, quint16 v) { qToLittleEndian<quint16>(v, b.data() + at); };
     b[0] = 'B';
     b[1] = 'M';
-    put32(2, 64);
-    put32(10, 62);
+    put32(2, quint32(offset + pixelBytes));
+    put32(10, quint32(offset));
     put32(14, 40);
     put32(18, quint32(width));
     put32(22, quint32(height));
     put16(26, 1);
-    put16(28, 8);
-    put32(30, 1); // RLE8
-    put32(46, 2); // colours used
-    put32(58, 0xffffff);
+    put16(28, bits);
+    put32(30, compression);
+    put32(46, quint32(colours));
+    return b;
+}
+
+// A BMP of two palette colours whose run-length coded (RLE8) pixels end at once.
+static QByteArray claimedRunBmp(qint32 width, qint32 height)
+{
+    QByteArray b = bmpHeaders(width, height, 8, 1, 2, 2);
+    b[58] = b[59] = b[60] = char(0xff); // the second colour white
     return b + QByteArray("\x00\x01", 2);
 }
 
@@ -308,19 +317,7 @@ QByteArray claimedPng(quint32 width, quint32 height)
 
 QByteArray claimedBmp(qint32 width, qint32 height)
 {
-    QByteArray b(54, '\0');
-    auto put32 = [&b](int at, quint32 v) { qToLittleEndian<quint32>(v, b.data() + at); };
-    auto put16 = [&b](int at, quint16 v) { qToLittleEndian<quint16>(v, b.data() + at); };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, 54 + 1000);
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, quint32(width));
-    put32(22, quint32(height));
-    put16(26, 1);
-    put16(28, 24);
-    return b + QByteArray(1000, '\0');
+    return bmpHeaders(width, height, 24, 0, 0, 1000) + QByteArray(1000, '\0');
 }
 
 QByteArray pictureBytes(const char *format, const QSize &size, bool progressive)
