@@ -491,7 +491,8 @@ QImage decodeFrom(QIODevice *device, const Examined &examined, const QSize &with
     reader.setAutoTransform(true);
     if (within.isValid() && !within.isEmpty() &&
         (examined.shown.width() > within.width() || examined.shown.height() > within.height()))
-        reader.setScaledSize(examined.shown == examined.size ? within : within.transposed());
+        reader.setScaledSize(
+            reader.transformation() & QImageIOHandler::TransformationRotate90 ? within.transposed() : within);
     QImage image = reader.read();
     if (image.isNull() && why)
         *why = QString("%1 could not be decoded: %2").arg(name, reader.errorString());
