@@ -1321,6 +1321,14 @@ Password has been updated！</translation>
         <translation>The picture is too large to open!</translation>
     </message>
     <message>
+        <source>磁盘空间不足，文件无法打开！</source>
+        <translation>There is no room left on the disk: the file cannot be opened!</translation>
+    </message>
+    <message>
+        <source>手机上传的图片无法保存：磁盘空间不足！</source>
+        <translation>The picture uploaded from the phone cannot be stored: there is no room left on the disk!</translation>
+    </message>
+    <message>
         <source>工程保存失败！</source>
         <translation>The project could not be saved!</translation>
     </message>
@@ -1545,6 +1553,17 @@ Password has been updated！</translation>
     <message>
         <source>停止时已完成%1%（已处理%2行）。</source>
         <translation>It had come to %1% (%2 lines).</translation>
+    </message>
+</context>
+<context>
+    <name>PictureLimits</name>
+    <message>
+        <source>图片声明了 %1 × %2 像素，超过了上限 %3 像素。</source>
+        <translation>The picture declares %1 × %2 pixels, more than the %3 pixels a picture may have.</translation>
+    </message>
+    <message>
+        <source>图片声明了 %1 × %2 像素，但它只有 %3 字节的图像数据，容纳不下这么多像素。</source>
+        <translation>The picture declares %1 × %2 pixels, but its %3 bytes of pixel data cannot hold so many.</translation>
     </message>
 </context>
 </TS>

@@ -1311,6 +1311,14 @@
         <translation>图片太大，无法打开！</translation>
     </message>
     <message>
+        <source>磁盘空间不足，文件无法打开！</source>
+        <translation>磁盘空间不足，文件无法打开！</translation>
+    </message>
+    <message>
+        <source>手机上传的图片无法保存：磁盘空间不足！</source>
+        <translation>手机上传的图片无法保存：磁盘空间不足！</translation>
+    </message>
+    <message>
         <source>工程保存失败！</source>
         <translation>工程保存失败！</translation>
     </message>
@@ -1485,6 +1493,17 @@
     <message>
         <source>手机上传服务无法在端口 %1 上启动（%2）：手机无法通过二维码上传图片。</source>
         <translation>手机上传服务无法在端口 %1 上启动（%2）：手机无法通过二维码上传图片。</translation>
+    </message>
+</context>
+<context>
+    <name>PictureLimits</name>
+    <message>
+        <source>图片声明了 %1 × %2 像素，超过了上限 %3 像素。</source>
+        <translation>图片声明了 %1 × %2 像素，超过了上限 %3 像素。</translation>
+    </message>
+    <message>
+        <source>图片声明了 %1 × %2 像素，但它只有 %3 字节的图像数据，容纳不下这么多像素。</source>
+        <translation>图片声明了 %1 × %2 像素，但它只有 %3 字节的图像数据，容纳不下这么多像素。</translation>
     </message>
 </context>
 </TS>

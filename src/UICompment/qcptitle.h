@@ -60,6 +60,8 @@ public:
     // A phone upload that arrives while busy, or while an opened file is still being read, is
     // kept and added when the job or the opening is over; true when it was kept.
     bool holdUpload(const QString &path);
+    // A phone upload was refused for want of room on the disk: the user is told here.
+    void tellUploadNoRoom();
 
     // Empties a folder without following links (the project's staging and unpacking folders).
     bool removeDirWithContent(const QString &folder);

@@ -350,3 +350,8 @@ void UIManager::slotServerLoad(QString cmd)
         return;
     m_mainWindow->slotAddFont(cmd);
 }
+
+void UIManager::slotServerNoRoom()
+{
+    m_mainWindow->tellUploadNoRoom();
+}

@@ -9,6 +9,7 @@
 #include "Common/appdir.h"
 #include "Common/handedfiles.h"
 #include "Common/messagebox.h"
+#include "Common/picturelimits.h"
 #include "Common/sceneunits.h"
 #include "Common/settings.h"
 #include "Common/translation.h"
@@ -207,7 +208,7 @@ void BD_ViewForm::rotate(int angle)
             qDebug() << "fScope: " << scope;
 
         const QString copy = AppDir::file(QString(WorkFiles::kRotated).arg(angle));
-        const QImage image(file);
+        const QImage image = PictureLimits::load(file);
         QTransform turn;
         turn.rotate(angle);
         if (image.isNull() || !image.transformed(turn, Qt::FastTransformation).save(copy)) {
