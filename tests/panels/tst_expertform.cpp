@@ -85,7 +85,8 @@ private slots:
         for (const auto &f : kFormTexts)
             QCOMPARE(field(&form, f.first), f.second);
         QCOMPARE(child<QComboBox>(&form, "comboMaterial")->currentIndex(), 0);
-        QCOMPARE(child<QComboBox>(&form, "comboBoxPicType")->currentIndex(), 0);
+        // the fresh installation's grey levels
+        QCOMPARE(child<QComboBox>(&form, "comboBoxPicType")->currentIndex(), 1);
         QVERIFY(!child(&form, "frameControl")->isHidden());
         QVERIFY(child(&form, "frameCarving")->isHidden());
         QCOMPARE(child<QPushButton>(&form, "btnSlicer")->styleSheet(), kChosen);
@@ -373,9 +374,9 @@ private slots:
         form.show();
         auto *list = child<QComboBox>(&form, "comboMaterial");
         choose(list, 1);
-        // a material never stored empties the cut fields
-        for (const char *name : {"lineEditRepeat", "lineEditPower", "lineEditPixSpeed", "lineEditSpaceSpeed"})
-            QCOMPARE(field(&form, name), QString());
+        // a material never stored shows the defaults
+        for (const auto &f : kFormTexts.mid(0, 4))
+            QCOMPARE(field(&form, f.first), f.second);
         QCOMPARE(config("material"), QString("Leather"));
         QCOMPARE(config("m_value"), QString("1"));
         QCOMPARE(form.getMaterialType(), QString("皮革"));
@@ -643,9 +644,9 @@ private slots:
         QCOMPARE(field(&form, "lineEditCarvPiwer"), QString("70"));
         QCOMPARE(field(&form, "lineEditRepeat"), QString("3"));
         QCOMPARE(field(&form, "lineEditPower"), QString("60"));
-        // a missing key empties its field
-        QCOMPARE(field(&form, "lineEditCarvTime"), QString());
-        QCOMPARE(field(&form, "lineEditSpaceSpeed"), QString());
+        // a missing key shows its default
+        QCOMPARE(field(&form, "lineEditCarvTime"), QString("6"));
+        QCOMPARE(field(&form, "lineEditSpaceSpeed"), QString("2000"));
         // nothing stored, page, kind and Start look unchanged
         QCOMPARE(readFile(dirs.appFile("Config.ini")), configBefore);
         QCOMPARE(readFile(dirs.appFile("material.ini")), materialsBefore);

@@ -176,7 +176,8 @@ void TestMainWindow::noStoredLanguage()
     QCOMPARE(menuTitles(main),
              QStringList({"语言", "界面选择", "Gcode模式", "固件更新", "刻度尺单位", "软件下载"}));
     QCOMPARE(child<QPushButton>(main, "btnQrcode")->text(), QString("二维码"));
-    QCOMPARE(main->windowTitle(), QString("PellionV"));
+    // without a stored version the running build's
+    QCOMPARE(main->windowTitle(), QString("PellionV" PELLION_VERSION));
     // The login page comes first; without a stored mode no side panel shows.
     QVERIFY(main->isHidden());
     QVERIFY(!child<QWidget>(main, "easy")->isVisibleTo(main));
