@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace SettingsRepair {
 
@@ -58,10 +57,15 @@ QString damage(const QString &path)
     // Every line of a settings file ends in a line break: a file without one at its end was cut.
     if (!bytes.endsWith('\n'))
         return tr("文件不完整");
-    QSettings settings(path, QSettings::IniFormat);
-    settings.allKeys();
-    if (settings.status() != QSettings::NoError)
-        return tr("格式错误");
+    // The lines QSettings refuses: a group without its "]", a line that is neither a comment nor
+    // a key with its "=". (Its own status is kept for a file it read before, so it is not asked.)
+    for (QByteArray line : bytes.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[') ? !line.contains(']') : !line.contains('='))
+            return tr("格式错误");
+    }
     return QString();
 }
 

@@ -69,7 +69,7 @@ private slots:
     // The first start puts the settings of a fresh installation beside the executable.
     void firstStartPlacesSettings()
     {
-        QVERIFY(!PellionRun::waitForWindow("^登陆").isEmpty());
+        QVERIFY(!PellionRun::waitForWindow("^登录$").isEmpty());
         QCOMPARE(value("Pellion.ini", "mode/mode"), QString("normal"));
         QCOMPARE(value("Config.ini", "laser/material"), QString("Wood"));
         QCOMPARE(value("Config.ini", "laser/kPrint"), QString("Cut"));
@@ -92,7 +92,7 @@ private slots:
         pellion.setValue("mode/showserial", true);
         pellion.sync();
         QVERIFY(m_run.start(PELLION_EXECUTABLE));
-        QVERIFY(!PellionRun::waitForWindow("^登陆").isEmpty());
+        QVERIFY(!PellionRun::waitForWindow("^登录$").isEmpty());
         QCOMPARE(value("Pellion.ini", "mode/showserial"), QString("true"));
         QCOMPARE(value("Pellion.ini", "mode/mode"), QString("normal"));
     }
@@ -101,16 +101,16 @@ private slots:
     // with the first simple page at its side.
     void connectAndEnter()
     {
-        const QString login = PellionRun::waitForWindow("^登陆");
+        const QString login = PellionRun::waitForWindow("^登录$");
         QVERIFY(!login.isEmpty());
         PellionRun::key(login, "Return");
-        const QString port = PellionRun::waitForWindow("^Port$");
+        const QString port = PellionRun::waitForWindow("^端口$");
         QVERIFY(!port.isEmpty());
         const QString notice = PellionRun::connectLastPort(port, kNotices);
         QVERIFY(!notice.isEmpty());
         PellionRun::key(notice, "Return");
         QVERIFY(PellionRun::waitForNoWindow(kNotices));
-        const QString guide = PellionRun::waitForWindow("^Form$");
+        const QString guide = PellionRun::waitForWindow("^引导页$");
         QVERIFY(!guide.isEmpty());
         m_window = PellionRun::enterFromGuide(guide);
         QVERIFY(!m_window.isEmpty());
