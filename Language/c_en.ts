@@ -1484,6 +1484,14 @@ Password has been updated！</translation>
         <source>Maximize</source>
         <translation>Maximize</translation>
     </message>
+    <message>
+        <source>Minimize</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
 </context>
 <context>
     <name>QrencodeForm</name>

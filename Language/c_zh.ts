@@ -1463,6 +1463,14 @@
         <source>Maximize</source>
         <translation>最大化</translation>
     </message>
+    <message>
+        <source>Minimize</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
 </context>
 <context>
     <name>QrencodeForm</name>

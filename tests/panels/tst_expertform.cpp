@@ -366,6 +366,40 @@ private slots:
         QCOMPARE(power->text(), QString("100"));
     }
 
+    // An installation from an older build: its "Config.ini" and "material.ini" lack keys added
+    // later. The panel shows their defaults, and a language switch and a Start store those, never
+    // empty texts.
+    void olderInstallationShowsTheDefaults()
+    {
+        TestDirs dirs;
+        QVERIFY(writeFile(dirs.appFile("Config.ini"),
+                          "[laser]\nkPrint=Carve\nmaterial=Wood\nm_value=0\ncarv_type=0\np_move_speed=900\n"));
+        QVERIFY(writeFile(dirs.appFile("material.ini"), "[Wood]\ntimes=2\nlaserSpeed=300\n"));
+        BC_ExpertForm form;
+        form.show();
+        QCOMPARE(field(&form, "lineEditCarvSpeed"), QString("900"));
+        QCOMPARE(field(&form, "lineEditCarvPiwer"), QString("95"));
+        QCOMPARE(field(&form, "lineEditCarvTime"), QString("6"));
+        QCOMPARE(field(&form, "lineEditCarvPixcel"), QString("1"));
+        QCOMPARE(field(&form, "lineEditRepeat"), QString("2"));
+        QCOMPARE(field(&form, "lineEditPixSpeed"), QString("300"));
+        QCOMPARE(field(&form, "lineEditPower"), QString("100"));
+        QCOMPARE(field(&form, "lineEditSpaceSpeed"), QString("2000"));
+        for (const QString lang : {"en", "zh"}) {
+            Language language(lang);
+            form.languageUpdate();
+            QCOMPARE(field(&form, "lineEditCarvTime"), QString("6"));
+            QCOMPARE(field(&form, "lineEditSpaceSpeed"), QString("2000"));
+        }
+        click(&form, "btnStart");
+        QCOMPARE(config("p_power"), QString("95"));
+        QCOMPARE(config("p_power_time"), QString("6"));
+        QCOMPARE(config("p_move_speed"), QString("900"));
+        QCOMPARE(material("Wood", "laserPowerHigh"), QString("100"));
+        QCOMPARE(material("Wood", "laserTravelSpeed"), QString("2000"));
+        QCOMPARE(material("Wood", "times"), QString("2"));
+    }
+
     void choosingAMaterial()
     {
         TestDirs dirs;
