@@ -158,5 +158,4 @@ constexpr Setting<Kind::Text> kPageZh{kConfig, Group::kUpdate, Key::kPageZh, nul
 constexpr Setting<Kind::Text> kPageEn{kConfig, Group::kUpdate, Key::kPageEn, nullptr};
 } // namespace Declared
 
-
 } // namespace Settings

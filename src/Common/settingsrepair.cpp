@@ -98,8 +98,7 @@ QString notice(const QList<Kept> &kept)
     for (const Kept &one : kept) {
         const QString file = QDir::toNativeSeparators(AppDir::file(one.file));
         lines << (one.keptAs.isEmpty()
-                      ? tr("设置文件 %1 无法读取（%2），也无法改名保存：现使用默认设置。")
-                            .arg(file, one.why)
+                      ? tr("设置文件 %1 无法读取（%2），也无法改名保存：现使用默认设置。").arg(file, one.why)
                       : tr("设置文件 %1 无法读取（%2），已改名保存为 %3：现使用默认设置。")
                             .arg(file, one.why, QDir::toNativeSeparators(one.keptAs)));
         password = password || one.file == QLatin1String(Settings::kConfig);

@@ -64,7 +64,8 @@ void placeSettings()
     SettingsRepair::noteLoss();
     // Told once the windows are up, in the language they show.
     QTimer::singleShot(0, QCoreApplication::instance(), [kept] {
-        FailureReport::tell(FailureReport::Weight::Notice, QCoreApplication::translate("SettingsRepair", "注意"),
+        FailureReport::tell(FailureReport::Weight::Notice,
+                            QCoreApplication::translate("SettingsRepair", "注意"),
                             SettingsRepair::notice(kept));
     });
 }

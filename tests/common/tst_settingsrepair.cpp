@@ -41,18 +41,19 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QByteArray>("bytes"); // null: a folder in the file's place
         QTest::addColumn<QString>("why");
-        QTest::newRow("Config.ini cut short") << "Config.ini" << kConfig.left(kConfig.size() - 7) << "文件不完整";
+        QTest::newRow("Config.ini cut short")
+            << "Config.ini" << kConfig.left(kConfig.size() - 7) << "文件不完整";
         QTest::newRow("Config.ini binary") << "Config.ini" << binary() << "含有二进制数据";
         QTest::newRow("Config.ini a folder") << "Config.ini" << QByteArray() << "它不是文件";
         QTest::newRow("Config.ini empty") << "Config.ini" << QByteArray("") << "文件是空的";
-        QTest::newRow("Config.ini unparsable") << "Config.ini" << QByteArray("[laser\nkPrint=Cut\n")
-                                               << "格式错误";
-        QTest::newRow("material.ini cut short") << "material.ini" << QByteArray("[Wood]\ntimes=3\nlaserSpe")
-                                                << "文件不完整";
+        QTest::newRow("Config.ini unparsable")
+            << "Config.ini" << QByteArray("[laser\nkPrint=Cut\n") << "格式错误";
+        QTest::newRow("material.ini cut short")
+            << "material.ini" << QByteArray("[Wood]\ntimes=3\nlaserSpe") << "文件不完整";
         QTest::newRow("material.ini binary") << "material.ini" << binary() << "含有二进制数据";
         QTest::newRow("material.ini a folder") << "material.ini" << QByteArray() << "它不是文件";
-        QTest::newRow("Pellion.ini cut short") << "Pellion.ini" << QByteArray("[mode]\nlanguage=en\nmo")
-                                               << "文件不完整";
+        QTest::newRow("Pellion.ini cut short")
+            << "Pellion.ini" << QByteArray("[mode]\nlanguage=en\nmo") << "文件不完整";
         QTest::newRow("Pellion.ini binary") << "Pellion.ini" << binary() << "含有二进制数据";
         QTest::newRow("Pellion.ini a folder") << "Pellion.ini" << QByteArray() << "它不是文件";
     }
@@ -133,8 +134,9 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("damaged settings file kept aside"));
         QCOMPARE(SettingsRepair::keepDamagedAside().size(), 1);
         SettingsRepair::noteLoss();
-        QCOMPARE(QSettings(dirs.appFile("Config.ini"), QSettings::IniFormat).value("laser/pass_lost").toString(),
-                 QString("true"));
+        QCOMPARE(
+            QSettings(dirs.appFile("Config.ini"), QSettings::IniFormat).value("laser/pass_lost").toString(),
+            QString("true"));
         QVERIFY(SettingsRepair::passwordLost());
         QVERIFY(Settings::setValue("Config.ini", "laser", "pass", "UmVzY3Vl"));
         QVERIFY(!SettingsRepair::passwordLost());
@@ -142,8 +144,9 @@ private slots:
         QVERIFY(SettingsRepair::passwordLost());
         SettingsRepair::passwordSet();
         QVERIFY(!SettingsRepair::passwordLost());
-        QCOMPARE(QSettings(dirs.appFile("Config.ini"), QSettings::IniFormat).value("laser/pass_lost").toString(),
-                 QString("false"));
+        QCOMPARE(
+            QSettings(dirs.appFile("Config.ini"), QSettings::IniFormat).value("laser/pass_lost").toString(),
+            QString("false"));
     }
 
     // A file that became unreadable while the application runs: its write lands and is no

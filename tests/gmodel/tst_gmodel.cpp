@@ -358,8 +358,9 @@ private slots:
         // missing settings read as their defaults
         QFile::remove(dirs.appFile("material.ini"));
         QCOMPARE(place(model, drawing("G1 X0.1 Y0.0 Z1.0 \n")),
-                 QByteArray("G0 F2000 \nG1 F400\nM4 P240\nG1 X0.1 Y0 \nG1 F400\nM4 P240\nG1 X100 Y100 \nG0 X0 Y0 \n"
-                            " M4 P0\n"));
+                 QByteArray(
+                     "G0 F2000 \nG1 F400\nM4 P240\nG1 X0.1 Y0 \nG1 F400\nM4 P240\nG1 X100 Y100 \nG0 X0 Y0 \n"
+                     " M4 P0\n"));
     }
 
     void loadsACentredModel()

@@ -372,8 +372,9 @@ private slots:
     void olderInstallationShowsTheDefaults()
     {
         TestDirs dirs;
-        QVERIFY(writeFile(dirs.appFile("Config.ini"),
-                          "[laser]\nkPrint=Carve\nmaterial=Wood\nm_value=0\ncarv_type=0\np_move_speed=900\n"));
+        QVERIFY(
+            writeFile(dirs.appFile("Config.ini"),
+                      "[laser]\nkPrint=Carve\nmaterial=Wood\nm_value=0\ncarv_type=0\np_move_speed=900\n"));
         QVERIFY(writeFile(dirs.appFile("material.ini"), "[Wood]\ntimes=2\nlaserSpeed=300\n"));
         BC_ExpertForm form;
         form.show();

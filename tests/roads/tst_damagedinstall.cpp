@@ -43,7 +43,9 @@ private slots:
         // The fresh installation's values in place of the damaged ones.
         QCOMPARE(config("laser/p_power"), QString("95"));
         QCOMPARE(config("laser/pass_lost"), QString("true"));
-        QCOMPARE(QSettings(m_run.appFile("material.ini"), QSettings::IniFormat).value("Wood/laserSpeed").toString(),
+        QCOMPARE(QSettings(m_run.appFile("material.ini"), QSettings::IniFormat)
+                     .value("Wood/laserSpeed")
+                     .toString(),
                  QString("400"));
         PellionRun::key(notice, "Return");
         QVERIFY(PellionRun::waitForNoWindow("^注意$"));

@@ -149,8 +149,9 @@ void TestJobOwner::refusedStartIsToldByItsWindow()
     QCOMPARE(m_boxes.count(), 1);
     // Without a stored language: the Chinese interface.
     QCOMPARE(m_boxes.boxes().at(0).title, QString("提示"));
-    QCOMPARE(m_boxes.boxes().at(0).text,
-             QString("任务未开始：%1 的第 2 行超过 %2 字节，雕刻机无法接收。").arg(path).arg(JobFile::kMaxLineBytes));
+    QCOMPARE(m_boxes.boxes().at(0).text, QString("任务未开始：%1 的第 2 行超过 %2 字节，雕刻机无法接收。")
+                                             .arg(path)
+                                             .arg(JobFile::kMaxLineBytes));
     QVERIFY(m_boxes.boxes().at(0).hasParent);
     QCOMPARE(m_frontEnd->state(), S::Idle);
     SimulatorClient::settle(50);

@@ -290,9 +290,9 @@ void TestWindows::lastLanguageWins()
             }
         }
         wrong.removeDuplicates();
-        QVERIFY2(wrong.isEmpty(), qPrintable((language.isEmpty() ? QString("no language") : language) +
-                                             " after " + QString::number(i) + " switches:\n" +
-                                             wrong.join('\n')));
+        QVERIFY2(wrong.isEmpty(),
+                 qPrintable((language.isEmpty() ? QString("no language") : language) + " after " +
+                            QString::number(i) + " switches:\n" + wrong.join('\n')));
     }
 }
 
