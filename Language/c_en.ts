@@ -929,6 +929,14 @@
         <source>nothing came from the server for %1 seconds</source>
         <translation>nothing came from the server for %1 seconds</translation>
     </message>
+    <message>
+        <source>the feed&apos;s compressed data is damaged</source>
+        <translation>the feed&apos;s compressed data is damaged</translation>
+    </message>
+    <message>
+        <source>the server took longer than %1 seconds</source>
+        <translation>the server took longer than %1 seconds</translation>
+    </message>
 </context>
 <context>
     <name>GSendModel</name>

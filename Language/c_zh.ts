@@ -921,6 +921,14 @@
         <source>nothing came from the server for %1 seconds</source>
         <translation>服务器 %1 秒内没有发来任何数据</translation>
     </message>
+    <message>
+        <source>the feed&apos;s compressed data is damaged</source>
+        <translation>更新信息的压缩数据已损坏</translation>
+    </message>
+    <message>
+        <source>the server took longer than %1 seconds</source>
+        <translation>服务器超过 %1 秒仍未发完更新信息</translation>
+    </message>
 </context>
 <context>
     <name>GSendModel</name>

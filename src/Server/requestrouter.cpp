@@ -18,8 +18,13 @@ bool RequestRouter::admit(HttpRequest &request, HttpResponse &response)
 {
     if (request.getPath() == "/dd")
         return m_upload->admit(request, response);
-    request.dropBody();
-    return true;
+    // Only the upload takes a body; any other is refused before a byte of it is read.
+    if (request.expectedBodySize() == 0)
+        return true;
+    qDebug("RequestMapper: body refused on path=%s", HttpLog::printable(request.getPath()).constData());
+    response.setStatus(413, "entity too large");
+    response.write("413 Entity too large\r\n", true);
+    return false;
 }
 
 void RequestRouter::service(HttpRequest &request, HttpResponse &response)

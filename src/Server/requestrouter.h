@@ -18,7 +18,8 @@ class RequestRouter : public HttpRequestHandler
 public:
     explicit RequestRouter(QObject *parent = nullptr);
 
-    // "/dd" is judged by the upload handler; any other route reads no body.
+    // "/dd" is judged by the upload handler; a request with a body to any other route gets 413
+    // and the connection closes.
     bool admit(HttpRequest &request, HttpResponse &response) override;
     void service(HttpRequest &request, HttpResponse &response) override;
 
