@@ -1167,6 +1167,22 @@ Password has been updated！</translation>
 <context>
     <name>QCPTitle</name>
     <message>
+        <source>DXF图中没有可绘制的线条！</source>
+        <translation>The DXF drawing holds nothing that can be drawn!</translation>
+    </message>
+    <message>
+        <source>%1 个 %2</source>
+        <translation>%1 × %2</translation>
+    </message>
+    <message>
+        <source>DXF图中以下对象不会被绘制，画布上不显示，也不会被加工：%1</source>
+        <translation>These entities of the DXF drawing are not drawn, so they are neither shown on the canvas nor cut or engraved: %1</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
         <source>图形大于工作区（%1 × %2 mm），已按比例缩小以适应工作区。</source>
         <translation>The drawing is larger than the work area (%1 × %2 mm): it was scaled down to fit it, its proportions kept.</translation>
     </message>

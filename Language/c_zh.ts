@@ -1157,6 +1157,22 @@
 <context>
     <name>QCPTitle</name>
     <message>
+        <source>DXF图中没有可绘制的线条！</source>
+        <translation>DXF图中没有可绘制的线条！</translation>
+    </message>
+    <message>
+        <source>%1 个 %2</source>
+        <translation>%1 个 %2</translation>
+    </message>
+    <message>
+        <source>DXF图中以下对象不会被绘制，画布上不显示，也不会被加工：%1</source>
+        <translation>DXF图中以下对象不会被绘制，画布上不显示，也不会被加工：%1</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>，</translation>
+    </message>
+    <message>
         <source>图形大于工作区（%1 × %2 mm），已按比例缩小以适应工作区。</source>
         <translation>图形大于工作区（%1 × %2 mm），已按比例缩小以适应工作区。</translation>
     </message>

@@ -179,12 +179,20 @@ Opening openDxf(const QString &path)
     QFile::remove(drawn);
     Dxf2Bmg rasteriser;
     rasteriser.setFile(path.toUtf8().toStdString());
-    if (!rasteriser.refusal().isEmpty())
-        return failed(Road::Dxf, Failure::Unreadable, rasteriser.refusal());
-    Opening opening = openPicture(Road::Dxf, drawn);
-    if (!opening.ok())
-        opening.why = path + " could not be drawn: " + opening.why;
-    opening.scaledFrom = rasteriser.scaledFrom();
+    QList<QPair<QString, int>> notDrawn;
+    for (const auto &kind : rasteriser.notDrawn())
+        notDrawn << qMakePair(QString::fromStdString(kind.first), kind.second);
+    Opening opening;
+    if (!rasteriser.refusal().isEmpty()) {
+        const bool empty = rasteriser.refusalKind() == Dxf2Bmg::Refusal::NothingToDraw;
+        opening = failed(Road::Dxf, empty ? Failure::NoOutline : Failure::Unreadable, rasteriser.refusal());
+    } else {
+        opening = openPicture(Road::Dxf, drawn);
+        if (!opening.ok())
+            opening.why = path + " could not be drawn: " + opening.why;
+        opening.scaledFrom = rasteriser.scaledFrom();
+    }
+    opening.notDrawn = notDrawn;
     return opening;
 }
 

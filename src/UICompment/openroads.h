@@ -60,7 +60,8 @@ struct Opening {
     QSizeF scaledFrom;           // a drawing's own size in mm, when it was scaled down to fit
     int texts = 0;               // what a drawing shows that is not cut: texts and pictures
     int pictures = 0;
-    QStringList unread; // the project's items that could not be read, by their names
+    QList<QPair<QString, int>> notDrawn; // a DXF drawing's entities that are not drawn, by kind
+    QStringList unread;                  // the project's items that could not be read, by their names
     // What the canvas will show of each item, read here, under the names the canvas gets
     QList<QPair<QString, PreparedItem>> prepared;
 

@@ -195,7 +195,7 @@ private:
                          const QString &why = QString());
     void showUnreadItems(const QStringList &names);
     // What an opened drawing's user must know: it was scaled down to fit, it holds texts or
-    // pictures that are not cut.
+    // pictures that are not cut, entities of a DXF drawing that are not drawn.
     QStringList drawingNotes(const OpenRoads::Opening &opening);
     // Sends the placement rectangle of the next item to the canvas.
     void place(const QRectF &rect);

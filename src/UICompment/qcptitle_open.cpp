@@ -61,6 +61,12 @@ void QCPTitle::openFile(OpenRoads::Opening &opening, const QString &name)
         qWarning() << "open refused, the canvas stays as it was:" << opening.why;
         if (!opening.unread.isEmpty()) {
             showUnreadItems(opening.unread);
+        } else if (opening.road == OpenRoads::Road::Dxf) {
+            // Said in the user's language; the log has the rasteriser's own words.
+            const QString why = opening.failure == OpenRoads::Failure::NoOutline
+                                    ? tr("DXF图中没有可绘制的线条！")
+                                    : tr("文件无法打开！");
+            MessageBox::information(this, tr("提示"), (QStringList(why) + drawingNotes(opening)).join("\n"));
         } else {
             const bool drawing = opening.road == OpenRoads::Road::Svg || opening.road == OpenRoads::Road::Dxf;
             const QStringList notes = QStringList(drawing ? opening.why : QString()) + drawingNotes(opening);
@@ -105,6 +111,12 @@ QStringList QCPTitle::drawingNotes(const OpenRoads::Opening &opening)
         notes << tr("图形大于工作区（%1 × %2 mm），已按比例缩小以适应工作区。")
                      .arg(opening.scaledFrom.width(), 0, 'f', 1)
                      .arg(opening.scaledFrom.height(), 0, 'f', 1);
+    if (!opening.notDrawn.isEmpty()) {
+        QStringList kinds;
+        for (const auto &kind : opening.notDrawn)
+            kinds << tr("%1 个 %2").arg(kind.second).arg(kind.first);
+        notes << tr("DXF图中以下对象不会被绘制，画布上不显示，也不会被加工：%1").arg(kinds.join(tr("，")));
+    }
     if (opening.texts > 0 || opening.pictures > 0)
         notes << tr("图形中有 %1 段文字和 %2 张图片，它们不会被切割；请先将它们转换为路径。")
                      .arg(opening.texts)

@@ -242,8 +242,13 @@ private slots:
         QTest::newRow("broken JPEG") << "a.jpg" << QByteArray("\xff\xd8 not really") << Failure::Unreadable;
         QTest::newRow("broken PNG") << "a.png" << QByteArray("\x89PNG\r\n\x1a\n") << Failure::Unreadable;
         QTest::newRow("broken SVG") << "a.svg" << QByteArray("<svg><g>") << Failure::Unreadable;
-        QTest::newRow("broken DXF") << "a.dxf" << QByteArray("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n")
-                                    << Failure::Unreadable;
+        QTest::newRow("DXF with nothing to draw")
+            << "a.dxf" << QByteArray("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n") << Failure::NoOutline;
+        QTest::newRow("DXF of ellipses only")
+            << "e.dxf"
+            << QByteArray(
+                   "0\nSECTION\n2\nENTITIES\n0\nELLIPSE\n10\n5\n20\n5\n11\n3\n21\n0\n40\n0.5\n0\nENDSEC\n")
+            << Failure::NoOutline;
         QTest::newRow("no project") << "a.vkp" << QByteArray("PK but no zip") << Failure::Unreadable;
         QTest::newRow("project without config.ini") << "b.vkp" << QByteArray() << Failure::Unreadable;
         QTest::newRow("too large") << "big.png" << QByteArray() << Failure::TooLarge;
@@ -278,6 +283,8 @@ private slots:
         QCOMPARE(readFile(dirs.appFile("24bit.jpg")), QByteArray("old"));
         QCOMPARE(readFile(dirs.appFile("ds/pic0.jpg")), QByteArray("open project"));
         QVERIFY(!QFile::exists(dirs.appFile("ds.unpacked")));
+        if (name == "e.dxf")
+            QCOMPARE(opening.notDrawn, (QList<QPair<QString, int>>{{"ELLIPSE", 1}}));
     }
 
     void svg()
@@ -399,12 +406,34 @@ private slots:
         QVERIFY(OpenRoads::commit(opening));
         QCOMPARE(QImage(dirs.appFile("24bit.jpg")).size(), drawn.size());
 
-        // larger than the work area: drawn smaller, its own size told
-        QVERIFY(writeFile(path, dxfLine(1000, 500).toUtf8()));
-        opening = OpenRoads::prepare(path);
+        OpenRoads::discard(opening);
+    }
+
+    // The canvas gets the drawing at its own size up to the work area, its margin narrowed to fit;
+    // only a larger one comes smaller, with its own size told.
+    void dxfUpToTheWorkArea_data()
+    {
+        QTest::addColumn<QSize>("drawing"); // mm
+        QTest::addColumn<QSize>("placed");
+        QTest::addColumn<QSize>("told");
+        QTest::newRow("380 mm") << QSize(380, 100) << QSize(4000, 1200) << QSize();
+        QTest::newRow("390 mm tall") << QSize(100, 390) << QSize(1200, 4000) << QSize();
+        QTest::newRow("420 mm") << QSize(420, 100) << QSize(4000, 1141) << QSize(420, 100);
+        QTest::newRow("1000 mm") << QSize(1000, 500) << QSize(4000, 2398) << QSize(1000, 500);
+    }
+    void dxfUpToTheWorkArea()
+    {
+        QFETCH(QSize, drawing);
+        QFETCH(QSize, placed);
+        QFETCH(QSize, told);
+        TestDirs dirs;
+        const QString path = dirs.workFile("d.dxf");
+        QVERIFY(writeFile(path, dxfLine(drawing.width(), drawing.height()).toUtf8()));
+        OpenRoads::Opening opening = OpenRoads::prepare(path);
         QVERIFY2(opening.ok(), qPrintable(opening.why));
-        QCOMPARE(opening.items[0].rect.size().toSize(), QSize(3999, 1999));
-        QCOMPARE(opening.scaledFrom.toSize(), QSize(1000, 500));
+        QCOMPARE(opening.items[0].rect, QRectF(QPointF(0, 0), placed));
+        QCOMPARE(opening.scaledFrom.toSize(), told);
+        QVERIFY(opening.notDrawn.isEmpty());
         OpenRoads::discard(opening);
     }
 
