@@ -51,6 +51,8 @@ public:
     // The language menu's switch ("zh" or "en"): stored, installed and re-applied to every
     // window this one built; the serial-port window follows through Sig_SerialPortTranslate.
     void switchLanguage(const QString &language);
+    // The same without storing it: the stored language (or none) at start-up.
+    void applyLanguage(const QString &language);
 
     // The interlock: true, after a notice naming nothing but the refusal, while the streamer is
     // not idle (a job or preview runs, is paused or is prepared) or the canvas prepares pieces.

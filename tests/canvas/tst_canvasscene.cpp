@@ -55,7 +55,9 @@ private slots:
                             << 80;
         QTest::newRow("inch") << "inch" << 157 << 3992.0 << "-(in)"
                               << QStringList{"30=0", "157=0.5", "284=1", "3967=15.5"} << 32;
-        QTest::newRow("missing") << "" << 397 << 3990.0 << "" << QStringList{} << 0;
+        // a missing unit is its default, millimetres
+        QTest::newRow("missing") << "" << 397 << 3990.0 << "-(mm)" << QStringList{"30=0", "80=5", "3980=395"}
+                                 << 80;
         QTest::newRow("other") << "MM" << 397 << 3990.0 << "" << QStringList{} << 0;
     }
 

@@ -145,7 +145,8 @@ private slots:
                                    << "x" << 0.0 << 0;
         QTest::newRow("not finite") << "inf"
                                     << "nan" << 0.0 << 0;
-        QTest::newRow("missing") << QString() << QString() << 0.0 << 0;
+        // missing values read as their defaults
+        QTest::newRow("missing") << QString() << QString() << 100.0 << 400;
     }
 
     void materialValues()

@@ -295,7 +295,7 @@ private slots:
         QTest::newRow("100") << QVariant(100) << QByteArray("M4 P240\n");
         QTest::newRow("33") << QVariant(33) << QByteArray("M4 P79.2\n");
         QTest::newRow("fraction") << QVariant("12.5") << QByteArray("M4 P30\n");
-        QTest::newRow("missing") << QVariant() << QByteArray("M4 P0\n");
+        QTest::newRow("missing: its default 100") << QVariant() << QByteArray("M4 P240\n");
         QTest::newRow("no number") << QVariant("abc") << QByteArray("M4 P0\n");
     }
     void laserText()

@@ -419,7 +419,7 @@ void BD_ViewForm::languageUpdate()
     const QString language = Translation::stored();
     m_pScene->drawAxis();
     m_pScene->update();
-    const bool zh = language == QLatin1String(Settings::Value::kChinese);
+    const bool zh = language != QLatin1String(Settings::Value::kEnglish);
     m_rotateMenu->setTitle(zh ? QStringLiteral("旋转") : QStringLiteral("Roate"));
     m_dragAction->setText(zh ? QStringLiteral("拖拽") : QStringLiteral("Drag"));
     m_selectAction->setText(zh ? QStringLiteral("选择") : QStringLiteral("Select"));
