@@ -12,6 +12,7 @@ HttpSessionStore *RequestRouter::sessionStore = nullptr;
 RequestRouter::RequestRouter(QObject *parent) : HttpRequestHandler(parent), m_upload(new QWebServerControl)
 {
     connect(m_upload, SIGNAL(Sig_ServerLoad(QString)), this, SLOT(slotServerLoad(QString)));
+    connect(m_upload, SIGNAL(Sig_ServerNoRoom()), this, SIGNAL(Sig_ServerNoRoom()), Qt::QueuedConnection);
 }
 
 bool RequestRouter::admit(HttpRequest &request, HttpResponse &response)
@@ -40,6 +41,12 @@ void RequestRouter::service(HttpRequest &request, HttpResponse &response)
         response.write("The URL is wrong, no such document.", true);
     }
     qDebug("RequestMapper: finished request");
+}
+
+void RequestRouter::bodyNotStored(HttpRequest &request)
+{
+    if (request.getPath() == "/dd")
+        QMetaObject::invokeMethod(this, "Sig_ServerNoRoom", Qt::QueuedConnection);
 }
 
 void RequestRouter::slotServerLoad(QString path)

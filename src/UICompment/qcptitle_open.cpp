@@ -69,7 +69,8 @@ void QCPTitle::openFile(OpenRoads::Opening &opening, const QString &name)
             MessageBox::information(this, tr("提示"), (QStringList(why) + drawingNotes(opening)).join("\n"));
         } else {
             const bool drawing = opening.road == OpenRoads::Road::Svg || opening.road == OpenRoads::Road::Dxf;
-            const QStringList notes = QStringList(drawing ? opening.why : QString()) + drawingNotes(opening);
+            const QStringList notes =
+                QStringList(drawing ? opening.why : opening.notice) + drawingNotes(opening);
             showOpenFailure(opening.failure, name, notes.join("\n").trimmed());
         }
         return;
@@ -146,7 +147,8 @@ void QCPTitle::showOpenFailure(OpenRoads::Failure failure, const QString &file, 
                        ? tr("图片已损坏，无法打开：\n%1").arg(QFileInfo(file).fileName())
                    : failure == OpenRoads::Failure::TooLarge  ? tr("图片太大，无法打开！")
                    : failure == OpenRoads::Failure::NoOutline ? tr("SVG图中没有可切割的线条！")
-                                                              : tr("文件无法打开！");
+                   : failure == OpenRoads::Failure::NoRoom ? tr("磁盘空间不足，文件无法打开！")
+                                                           : tr("文件无法打开！");
     if (!why.isEmpty())
         text += "\n" + why;
     MessageBox::information(this, tr("提示"), text);
@@ -178,7 +180,7 @@ void QCPTitle::slotAddFont(QString path)
     if (!addition.ok()) {
         qWarning() << "add refused:" << addition.why;
         HandedFiles::drop(path);
-        showOpenFailure(addition.failure, path);
+        showOpenFailure(addition.failure, path, addition.notice);
         return;
     }
     // A job may have begun while the file was read.
@@ -194,6 +196,12 @@ void QCPTitle::slotAddFont(QString path)
     rasterOk = true;
     emit Sig_MAddFont(path);
     PreparedItems::forget(path);
+}
+
+void QCPTitle::tellUploadNoRoom()
+{
+    qWarning() << "a phone upload found no room on the disk";
+    MessageBox::information(this, tr("提示"), tr("手机上传的图片无法保存：磁盘空间不足！"));
 }
 
 bool QCPTitle::holdUpload(const QString &path)

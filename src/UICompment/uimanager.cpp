@@ -24,9 +24,7 @@ UIManager::UIManager(QObject *parent) : QObject(parent), m_jobView(new JobView(t
 {
     m_showSerial = Settings::read(Settings::Declared::kShowSerial);
     // The stored language first: the login page shows in it.
-    const QString language = Translation::stored();
-    if (Translation::known(language))
-        Translation::install(language);
+    Translation::install(Translation::stored());
 
     m_login = new AB_SerialForm(nullptr);
     connect(m_login, SIGNAL(Sig_LoadSuccessful()), this, SLOT(slotLoadIn()));
@@ -145,15 +143,14 @@ void UIManager::buildConnection()
     connect(m_connection, SIGNAL(Sig_ShowLoad()), this, SLOT(slotShowLoad()));
     connect(m_connection, SIGNAL(Sig_LoadNext()), this, SLOT(slotLoadNext()));
     connect(this, SIGNAL(Sig_ConnectFirstFaile(bool)), m_connection, SLOT(slotConnectFaile(bool)));
+    connect(this, SIGNAL(Sig_ConnectFaile(bool)), m_connection, SLOT(slotConnectState(bool)));
 }
 
 void UIManager::buildRest()
 {
     m_viewForm = new BD_ViewForm(nullptr);
     // The main window's switch installs the stored language's translation.
-    const QString language = Translation::stored();
-    if (Translation::known(language))
-        m_mainWindow->switchLanguage(language);
+    m_mainWindow->applyLanguage(Translation::stored());
     retranslatePages();
     // From now on every switch in the main window reaches the pages as well.
     connect(m_mainWindow, SIGNAL(Sig_SerialPortTranslate()), this, SLOT(slotPagesTranslate()));
@@ -425,4 +422,10 @@ void UIManager::slotServerLoad(QString cmd)
     if (m_mainWindow->holdUpload(cmd))
         return;
     m_mainWindow->slotAddFont(cmd);
+}
+
+void UIManager::slotServerNoRoom()
+{
+    ensureBuilt();
+    m_mainWindow->tellUploadNoRoom();
 }

@@ -22,13 +22,11 @@
 #include <QTimer>
 #include <QTranslator>
 
-QString FV_APP_VERSION = QStringLiteral("2.0");
+QString FV_APP_VERSION = QStringLiteral(PELLION_VERSION);
 
 FvUpdater *FvUpdater::m_Instance = nullptr;
 
 namespace {
-
-const char defaultVersion[] = "2.0";
 
 // The update window and the confirmation dialog: built without parent, filled from the current
 // proposal and shown; closing deletes them.
@@ -111,9 +109,10 @@ void FvUpdater::updateConfirmationDialogWasClosed(QObject *dialog)
 
 bool FvUpdater::CheckForUpdates(bool silentAsMuchAsItCouldGet)
 {
+    // The installation's word for its version, else the running build's.
     FV_APP_VERSION = Settings::read(Settings::Declared::kVersion);
     if (FV_APP_VERSION.isEmpty())
-        FV_APP_VERSION = QLatin1String(defaultVersion);
+        FV_APP_VERSION = QStringLiteral(PELLION_VERSION);
 
     if (m_feedURL.isEmpty()) {
         qCritical() << "Please set feed URL via setFeedURL() before calling CheckForUpdates().";

@@ -16,8 +16,8 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
 
-// The version of the running application as the update check sees it: "2.0" until a check
-// reads "Config.ini" [update] "version".
+// The version of the running application as the update check sees it: the build's until a
+// check reads "Config.ini" [update] "version" (the build's again when that is empty or missing).
 extern QString FV_APP_VERSION;
 
 // The process-wide update checker: downloads the appcast feed, keeps a newer version as the

@@ -37,6 +37,7 @@ void startWebServer(QApplication &app, UIManager *manager)
     ListenState::record(*new HttpListener(webSettings, router, &app));
     webSettings->endGroup();
     QObject::connect(router, SIGNAL(Sig_ServerLoad(QString)), manager, SLOT(slotServerLoad(QString)));
+    QObject::connect(router, SIGNAL(Sig_ServerNoRoom()), manager, SLOT(slotServerNoRoom()));
 }
 
 } // namespace

@@ -359,8 +359,9 @@ private slots:
         QTest::addColumn<QString>("notice");
         QTest::newRow("broken picture") << "broken.jpg"
                                         << "文件无法打开！";
-        QTest::newRow("picture above the pixel cap") << "huge.png"
-                                                     << "图片太大，无法打开！";
+        QTest::newRow("picture above the pixel cap")
+            << "huge.png"
+            << "图片太大，无法打开！\n图片声明了 5000 × 4000 像素，超过了上限 16000000 像素。";
         QTest::newRow("DXF with nothing to draw") << "empty.dxf"
                                                   << "文件无法打开！";
         QTest::newRow("project that does not unpack") << "broken.vkp"
@@ -368,8 +369,10 @@ private slots:
         // A damaged picture is named: its decoder would have made up the rest.
         QTest::newRow("JPEG cut short") << "cut.jpg"
                                         << "图片已损坏，无法打开：\ncut.jpg";
-        QTest::newRow("BMP with a broken header") << "header.bmp"
-                                                  << "图片已损坏，无法打开：\nheader.bmp";
+        QTest::newRow("BMP with a broken header")
+            << "header.bmp"
+            << "图片已损坏，无法打开：\nheader.bmp\n图片声明了 26 × 4000 像素，但它只有 1000 "
+               "字节的图像数据，容纳不下这么多像素。";
         QTest::newRow("PNG with a wrong checksum") << "sum.png"
                                                    << "图片已损坏，无法打开：\nsum.png";
     }
@@ -436,6 +439,29 @@ private slots:
         QCOMPARE(m_boxes.count(), 1);
         QVERIFY(m_boxes.shown("提示", "工程保存失败！"));
         QVERIFY(!QFileInfo::exists(m_dirs.workFile("missing")));
+        m_boxes.clear();
+    }
+
+    // A full disk is told as such: an opening whose working image finds no room, and a phone
+    // upload refused with 507, on the main window.
+    void fullDiskTold()
+    {
+        QVERIFY(savePicture(m_dirs.workFile("roomless.png"), 40, 20));
+        QTest::mouseClick(m_main->findChild<QPushButton *>("btnDelet"), Qt::LeftButton);
+        {
+            FileSizeLimit full(256);
+            open(m_dirs.workFile("roomless.png"));
+        }
+        QCOMPARE(m_boxes.count(), 1);
+        QVERIFY(m_boxes.shown("提示", "磁盘空间不足，文件无法打开！"));
+        QVERIFY(m_main->viewForm()->scene()->picItems().isEmpty());
+        QVERIFY(!m_main->fileLoaded);
+        m_boxes.clear();
+
+        QVERIFY(QMetaObject::invokeMethod(m_manager, "slotServerNoRoom"));
+        QCOMPARE(m_boxes.count(), 1);
+        QVERIFY(m_boxes.shown("提示", "手机上传的图片无法保存：磁盘空间不足！"));
+        QVERIFY(m_boxes.boxes().first().hasParent);
         m_boxes.clear();
     }
 

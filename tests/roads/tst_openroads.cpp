@@ -523,6 +523,74 @@ private slots:
         QVERIFY(!QFile::exists(dirs.appFile("ds.unpacked")));
     }
 
+    // A photo is placed and shown as its EXIF orientation turns it, opened, added or as a
+    // project's item: a camera's 4032 x 3024 photo turned a quarter stands 750 x 1000.
+    void photosPlacedUpright_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<QSize>("placed");
+        for (int orientation = 1; orientation <= 8; ++orientation)
+            QTest::newRow(qPrintable(QString("orientation %1").arg(orientation)))
+                << orientation << QSize(40, 30) << (orientation >= 5 ? QSize(30, 40) : QSize(40, 30));
+        QTest::newRow("camera photo turned a quarter") << 6 << QSize(4032, 3024) << QSize(750, 1000);
+    }
+    void photosPlacedUpright()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QSize, stored);
+        QFETCH(QSize, placed);
+        TestDirs dirs;
+        const QByteArray photo = orientedPhoto(orientation, stored);
+        const QString path = dirs.workFile("photo.jpg");
+        QVERIFY(writeFile(path, photo));
+        QString why;
+
+        OpenRoads::Opening opening = OpenRoads::prepare(path);
+        QVERIFY2(opening.ok(), qPrintable(opening.why));
+        QCOMPARE(opening.items[0].rect, QRectF(QPointF(0, 0), placed));
+        QCOMPARE(opening.shown.size(), placed);
+        QVERIFY2(showsUpright(opening.shown, orientation, &why), qPrintable(why));
+        QVERIFY(OpenRoads::commit(opening));
+        // The working image, which the raster and the tracing read, stands upright.
+        QVERIFY2(showsUpright(QImage(dirs.appFile("24bit.jpg")), orientation, &why), qPrintable(why));
+
+        const OpenRoads::Addition added = OpenRoads::prepareAdd(path);
+        QVERIFY2(added.ok(), qPrintable(added.why));
+        QCOMPARE(added.rect, QRect(QPoint(0, 0), placed));
+        QCOMPARE(added.prepared.shown.size(), placed);
+        QVERIFY2(showsUpright(added.prepared.shown, orientation, &why), qPrintable(why));
+
+        // A project keeps the photo's own bytes.
+        const QString archive =
+            project(dirs, "photo", {{"pic0", item("pic0.jpg", 1, 30, 30, placed.width(), placed.height())}},
+                    {}, {{"pic0.jpg", photo}});
+        OpenRoads::Opening reopened = OpenRoads::prepare(archive);
+        QVERIFY2(reopened.ok(), qPrintable(reopened.why));
+        QCOMPARE(reopened.prepared.size(), 1);
+        const QImage item = reopened.prepared[0].second.shown;
+        QCOMPARE(item.size(), placed);
+        QVERIFY2(showsUpright(item, orientation, &why), qPrintable(why));
+        OpenRoads::discard(reopened);
+    }
+
+    // A picture that cannot be written as the working image for want of room says so, and
+    // leaves the working image as it was.
+    void fullDiskRefusesTheOpening()
+    {
+        TestDirs dirs;
+        QVERIFY(writeFile(dirs.workFile("photo.jpg"), pictureBytes("JPG")));
+        QVERIFY(writeFile(dirs.appFile("24bit.jpg"), "old"));
+        OpenRoads::Opening opening;
+        {
+            FileSizeLimit full(64);
+            opening = OpenRoads::prepare(dirs.workFile("photo.jpg"));
+        }
+        QVERIFY2(opening.failure == Failure::NoRoom, qPrintable(opening.why));
+        QCOMPARE(readFile(dirs.appFile("24bit.jpg")), QByteArray("old"));
+        QCOMPARE(QDir(dirs.app()).entryList(QDir::Files), QStringList{"24bit.jpg"});
+    }
+
     void addedPictures()
     {
         TestDirs dirs;

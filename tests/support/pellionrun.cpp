@@ -203,11 +203,11 @@ bool PellionRun::grabScreen(const QString &path)
 
 QString PellionRun::loginToGuide()
 {
-    const QString login = waitForWindow("^登陆");
+    const QString login = waitForWindow("^登录$");
     if (login.isEmpty())
         return QString();
     key(login, "Return");
-    return waitForWindow("^Form$");
+    return waitForWindow("^引导页$");
 }
 
 QString PellionRun::enterMainWindow()

@@ -503,7 +503,7 @@ void TestFvUpdater::translatedBoxes_data()
     QTest::newRow("zh link") << "c_zh" << badLink << "错误"
                              << "链接错误";
     QTest::newRow("zh no link") << "c_zh" << noLink << "错误"
-                                << "Feed error: \"release notes\" link is empty";
+                                << "更新说明的链接为空";
     QTest::newRow("zh enclosure") << "c_zh" << badEnclosure << "错误"
                                   << "错误的链接";
     QTest::newRow("zh too large") << "c_zh" << older + "<!--" + QByteArray(1024 * 1024, 'x') + "-->"

@@ -143,6 +143,8 @@ void HttpConnectionHandler::read()
             case HttpRequest::abort_broken:
             case HttpRequest::abort_storage:
                 m_readTimer->stop();
+                if (status == HttpRequest::abort_storage)
+                    m_requestHandler->bodyNotStored(*m_request);
                 delete m_request;
                 m_request = nullptr;
                 disconnect(m_socket, &QTcpSocket::readyRead, this, &HttpConnectionHandler::read);

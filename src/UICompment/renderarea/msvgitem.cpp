@@ -1,5 +1,6 @@
 #include "msvgitem.h"
 
+#include "prepareditem.h"
 #include "tiledpicture.h"
 
 #include <QFutureWatcher>
@@ -22,10 +23,10 @@ constexpr double kMaxPictureSide = 3000;
 // One drawing rendered at a time: a renderer keeps its view box between calls.
 QMutex rendering;
 
-// The drawing onto rect (item coordinates) of painter: the cut region when there is one, a
-// drawing that is one line getting the thickness of the rect.
+// The drawing onto rect (item coordinates) of painter, clipped to clip: the cut region when there
+// is one, a drawing that is one line getting the thickness of the rect.
 void renderDrawing(QSvgRenderer *renderer, const svg2gcode::CutRegion &region, const QRectF &r,
-                   QPainter *painter)
+                   const QRectF &clip, QPainter *painter)
 {
     if (!region.isValid()) {
         renderer->render(painter, r);
@@ -36,16 +37,31 @@ void renderDrawing(QSvgRenderer *renderer, const svg2gcode::CutRegion &region, c
         view.setHeight(view.width() * r.height() / r.width());
     if (view.width() <= 0 && r.height() > 0)
         view.setWidth(view.height() * r.width() / r.height());
+    // strokes along the region's edge show whole, as far as the bounding rect reaches
+    painter->setClipRect(clip);
+    if (region.clipped && !region.outlines.isEmpty()) {
+        // the renderer cannot clip: what is cut is shown instead
+        painter->translate(r.topLeft());
+        painter->scale(view.width() > 0 ? r.width() / view.width() : 1,
+                       view.height() > 0 ? r.height() / view.height() : 1);
+        painter->translate(-view.topLeft());
+        QPen pen(Qt::black, 0);
+        pen.setCosmetic(true);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(region.outlines);
+        return;
+    }
     renderer->setViewBox(view);
-    painter->setClipRect(r);
     renderer->render(painter, r);
 }
 
+// The picture of area (item coordinates) at scale, the drawing placed at r.
 std::shared_ptr<TiledPicture> picture(std::shared_ptr<QSvgRenderer> renderer, svg2gcode::CutRegion region,
-                                      QRectF r, double scale)
+                                      QRectF area, QRectF r, double scale)
 {
-    const QSize pixels(std::max(1, int(std::ceil(r.width() * scale))),
-                       std::max(1, int(std::ceil(r.height() * scale))));
+    const QSize pixels(std::max(1, int(std::ceil(area.width() * scale))),
+                       std::max(1, int(std::ceil(area.height() * scale))));
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return nullptr;
@@ -53,10 +69,10 @@ std::shared_ptr<TiledPicture> picture(std::shared_ptr<QSvgRenderer> renderer, sv
     {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(pixels.width() / r.width(), pixels.height() / r.height());
-        painter.translate(-r.topLeft());
+        painter.scale(pixels.width() / area.width(), pixels.height() / area.height());
+        painter.translate(-area.topLeft());
         QMutexLocker lock(&rendering);
-        renderDrawing(renderer.get(), region, r, &painter);
+        renderDrawing(renderer.get(), region, r, area, &painter);
     }
     return TiledPicture::make(image);
 }
@@ -72,19 +88,12 @@ mSvgItem::mSvgItem(QGraphicsItem *parent) : HandleItem<QGraphicsSvgItem>(parent)
 
 mSvgItem::mSvgItem(const QString &fileName, QGraphicsItem *parent) : mSvgItem(parent)
 {
-    setDrawing(ownRenderer(fileName), svg2gcode::CutRegion());
+    setDrawing(PreparedItem::canvasRenderer(fileName), svg2gcode::CutRegion());
 }
 
 mSvgItem::~mSvgItem()
 {
     TiledPicture::release(std::move(m_picture));
-}
-
-std::shared_ptr<QSvgRenderer> mSvgItem::ownRenderer(const QString &fileName)
-{
-    // deleted on the thread it lives on, whichever thread lets go of it last
-    return std::shared_ptr<QSvgRenderer>(new QSvgRenderer(fileName),
-                                         [](QSvgRenderer *r) { r->deleteLater(); });
 }
 
 void mSvgItem::setDrawing(const std::shared_ptr<QSvgRenderer> &renderer, const svg2gcode::CutRegion &region)
@@ -115,11 +124,16 @@ QRectF mSvgItem::target() const
     return m_region.isValid() ? m_handle.rect : boundingRect();
 }
 
+QRectF mSvgItem::area() const
+{
+    return boundingRect();
+}
+
 void mSvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *option, QWidget *)
 {
     if (!m_renderer || !m_renderer->isValid())
         return;
-    const QRectF r = target();
+    const QRectF r = area();
     // The drawing is drawn from a picture made beside the window, at about the view's scale.
     const QTransform &world = painter->worldTransform();
     double scale = std::hypot(world.m11(), world.m12());
@@ -141,7 +155,7 @@ void mSvgItem::renderAside(double scale)
     if (m_rendering)
         return;
     m_rendering = true;
-    const QRectF r = target();
+    const QRectF r = area();
     using Made = std::shared_ptr<TiledPicture>;
     auto *made = new QFutureWatcher<Made>(this);
     connect(made, &QFutureWatcher<Made>::finished, this, [this, made, r, scale] {
@@ -153,7 +167,7 @@ void mSvgItem::renderAside(double scale)
         m_pictureScale = scale;
         update();
     });
-    made->setFuture(QtConcurrent::run(&picture, m_renderer, m_region, r, scale));
+    made->setFuture(QtConcurrent::run(&picture, m_renderer, m_region, r, target(), scale));
 }
 
 void mSvgItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)

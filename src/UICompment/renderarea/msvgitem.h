@@ -26,8 +26,6 @@ public:
     void setCutRegion(const svg2gcode::CutRegion &region) { m_region = region; }
     // A drawing read elsewhere: the item draws through renderer, which it holds while it lives.
     void setDrawing(const std::shared_ptr<QSvgRenderer> &renderer, const svg2gcode::CutRegion &region);
-    // A renderer of the file for setDrawing.
-    static std::shared_ptr<QSvgRenderer> ownRenderer(const QString &fileName);
     const svg2gcode::CutRegion &cutRegion() const { return m_region; }
     // Where the drawing goes for a placement rectangle: at its corner, its longer side as long as
     // the placement's and the other following the cut region, as the placement filter scales a
@@ -48,9 +46,11 @@ protected:
     void emitShowPos(const QRectF &rect) override { emit Sig_ShowPos(rect); }
 
 private:
-    // Where the drawing goes in item coordinates.
+    // Where the drawing goes in item coordinates, and what its picture covers (strokes along the
+    // edge of the cut region show whole, as far as the bounding rect reaches).
     QRectF target() const;
-    // Renders the drawing for target at scale (device pixels a unit) on a helper thread; the item
+    QRectF area() const;
+    // Renders the picture of area at scale (device pixels a unit) on a helper thread; the item
     // shows its last picture, stretched, or only its outline meanwhile.
     void renderAside(double scale);
 

@@ -184,7 +184,7 @@ void PGraphicsScene::loadImage(QString path, bool isFont)
     if (prepared.isDrawing())
         item->setDrawing(prepared.renderer, prepared.region);
     else
-        item->setDrawing(mSvgItem::ownRenderer(path), svg2gcode::cutRegion(path));
+        item->setDrawing(PreparedItem::canvasRenderer(path), svg2gcode::cutRegion(path));
     m_svgItems.append(item);
     connect(item, SIGNAL(Sig_ShowPos(QRectF)), this, SLOT(slotShowPos(QRectF)));
     connect(item, SIGNAL(Sig_PosTag(QPointF, QString)), this, SLOT(slotPosTag(QPointF, QString)));

@@ -2,6 +2,7 @@
 
 #include "tiledpicture.h"
 
+#include "Common/picturelimits.h"
 #include "Common/settings.h"
 #include "Common/settingsaside.h"
 
@@ -115,7 +116,7 @@ void PixmapItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         qDebug() << "mouse release checked!";
         // A picture with an image type word is scaled again from its own file.
         if (imageType == "vkp" || imageType == "24bit" || imageType == "font1") {
-            rescaleTo(QPixmap::fromImage(QImage(m_sourceFile)));
+            rescaleTo(QPixmap::fromImage(PictureLimits::load(m_sourceFile)));
         } else {
             qDebug() << "function run!";
             rescaleTo(pixmap());
