@@ -47,6 +47,8 @@ void renderDrawing(QSvgRenderer *renderer, const svg2gcode::CutRegion &region, c
         painter->translate(-view.topLeft());
         QPen pen(Qt::black, 0);
         pen.setCosmetic(true);
+        // (a hairline keeps its one dark pixel)
+        painter->setRenderHint(QPainter::Antialiasing, false);
         painter->setPen(pen);
         painter->setBrush(Qt::NoBrush);
         painter->drawPath(region.outlines);

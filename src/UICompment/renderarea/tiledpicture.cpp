@@ -20,7 +20,7 @@ std::shared_ptr<TiledPicture> TiledPicture::make(const QImage &picture)
         for (int y = 0; y < level.height(); y += kTile)
             for (int x = 0; x < level.width(); x += kTile) {
                 const QRect area = QRect(x, y, kTile, kTile).intersected(QRect(QPoint(0, 0), level.size()));
-                cut.tiles.append(Tile{area, level.copy(area), QPixmap()});
+                cut.tiles.append(Tile{area, level.copy(area), nullptr});
             }
         tiled->m_levels.append(cut);
         if (std::max(level.width(), level.height()) <= kTile)
@@ -39,7 +39,7 @@ void TiledPicture::release(std::shared_ptr<TiledPicture> &&tiled)
     // The pixmaps are the window's; the rest may go anywhere.
     for (Level &level : held->m_levels)
         for (Tile &tile : level.tiles)
-            tile.shown = QPixmap();
+            tile.shown.reset();
     QtConcurrent::run([held = std::move(held)]() mutable { held.reset(); });
 }
 
@@ -85,16 +85,16 @@ bool TiledPicture::paint(QPainter *painter, const QRectF &target, const QRectF &
                            tile.area.width() * sx, tile.area.height() * sy);
         if (!place.intersects(wanted))
             continue;
-        if (tile.shown.isNull()) {
+        if (!tile.shown) {
             // the first new tile of a frame always goes
             if (leftOut || (madeOne && spent.elapsed() >= kFrameBudgetMs)) {
                 leftOut = true;
                 continue;
             }
-            tile.shown = QPixmap::fromImage(std::move(tile.image));
+            tile.shown = std::make_shared<QPixmap>(QPixmap::fromImage(std::move(tile.image)));
             madeOne = true;
         }
-        painter->drawPixmap(place, tile.shown, QRectF(tile.shown.rect()));
+        painter->drawPixmap(place, *tile.shown, QRectF(tile.shown->rect()));
     }
     painter->restore();
     return leftOut;

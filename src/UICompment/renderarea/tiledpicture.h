@@ -43,7 +43,8 @@ private:
     struct Tile {
         QRect area; // in the level's pixels
         QImage image;
-        QPixmap shown; // made when first drawn
+        // made when first drawn, on the GUI thread
+        std::shared_ptr<QPixmap> shown;
     };
     struct Level {
         QSize size;
