@@ -23,6 +23,15 @@
 using namespace CanvasFixture;
 using TestSupport::TestDirs;
 
+namespace {
+// Every frame drawn without the OpenGL viewport warns: silent while it lives.
+struct QuietFrames {
+    QtMessageHandler was =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    ~QuietFrames() { qInstallMessageHandler(was); }
+};
+} // namespace
+
 class TestCanvasScene : public QObject
 {
     Q_OBJECT
@@ -188,12 +197,7 @@ private slots:
                 QPainter painter(&shot);
                 scene.render(&painter, QRectF(0, 0, 1500, 1200), QRectF(0, 0, 1500, 1200));
             };
-            // (every frame without the OpenGL viewport warns)
-            struct Quiet {
-                QtMessageHandler was =
-                    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-                ~Quiet() { qInstallMessageHandler(was); }
-            } quiet;
+            const QuietFrames quiet;
             draw();
             QTRY_VERIFY((draw(), !pending()));
             draw();
@@ -272,12 +276,7 @@ private slots:
             scene.render(&painter, QRectF(shot.rect()), QRectF(shot.rect()));
         };
         {
-            // (every frame without the OpenGL viewport warns)
-            struct Quiet {
-                QtMessageHandler was =
-                    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-                ~Quiet() { qInstallMessageHandler(was); }
-            } quiet;
+            const QuietFrames quiet;
             draw();
             QTRY_VERIFY((draw(), !item->pending()));
             draw();
