@@ -164,7 +164,8 @@ void BM_StartupToLogin(benchmark::State &state)
     }
     QByteArray path = QFile::encodeName(executable);
     char *argv[] = {path.data(), nullptr};
-    measure(state, argv, "登陆");
+    // the login window's title in the Chinese translation, which a fresh start shows
+    measure(state, argv, "登录");
 }
 BENCHMARK(BM_StartupToLogin)->Arg(0)->Arg(1)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
 
