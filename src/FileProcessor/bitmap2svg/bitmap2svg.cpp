@@ -12,6 +12,7 @@
 #include <QPainterPath>
 #include <QSvgGenerator>
 
+#include <algorithm>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -23,12 +24,15 @@ void paintCornerMarks(QImage &image)
 {
     const int w = image.width();
     const int h = image.height();
-    for (int i = 0; i < h; ++i) {
+    const auto mark = [&image](int i, int fromColumn, int toColumn) {
         QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(i));
-        for (int j = 0; j < w; ++j)
-            if ((i <= 2 && j <= 2) || (i >= h - 3 && j >= w - 3))
-                row[j] = qRgba(0, 0, 0, 255);
-    }
+        for (int j = std::max(0, fromColumn); j <= toColumn; ++j)
+            row[j] = qRgba(0, 0, 0, 255);
+    };
+    for (int i = 0; i < std::min(h, 3); ++i)
+        mark(i, 0, std::min(w - 1, 2));
+    for (int i = std::max(0, h - 3); i < h; ++i)
+        mark(i, w - 3, w - 1);
 }
 
 // From so many outlines on, the document's path data is written in parts side by side.

@@ -296,17 +296,8 @@ void PathOrdering::rebase(TrialPool *pool)
 // trial from), or kNone.
 long PathOrdering::judge(long from, long to, uint64_t x) const
 {
-    const int n = m_n.load(kRelaxed);
-    Trial block[kBlock];
-    for (long i = from; i < to; i += kBlock) {
-        const long count = std::min(kBlock, to - i);
-        Drand48Stream::drawTrials(m_kernel, x, n, count, block);
-        const long k = firstAcceptedTrial(m_kernel, m_points.get(), block, count);
-        if (k >= 0)
-            return i + k;
-        x = Drand48Stream::ahead(x, 2 * kBlock);
-    }
-    return kNone;
+    const long k = firstAcceptedDrawn(m_kernel, m_points.get(), x, m_n.load(kRelaxed), to - from);
+    return k < 0 ? kNone : from + k;
 }
 
 // The first accepted trials of the piece on the given points (as the round began); false when the
@@ -323,12 +314,11 @@ bool PathOrdering::judgePiece(int piece, uint32_t round, const uint64_t *points,
     const TrialPool *pool = TrialPool::instance();
     const int n = m_n.load(kRelaxed);
     const std::atomic<uint64_t> &slot = m_found[size_t(piece)].word;
-    Trial block[kBlock];
     for (long i = from; i < to; i += kBlock) {
         const long count = std::min(kBlock, to - i);
-        Drand48Stream::drawTrials(m_kernel, x, n, count, block);
         for (long k = 0; k < count;) {
-            const long hit = firstAcceptedTrial(m_kernel, points, block + k, count - k);
+            const long hit = firstAcceptedDrawn(
+                m_kernel, points, k ? Drand48Stream::ahead(x, 2 * uint64_t(k)) : x, n, count - k);
             if (hit < 0)
                 break;
             if (found.count == 3) {
