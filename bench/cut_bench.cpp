@@ -10,6 +10,7 @@
 #include "Common/settings.h"
 #include "FileProcessor/bitmap2svg/bitmap2svg.h"
 #include "FileProcessor/gcoder/gmodel.h"
+#include "FileProcessor/svg2gcode/pathordering.h"
 #include "FileProcessor/svg2gcode/svg2gcodep.h"
 #include "FileProcessor/svg2gcode/svggeometry.h"
 #include "UICompment/renderarea/fileprocessthread.h"
@@ -174,7 +175,8 @@ BENCHMARK(BM_CutTracedPhoto)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillise
 
 // The same cut step by step, each step's time a counter: tracing (decoding, marks, potrace and
 // the polygons), the SVG text, reading it back, the conversion (reading, ordering, writing) and
-// the filter. The reading is timed on its own and is inside the conversion's time as well.
+// the filter. The reading, and afterwards the ordering, are timed once more on their own: both
+// are inside the conversion's time.
 void BM_TracedPhotoSteps(benchmark::State &state)
 {
     QTemporaryDir dir;
@@ -209,6 +211,25 @@ void BM_TracedPhotoSteps(benchmark::State &state)
                            dir.filePath("printpic_0.gcode"));
         lap("filter_ms", state);
     }
+    // the ordering's share of the conversion: its 30 passes over the same start points, once more
+    NSVGimage *image =
+        nsvgParseFromFile(QFile::encodeName(dir.filePath("out.svg")).constData(), "mm", 0.1f, nullptr, true);
+    std::vector<int> order;
+    std::vector<float> starts;
+    for (const NSVGshape &shape : image->shapes)
+        for (const NSVGpath &path : shape.paths) {
+            order.push_back(int(order.size()));
+            starts.push_back(path.pts[0]);
+            starts.push_back(path.pts[1]);
+        }
+    nsvgDelete(image);
+    PathOrdering ordering;
+    step.restart();
+    ordering.pass(order, starts);
+    lap("order_first_pass_ms", state);
+    for (int pass = 1; pass < 30; ++pass)
+        ordering.pass(order, starts);
+    lap("order_other_passes_ms", state);
     // the piece's checksum (48 bits of its MD5), to compare it between builds
     QFile piece(dir.filePath("printpic_0.gcode"));
     piece.open(QIODevice::ReadOnly);
