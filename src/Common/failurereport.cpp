@@ -23,12 +23,15 @@ void setTeller(Teller teller)
     g_teller.store(teller);
 }
 
-void tell(Weight weight, const QString &title, const QString &text)
+void tell(Weight weight, const QString &title, const QString &text, const QString &detail)
 {
-    const Failure failure{weight, title, text};
+    const Failure failure{weight, title, text, detail};
     QCoreApplication *app = QCoreApplication::instance();
     if (!g_teller.load() || !app) {
-        qWarning().noquote() << "failure not shown:" << title << text;
+        if (detail.isEmpty())
+            qWarning().noquote() << "failure not shown:" << title << text;
+        else
+            qWarning().noquote() << "failure not shown:" << title << text << detail;
         return;
     }
     if (QThread::currentThread() == app->thread())

@@ -13,6 +13,7 @@ struct Failure {
     Weight weight;
     QString title;
     QString text;
+    QString detail; // shown below the text, empty for none
 };
 
 using Teller = void (*)(const Failure &);
@@ -21,6 +22,6 @@ void setTeller(Teller teller);
 
 // Any thread: on the GUI thread the teller is called at once, from another thread once control
 // is back in the GUI thread's event loop.
-void tell(Weight weight, const QString &title, const QString &text);
+void tell(Weight weight, const QString &title, const QString &text, const QString &detail = QString());
 
 } // namespace FailureReport

@@ -79,7 +79,7 @@ void tellFailures()
     FailureReport::setTeller([](const FailureReport::Failure &failure) {
         const bool error = failure.weight == FailureReport::Weight::Error;
         show(error ? QMessageBox::Critical : QMessageBox::Information, failure.title, failure.text,
-             QString());
+             failure.detail);
     });
 }
 

@@ -8,8 +8,7 @@ namespace Settings {
 constexpr char kPellion[] = "Pellion.ini";
 constexpr char kConfig[] = "Config.ini";
 constexpr char kMaterial[] = "material.ini";
-// A project's settings: the one being saved, the one opened last and one being unpacked.
-constexpr char kProjectSaved[] = "project/config.ini";
+// A project's settings: the one opened last and one being unpacked.
 constexpr char kProjectOpened[] = "ds/config.ini";
 constexpr char kProjectUnpacked[] = "ds.unpacked/config.ini";
 

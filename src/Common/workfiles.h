@@ -13,6 +13,7 @@ constexpr char kText[] = "font1.jpg";           // the last text drawn into a pi
 constexpr char kDithered[] = "dear.png";        // the dithered copy of the last engraved picture
 constexpr char kQrCode[] = "qr.png";            // the upload address as a QR symbol
 constexpr char kRotated[] = "r_%1.png";         // a picture turned by %1 degrees
+constexpr char kProjectStaging[] = "project";   // the project being saved, before it is packed
 
 // In the working directory: the pieces job preparation makes for item %1, and what it makes on
 // the way to them.

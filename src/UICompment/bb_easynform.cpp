@@ -1,9 +1,9 @@
 #include "bb_easynform.h"
 #include "ui_bb_easynform.h"
 
+#include "Common/busynotice.h"
 #include "Communicate/serial/jobview.h"
 #include "UICompment/jobkind.h"
-#include "UICompment/jobstate.h"
 
 #include <QDebug>
 
@@ -58,11 +58,7 @@ void BB_EasynForm::setJobView(const JobView *job)
 
 bool BB_EasynForm::refusedWhileBusy()
 {
-    if (!m_job->busy())
-        return false;
-    qWarning() << "job kind change refused: a job runs";
-    JobState::showBusyNotice(this);
-    return true;
+    return BusyNotice::refused(m_job->busy(), this, "job kind change");
 }
 
 void BB_EasynForm::on_btnSlice_clicked()

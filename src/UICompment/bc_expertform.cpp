@@ -2,12 +2,12 @@
 #include "ui_bc_expertform.h"
 
 #include "Common/aside.h"
+#include "Common/busynotice.h"
 #include "Common/engravelaser.h"
 #include "Common/settings.h"
 #include "Common/settingsaside.h"
 #include "Communicate/serial/jobview.h"
 #include "UICompment/jobkind.h"
-#include "UICompment/jobstate.h"
 #include "UICompment/projectformat.h"
 
 #include <QDebug>
@@ -139,11 +139,7 @@ void BC_ExpertForm::setJobView(const JobView *job)
 
 bool BC_ExpertForm::refusedWhileBusy()
 {
-    if (!m_job->busy())
-        return false;
-    qWarning() << "job setting change refused: a job runs";
-    JobState::showBusyNotice(this);
-    return true;
+    return BusyNotice::refused(m_job->busy(), this, "job setting change");
 }
 
 void BC_ExpertForm::loadSettings(bool keepMissing)

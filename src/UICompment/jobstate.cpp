@@ -64,13 +64,6 @@ bool JobState::lineAllowed(const QString &line, bool preparing) const
     return !busy(preparing) || GCodeMotion::isLaserOff(line);
 }
 
-QStringList JobState::takeUploads()
-{
-    QStringList uploads;
-    uploads.swap(m_uploads);
-    return uploads;
-}
-
 QString JobState::stopNotice(int why, const QString &detail, quint64 percent, quint64 lines)
 {
     const auto tr = [](const char *text) { return QCoreApplication::translate("JobState", text); };
@@ -148,11 +141,6 @@ void JobState::showRefusal(QWidget *parent, int why, const QString &detail, quin
 bool JobState::holdsJob(int why)
 {
     return FrontEnd::Stop(why) == FrontEnd::Stop::RelativeRefused;
-}
-
-void JobState::showBusyNotice(QWidget *parent)
-{
-    BusyNotice::show(parent);
 }
 
 bool JobState::refused(QWidget *parent, const char *what) const

@@ -1,16 +1,14 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 class JobView;
 class QWidget;
 
 // The main window's reading of the streamer's job (the JobView it was handed): idle, printing
 // (pieces prepared, joined, the job started or streamed) or paused (at any of those steps). It
-// keeps no state of the job: it decides what Start does, holds the interlock that keeps the
-// canvas and the head still while the streamer is busy, and keeps the phone uploads that wait
-// for the job.
+// keeps no state of the job: it decides what Start does and holds the interlock that keeps the
+// canvas and the head still while the streamer is busy.
 class JobState
 {
 public:
@@ -51,10 +49,6 @@ public:
     // A command line is refused while busy, except a line that switches the laser off.
     bool lineAllowed(const QString &line, bool preparing) const;
 
-    // Phone uploads that arrived while busy, added once the job is over.
-    void holdUpload(const QString &path) { m_uploads.append(path); }
-    QStringList takeUploads();
-
     // The notice for a job the streamer stopped (why: a FrontEnd::Stop as int), in the
     // interface language, with how far the job had come.
     static QString stopNotice(int why, const QString &detail, quint64 percent, quint64 lines);
@@ -71,8 +65,6 @@ public:
     static void showRefusal(QWidget *parent, int why, const QString &detail, quint64 line);
     // The report (a FrontEnd::Stop as int) holds the job paused instead of ending it.
     static bool holdsJob(int why);
-    // The notice of a request refused because a job is busy, the same from every window.
-    static void showBusyNotice(QWidget *parent);
     // True, after the busy notice, while the streamer is not idle: a window drops a request
     // that would reach the machine or leave the job's page (a road back into the wizard, the
     // focus beam, homing, a port to open or close).
@@ -80,5 +72,4 @@ public:
 
 private:
     const JobView *m_view;
-    QStringList m_uploads;
 };

@@ -92,4 +92,22 @@ Addition prepareAdd(const QString &path);
 // The same on a helper thread, as prepareAside.
 Addition prepareAddAside(const QString &path);
 
+// Phone uploads that arrive while the main window is busy or still reads or writes a file, kept
+// in the order they came until it may add them.
+class HeldUploads
+{
+public:
+    void hold(const QString &path) { m_paths.append(path); }
+    // Everything held, in order; nothing is held afterwards.
+    QStringList take()
+    {
+        QStringList paths;
+        paths.swap(m_paths);
+        return paths;
+    }
+
+private:
+    QStringList m_paths;
+};
+
 } // namespace OpenRoads

@@ -138,6 +138,11 @@ QCPTitle::QCPTitle(QWidget *parent, const JobView *job) : QWidget(parent), ui(ne
     m_view->installEventFilter(this);
     connect(qApp, SIGNAL(aboutToQuit()), this, SLOT(slotAboutToQuit()));
     connect(&jobState.view(), SIGNAL(Sig_Changed(int, int)), this, SLOT(slotJobChanged()));
+    // Held uploads join the canvas once nothing runs: after the window has followed the job's
+    // change, and once the canvas has handed over the pieces of a job cancelled or withdrawn
+    // meanwhile.
+    connect(&jobState.view(), &JobView::Sig_Changed, this, &QCPTitle::addHeldUploads);
+    connect(m_view, &BD_ViewForm::Sig_CombinePrint, this, &QCPTitle::addHeldUploads);
 
     applyTitle();
     qDebug() << "title" << windowTitle();

@@ -36,8 +36,8 @@ class Ui_QCPTitle;
 // runs jobs on the machine through the window manager.
 //
 // The slots are split by concern: construction, menus and modes in qcptitle.cpp; job control,
-// progress and the interlock in qcptitle_job.cpp; opening files and saving projects in files of
-// their own.
+// progress and the interlock in qcptitle_job.cpp; opening files, adding pictures and the held
+// phone uploads in qcptitle_open.cpp; saving projects in qcptitle_project.cpp.
 class QCPTitle : public QWidget
 {
     Q_OBJECT
@@ -172,11 +172,11 @@ private:
     void setStartLook(bool start);
     // Back to idle: progress hidden, Start buttons in their start look.
     void endJob();
-    // Adds the phone uploads that arrived during the job.
+    // Adds the phone uploads held meanwhile, once the window is neither busy nor reading or
+    // writing a file: after every change of the job, every handing over of a job's pieces and
+    // every file read or written.
     void addHeldUploads();
     void showJogPanel();
-    // Adds a picture beside the canvas content.
-    void addPicture(const QString &path);
     // Sends a line that must pass the interlock.
     void sendLine(const QString &line);
     // The interface-mode checks back to the stored mode.
@@ -229,6 +229,7 @@ private:
     QStringList m_refusedPieces;
     // Open, an added picture or a save reads or writes its file on a helper thread.
     bool m_opening = false;
+    OpenRoads::HeldUploads m_heldUploads;
     // The job kind (the canvas's print kind) of a Start this window asked the streamer for and
     // whose pieces are not asked for yet; -1 when there is none.
     int m_startKind = -1;

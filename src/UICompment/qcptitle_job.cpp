@@ -34,20 +34,6 @@ bool QCPTitle::refusedWhileBusy(const char *what)
     return BusyNotice::refused(busy(), this, what);
 }
 
-bool QCPTitle::holdUpload(const QString &path)
-{
-    if (!busy() && !m_opening)
-        return false;
-    qDebug() << "upload held until the job ends:" << path;
-    jobState.holdUpload(path);
-    return true;
-}
-
-void QCPTitle::addPicture(const QString &path)
-{
-    slotAddFont(path);
-}
-
 void QCPTitle::setStartLook(bool start)
 {
     m_easyn->setButtonIcon(start);
@@ -58,14 +44,6 @@ void QCPTitle::endJob()
 {
     m_refusedPieces.clear();
     m_view->setShow(false, 0);
-}
-
-void QCPTitle::addHeldUploads()
-{
-    if (busy() || m_opening)
-        return;
-    for (const QString &path : jobState.takeUploads())
-        addPicture(path);
 }
 
 void QCPTitle::slotJobChanged()
@@ -86,8 +64,6 @@ void QCPTitle::slotJobChanged()
         else
             m_view->getCuttingFile();
     }
-    // Uploads held during a job or a preview join the canvas once nothing runs.
-    addHeldUploads();
 }
 
 void QCPTitle::slotJobStopped(int why, QString detail, quint64 percent, quint64 lines, int owner)
@@ -147,7 +123,6 @@ void QCPTitle::slotBDCombineFile(QStringList fileList)
     if (!jobState.preparing()) {
         // The job was cancelled, or its link lost, while its pieces were prepared.
         qWarning() << "piece list of a cancelled job dropped:" << fileList;
-        addHeldUploads();
         return;
     }
     if (!m_refusedPieces.isEmpty()) {
@@ -156,7 +131,6 @@ void QCPTitle::slotBDCombineFile(QStringList fileList)
         JobFile::removeMadePieces(fileList);
         emit Sig_Withdraw();
         MessageBox::information(this, tr("提示"), tr("无法生成加工文件，雕刻未开始：\n%1").arg(reasons));
-        addHeldUploads();
         return;
     }
     // Paused while they were prepared: the streamer keeps the job paused.

@@ -1,5 +1,6 @@
 // The main window's roads onto the canvas: Open (a picture, an SVG or DXF drawing or a project),
-// adding a picture beside the content, and Delete.
+// adding a picture beside the content, the phone uploads held while it may not add them, and
+// Delete.
 
 #include "qcptitle.h"
 
@@ -181,6 +182,23 @@ void QCPTitle::slotAddFont(QString path)
     rasterOk = true;
     emit Sig_MAddFont(path);
     PreparedItems::forget(path);
+}
+
+bool QCPTitle::holdUpload(const QString &path)
+{
+    if (!busy() && !m_opening)
+        return false;
+    qDebug() << "upload held until the job ends:" << path;
+    m_heldUploads.hold(path);
+    return true;
+}
+
+void QCPTitle::addHeldUploads()
+{
+    if (busy() || m_opening)
+        return;
+    for (const QString &path : m_heldUploads.take())
+        slotAddFont(path);
 }
 
 void QCPTitle::on_btnDelet_clicked()

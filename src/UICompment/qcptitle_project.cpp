@@ -1,4 +1,4 @@
-// The main window's project save: the staging folder "project" with its "laser" group and the
+// The main window's project save: the staging folder with its "laser" group and the
 // canvas items, packed into the file the user chooses. The writing runs on a helper thread.
 
 #include "qcptitle.h"
@@ -7,6 +7,7 @@
 #include "Common/aside.h"
 #include "Common/filedialog.h"
 #include "Common/messagebox.h"
+#include "Common/workfiles.h"
 #include "UICompment/bc_expertform.h"
 #include "UICompment/projectfiles.h"
 #include "UICompment/projectformat.h"
@@ -38,7 +39,7 @@ void QCPTitle::on_btnSave_clicked()
         qWarning() << "save refused: a file is still being read or written";
         return;
     }
-    const QString folder = AppDir::file("project");
+    const QString folder = AppDir::file(WorkFiles::kProjectStaging);
     const int kind = m_view->printKind;
     const QString material = m_expert->getMaterialType();
     const QString materialKey = BC_ExpertForm::materialName(BC_ExpertForm::materialIndex(material));

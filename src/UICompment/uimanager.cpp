@@ -43,7 +43,6 @@ UIManager::UIManager(QObject *parent) : QObject(parent), m_jobView(new JobView(t
     connect(m_laser, SIGNAL(Sig_AD(QString)), this, SLOT(slotAD(QString)));
     connect(m_laser, SIGNAL(Sig_ToLaser(QString)), this, SLOT(slotToLaser(QString)));
     connect(m_begin, SIGNAL(Sig_AE(QString)), this, SLOT(slotAE(QString)));
-    connect(m_begin, SIGNAL(Sig_PrintTestFile(QStringList)), this, SLOT(slotCombinrFile(QStringList)));
     connect(m_back, SIGNAL(Sig_AF(QString)), this, SLOT(slotAF(QString)));
     connect(m_last, SIGNAL(Sig_LastSuccessful()), this, SLOT(slotAGSuccessful()));
     connect(m_last, SIGNAL(Sig_LastFailed()), this, SLOT(slotAGFailed()));
@@ -53,14 +52,11 @@ UIManager::UIManager(QObject *parent) : QObject(parent), m_jobView(new JobView(t
     connect(m_connection, SIGNAL(Sig_LoadNext()), this, SLOT(slotLoadNext()));
 
     connect(m_mainWindow, SIGNAL(Sig_MWin(QString)), this, SLOT(slotMWin(QString)));
-    connect(m_mainWindow, SIGNAL(Sig_BDCombineFile(QStringList)), this, SLOT(slotCombinrFile(QStringList)));
     connect(m_mainWindow, SIGNAL(Sig_ToLaser(QString)), this, SLOT(slotToLaser(QString)));
     connect(m_mainWindow, SIGNAL(Sig_SerialPort(QString)), this, SLOT(slotSerialPort(QString)));
     connect(m_mainWindow, SIGNAL(Sig_Stop()), this, SLOT(slotStop()));
     connect(m_mainWindow, SIGNAL(Sig_Cancle()), this, SLOT(slotCancle()));
     connect(m_mainWindow, SIGNAL(Sig_Recover()), this, SLOT(slotRecover()));
-    connect(m_mainWindow, SIGNAL(Sig_Bounding(QRectF)), this, SLOT(slotBounding(QRectF)));
-    connect(m_mainWindow, SIGNAL(Sig_PrintGcode(QStringList)), this, SLOT(slotFrontEndComebine(QStringList)));
     connect(m_mainWindow, SIGNAL(Sig_SerialPortTranslate()), this, SLOT(slotSerialPortTranslate()));
     connect(m_mainWindow, SIGNAL(Sig_Print()), this, SLOT(slotPrint()));
     connect(m_mainWindow, SIGNAL(Sig_GCODE(QString)), this, SIGNAL(Sig_GCODE_ui(QString)));
@@ -80,6 +76,17 @@ UIManager::UIManager(QObject *parent) : QObject(parent), m_jobView(new JobView(t
             SLOT(slotJobStopped(int, QString, quint64, quint64, int)));
     connect(this, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64, int)), m_begin,
             SLOT(slotJobStopped(int, QString, quint64, quint64, int)));
+    // A job's requests name the window they come from, which then owns the job.
+    const int main = int(FrontEnd::Origin::MainWindow);
+    const int wizard = int(FrontEnd::Origin::Wizard);
+    connect(m_mainWindow, &QCPTitle::Sig_BDCombineFile, this,
+            [this, main](QStringList fileList) { slotCombinrFile(fileList, main); });
+    connect(m_begin, &AE_BeginForm::Sig_PrintTestFile, this,
+            [this, wizard](QStringList fileList) { slotCombinrFile(fileList, wizard); });
+    connect(m_mainWindow, &QCPTitle::Sig_PrintGcode, this,
+            [this, main](QStringList fileList) { slotFrontEndComebine(fileList, main); });
+    connect(m_mainWindow, &QCPTitle::Sig_Bounding, this,
+            [this, main](QRectF rect) { slotBounding(rect, main); });
     connect(m_mainWindow, SIGNAL(Sig_Prepare()), this, SLOT(slotPrepare()));
     connect(m_mainWindow, SIGNAL(Sig_Withdraw()), this, SIGNAL(Sig_FrontEndWithdraw()));
     connect(m_mainWindow, SIGNAL(Sig_Quit()), this, SIGNAL(Sig_FrontEndQuit()));
@@ -239,29 +246,19 @@ void UIManager::slotToLaser(QString line)
     emit Sig_FrontEndCMD(line);
 }
 
-int UIManager::origin() const
-{
-    const QObject *from = sender();
-    if (from == m_mainWindow)
-        return int(FrontEnd::Origin::MainWindow);
-    if (from == m_begin)
-        return int(FrontEnd::Origin::Wizard);
-    return int(FrontEnd::Origin::None);
-}
-
 void UIManager::slotPrepare()
 {
     emit Sig_FrontEndPrepare(int(FrontEnd::Origin::MainWindow));
 }
 
-void UIManager::slotCombinrFile(QStringList fileList)
+void UIManager::slotCombinrFile(QStringList fileList, int origin)
 {
-    emit Sig_FrontEndCombine(fileList, origin());
+    emit Sig_FrontEndCombine(fileList, origin);
 }
 
-void UIManager::slotFrontEndComebine(QStringList fileList)
+void UIManager::slotFrontEndComebine(QStringList fileList, int origin)
 {
-    emit Sig_FrontEndCombine(fileList, origin());
+    emit Sig_FrontEndCombine(fileList, origin);
 }
 
 void UIManager::slotSerialPort(QString m)
@@ -295,9 +292,9 @@ void UIManager::slotRecover()
     emit Sig_Recover();
 }
 
-void UIManager::slotBounding(QRectF rect)
+void UIManager::slotBounding(QRectF rect, int origin)
 {
-    emit Sig_Bounding(rect, origin());
+    emit Sig_Bounding(rect, origin);
 }
 
 void UIManager::slotSerialPortTranslate()

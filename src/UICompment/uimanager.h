@@ -78,15 +78,17 @@ public slots:
     void slotMWin(QString cmd);
 
     void slotToLaser(QString line);
-    void slotCombinrFile(QStringList fileList);
-    void slotFrontEndComebine(QStringList fileList);
+    // A job's piece list and a preview, with the FrontEnd::Origin (as int) of the window that
+    // asked for them.
+    void slotCombinrFile(QStringList fileList, int origin);
+    void slotFrontEndComebine(QStringList fileList, int origin);
     void slotSerialPort(QString m);
     void slotSerialConnect(QString m);
     void slotPrint();
     void slotStop();
     void slotCancle();
     void slotRecover();
-    void slotBounding(QRectF rect);
+    void slotBounding(QRectF rect, int origin);
     void slotSerialPortTranslate();
     void slotProcessBar(bool running, qulonglong percent);
     void slotFinishPersent(uint percent);
@@ -116,8 +118,6 @@ private:
     void retranslatePages();
     // Shows `next`, then hides `last`: a window is always visible during a switch.
     static void switchTo(QWidget *last, QWidget *next);
-    // The FrontEnd::Origin (as int) of the window whose signal is being relayed.
-    int origin() const;
 
     JobView *m_jobView;
     AA_LoadForm *m_guide;

@@ -7,7 +7,7 @@
 #include "fvupdatewindow.h"
 #include "weblinks.h"
 
-#include "Common/messagebox.h"
+#include "Common/failurereport.h"
 #include "Common/settings.h"
 
 #include <QApplication>
@@ -109,8 +109,8 @@ bool FvUpdater::CheckForUpdates(bool silentAsMuchAsItCouldGet)
         qCritical() << "Please set feed URL via setFeedURL() before calling CheckForUpdates().";
         // The menu entry says so; the check at start-up stays silent.
         if (!silentAsMuchAsItCouldGet)
-            MessageBox::show(QMessageBox::Information, QString(), tr("Information"),
-                             tr("No update feed is configured, so updates cannot be checked."));
+            FailureReport::tell(FailureReport::Weight::Notice, QString(), tr("Information"),
+                                tr("No update feed is configured, so updates cannot be checked."));
         return false;
     }
 
@@ -437,14 +437,14 @@ void FvUpdater::showErrorDialog(QString message, bool showEvenInSilentMode)
 {
     if (m_silentAsMuchAsItCouldGet && !showEvenInSilentMode)
         return;
-    MessageBox::show(QMessageBox::Critical, QString(), tr("Error"), message);
+    FailureReport::tell(FailureReport::Weight::Error, QString(), tr("Error"), message);
 }
 
 void FvUpdater::showInformationDialog(QString message, bool showEvenInSilentMode)
 {
     if (m_silentAsMuchAsItCouldGet && !showEvenInSilentMode)
         return;
-    MessageBox::show(QMessageBox::Information, QString(), tr("Information"), message);
+    FailureReport::tell(FailureReport::Weight::Notice, QString(), tr("Information"), message);
 }
 
 void FvUpdater::showUpdaterWindowUpdatedWithCurrentUpdateProposal()

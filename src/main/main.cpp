@@ -30,8 +30,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName(QStringLiteral("Varn"));
     QCoreApplication::setOrganizationDomain(QStringLiteral("varn.cn"));
 
-    FvUpdater::sharedUpdater()->SetFeedURL(
-        Settings::read(Settings::Declared::kUrl));
+    FvUpdater::sharedUpdater()->SetFeedURL(Settings::read(Settings::Declared::kUrl));
     FvUpdater::sharedUpdater()->CheckForUpdatesSilent();
 
     Startup::connectMachine(manager, frontEnd, serialPort);

@@ -517,6 +517,15 @@ private slots:
         QVERIFY(writeFile(dirs.workFile("bad.jpg"), "nothing"));
         QCOMPARE(OpenRoads::prepareAdd(dirs.workFile("bad.jpg")).failure, Failure::Unreadable);
     }
+
+    void heldUploads()
+    {
+        OpenRoads::HeldUploads held;
+        held.hold("/a/upload.jpg");
+        held.hold("/a/upload.png");
+        QCOMPARE(held.take(), QStringList({"/a/upload.jpg", "/a/upload.png"}));
+        QVERIFY(held.take().isEmpty());
+    }
 };
 
 PELLION_TEST_MAIN(TestOpenRoads)

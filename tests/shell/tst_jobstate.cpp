@@ -27,7 +27,6 @@ private slots:
     void refusalNoticesTranslated();
     void viewAnswers_data();
     void viewAnswers();
-    void heldUploads();
 };
 
 using Start = JobState::Start;
@@ -244,15 +243,6 @@ void TestJobState::viewAnswers()
     QCOMPARE(view.ownedBy(FrontEnd::Origin::Wizard), busy);
     QVERIFY(!view.ownedBy(FrontEnd::Origin::MainWindow));
     QVERIFY(!JobView::idle()->busy());
-}
-
-void TestJobState::heldUploads()
-{
-    JobState job;
-    job.holdUpload("/a/upload.jpg");
-    job.holdUpload("/a/upload.png");
-    QCOMPARE(job.takeUploads(), QStringList({"/a/upload.jpg", "/a/upload.png"}));
-    QVERIFY(job.takeUploads().isEmpty());
 }
 
 PELLION_TEST_MAIN(TestJobState)

@@ -346,8 +346,7 @@ private:
         else if (word == "reject-times") {
             m_opt.rejectTimes = num;
             m_rejected = 0;
-        }
-        else if (word == "split")
+        } else if (word == "split")
             m_opt.splitEvery = num;
         else if (word == "merge")
             m_opt.mergeEvery = num;

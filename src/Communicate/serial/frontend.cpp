@@ -4,6 +4,7 @@
 #include "replyjudge.h"
 
 #include "Common/appdir.h"
+#include "Common/failurereport.h"
 #include "Common/gnum.h"
 #include "Common/materiallaser.h"
 #include "Common/messagebox.h"
@@ -947,7 +948,8 @@ void FrontEnd::combineFinished(const std::shared_ptr<Combine> &combine)
     }
     if (!combine->scan.ok()) {
         // Nothing is started and the pieces stay, so the job can be tried again.
-        MessageBox::information(nullptr, QStringLiteral("Notice"), QStringLiteral("Can not show!"));
+        FailureReport::tell(FailureReport::Weight::Notice, QStringLiteral("Notice"),
+                            QStringLiteral("Can not show!"));
         refuse(Refusal::JobFileFailed);
         return;
     }

@@ -122,9 +122,7 @@ void GModel::filterGcode(QString gcodeIn, QPointF position, QPointF size, QStrin
     qDebug() << QString("_bound x=%1 y=%2").arg(bw).arg(bh);
 
     const MaterialLaser laser = MaterialLaser::current();
-    const float b =
-        boundvalue *
-        Settings::stored(Settings::Declared::kScale).toFloat();
+    const float b = boundvalue * Settings::stored(Settings::Declared::kScale).toFloat();
     const int high = SettingNumber::whole(laser.powerHigh);
     int low = SettingNumber::whole(laser.powerLow);
     // Nothing writes a low power: without one, short steps keep the high power instead of

@@ -426,7 +426,7 @@ void BD_ViewForm::languageUpdate()
 
 bool BD_ViewForm::slotSaveAs(QString)
 {
-    const QString folder = AppDir::file("project/");
+    const QString folder = AppDir::file(WorkFiles::kProjectStaging);
     const bool made = QDir().mkpath(folder);
     return ProjectFormat::writeItems(folder, m_pScene->jobCopy()) && made;
 }

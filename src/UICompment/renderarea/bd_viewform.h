@@ -66,7 +66,7 @@ public slots:
     void slotRoat90();
     void slotRoat180();
     void slotRoat270();
-    // Copies every item's file into the staging folder "project" and writes its group; false
+    // Copies every item's file into the project's staging folder and writes its group; false
     // when a copy or a group could not be written.
     bool slotSaveAs(QString);
     void slotCombinePrint(QStringList list);

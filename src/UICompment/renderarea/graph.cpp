@@ -54,7 +54,6 @@ void Graph::setDrag(QGraphicsView::DragMode mode)
     setDragMode(mode);
 }
 
-
 bool Graph::useOpenGLViewport()
 {
     m_openGL = false;
