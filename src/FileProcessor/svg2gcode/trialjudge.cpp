@@ -148,6 +148,28 @@ __attribute__((target("avx2,avx512f,avx512dq"))) long firstAvx512(const uint64_t
     return firstPlain(points, trials, i, count);
 }
 
+constexpr uint64_t kMask = (uint64_t(1) << 48) - 1;
+
+// drand48's next state
+constexpr uint64_t drand48Step(uint64_t x)
+{
+    return (0x5DEECE66DULL * x + 0xB) & kMask;
+}
+
+// The map of 16 draws, x -> a16 x + c16.
+constexpr uint64_t c16 = [] {
+    uint64_t c = 0;
+    for (int k = 0; k < 16; ++k)
+        c = drand48Step(c);
+    return c;
+}();
+constexpr uint64_t a16 = [] {
+    uint64_t a = 1;
+    for (int k = 0; k < 16; ++k)
+        a = (a * 0x5DEECE66DULL) & kMask;
+    return a;
+}();
+
 // |p - q|^2 of the two points in each pair of lanes (x low, y high), in the pair's even lane.
 __attribute__((target("avx2,avx512f,avx512dq"))) inline __m512 squares(__m512 p, __m512 q)
 {
@@ -169,15 +191,13 @@ __attribute__((target("avx2,avx512f,avx512dq"))) long firstDrawnAvx512(const uin
                                                                        int n, long count)
 {
     constexpr int kLanes = 8;
-    constexpr uint64_t kMask = (uint64_t(1) << 48) - 1;
+    static_assert(2 * kLanes == 16, "a round moves on by a16, c16");
     alignas(64) uint64_t first[kLanes], second[kLanes];
+    uint64_t y = x;
     for (int j = 0; j < kLanes; ++j) {
-        first[j] = Drand48Stream::ahead(x, uint64_t(2 * j + 1));
-        second[j] = Drand48Stream::ahead(x, uint64_t(2 * j + 2));
+        first[j] = y = drand48Step(y);
+        second[j] = y = drand48Step(y);
     }
-    // the map of 2 * kLanes draws: x -> a x + c
-    const uint64_t c16 = Drand48Stream::ahead(0, 2 * kLanes);
-    const uint64_t a16 = (Drand48Stream::ahead(1, 2 * kLanes) - c16) & kMask;
     __m512i u1 = _mm512_load_si512(first);
     __m512i u2 = _mm512_load_si512(second);
     const __m512i a = _mm512_set1_epi64(static_cast<long long>(a16));
