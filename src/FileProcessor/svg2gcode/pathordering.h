@@ -60,6 +60,8 @@ private:
     bool pointsNameTheirPaths(const std::vector<int> &order);
     void recoverOrder(std::vector<int> &order) const;
     void accept(const Trial &t, std::vector<int> &order);
+    void enterIndex(const std::vector<int> &order);
+    void leaveIndex(std::vector<int> &order);
     void rebase(TrialPool *pool);
     long judge(long from, long to, uint64_t x) const;
     bool judgePiece(int piece, uint32_t round, const uint64_t *points, Found &found) const;
@@ -94,6 +96,12 @@ private:
     // but read back from them after the pass: each point, sorted, with its path.
     std::vector<std::pair<uint64_t, int>> m_pathOfPoint;
     bool m_orderFromPoints = false;
+    // Where accepted trials come often, the caller judged alone and reversed an index into the
+    // points as they were (and the order as it was) instead of the points themselves.
+    std::unique_ptr<uint32_t[]> m_index;
+    std::unique_ptr<uint64_t[]> m_indexPoints;
+    std::vector<int> m_startOrder;
+    bool m_throughIndex = false;
     long m_gap = 1024;                  // trials between two accepted ones, as seen lately
     long m_pieces = 0, m_ownPieces = 0; // collected lately, and of them judged by the caller
     long m_aloneTrials = 0;             // the caller judges so many trials alone
