@@ -552,6 +552,7 @@ long PathOrdering::sideBySide(long i, uint64_t start, TrialPool *pool, std::vect
             continue;
         }
         m_gap = (3 * m_gap + (hit - lastAccepted)) / 4;
+        m_slowGap = (63 * m_slowGap + (hit - lastAccepted)) / 64;
         lastAccepted = hit;
         // the next round begins on the points with the change
         ++piece;
@@ -597,11 +598,14 @@ void PathOrdering::pass(std::vector<int> &order, const std::vector<float> &start
     long lastAccepted = -1;
     m_keptUp = m_aloneTrials == 0 && coresIdle;
     for (long i = 0; i < trials;) {
-        if (m_throughIndex && m_gap >= kThroughIndexGap)
+        const bool rounds = pool && m_gap >= kSideBySideGap && m_aloneTrials == 0;
+        const bool throughIndex = !rounds && judgesThroughIndex(m_kernel) &&
+                                  m_slowGap < (m_throughIndex ? kThroughIndexGap : kThroughIndexGap / 2);
+        if (m_throughIndex && !throughIndex)
             leaveIndex(order);
-        else if (!m_throughIndex && m_gap < kThroughIndexGap / 2 && judgesThroughIndex(m_kernel))
+        else if (!m_throughIndex && throughIndex)
             enterIndex(order);
-        if (pool && m_gap >= kSideBySideGap && m_aloneTrials == 0) {
+        if (rounds) {
             i = sideBySide(i, start, pool, order, lastAccepted);
             continue;
         }
@@ -612,6 +616,7 @@ void PathOrdering::pass(std::vector<int> &order, const std::vector<float> &start
         if (hit == kNone) {
             i = to;
             m_gap = std::max(m_gap, i - lastAccepted);
+            m_slowGap = std::max(m_slowGap, (63 * m_slowGap + (i - lastAccepted)) / 64);
             continue;
         }
         Trial t;
@@ -623,6 +628,7 @@ void PathOrdering::pass(std::vector<int> &order, const std::vector<float> &start
             accept(t, order);
         m_stretches.clear(); // only a round's follow looks at them
         m_gap = (3 * m_gap + (hit - lastAccepted)) / 4;
+        m_slowGap = (63 * m_slowGap + (hit - lastAccepted)) / 64;
         lastAccepted = hit;
         i = hit + 1;
     }

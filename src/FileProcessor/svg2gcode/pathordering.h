@@ -103,6 +103,7 @@ private:
     std::vector<int> m_startOrder;
     bool m_throughIndex = false;
     long m_gap = 1024;                  // trials between two accepted ones, as seen lately
+    long m_slowGap = 1024;              // ... over many more of them
     long m_pieces = 0, m_ownPieces = 0; // collected lately, and of them judged by the caller
     long m_aloneTrials = 0;             // the caller judges so many trials alone
     long m_unhelpedStretch = 1L << 21;  // ... the next time the helpers cannot keep up
