@@ -46,6 +46,26 @@
         <source>原始密码错误！</source>
         <translation>Password wrong ！</translation>
     </message>
+    <message>
+        <source>请设置新密码</source>
+        <translation>Set a new password</translation>
+    </message>
+    <message>
+        <source>请再次输入新密码</source>
+        <translation>Type the new password again</translation>
+    </message>
+    <message>
+        <source>新密码不能为空！</source>
+        <translation>The new password cannot be empty!</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致，请重新设置！</source>
+        <translation>The two entries differ: please set the password again!</translation>
+    </message>
+    <message>
+        <source>新密码未能保存，下次启动需要重新设置！</source>
+        <translation>The new password could not be saved: it has to be set again at the next start!</translation>
+    </message>
 </context>
 <context>
     <name>AC_AutoCheckForm</name>
@@ -530,7 +550,7 @@
     </message>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Canvas</translation>
     </message>
     <message>
         <source>进度</source>
@@ -607,7 +627,7 @@
     </message>
     <message>
         <source>SerialPort</source>
-        <translation type="unfinished"></translation>
+        <translation>SerialPort</translation>
     </message>
     <message>
         <source>Disconnect</source>
@@ -698,6 +718,10 @@
     <message>
         <source>printpic_%1.gcode</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 holds no outline to cut</source>
+        <translation>%1 holds no outline to cut</translation>
     </message>
 </context>
 <context>
@@ -905,6 +929,14 @@
         <source>nothing came from the server for %1 seconds</source>
         <translation>nothing came from the server for %1 seconds</translation>
     </message>
+    <message>
+        <source>the feed&apos;s compressed data is damaged</source>
+        <translation>the feed&apos;s compressed data is damaged</translation>
+    </message>
+    <message>
+        <source>the server took longer than %1 seconds</source>
+        <translation>the server took longer than %1 seconds</translation>
+    </message>
 </context>
 <context>
     <name>GSendModel</name>
@@ -1022,7 +1054,7 @@
     <name>LoadForm</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>Port</translation>
     </message>
     <message>
         <source>请下拉更新端口</source>
@@ -1134,6 +1166,22 @@ Password has been updated！</translation>
 </context>
 <context>
     <name>QCPTitle</name>
+    <message>
+        <source>DXF图中没有可绘制的线条！</source>
+        <translation>The DXF drawing holds nothing that can be drawn!</translation>
+    </message>
+    <message>
+        <source>%1 个 %2</source>
+        <translation>%1 × %2</translation>
+    </message>
+    <message>
+        <source>DXF图中以下对象不会被绘制，画布上不显示，也不会被加工：%1</source>
+        <translation>These entities of the DXF drawing are not drawn, so they are neither shown on the canvas nor cut or engraved: %1</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
     <message>
         <source>图形大于工作区（%1 × %2 mm），已按比例缩小以适应工作区。</source>
         <translation>The drawing is larger than the work area (%1 × %2 mm): it was scaled down to fit it, its proportions kept.</translation>
@@ -1286,7 +1334,7 @@ Password has been updated！</translation>
     </message>
     <message>
         <source>All (*.png *.jpg *.jpeg *.svg *.dxf *.bmp *.vkp);;Image Files (*.png *.jpg *.jpeg *.svg *.dxf);;Project (*.vkp)</source>
-        <translation type="unfinished"></translation>
+        <translation>All (*.png *.jpg *.jpeg *.svg *.dxf *.bmp *.vkp);;Image Files (*.png *.jpg *.jpeg *.svg *.dxf);;Project (*.vkp)</translation>
     </message>
     <message>
         <source>文件无法打开！</source>
@@ -1295,6 +1343,14 @@ Password has been updated！</translation>
     <message>
         <source>图片太大，无法打开！</source>
         <translation>The picture is too large to open!</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足，文件无法打开！</source>
+        <translation>There is no room left on the disk: the file cannot be opened!</translation>
+    </message>
+    <message>
+        <source>手机上传的图片无法保存：磁盘空间不足！</source>
+        <translation>The picture uploaded from the phone cannot be stored: there is no room left on the disk!</translation>
     </message>
     <message>
         <source>工程保存失败！</source>
@@ -1313,7 +1369,7 @@ Password has been updated！</translation>
     </message>
     <message>
         <source>W:%1 H:%2</source>
-        <translation type="unfinished"></translation>
+        <translation>W:%1 H:%2</translation>
     </message>
 </context>
 <context>
@@ -1460,6 +1516,14 @@ Password has been updated！</translation>
         <source>Maximize</source>
         <translation>Maximize</translation>
     </message>
+    <message>
+        <source>Minimize</source>
+        <translation>Minimize</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Close</translation>
+    </message>
 </context>
 <context>
     <name>QrencodeForm</name>
@@ -1521,6 +1585,64 @@ Password has been updated！</translation>
     <message>
         <source>停止时已完成%1%（已处理%2行）。</source>
         <translation>It had come to %1% (%2 lines).</translation>
+    </message>
+</context>
+<context>
+    <name>PictureLimits</name>
+    <message>
+        <source>图片声明了 %1 × %2 像素，超过了上限 %3 像素。</source>
+        <translation>The picture declares %1 × %2 pixels, more than the %3 pixels a picture may have.</translation>
+    </message>
+    <message>
+        <source>图片声明了 %1 × %2 像素，但它只有 %3 字节的图像数据，容纳不下这么多像素。</source>
+        <translation>The picture declares %1 × %2 pixels, but its %3 bytes of pixel data cannot hold so many.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsRepair</name>
+    <message>
+        <source>它不是文件</source>
+        <translation>it is not a file</translation>
+    </message>
+    <message>
+        <source>无法打开：%1</source>
+        <translation>it cannot be opened: %1</translation>
+    </message>
+    <message>
+        <source>文件过大</source>
+        <translation>it is too large</translation>
+    </message>
+    <message>
+        <source>文件是空的</source>
+        <translation>it is empty</translation>
+    </message>
+    <message>
+        <source>含有二进制数据</source>
+        <translation>it holds binary data</translation>
+    </message>
+    <message>
+        <source>文件不完整</source>
+        <translation>it is cut short</translation>
+    </message>
+    <message>
+        <source>格式错误</source>
+        <translation>it does not parse</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 无法读取（%2），也无法改名保存：现使用默认设置。</source>
+        <translation>The settings file %1 cannot be read (%2) and could not be renamed aside: the default settings are used.</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 无法读取（%2），已改名保存为 %3：现使用默认设置。</source>
+        <translation>The settings file %1 cannot be read (%2): it is kept as %3, and the default settings are used.</translation>
+    </message>
+    <message>
+        <source>登录密码也在其中：请在登录页设置新密码。</source>
+        <translation>The login password was in it: please set a new one at the login.</translation>
+    </message>
+    <message>
+        <source>注意</source>
+        <translation>Notice</translation>
     </message>
 </context>
 </TS>

@@ -46,6 +46,26 @@
         <source>原始密码错误！</source>
         <translation>原始密码错误！</translation>
     </message>
+    <message>
+        <source>请设置新密码</source>
+        <translation>请设置新密码</translation>
+    </message>
+    <message>
+        <source>请再次输入新密码</source>
+        <translation>请再次输入新密码</translation>
+    </message>
+    <message>
+        <source>新密码不能为空！</source>
+        <translation>新密码不能为空！</translation>
+    </message>
+    <message>
+        <source>两次输入的密码不一致，请重新设置！</source>
+        <translation>两次输入的密码不一致，请重新设置！</translation>
+    </message>
+    <message>
+        <source>新密码未能保存，下次启动需要重新设置！</source>
+        <translation>新密码未能保存，下次启动需要重新设置！</translation>
+    </message>
 </context>
 <context>
     <name>AC_AutoCheckForm</name>
@@ -522,7 +542,7 @@
     </message>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>画布</translation>
     </message>
     <message>
         <source>进度</source>
@@ -599,7 +619,7 @@
     </message>
     <message>
         <source>SerialPort</source>
-        <translation type="unfinished"></translation>
+        <translation>串口</translation>
     </message>
     <message>
         <source>Disconnect</source>
@@ -690,6 +710,10 @@
     <message>
         <source>printpic_%1.gcode</source>
         <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 holds no outline to cut</source>
+        <translation>%1 中没有可切割的轮廓</translation>
     </message>
 </context>
 <context>
@@ -809,7 +833,7 @@
     </message>
     <message>
         <source>当您点击&quot;OK&quot;,浏览器将会自动跳转.</source>
-        <translation>当您点击OK，浏览器将会自动跳转.</translation>
+        <translation>当您点击“确定”，浏览器将会自动跳转。</translation>
     </message>
     <message>
         <source>更新</source>
@@ -875,7 +899,7 @@
     </message>
     <message>
         <source>Feed error: &quot;release notes&quot; link is empty</source>
-        <translation type="unfinished"></translation>
+        <translation>更新说明的链接为空</translation>
     </message>
     <message>
         <source>Feed error: invalid &quot;release notes&quot; link</source>
@@ -896,6 +920,14 @@
     <message>
         <source>nothing came from the server for %1 seconds</source>
         <translation>服务器 %1 秒内没有发来任何数据</translation>
+    </message>
+    <message>
+        <source>the feed&apos;s compressed data is damaged</source>
+        <translation>更新信息的压缩数据已损坏</translation>
+    </message>
+    <message>
+        <source>the server took longer than %1 seconds</source>
+        <translation>服务器超过 %1 秒仍未发完更新信息</translation>
     </message>
 </context>
 <context>
@@ -1014,7 +1046,7 @@
     <name>LoadForm</name>
     <message>
         <source>Form</source>
-        <translation type="unfinished"></translation>
+        <translation>端口</translation>
     </message>
     <message>
         <source>请下拉更新端口</source>
@@ -1034,7 +1066,7 @@
     </message>
     <message>
         <source>Port</source>
-        <translation type="unfinished"></translation>
+        <translation>端口</translation>
     </message>
     <message>
         <source>正在连接..</source>
@@ -1119,11 +1151,27 @@
     </message>
     <message>
         <source>PositionEdit</source>
-        <translation type="unfinished"></translation>
+        <translation>位置编辑</translation>
     </message>
 </context>
 <context>
     <name>QCPTitle</name>
+    <message>
+        <source>DXF图中没有可绘制的线条！</source>
+        <translation>DXF图中没有可绘制的线条！</translation>
+    </message>
+    <message>
+        <source>%1 个 %2</source>
+        <translation>%1 个 %2</translation>
+    </message>
+    <message>
+        <source>DXF图中以下对象不会被绘制，画布上不显示，也不会被加工：%1</source>
+        <translation>DXF图中以下对象不会被绘制，画布上不显示，也不会被加工：%1</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>，</translation>
+    </message>
     <message>
         <source>图形大于工作区（%1 × %2 mm），已按比例缩小以适应工作区。</source>
         <translation>图形大于工作区（%1 × %2 mm），已按比例缩小以适应工作区。</translation>
@@ -1276,7 +1324,7 @@
     </message>
     <message>
         <source>All (*.png *.jpg *.jpeg *.svg *.dxf *.bmp *.vkp);;Image Files (*.png *.jpg *.jpeg *.svg *.dxf);;Project (*.vkp)</source>
-        <translation type="unfinished"></translation>
+        <translation>全部文件 (*.png *.jpg *.jpeg *.svg *.dxf *.bmp *.vkp);;图片 (*.png *.jpg *.jpeg *.svg *.dxf);;工程 (*.vkp)</translation>
     </message>
     <message>
         <source>文件无法打开！</source>
@@ -1285,6 +1333,14 @@
     <message>
         <source>图片太大，无法打开！</source>
         <translation>图片太大，无法打开！</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足，文件无法打开！</source>
+        <translation>磁盘空间不足，文件无法打开！</translation>
+    </message>
+    <message>
+        <source>手机上传的图片无法保存：磁盘空间不足！</source>
+        <translation>手机上传的图片无法保存：磁盘空间不足！</translation>
     </message>
     <message>
         <source>工程保存失败！</source>
@@ -1303,7 +1359,7 @@
     </message>
     <message>
         <source>W:%1 H:%2</source>
-        <translation type="unfinished"></translation>
+        <translation>宽:%1 高:%2</translation>
     </message>
 </context>
 <context>
@@ -1433,11 +1489,19 @@
     <name>TitleBar</name>
     <message>
         <source>Restore</source>
-        <translation type="unfinished"></translation>
+        <translation>还原</translation>
     </message>
     <message>
         <source>Maximize</source>
-        <translation type="unfinished"></translation>
+        <translation>最大化</translation>
+    </message>
+    <message>
+        <source>Minimize</source>
+        <translation>最小化</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
     </message>
 </context>
 <context>
@@ -1461,6 +1525,75 @@
     <message>
         <source>手机上传服务无法在端口 %1 上启动（%2）：手机无法通过二维码上传图片。</source>
         <translation>手机上传服务无法在端口 %1 上启动（%2）：手机无法通过二维码上传图片。</translation>
+    </message>
+</context>
+<context>
+    <name>PictureLimits</name>
+    <message>
+        <source>图片声明了 %1 × %2 像素，超过了上限 %3 像素。</source>
+        <translation>图片声明了 %1 × %2 像素，超过了上限 %3 像素。</translation>
+    </message>
+    <message>
+        <source>图片声明了 %1 × %2 像素，但它只有 %3 字节的图像数据，容纳不下这么多像素。</source>
+        <translation>图片声明了 %1 × %2 像素，但它只有 %3 字节的图像数据，容纳不下这么多像素。</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsRepair</name>
+    <message>
+        <source>它不是文件</source>
+        <translation>它不是文件</translation>
+    </message>
+    <message>
+        <source>无法打开：%1</source>
+        <translation>无法打开：%1</translation>
+    </message>
+    <message>
+        <source>文件过大</source>
+        <translation>文件过大</translation>
+    </message>
+    <message>
+        <source>文件是空的</source>
+        <translation>文件是空的</translation>
+    </message>
+    <message>
+        <source>含有二进制数据</source>
+        <translation>含有二进制数据</translation>
+    </message>
+    <message>
+        <source>文件不完整</source>
+        <translation>文件不完整</translation>
+    </message>
+    <message>
+        <source>格式错误</source>
+        <translation>格式错误</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 无法读取（%2），也无法改名保存：现使用默认设置。</source>
+        <translation>设置文件 %1 无法读取（%2），也无法改名保存：现使用默认设置。</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 无法读取（%2），已改名保存为 %3：现使用默认设置。</source>
+        <translation>设置文件 %1 无法读取（%2），已改名保存为 %3：现使用默认设置。</translation>
+    </message>
+    <message>
+        <source>登录密码也在其中：请在登录页设置新密码。</source>
+        <translation>登录密码也在其中：请在登录页设置新密码。</translation>
+    </message>
+    <message>
+        <source>注意</source>
+        <translation>注意</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>提示</source>
+        <translation>提示</translation>
+    </message>
+    <message>
+        <source>设置无法保存到 %1，下次雕刻或启动仍会使用原来的设置！</source>
+        <translation>设置无法保存到 %1，下次雕刻或启动仍会使用原来的设置！</translation>
     </message>
 </context>
 </TS>

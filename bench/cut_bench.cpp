@@ -1,5 +1,6 @@
 // Cut jobs from the request to the piece list, the way the canvas worker prepares them: an SVG of
-// 10,000 small paths, a drawing of 3,000 paths that looks like a map, and a traced 4000 x 4000
+// 10,000 small paths, a drawing of 3,000 paths that looks like a map, a sheet of playing cards
+// (3,000 curved paths, 67 rounded rects), and a traced 4000 x 4000
 // photo (beside `potrace -s` on the same bitmap). Also the placement filter's throughput beside a
 // plain C scanner that makes the same two passes over the same path G-code, and beside the filter
 // as it was written with regular expressions.
@@ -128,6 +129,21 @@ void BM_CutSvg(benchmark::State &state)
     cutJob(state, job);
 }
 BENCHMARK(BM_CutSvg)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A sheet of playing cards, as the canvas opens it: scaled down to the work area's 400 mm.
+void BM_CutCardSheet(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    setMaterial(dir.path());
+    const QString svg = dir.filePath("cards.svg");
+    const QByteArray sheet = cardSheet();
+    writeFile(svg, sheet);
+    CanvasJob job;
+    job.svgItems.append({svg, QRectF(30, 30, 4000, 4000 * 2710.0 / 4706), QPointF(0, 0), false});
+    state.counters["svg_KB"] = sheet.size() / 1e3;
+    cutJob(state, job);
+}
+BENCHMARK(BM_CutCardSheet)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same bitmap potrace -s is given: the tracer's threshold (blue at most 128 is dark) and its
 // corner marks, as a PBM.

@@ -26,13 +26,14 @@ EngraveLaser EngraveLaser::current()
 
 EngraveLaser EngraveLaser::read(const QString &file)
 {
-    auto value = [&file](const char *key) { return Settings::value(file, Settings::Group::kLaser, key); };
+    using namespace Settings;
+    auto value = [&file](const auto &setting) { return storedIn(file, Group::kLaser, setting); };
     EngraveLaser laser;
-    laser.pictureType = value(Settings::Key::kPictureType);
-    laser.power = value(Settings::Key::kEngravePower);
-    laser.powerTime = value(Settings::Key::kPowerTime);
-    laser.moveSpeed = value(Settings::Key::kMoveSpeed);
-    laser.rowStep = value(Settings::Key::kRowStep);
-    laser.columnStep = value(Settings::Key::kColumnStep);
+    laser.pictureType = value(Declared::kPictureType);
+    laser.power = value(Declared::kEngravePower);
+    laser.powerTime = value(Declared::kPowerTime);
+    laser.moveSpeed = value(Declared::kMoveSpeed);
+    laser.rowStep = value(Declared::kRowStep);
+    laser.columnStep = value(Declared::kColumnStep);
     return laser;
 }

@@ -4,8 +4,8 @@
 #include <QVariant>
 
 // The engrave values of a "laser" group: "Config.ini" [laser] for the next job, or a project's.
-// Read afresh at every call, as every setting is, and kept as stored: a missing key is an
-// invalid QVariant (the expert panel keeps its field's text for one).
+// Read afresh at every call, as every setting is, and kept as stored: a missing key gives its
+// default.
 struct EngraveLaser {
     // "carv_type": the picture as it is, or a dithered copy of it (the panel's "黑白", "灰度").
     enum PictureType { Plain = 0, Dithered = 1 };

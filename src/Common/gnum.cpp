@@ -134,27 +134,41 @@ char *f1(double v, char *out)
 
 char *f1(float v, char *out)
 {
-    // Ten times a float is exact in double precision, so its nearest whole number (an exact tie
-    // to the even one) holds the digits.
-    const double tenfold = double(v) * 10.0;
-    if (!(std::fabs(tenfold) < 9.0e15))
-        return f1(double(v), out);
-    double whole = std::floor(std::fabs(tenfold));
-    const double rest = std::fabs(tenfold) - whole;
+    return fixed(v, 1, out);
+}
+
+char *fixed(float v, int decimals, char *out)
+{
+    static constexpr double kScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    decimals = decimals < 1 ? 1 : decimals > 6 ? 6 : decimals;
+    // A float times a power of ten up to a million is exact in double precision, so its nearest
+    // whole number (an exact tie to the even one) holds the digits.
+    const double scaled = double(v) * kScale[decimals];
+    if (!(std::fabs(scaled) < 9.0e15)) {
+        const auto result = std::to_chars(out, out + F1_MAX, double(v), std::chars_format::fixed, decimals);
+        return result.ec == std::errc() ? result.ptr : out;
+    }
+    double whole = std::floor(std::fabs(scaled));
+    const double rest = std::fabs(scaled) - whole;
     if (rest > 0.5 || (rest == 0.5 && std::fmod(whole, 2.0) == 1.0))
         whole += 1.0;
-    auto tenths = uint64_t(whole);
+    const auto units = uint64_t(whole);
     if (std::signbit(v))
         *out++ = '-';
-    char digits[20];
+    char digits[24];
     int count = 0;
-    for (uint64_t units = tenths / 10; count == 0 || units; units /= 10)
-        digits[count++] = char('0' + units % 10);
+    const auto divisor = uint64_t(kScale[decimals]);
+    for (uint64_t integral = units / divisor; count == 0 || integral; integral /= 10)
+        digits[count++] = char('0' + integral % 10);
     while (count)
         *out++ = digits[--count];
     *out++ = '.';
-    *out++ = char('0' + tenths % 10);
-    return out;
+    uint64_t fraction = units % divisor;
+    for (int i = decimals - 1; i >= 0; --i) {
+        out[i] = char('0' + fraction % 10);
+        fraction /= 10;
+    }
+    return out + decimals;
 }
 
 } // namespace GNum

@@ -20,5 +20,8 @@ constexpr int F1_MAX = 320;
 char *f1(double v, char *out);
 // The same for a float, and quicker.
 char *f1(float v, char *out);
+// A float with decimals (1 to 6) digits after the point, like "%.*f"; out must hold F1_MAX
+// characters.
+char *fixed(float v, int decimals, char *out);
 
 } // namespace GNum

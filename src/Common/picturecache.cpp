@@ -1,11 +1,11 @@
 #include "picturecache.h"
 
-#include <QBuffer>
+#include "picturelimits.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QImageReader>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QtConcurrent>
@@ -49,15 +49,6 @@ bool current(const QString &path, Entry *entry, bool takeFresh = false)
     QFile file(path);
     return file.size() == entry->bytes.size() && file.open(QIODevice::ReadOnly) &&
            file.readAll() == entry->bytes;
-}
-
-QImage readForCanvas(QImageReader &reader, const QSize &size)
-{
-    const QSize full = reader.size();
-    if (full.isValid() && size.width() > 0 && size.height() > 0 &&
-        (full.width() > size.width() || full.height() > size.height()))
-        reader.setScaledSize(size);
-    return reader.read();
 }
 
 // What an entry held goes on a helper thread: freeing a full-size picture takes long enough to
@@ -113,27 +104,17 @@ QImage shown(const QString &path, const QSize &size)
 
 QFuture<QImage> decodeAside(const QByteArray &bytes)
 {
-    return QtConcurrent::run([bytes] {
-        QBuffer buffer;
-        buffer.setData(bytes);
-        buffer.open(QIODevice::ReadOnly);
-        return QImageReader(&buffer).read();
-    });
+    return QtConcurrent::run([bytes] { return PictureLimits::decodeData(bytes); });
 }
 
 QImage decodeForCanvas(const QByteArray &bytes, const QSize &size)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    return readForCanvas(reader, size);
+    return PictureLimits::decodeData(bytes, size);
 }
 
 QImage decodeForCanvas(const QString &path, const QSize &size)
 {
-    QImageReader reader(path);
-    return readForCanvas(reader, size);
+    return PictureLimits::decode(path, size);
 }
 
 } // namespace PictureCache

@@ -26,7 +26,8 @@ QImage decoded(const QString &path);
 // remember takes a file of unchanged size and time without reading it back.
 QImage shown(const QString &path, const QSize &size);
 
-// Decodes encoded picture bytes on a helper thread.
+// Decodes encoded picture bytes on a helper thread. Every decoding here is judged first and
+// turned as the picture's EXIF orientation says (PictureLimits::decode).
 QFuture<QImage> decodeAside(const QByteArray &bytes);
 // The picture the canvas shows for bytes placed at size: scaled to it (smoothly, the aspect as
 // the size gives it) when the picture is larger than the size on either side, the picture

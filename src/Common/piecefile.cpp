@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -25,7 +24,14 @@ protected:
     {
         if (failed())
             return -1;
-        const qint64 written = QTemporaryFile::writeData(data, size);
+        qint64 written = QTemporaryFile::writeData(data, size);
+        // A disk that fills up takes part of a write without an error; the rest tells why.
+        while (written > 0 && written < size && error() == QFileDevice::NoError) {
+            const qint64 more = QTemporaryFile::writeData(data + written, size - written);
+            if (more <= 0)
+                break;
+            written += more;
+        }
         if (written != size || error() != QFileDevice::NoError)
             m_failure = errorString().isEmpty() ? QStringLiteral("a write failed") : errorString();
         return written;
@@ -70,6 +76,9 @@ bool PieceFile::commit()
     const auto *device = static_cast<const PieceDevice *>(m_file.get());
     // A disk that fills up can take part of the last write without an error: the flush tells.
     bool ok = !device->failed() && m_file->flush() && m_file->error() == QFileDevice::NoError;
+    // A flush that the disk took part of has no reason yet; the next one gives it.
+    if (!ok && !device->failed())
+        m_file->flush();
     if (!ok)
         m_error = device->failed() ? device->failure() : m_file->errorString();
     if (ok) {
@@ -84,7 +93,7 @@ bool PieceFile::commit()
         if (ok)
             m_file->setAutoRemove(false);
         else
-            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            m_error = qt_error_string(errno);
     }
     if (!ok) {
         discard();
@@ -92,6 +101,15 @@ bool PieceFile::commit()
     }
     m_file.reset();
     return true;
+}
+
+bool PieceFile::noRoom() const
+{
+    // A file device keeps the system's words for the error, not its number.
+    for (const int error : {ENOSPC, EDQUOT, EFBIG})
+        if (m_error == qt_error_string(error))
+            return true;
+    return false;
 }
 
 void PieceFile::discard()

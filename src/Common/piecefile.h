@@ -37,6 +37,9 @@ public:
 
     QString path() const { return m_path; }
     QString errorString() const { return m_error; }
+    // After a failed open or commit: true when it failed for want of room (a full disk, a full
+    // quota or a file size limit).
+    bool noRoom() const;
 
 private:
     QString m_path;

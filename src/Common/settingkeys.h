@@ -1,5 +1,10 @@
 #pragma once
 
+// The running build's version (the project's version in CMake).
+#ifndef PELLION_VERSION
+#define PELLION_VERSION "0"
+#endif
+
 // The names in the settings files, spelled as the files hold them: every read and write of a
 // setting names its file, group and key from here.
 namespace Settings {
@@ -46,6 +51,7 @@ constexpr char kDir[] = "dir";
 constexpr char kScale[] = "scale";
 constexpr char kPass[] = "pass";
 constexpr char kRecoveryPass[] = "recovery_pass";
+constexpr char kPassLost[] = "pass_lost";
 
 // "material.ini" [<material>], and a project's [laser] for a cut
 constexpr char kTimes[] = "times";
@@ -72,66 +78,6 @@ constexpr char kWidth[] = "width";
 constexpr char kHeight[] = "height";
 } // namespace Key
 
-// What a setting holds, as its readers take it. No read supplies a default: a missing or
-// unreadable value reads as the empty value of its kind (an empty text, false, 0).
-enum class Kind {
-    Text,   // a text
-    Flag,   // "true" or "false"
-    Index,  // an entry of a list, as a whole number
-    Whole,  // a number as typed ("33.5"), read as its whole part (SettingNumber::whole)
-    Number, // a number, 0 unless finite
-};
-
-// One setting: its file, group and key, and what it holds. A group of nullptr is one of several
-// groups of the same keys (a material's), named with each read and write.
-template <Kind K> struct Setting {
-    const char *file;
-    const char *group;
-    const char *key;
-};
-
-// Every setting of the application's own files, declared once.
-namespace Declared {
-// "Pellion.ini" [mode]
-constexpr Setting<Kind::Text> kSerial{kPellion, Group::kMode, Key::kSerial};
-constexpr Setting<Kind::Flag> kShowSerial{kPellion, Group::kMode, Key::kShowSerial};
-constexpr Setting<Kind::Text> kLanguage{kPellion, Group::kMode, Key::kLanguage};
-constexpr Setting<Kind::Text> kMode{kPellion, Group::kMode, Key::kMode};
-constexpr Setting<Kind::Text> kUnit{kPellion, Group::kMode, Key::kUnit};
-// "Pellion.ini" [font]
-constexpr Setting<Kind::Index> kFont{kPellion, Group::kFont, Key::kFont};
-constexpr Setting<Kind::Index> kFontSize{kPellion, Group::kFont, Key::kFontSize};
-
-// "Config.ini" [laser]
-constexpr Setting<Kind::Text> kPrintKind{kConfig, Group::kLaser, Key::kPrintKind};
-constexpr Setting<Kind::Text> kMaterial{kConfig, Group::kLaser, Key::kMaterial};
-constexpr Setting<Kind::Index> kMaterialIndex{kConfig, Group::kLaser, Key::kMaterialIndex};
-constexpr Setting<Kind::Whole> kPictureType{kConfig, Group::kLaser, Key::kPictureType};
-constexpr Setting<Kind::Whole> kEngravePower{kConfig, Group::kLaser, Key::kEngravePower};
-constexpr Setting<Kind::Whole> kPowerTime{kConfig, Group::kLaser, Key::kPowerTime};
-constexpr Setting<Kind::Whole> kMoveSpeed{kConfig, Group::kLaser, Key::kMoveSpeed};
-constexpr Setting<Kind::Whole> kRowStep{kConfig, Group::kLaser, Key::kRowStep};
-constexpr Setting<Kind::Whole> kColumnStep{kConfig, Group::kLaser, Key::kColumnStep};
-constexpr Setting<Kind::Text> kDir{kConfig, Group::kLaser, Key::kDir};
-constexpr Setting<Kind::Number> kScale{kConfig, Group::kLaser, Key::kScale};
-constexpr Setting<Kind::Text> kPass{kConfig, Group::kLaser, Key::kPass};
-constexpr Setting<Kind::Text> kRecoveryPass{kConfig, Group::kLaser, Key::kRecoveryPass};
-
-// "material.ini" [<material>]
-constexpr Setting<Kind::Whole> kTimes{Settings::kMaterial, nullptr, Key::kTimes};
-constexpr Setting<Kind::Number> kPowerHigh{Settings::kMaterial, nullptr, Key::kPowerHigh};
-constexpr Setting<Kind::Number> kPowerLow{Settings::kMaterial, nullptr, Key::kPowerLow};
-constexpr Setting<Kind::Whole> kSpeed{Settings::kMaterial, nullptr, Key::kSpeed};
-constexpr Setting<Kind::Whole> kTravelSpeed{Settings::kMaterial, nullptr, Key::kTravelSpeed};
-
-// "Config.ini" [update], read and never written; the update check takes "2.0" for a missing
-// version, the main window's title nothing.
-constexpr Setting<Kind::Text> kUrl{kConfig, Group::kUpdate, Key::kUrl};
-constexpr Setting<Kind::Text> kVersion{kConfig, Group::kUpdate, Key::kVersion};
-constexpr Setting<Kind::Text> kPageZh{kConfig, Group::kUpdate, Key::kPageZh};
-constexpr Setting<Kind::Text> kPageEn{kConfig, Group::kUpdate, Key::kPageEn};
-} // namespace Declared
-
 // Values with a meaning of their own.
 namespace Value {
 // [mode] "unit"
@@ -147,5 +93,68 @@ constexpr char kExpert[] = "expert";
 constexpr char kCut[] = "Cut";
 constexpr char kCarve[] = "Carve";
 } // namespace Value
+
+// What a setting holds, as its readers take it. A missing key reads as the setting's default; a
+// value that its kind cannot take reads as the empty value of its kind (an empty text, false, 0).
+enum class Kind {
+    Text,   // a text
+    Flag,   // "true" or "false"
+    Index,  // an entry of a list, as a whole number
+    Whole,  // a number as typed ("33.5"), read as its whole part (SettingNumber::whole)
+    Number, // a number, 0 unless finite
+};
+
+// One setting: its file, group and key, what it holds and what a missing key reads as (the value
+// of a fresh installation; nullptr: the kind's empty value). A group of nullptr is one of several
+// groups of the same keys (a material's), named with each read and write.
+template <Kind K> struct Setting {
+    const char *file;
+    const char *group;
+    const char *key;
+    const char *byDefault;
+};
+
+// Every setting of the application's own files, declared once.
+namespace Declared {
+// "Pellion.ini" [mode]
+constexpr Setting<Kind::Text> kSerial{kPellion, Group::kMode, Key::kSerial, nullptr};
+constexpr Setting<Kind::Flag> kShowSerial{kPellion, Group::kMode, Key::kShowSerial, "false"};
+constexpr Setting<Kind::Text> kLanguage{kPellion, Group::kMode, Key::kLanguage, nullptr};
+constexpr Setting<Kind::Text> kMode{kPellion, Group::kMode, Key::kMode, Value::kNormal};
+constexpr Setting<Kind::Text> kUnit{kPellion, Group::kMode, Key::kUnit, Value::kMillimetre};
+// "Pellion.ini" [font]
+constexpr Setting<Kind::Index> kFont{kPellion, Group::kFont, Key::kFont, nullptr};
+constexpr Setting<Kind::Index> kFontSize{kPellion, Group::kFont, Key::kFontSize, "0"};
+
+// "Config.ini" [laser]
+constexpr Setting<Kind::Text> kPrintKind{kConfig, Group::kLaser, Key::kPrintKind, Value::kCut};
+constexpr Setting<Kind::Text> kMaterial{kConfig, Group::kLaser, Key::kMaterial, "Wood"};
+constexpr Setting<Kind::Index> kMaterialIndex{kConfig, Group::kLaser, Key::kMaterialIndex, "0"};
+constexpr Setting<Kind::Whole> kPictureType{kConfig, Group::kLaser, Key::kPictureType, "1"};
+constexpr Setting<Kind::Whole> kEngravePower{kConfig, Group::kLaser, Key::kEngravePower, "95"};
+constexpr Setting<Kind::Whole> kPowerTime{kConfig, Group::kLaser, Key::kPowerTime, "6"};
+constexpr Setting<Kind::Whole> kMoveSpeed{kConfig, Group::kLaser, Key::kMoveSpeed, "1200"};
+constexpr Setting<Kind::Whole> kRowStep{kConfig, Group::kLaser, Key::kRowStep, "1"};
+constexpr Setting<Kind::Whole> kColumnStep{kConfig, Group::kLaser, Key::kColumnStep, "1"};
+constexpr Setting<Kind::Text> kDir{kConfig, Group::kLaser, Key::kDir, nullptr};
+constexpr Setting<Kind::Number> kScale{kConfig, Group::kLaser, Key::kScale, "1"};
+constexpr Setting<Kind::Text> kPass{kConfig, Group::kLaser, Key::kPass, nullptr};
+constexpr Setting<Kind::Text> kRecoveryPass{kConfig, Group::kLaser, Key::kRecoveryPass, nullptr};
+// True after a damaged "Config.ini" took the password with it, until a new one is set.
+constexpr Setting<Kind::Flag> kPassLost{kConfig, Group::kLaser, Key::kPassLost, "false"};
+
+// "material.ini" [<material>]
+constexpr Setting<Kind::Whole> kTimes{Settings::kMaterial, nullptr, Key::kTimes, "1"};
+constexpr Setting<Kind::Number> kPowerHigh{Settings::kMaterial, nullptr, Key::kPowerHigh, "100"};
+constexpr Setting<Kind::Number> kPowerLow{Settings::kMaterial, nullptr, Key::kPowerLow, nullptr};
+constexpr Setting<Kind::Whole> kSpeed{Settings::kMaterial, nullptr, Key::kSpeed, "400"};
+constexpr Setting<Kind::Whole> kTravelSpeed{Settings::kMaterial, nullptr, Key::kTravelSpeed, "2000"};
+
+// "Config.ini" [update], read and never written; a missing version is the running build's.
+constexpr Setting<Kind::Text> kUrl{kConfig, Group::kUpdate, Key::kUrl, nullptr};
+constexpr Setting<Kind::Text> kVersion{kConfig, Group::kUpdate, Key::kVersion, PELLION_VERSION};
+constexpr Setting<Kind::Text> kPageZh{kConfig, Group::kUpdate, Key::kPageZh, nullptr};
+constexpr Setting<Kind::Text> kPageEn{kConfig, Group::kUpdate, Key::kPageEn, nullptr};
+} // namespace Declared
 
 } // namespace Settings

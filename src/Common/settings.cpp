@@ -53,7 +53,8 @@ bool setValues(const QString &file, const QString &group, const QList<QPair<QStr
         settings.setValue(value.first, value.second);
     settings.endGroup();
     settings.sync();
-    if (settings.status() == QSettings::NoError)
+    // A write is judged by the write: the status keeps a FormatError of the read before it.
+    if (settings.status() != QSettings::AccessError)
         return true;
     QStringList keys;
     for (const auto &value : values)

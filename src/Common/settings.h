@@ -11,8 +11,9 @@
 // Access to the INI settings files of the application directory ("Pellion.ini", "Config.ini",
 // "material.ini"). Every call opens its own settings object, enters one group, reads or writes
 // and lets the object go, so a value written anywhere is seen by the next read; a value written
-// aside (SettingsAside) and not in its file yet reads as written. No read supplies a default: a
-// missing key is an invalid QVariant (an empty string, 0 or false).
+// aside (SettingsAside) and not in its file yet reads as written. value() supplies no default (a
+// missing key is an invalid QVariant); a declared setting read through read() or stored() gives
+// its default (settingkeys.h) for a missing key.
 namespace Settings {
 
 QVariant value(const QString &file, const QString &group, const QString &key);
@@ -47,10 +48,21 @@ template <Kind K> QString groupOf(const Setting<K> &setting, const QString &grou
 {
     return setting.group ? QString::fromLatin1(setting.group) : group;
 }
-// The stored value as it stands, for a reader that keeps it as typed.
+// A value read for a setting, or its default when the key is missing.
+template <Kind K> QVariant orDefault(const Setting<K> &setting, const QVariant &value)
+{
+    return value.isValid() || !setting.byDefault ? value : QVariant(QString::fromLatin1(setting.byDefault));
+}
+// The stored value as it stands, for a reader that keeps it as typed; a missing key gives the
+// setting's default.
 template <Kind K> QVariant stored(const Setting<K> &setting, const QString &group = QString())
 {
-    return value(setting.file, groupOf(setting, group), setting.key);
+    return orDefault(setting, value(setting.file, groupOf(setting, group), setting.key));
+}
+// The same key in another settings file that holds it (a project's [laser]), with its default.
+template <Kind K> QVariant storedIn(const QString &file, const QString &group, const Setting<K> &setting)
+{
+    return orDefault(setting, value(file, group, setting.key));
 }
 // The groups of a file, in the order QSettings gives them.
 QStringList groups(const QString &file);

@@ -56,9 +56,11 @@ bool install(const QString &language)
 {
     removeInstalled(installed);
     installQt(language);
-    if (!known(language))
-        return true;
-    const QString file = QStringLiteral(":Language/c_%1.qm").arg(language);
+    // Every choice but English is the Chinese interface, with the Chinese translation's texts.
+    const QString file = QStringLiteral(":Language/c_%1.qm")
+                             .arg(language == QLatin1String(Settings::Value::kEnglish)
+                                      ? QLatin1String(Settings::Value::kEnglish)
+                                      : QLatin1String(Settings::Value::kChinese));
     auto *translator = new QTranslator(QCoreApplication::instance());
     if (!translator->load(file)) {
         qWarning() << "translation not loaded:" << file;

@@ -11,10 +11,10 @@ QString stored();
 // True for a language that has a translation: "zh" and "en".
 bool known(const QString &language);
 
-// Replaces the installed translation by the one of the language ("zh" or "en"); any other word
-// leaves none installed, and the Chinese source texts show. Qt's own translation (qtbase)
-// follows, for its dialogs and boxes: Chinese but for "en". False when the application's
-// translation file could not be loaded.
+// Replaces the installed translation by the one of the language: English for "en", Chinese for
+// "zh" and for any other word (no choice stored yet), so that the Chinese interface shows no
+// English source text. Qt's own translation (qtbase) follows, for its dialogs and boxes. False
+// when the application's translation file could not be loaded.
 bool install(const QString &language);
 
 } // namespace Translation

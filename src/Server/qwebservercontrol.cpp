@@ -3,6 +3,7 @@
 #include "Common/appdir.h"
 #include "Common/handedfiles.h"
 #include "Common/image32.h"
+#include "Common/picturelimits.h"
 #include "Common/piecefile.h"
 #include "Server/httpserver/httplog.h"
 #include "Server/httpserver/httprequest.h"
@@ -11,7 +12,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QImageReader>
 #include <QMutex>
 #include <QStorageInfo>
 #include <atomic>
@@ -99,27 +99,28 @@ void QWebServerControl::service(HttpRequest &request, HttpResponse &response)
 
     QImage image;
     {
-        QMutexLocker lock(&decoding);
-        QImageReader reader(file);
-        const QSize size = reader.size();
-        if (!size.isValid() || size.isEmpty()) {
-            qWarning("QWebServerControl: upload %s dropped: not a readable picture",
-                     printableName(postedName).constData());
-            answer(response, 415, "unsupported media type");
-            return;
-        }
-        if (qint64(size.width()) * size.height() > kMaxPixels) {
+        // Judged from its headers and the lengths of its coded data before anything is decoded.
+        const PictureLimits::Examined examined = PictureLimits::examine(file->fileName(), kMaxPixels);
+        if (examined.verdict == PictureLimits::Verdict::TooLarge) {
             qWarning("QWebServerControl: upload %s dropped: %d x %d pixels, at most %lld",
-                     printableName(postedName).constData(), size.width(), size.height(), kMaxPixels);
+                     printableName(postedName).constData(), examined.size.width(), examined.size.height(),
+                     kMaxPixels);
             answer(response, 413, "picture too large");
             return;
         }
-        // Decoded at the size it is placed at; a JPEG is scaled while it is decoded.
-        reader.setScaledSize(placedSize(size));
-        image = reader.read();
+        if (!examined.taken()) {
+            qWarning("QWebServerControl: upload %s dropped: %s", printableName(postedName).constData(),
+                     qPrintable(examined.why));
+            answer(response, 415, "unsupported media type");
+            return;
+        }
+        QMutexLocker lock(&decoding);
+        // Decoded at the size it is placed at (a JPEG is scaled while it is decoded), upright.
+        QString why;
+        image = PictureLimits::decode(file->fileName(), placedSize(examined.shown), &why, kMaxPixels);
         if (image.isNull()) {
             qWarning("QWebServerControl: upload %s dropped: %s", printableName(postedName).constData(),
-                     qPrintable(reader.errorString()));
+                     qPrintable(why));
             answer(response, 415, "unsupported media type");
             return;
         }
@@ -137,14 +138,22 @@ void QWebServerControl::service(HttpRequest &request, HttpResponse &response)
 
     const QString path = AppDir::file(QString("upload_%1.%2").arg(++uploadSerial).arg(suffix));
     PieceFile out(path, PieceFile::Older::Kept);
-    if (encoded.isEmpty() || !out.open() || out.device()->write(encoded) != encoded.size() || !out.commit()) {
+    bool stored = !encoded.isEmpty() && out.open();
+    if (stored) {
+        // A write that fails is told by the commit.
+        out.device()->write(encoded);
+        stored = out.commit();
+    }
+    if (!stored) {
         qWarning("QWebServerControl: upload %s could not be stored as %s: %s",
                  printableName(postedName).constData(), qPrintable(path), qPrintable(out.errorString()));
         const QStorageInfo storage(AppDir::path());
-        if (storage.isValid() && storage.bytesAvailable() < encoded.size() + kRoomMargin)
+        if (out.noRoom() || (storage.isValid() && storage.bytesAvailable() < encoded.size() + kRoomMargin)) {
             answer(response, 507, "insufficient storage");
-        else
+            emit Sig_ServerNoRoom();
+        } else {
             answer(response, 500, "internal server error");
+        }
         return;
     }
     HandedFiles::give(path);

@@ -36,4 +36,6 @@ public:
 signals:
     // Absolute path of a picture just stored; emitted on the connection's thread.
     void Sig_ServerLoad(QString path);
+    // An upload refused with 507: no room on the disk for it; emitted on the connection's thread.
+    void Sig_ServerNoRoom();
 };

@@ -12,14 +12,20 @@ HttpSessionStore *RequestRouter::sessionStore = nullptr;
 RequestRouter::RequestRouter(QObject *parent) : HttpRequestHandler(parent), m_upload(new QWebServerControl)
 {
     connect(m_upload, SIGNAL(Sig_ServerLoad(QString)), this, SLOT(slotServerLoad(QString)));
+    connect(m_upload, SIGNAL(Sig_ServerNoRoom()), this, SIGNAL(Sig_ServerNoRoom()), Qt::QueuedConnection);
 }
 
 bool RequestRouter::admit(HttpRequest &request, HttpResponse &response)
 {
     if (request.getPath() == "/dd")
         return m_upload->admit(request, response);
-    request.dropBody();
-    return true;
+    // Only the upload takes a body; any other is refused before a byte of it is read.
+    if (request.expectedBodySize() == 0)
+        return true;
+    qDebug("RequestMapper: body refused on path=%s", HttpLog::printable(request.getPath()).constData());
+    response.setStatus(413, "entity too large");
+    response.write("413 Entity too large\r\n", true);
+    return false;
 }
 
 void RequestRouter::service(HttpRequest &request, HttpResponse &response)
@@ -35,6 +41,12 @@ void RequestRouter::service(HttpRequest &request, HttpResponse &response)
         response.write("The URL is wrong, no such document.", true);
     }
     qDebug("RequestMapper: finished request");
+}
+
+void RequestRouter::bodyNotStored(HttpRequest &request)
+{
+    if (request.getPath() == "/dd")
+        QMetaObject::invokeMethod(this, "Sig_ServerNoRoom", Qt::QueuedConnection);
 }
 
 void RequestRouter::slotServerLoad(QString path)

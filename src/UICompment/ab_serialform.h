@@ -8,7 +8,8 @@ class AB_SerialForm;
 }
 
 // The login page, the first window of the application: admits the user on the login password
-// and opens the password window.
+// and opens the password window. While the password is lost (a damaged "Config.ini" took it),
+// it asks for a new one, twice, stores it and admits the user.
 class AB_SerialForm : public QWidget
 {
     Q_OBJECT
@@ -30,7 +31,12 @@ private slots:
 
 private:
     void login();
+    // The new password typed twice; false while it is not (yet) set.
+    bool setNewPassword(const QString &text);
+    void showCaption();
 
     Ui::AB_SerialForm *ui;
     PasswordForm *m_passwordForm;
+    // The new password's first entry, null before it.
+    QString m_firstEntry;
 };

@@ -42,11 +42,6 @@ void fill(QLineEdit *field, const QVariant &value, bool keepMissing)
         field->setText(value.toString());
 }
 
-QVariant laserValue(const char *key)
-{
-    return value(kConfig, kLaser, key);
-}
-
 } // namespace
 
 BC_ExpertForm::BC_ExpertForm(QWidget *parent)
@@ -144,7 +139,7 @@ bool BC_ExpertForm::refusedWhileBusy()
 
 void BC_ExpertForm::loadSettings(bool keepMissing)
 {
-    const int material = laserValue(Key::kMaterialIndex).toInt();
+    const int material = read(Declared::kMaterialIndex);
     ui->comboMaterial->setCurrentIndex(material);
     const EngraveLaser engrave = EngraveLaser::current();
     ui->comboBoxPicType->setCurrentIndex(engrave.pictureIndex());
@@ -158,10 +153,10 @@ void BC_ExpertForm::loadSettings(bool keepMissing)
 void BC_ExpertForm::loadMaterial(int index, bool keepMissing)
 {
     const QString group = materialName(index);
-    fill(ui->lineEditPixSpeed, value(kMaterial, group, Key::kSpeed), keepMissing);
-    fill(ui->lineEditSpaceSpeed, value(kMaterial, group, Key::kTravelSpeed), keepMissing);
-    fill(ui->lineEditPower, value(kMaterial, group, Key::kPowerHigh), keepMissing);
-    fill(ui->lineEditRepeat, value(kMaterial, group, Key::kTimes), keepMissing);
+    fill(ui->lineEditPixSpeed, stored(Declared::kSpeed, group), keepMissing);
+    fill(ui->lineEditSpaceSpeed, stored(Declared::kTravelSpeed, group), keepMissing);
+    fill(ui->lineEditPower, stored(Declared::kPowerHigh, group), keepMissing);
+    fill(ui->lineEditRepeat, stored(Declared::kTimes, group), keepMissing);
 }
 
 QString BC_ExpertForm::powerText()
@@ -278,7 +273,7 @@ void BC_ExpertForm::on_btnOK2_clicked()
 void BC_ExpertForm::on_comboMaterial_activated(int index)
 {
     if (refusedWhileBusy()) {
-        ui->comboMaterial->setCurrentIndex(laserValue(Key::kMaterialIndex).toInt());
+        ui->comboMaterial->setCurrentIndex(read(Declared::kMaterialIndex));
         return;
     }
     loadMaterial(index, false);

@@ -118,6 +118,15 @@ void LoadForm::slotConnectFaile(bool m)
     qDebug() << "Now in load form serial slot";
 }
 
+void LoadForm::slotConnectState(bool connected)
+{
+    if (connected)
+        return;
+    m_connectTimer->stop();
+    m_connectPressed = false;
+    ui->btnConnect->setText(tr("连接"));
+}
+
 void LoadForm::on_btnNext_clicked()
 {
     if (BusyNotice::refused(m_job->busy(), this, "on to the end-stop page"))

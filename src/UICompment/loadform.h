@@ -38,6 +38,9 @@ signals:
 public slots:
     void on_checkBox_toggled(bool checked);
     void slotConnectFaile(bool m);
+    // The link's state (every change, not only the first connection): once the port is closed
+    // or lost, the button offers to connect again.
+    void slotConnectState(bool connected);
     void slotTimeOut();
 
 private slots:

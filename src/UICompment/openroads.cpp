@@ -19,7 +19,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QLoggingCategory>
 
 #include <cmath>
@@ -42,27 +41,35 @@ Opening failed(Road road, Failure failure, const QString &why)
     return opening;
 }
 
-// Sizes a picture file from its header and looks for damage; a refusal says why.
-Failure checkPicture(const QString &path, QString *why)
+// Sizes a picture file from its header and looks for damage; a refusal says why, and *notice
+// (when given) what the header declares, for the user.
+Failure checkPicture(const QString &path, QString *why, QString *notice = nullptr)
 {
-    QSize size;
-    if (!PictureLimits::checkFile(path, &size, why))
-        return size.isValid() && !size.isEmpty() ? Failure::TooLarge : Failure::Unreadable;
-    return PictureLimits::intact(path, why) ? Failure::None : Failure::Damaged;
+    const PictureLimits::Examined examined = PictureLimits::examine(path);
+    *why = examined.why;
+    if (notice)
+        *notice = examined.notice;
+    switch (examined.verdict) {
+    case PictureLimits::Verdict::Taken:
+        return Failure::None;
+    case PictureLimits::Verdict::TooLarge:
+        return Failure::TooLarge;
+    case PictureLimits::Verdict::Damaged:
+        return Failure::Damaged;
+    case PictureLimits::Verdict::Unreadable:
+        break;
+    }
+    return Failure::Unreadable;
 }
 
-// Sizes and decodes a picture file; a refusal says why.
-Failure loadPicture(const QString &path, QImage *image, QString *why)
+// Sizes and decodes a picture file, turned as its EXIF orientation says; a refusal says why.
+Failure loadPicture(const QString &path, QImage *image, QString *why, QString *notice)
 {
-    const Failure failure = checkPicture(path, why);
+    const Failure failure = checkPicture(path, why, notice);
     if (failure != Failure::None)
         return failure;
-    QImageReader reader(path);
-    *image = reader.read();
-    if (!image->isNull())
-        return Failure::None;
-    *why = QString("%1 could not be decoded: %2").arg(path, reader.errorString());
-    return Failure::Damaged;
+    *image = PictureLimits::decode(path, QSize(), why);
+    return image->isNull() ? Failure::Damaged : Failure::None;
 }
 
 // The placement size of an opened picture, capped whatever its colour format (a drawn DXF
@@ -90,10 +97,13 @@ QImage ontoWhite(const QImage &image)
 Opening openPicture(Road road, const QString &path)
 {
     QImage image;
-    QString why;
-    const Failure failure = loadPicture(path, &image, &why);
-    if (failure != Failure::None)
-        return failed(road, failure, why);
+    QString why, notice;
+    const Failure failure = loadPicture(path, &image, &why, &notice);
+    if (failure != Failure::None) {
+        Opening refused = failed(road, failure, why);
+        refused.notice = notice;
+        return refused;
+    }
     const QSize placed = openedSize(image, road != Road::Dxf);
     const QSize size = image.size();
     Opening opening;
@@ -107,9 +117,15 @@ Opening openPicture(Road road, const QString &path)
             return failed(road, Failure::Unreadable, path + " cannot be written as the working image");
     }
     PieceFile staged(stagedWorking(), PieceFile::Older::Kept);
-    if (!staged.open() || staged.device()->write(opening.working) != opening.working.size() ||
-        !staged.commit())
-        return failed(road, Failure::Unreadable, "the working image cannot be written: " + staged.path());
+    bool written = staged.open();
+    if (written) {
+        // A write that fails is told by the commit.
+        staged.device()->write(opening.working);
+        written = staged.commit();
+    }
+    if (!written)
+        return failed(road, staged.noRoom() ? Failure::NoRoom : Failure::Unreadable,
+                      "the working image cannot be written: " + staged.path() + ": " + staged.errorString());
     opening.workingStaged = staged.path();
     // The canvas and the engraving see the working image as it is written, not the picture.
     opening.decoded = PictureCache::decodeAside(opening.working);
@@ -179,12 +195,20 @@ Opening openDxf(const QString &path)
     QFile::remove(drawn);
     Dxf2Bmg rasteriser;
     rasteriser.setFile(path.toUtf8().toStdString());
-    if (!rasteriser.refusal().isEmpty())
-        return failed(Road::Dxf, Failure::Unreadable, rasteriser.refusal());
-    Opening opening = openPicture(Road::Dxf, drawn);
-    if (!opening.ok())
-        opening.why = path + " could not be drawn: " + opening.why;
-    opening.scaledFrom = rasteriser.scaledFrom();
+    QList<QPair<QString, int>> notDrawn;
+    for (const auto &kind : rasteriser.notDrawn())
+        notDrawn << qMakePair(QString::fromStdString(kind.first), kind.second);
+    Opening opening;
+    if (!rasteriser.refusal().isEmpty()) {
+        const bool empty = rasteriser.refusalKind() == Dxf2Bmg::Refusal::NothingToDraw;
+        opening = failed(Road::Dxf, empty ? Failure::NoOutline : Failure::Unreadable, rasteriser.refusal());
+    } else {
+        opening = openPicture(Road::Dxf, drawn);
+        if (!opening.ok())
+            opening.why = path + " could not be drawn: " + opening.why;
+        opening.scaledFrom = rasteriser.scaledFrom();
+    }
+    opening.notDrawn = notDrawn;
     return opening;
 }
 
@@ -390,7 +414,7 @@ Addition prepareAdd(const QString &path)
         return addition;
     }
     QImage image;
-    addition.failure = loadPicture(path, &image, &addition.why);
+    addition.failure = loadPicture(path, &image, &addition.why, &addition.notice);
     if (!addition.ok())
         return addition;
     if (image.depth() <= 8) {

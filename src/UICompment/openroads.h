@@ -34,7 +34,8 @@ QSizeF fitCanvas(const QSizeF &size);
 
 // NoOutline: an SVG drawing without any path to cut. Damaged: a picture that its decoder would
 // fill with made-up pixels (cut short, a wrong checksum, a header that claims more than the file).
-enum class Failure { None, Unreadable, TooLarge, NoOutline, Damaged };
+// NoRoom: the working files cannot be written for want of room on the disk.
+enum class Failure { None, Unreadable, TooLarge, NoOutline, Damaged, NoRoom };
 
 struct Placement {
     QRectF rect; // whole units but for project items, which come back at their exact place
@@ -45,7 +46,8 @@ struct Placement {
 struct Opening {
     Road road = Road::Picture;
     Failure failure = Failure::None;
-    QString why; // what went wrong, for the log
+    QString why;    // what went wrong, for the log
+    QString notice; // what a refused picture's header declares, for the user
     QList<Placement> items;
     // The ContentKind placed, as its int: pictures allow engraving, an SVG drawing does not,
     // nothing placed leaves it unchanged.
@@ -60,7 +62,8 @@ struct Opening {
     QSizeF scaledFrom;           // a drawing's own size in mm, when it was scaled down to fit
     int texts = 0;               // what a drawing shows that is not cut: texts and pictures
     int pictures = 0;
-    QStringList unread; // the project's items that could not be read, by their names
+    QList<QPair<QString, int>> notDrawn; // a DXF drawing's entities that are not drawn, by kind
+    QStringList unread;                  // the project's items that could not be read, by their names
     // What the canvas will show of each item, read here, under the names the canvas gets
     QList<QPair<QString, PreparedItem>> prepared;
 
@@ -82,6 +85,7 @@ void discard(Opening &opening);
 struct Addition {
     Failure failure = Failure::None;
     QString why;
+    QString notice; // as Opening's
     QRect rect;
     PreparedItem prepared; // what the canvas shows of it at rect's size
     bool ok() const { return failure == Failure::None; }

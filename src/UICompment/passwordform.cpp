@@ -3,6 +3,7 @@
 
 #include "Common/messagebox.h"
 #include "Common/settings.h"
+#include "Common/settingsrepair.h"
 #include "UICompment/passwordstore.h"
 #include "UICompment/titlebar.h"
 
@@ -31,7 +32,8 @@ bool PasswordForm::checkPassword(const QString &text)
 {
     const QString pass = Settings::read(Settings::Declared::kPass);
     if (pass.isEmpty()) {
-        if (text.isEmpty())
+        // No password set admits the empty text; a lost one admits nothing.
+        if (text.isEmpty() && !SettingsRepair::passwordLost())
             return true;
     } else if (PasswordStore::matches(text, pass)) {
         if (PasswordStore::isPlain(pass) && !savePassword(text))
@@ -56,6 +58,7 @@ bool PasswordForm::savePassword(const QString &password)
         qWarning() << "login password: cannot write" << Settings::path(Settings::kConfig);
         return false;
     }
+    SettingsRepair::passwordSet();
     return true;
 }
 

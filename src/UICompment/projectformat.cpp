@@ -99,16 +99,15 @@ LaserGroup currentLaser(int type, const QString &material, const QString &materi
         laser.perPixel = engrave.rowStep.toString();
         return laser;
     }
-    auto stored = [&](const char *key) {
-        return Settings::value(Settings::kMaterial, materialKey, key).toString();
-    };
+    namespace Declared = Settings::Declared;
+    auto stored = [&](const auto &setting) { return Settings::stored(setting, materialKey).toString(); };
     laser.material = material;
     laser.materialKey = materialKey;
-    laser.times = stored(Settings::Key::kTimes);
-    laser.powerHigh = stored(Settings::Key::kPowerHigh);
-    laser.powerLow = stored(Settings::Key::kPowerLow);
-    laser.speed = stored(Settings::Key::kSpeed);
-    laser.travelSpeed = stored(Settings::Key::kTravelSpeed);
+    laser.times = stored(Declared::kTimes);
+    laser.powerHigh = stored(Declared::kPowerHigh);
+    laser.powerLow = stored(Declared::kPowerLow);
+    laser.speed = stored(Declared::kSpeed);
+    laser.travelSpeed = stored(Declared::kTravelSpeed);
     return laser;
 }
 
@@ -162,11 +161,16 @@ bool readLaserGroup(const QString &config, LaserGroup *laser)
     laser->perPixel = engrave.rowStep.toString();
     laser->material = stored(kMaterial).toString();
     laser->materialKey = stored(kMaterialKey).toString();
-    laser->times = stored(kTimes).toString();
-    laser->powerHigh = stored(kPowerHigh).toString();
-    laser->powerLow = stored(kPowerLow).toString();
-    laser->speed = stored(kSpeed).toString();
-    laser->travelSpeed = stored(kTravelSpeed).toString();
+    // A value that a project of an older build lacks reads as its default.
+    auto cut = [&config](const auto &setting) {
+        return Settings::storedIn(config, Settings::Group::kLaser, setting).toString();
+    };
+    namespace Declared = Settings::Declared;
+    laser->times = cut(Declared::kTimes);
+    laser->powerHigh = cut(Declared::kPowerHigh);
+    laser->powerLow = cut(Declared::kPowerLow);
+    laser->speed = cut(Declared::kSpeed);
+    laser->travelSpeed = cut(Declared::kTravelSpeed);
     return true;
 }
 

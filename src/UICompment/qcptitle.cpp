@@ -168,8 +168,7 @@ void QCPTitle::buildMenus(const QString &mode, const QString &unit, const QStrin
     connect(ui->zhAction, SIGNAL(triggered()), this, SLOT(slotZhAction()));
     connect(ui->enAction, SIGNAL(triggered()), this, SLOT(slotEnAction()));
 
-    // Without a stored language no translation is installed; Qt's own texts still follow the
-    // Chinese that shows.
+    // Without a stored language the Chinese interface shows.
     Translation::install(language);
     if (Translation::known(language)) {
         const bool english = language == QLatin1String(Value::kEnglish);
@@ -294,6 +293,11 @@ void QCPTitle::slotEnAction()
 void QCPTitle::switchLanguage(const QString &language)
 {
     Settings::writeOrTell(Declared::kLanguage, language);
+    applyLanguage(language);
+}
+
+void QCPTitle::applyLanguage(const QString &language)
+{
     // One translation at a time: an entry the new one lacks must not answer from the old one.
     Translation::install(language);
     ui->retranslateUi(this);

@@ -51,6 +51,8 @@ public:
     // The language menu's switch ("zh" or "en"): stored, installed and re-applied to every
     // window this one built; the serial-port window follows through Sig_SerialPortTranslate.
     void switchLanguage(const QString &language);
+    // The same without storing it: the stored language (or none) at start-up.
+    void applyLanguage(const QString &language);
 
     // The interlock: true, after a notice naming nothing but the refusal, while the streamer is
     // not idle (a job or preview runs, is paused or is prepared) or the canvas prepares pieces.
@@ -60,6 +62,8 @@ public:
     // A phone upload that arrives while busy, or while an opened file is still being read, is
     // kept and added when the job or the opening is over; true when it was kept.
     bool holdUpload(const QString &path);
+    // A phone upload was refused for want of room on the disk: the user is told here.
+    void tellUploadNoRoom();
 
     // Empties a folder without following links (the project's staging and unpacking folders).
     bool removeDirWithContent(const QString &folder);
@@ -193,7 +197,7 @@ private:
                          const QString &why = QString());
     void showUnreadItems(const QStringList &names);
     // What an opened drawing's user must know: it was scaled down to fit, it holds texts or
-    // pictures that are not cut.
+    // pictures that are not cut, entities of a DXF drawing that are not drawn.
     QStringList drawingNotes(const OpenRoads::Opening &opening);
     // Sends the placement rectangle of the next item to the canvas.
     void place(const QRectF &rect);

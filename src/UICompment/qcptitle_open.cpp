@@ -61,9 +61,16 @@ void QCPTitle::openFile(OpenRoads::Opening &opening, const QString &name)
         qWarning() << "open refused, the canvas stays as it was:" << opening.why;
         if (!opening.unread.isEmpty()) {
             showUnreadItems(opening.unread);
+        } else if (opening.road == OpenRoads::Road::Dxf) {
+            // Said in the user's language; the log has the rasteriser's own words.
+            const QString why = opening.failure == OpenRoads::Failure::NoOutline
+                                    ? tr("DXF图中没有可绘制的线条！")
+                                    : tr("文件无法打开！");
+            MessageBox::information(this, tr("提示"), (QStringList(why) + drawingNotes(opening)).join("\n"));
         } else {
             const bool drawing = opening.road == OpenRoads::Road::Svg || opening.road == OpenRoads::Road::Dxf;
-            const QStringList notes = QStringList(drawing ? opening.why : QString()) + drawingNotes(opening);
+            const QStringList notes =
+                QStringList(drawing ? opening.why : opening.notice) + drawingNotes(opening);
             showOpenFailure(opening.failure, name, notes.join("\n").trimmed());
         }
         return;
@@ -105,6 +112,12 @@ QStringList QCPTitle::drawingNotes(const OpenRoads::Opening &opening)
         notes << tr("图形大于工作区（%1 × %2 mm），已按比例缩小以适应工作区。")
                      .arg(opening.scaledFrom.width(), 0, 'f', 1)
                      .arg(opening.scaledFrom.height(), 0, 'f', 1);
+    if (!opening.notDrawn.isEmpty()) {
+        QStringList kinds;
+        for (const auto &kind : opening.notDrawn)
+            kinds << tr("%1 个 %2").arg(kind.second).arg(kind.first);
+        notes << tr("DXF图中以下对象不会被绘制，画布上不显示，也不会被加工：%1").arg(kinds.join(tr("，")));
+    }
     if (opening.texts > 0 || opening.pictures > 0)
         notes << tr("图形中有 %1 段文字和 %2 张图片，它们不会被切割；请先将它们转换为路径。")
                      .arg(opening.texts)
@@ -134,7 +147,8 @@ void QCPTitle::showOpenFailure(OpenRoads::Failure failure, const QString &file, 
                        ? tr("图片已损坏，无法打开：\n%1").arg(QFileInfo(file).fileName())
                    : failure == OpenRoads::Failure::TooLarge  ? tr("图片太大，无法打开！")
                    : failure == OpenRoads::Failure::NoOutline ? tr("SVG图中没有可切割的线条！")
-                                                              : tr("文件无法打开！");
+                   : failure == OpenRoads::Failure::NoRoom ? tr("磁盘空间不足，文件无法打开！")
+                                                           : tr("文件无法打开！");
     if (!why.isEmpty())
         text += "\n" + why;
     MessageBox::information(this, tr("提示"), text);
@@ -166,7 +180,7 @@ void QCPTitle::slotAddFont(QString path)
     if (!addition.ok()) {
         qWarning() << "add refused:" << addition.why;
         HandedFiles::drop(path);
-        showOpenFailure(addition.failure, path);
+        showOpenFailure(addition.failure, path, addition.notice);
         return;
     }
     // A job may have begun while the file was read.
@@ -182,6 +196,12 @@ void QCPTitle::slotAddFont(QString path)
     rasterOk = true;
     emit Sig_MAddFont(path);
     PreparedItems::forget(path);
+}
+
+void QCPTitle::tellUploadNoRoom()
+{
+    qWarning() << "a phone upload found no room on the disk";
+    MessageBox::information(this, tr("提示"), tr("手机上传的图片无法保存：磁盘空间不足！"));
 }
 
 bool QCPTitle::holdUpload(const QString &path)

@@ -39,12 +39,9 @@ TitleBar::TitleBar(QWidget *parent)
     m_pTitleLabel->setStyleSheet(QStringLiteral("QLabel{color:white;}"));
 
     setStyleSheet(QStringLiteral("QPushButton{border:none;}"));
-    setupButton(m_pMinimizeButton, "minimizeButton", QStringLiteral("Minimize"),
-                QStringLiteral(":/Source/icon/min.png"));
-    setupButton(m_pMaximizeButton, "maximizeButton", QStringLiteral("Maximize"),
-                QStringLiteral(":/Source/icon/max.png"));
-    setupButton(m_pCloseButton, "closeButton", QStringLiteral("Close"),
-                QStringLiteral(":/Source/icon/close.png"));
+    setupButton(m_pMinimizeButton, "minimizeButton", tr("Minimize"), QStringLiteral(":/Source/icon/min.png"));
+    setupButton(m_pMaximizeButton, "maximizeButton", tr("Maximize"), QStringLiteral(":/Source/icon/max.png"));
+    setupButton(m_pCloseButton, "closeButton", tr("Close"), QStringLiteral(":/Source/icon/close.png"));
 
     QHBoxLayout *pLayout = new QHBoxLayout(this);
     pLayout->addWidget(m_pIconLabel);
@@ -66,6 +63,17 @@ TitleBar::TitleBar(QWidget *parent)
 }
 
 TitleBar::~TitleBar() = default;
+
+void TitleBar::changeEvent(QEvent *event)
+{
+    // The tool tips follow the installed translation.
+    if (event->type() == QEvent::LanguageChange) {
+        m_pMinimizeButton->setToolTip(tr("Minimize"));
+        m_pCloseButton->setToolTip(tr("Close"));
+        m_pMaximizeButton->setToolTip(window()->isMaximized() ? tr("Restore") : tr("Maximize"));
+    }
+    QWidget::changeEvent(event);
+}
 
 void TitleBar::mousePressEvent(QMouseEvent *event)
 {

@@ -65,6 +65,7 @@ UIManager::UIManager(QObject *parent) : QObject(parent), m_jobView(new JobView(t
     connect(this, SIGNAL(Sig_ProcessBar(bool, quint64)), m_mainWindow, SLOT(slotProcessBar(bool, quint64)));
     connect(this, SIGNAL(Sig_ConnectFaile(bool)), m_mainWindow, SLOT(slotConnectFaile(bool)));
     connect(this, SIGNAL(Sig_ConnectFirstFaile(bool)), m_connection, SLOT(slotConnectFaile(bool)));
+    connect(this, SIGNAL(Sig_ConnectFaile(bool)), m_connection, SLOT(slotConnectState(bool)));
     // The test job page follows its job's progress.
     connect(this, SIGNAL(Sig_ProcessBar(bool, quint64)), m_begin, SLOT(slotProcessBar(bool, quint64)));
     // Refusals and stops go to both windows that start jobs; each tells of its own.
@@ -92,9 +93,7 @@ UIManager::UIManager(QObject *parent) : QObject(parent), m_jobView(new JobView(t
     connect(m_mainWindow, SIGNAL(Sig_Quit()), this, SIGNAL(Sig_FrontEndQuit()));
 
     // The main window's switch installs the stored language's translation.
-    const QString language = Translation::stored();
-    if (Translation::known(language))
-        m_mainWindow->switchLanguage(language);
+    m_mainWindow->applyLanguage(Translation::stored());
     retranslatePages();
     // From now on every switch in the main window reaches the pages as well.
     connect(m_mainWindow, SIGNAL(Sig_SerialPortTranslate()), this, SLOT(slotPagesTranslate()));
@@ -349,4 +348,9 @@ void UIManager::slotServerLoad(QString cmd)
     if (m_mainWindow->holdUpload(cmd))
         return;
     m_mainWindow->slotAddFont(cmd);
+}
+
+void UIManager::slotServerNoRoom()
+{
+    m_mainWindow->tellUploadNoRoom();
 }

@@ -101,6 +101,8 @@ public slots:
     void slotStreamerState(int state, int owner);
     void slotJobStopped(int why, QString detail, quint64 percent, quint64 lines, int owner);
     void slotServerLoad(QString cmd);
+    // A phone upload refused with 507 (RequestRouter::Sig_ServerNoRoom).
+    void slotServerNoRoom();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

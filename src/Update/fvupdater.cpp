@@ -1,5 +1,6 @@
 #include "fvupdater.h"
 
+#include "feedbody.h"
 #include "fvavailableupdate.h"
 #include "fvignoredversions.h"
 #include "fvplatform.h"
@@ -21,13 +22,11 @@
 #include <QTimer>
 #include <QTranslator>
 
-QString FV_APP_VERSION = QStringLiteral("2.0");
+QString FV_APP_VERSION = QStringLiteral(PELLION_VERSION);
 
 FvUpdater *FvUpdater::m_Instance = nullptr;
 
 namespace {
-
-const char defaultVersion[] = "2.0";
 
 // The update window and the confirmation dialog: built without parent, filled from the current
 // proposal and shown; closing deletes them.
@@ -59,12 +58,21 @@ FvUpdater *FvUpdater::sharedUpdater()
 }
 
 FvUpdater::FvUpdater()
-    : QObject(nullptr), m_qnam(new QNetworkAccessManager(this)), m_feedIdle(new QTimer(this))
+    : QObject(nullptr), m_qnam(new QNetworkAccessManager(this)), m_feedBody(new FeedBody(kMaxFeedBytes)),
+      m_feedIdle(new QTimer(this)), m_feedTotal(new QTimer(this))
 {
     m_feedIdle->setSingleShot(true);
-    m_feedIdle->setInterval(kFeedIdleMs);
+    m_feedTotal->setSingleShot(true);
+    setTimeLimits(kFeedIdleMs, kFeedTotalMs);
     connect(m_feedIdle, SIGNAL(timeout()), this, SLOT(httpFeedIdle()));
+    connect(m_feedTotal, SIGNAL(timeout()), this, SLOT(httpFeedTooLong()));
     installTranslator();
+}
+
+void FvUpdater::setTimeLimits(int idleMs, int totalMs)
+{
+    m_feedIdle->setInterval(idleMs);
+    m_feedTotal->setInterval(totalMs);
 }
 
 FvUpdater::~FvUpdater() = default;
@@ -101,9 +109,10 @@ void FvUpdater::updateConfirmationDialogWasClosed(QObject *dialog)
 
 bool FvUpdater::CheckForUpdates(bool silentAsMuchAsItCouldGet)
 {
+    // The installation's word for its version, else the running build's.
     FV_APP_VERSION = Settings::read(Settings::Declared::kVersion);
     if (FV_APP_VERSION.isEmpty())
-        FV_APP_VERSION = QLatin1String(defaultVersion);
+        FV_APP_VERSION = QStringLiteral(PELLION_VERSION);
 
     if (m_feedURL.isEmpty()) {
         qCritical() << "Please set feed URL via setFeedURL() before calling CheckForUpdates().";
@@ -138,6 +147,9 @@ bool FvUpdater::CheckForUpdates(bool silentAsMuchAsItCouldGet)
 
     cancelDownloadFeed();
     m_redirections = 0;
+    // The whole check, every redirection in it, has one bound in time; trickling bytes do not
+    // extend it.
+    m_feedTotal->start();
     startDownloadFeed(m_feedURL);
     return true;
 }
@@ -161,11 +173,14 @@ void FvUpdater::startDownloadFeed(QUrl url)
 {
     m_xml.clear();
     m_feedHasContent = false;
-    m_feedBytes = 0;
+    m_feedBodyStarted = false;
 
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/xml"));
     request.setHeader(QNetworkRequest::UserAgentHeader, QCoreApplication::applicationName());
+    // Asked for here, a gzip body comes as sent and is inflated under the feed's limit, not
+    // whole by the network layer.
+    request.setRawHeader("Accept-Encoding", "gzip");
     // Redirections are followed here, under our own rules.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
 
@@ -182,6 +197,7 @@ void FvUpdater::startDownloadFeed(QUrl url)
 void FvUpdater::cancelDownloadFeed()
 {
     m_feedIdle->stop();
+    m_feedTotal->stop();
     if (m_reply) {
         m_httpRequestAborted = true;
         QNetworkReply *reply = m_reply;
@@ -199,20 +215,28 @@ void FvUpdater::httpFeedReadyRead()
         return;
     m_feedIdle->start();
     if (!takeFeedData(reply))
-        failFeedTooLarge();
+        failFeedBody();
 }
 
-void FvUpdater::failFeedTooLarge()
+void FvUpdater::failFeedBody()
 {
-    failDownload(tr("the feed is larger than %1 MB").arg(kMaxFeedBytes / (1024 * 1024)));
+    if (m_feedBody->fault() == FeedBody::Fault::Damaged)
+        failDownload(tr("the feed's compressed data is damaged"));
+    else
+        failDownload(tr("the feed is larger than %1 MB").arg(kMaxFeedBytes / (1024 * 1024)));
 }
 
-bool FvUpdater::takeFeedData(QNetworkReply *reply)
+bool FvUpdater::takeFeedData(QNetworkReply *reply, bool ended)
 {
-    if (m_feedBytes + reply->bytesAvailable() > kMaxFeedBytes)
+    if (!m_feedBodyStarted) {
+        m_feedBody->start(reply->rawHeader("Content-Encoding"));
+        m_feedBodyStarted = true;
+    }
+    QByteArray data = m_feedBody->add(reply->readAll());
+    if (ended)
+        data += m_feedBody->finish();
+    if (m_feedBody->fault() != FeedBody::Fault::None)
         return false;
-    const QByteArray data = reply->readAll();
-    m_feedBytes += data.size();
     m_feedHasContent = m_feedHasContent || !data.trimmed().isEmpty();
     m_xml.addData(data);
     return true;
@@ -221,7 +245,13 @@ bool FvUpdater::takeFeedData(QNetworkReply *reply)
 void FvUpdater::httpFeedIdle()
 {
     if (m_reply)
-        failDownload(tr("nothing came from the server for %1 seconds").arg(kFeedIdleMs / 1000));
+        failDownload(tr("nothing came from the server for %1 seconds").arg(m_feedIdle->interval() / 1000));
+}
+
+void FvUpdater::httpFeedTooLong()
+{
+    if (m_reply)
+        failDownload(tr("the server took longer than %1 seconds").arg(m_feedTotal->interval() / 1000));
 }
 
 void FvUpdater::failDownload(const QString &why)
@@ -250,11 +280,15 @@ void FvUpdater::httpFeedDownloadFinished()
         return;
     }
     m_feedIdle->stop();
-    const bool taken = takeFeedData(reply);
+    const bool taken = takeFeedData(reply, true);
     m_reply.clear();
     reply->deleteLater();
+    const bool redirected = !reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isNull();
+    // Only a redirection followed goes on within the check's time.
+    if (reply->error() != QNetworkReply::NoError || !redirected)
+        m_feedTotal->stop();
     if (!taken && reply->error() == QNetworkReply::NoError) {
-        failFeedTooLarge();
+        failFeedBody();
         return;
     }
 
@@ -263,13 +297,13 @@ void FvUpdater::httpFeedDownloadFinished()
         return;
     }
 
-    const bool redirected = !reply->attribute(QNetworkRequest::RedirectionTargetAttribute).isNull();
     if (redirected) {
         QString refusal;
         const QUrl next = WebLinks::followRedirection(
             m_feedURL, reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl(), m_redirections,
             &refusal);
         if (next.isEmpty()) {
+            m_feedTotal->stop();
             qWarning().noquote() << "Feed redirection not followed:" << refusal;
             showErrorDialog(tr("Feed download failed: %1.").arg(refusal), false);
             return;

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class FeedBody;
 class FvAvailableUpdate;
 class FvUpdateConfirmDialog;
 class FvUpdateWindow;
@@ -15,8 +16,8 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
 
-// The version of the running application as the update check sees it: "2.0" until a check
-// reads "Config.ini" [update] "version".
+// The version of the running application as the update check sees it: the build's until a
+// check reads "Config.ini" [update] "version" (the build's again when that is empty or missing).
 extern QString FV_APP_VERSION;
 
 // The process-wide update checker: downloads the appcast feed, keeps a newer version as the
@@ -28,10 +29,15 @@ class FvUpdater : public QObject
 public:
     static FvUpdater *sharedUpdater();
 
-    // A feed is read up to this many bytes; a larger one fails the check.
+    // A feed is read up to this many bytes, counted after decompression; a larger one fails the
+    // check.
     static constexpr qint64 kMaxFeedBytes = 1024 * 1024;
     // A download that has had no byte for this long fails the check.
     static constexpr int kFeedIdleMs = 30000;
+    // So does a check whose downloads, redirections included, have not ended within this.
+    static constexpr int kFeedTotalMs = 60000;
+    // Tests shorten both; whole seconds, as the messages name them.
+    void setTimeLimits(int idleMs, int totalMs);
 
     void SetFeedURL(QString feedURL);
     FvAvailableUpdate *GetProposedUpdate();
@@ -60,6 +66,7 @@ private slots:
     void httpFeedUpdateDataReadProgress(qint64 bytesRead, qint64 totalBytes);
     void httpFeedDownloadFinished();
     void httpFeedIdle();
+    void httpFeedTooLong();
 
 private:
     FvUpdater();
@@ -67,12 +74,14 @@ private:
 
     void startDownloadFeed(QUrl url);
     void cancelDownloadFeed();
-    // Hands what the reply has received so far to the feed reader; false, with nothing handed
-    // over, once the feed would pass kMaxFeedBytes.
-    bool takeFeedData(QNetworkReply *reply);
+    // Hands what the reply has received so far to the feed reader, inflated when it comes
+    // compressed; false, with nothing more handed over, once the feed passes kMaxFeedBytes or
+    // cannot be inflated. ended: the reply has finished.
+    bool takeFeedData(QNetworkReply *reply, bool ended = false);
     // Ends the pending download and tells why (unless the check is silent).
     void failDownload(const QString &why);
-    void failFeedTooLarge();
+    // Ends it for the fault of the feed's body.
+    void failFeedBody();
     bool xmlParseFeed();
     bool searchDownloadedFeedForUpdates(QString xmlTitle, QString xmlLink, QString xmlReleaseNotesLink,
                                         QString xmlPubDate, QString xmlEnclosureUrl,
@@ -99,7 +108,9 @@ private:
     bool m_httpRequestAborted = false;
     QXmlStreamReader m_xml;
     bool m_feedHasContent = false;
-    qint64 m_feedBytes = 0;
+    std::unique_ptr<FeedBody> m_feedBody;
+    bool m_feedBodyStarted = false;
     QTimer *m_feedIdle;
+    QTimer *m_feedTotal;
     int m_redirections = 0;
 };

@@ -55,8 +55,8 @@ FvUpdateWindow::~FvUpdateWindow()
 QUrl FvUpdateWindow::downloadPage(const QString &language)
 {
     using namespace Settings;
-    const char *key = language == QLatin1String(Value::kChinese) ? Key::kPageZh : Key::kPageEn;
-    const QString page = value(kConfig, Group::kUpdate, key).toString();
+    const QString page =
+        read(language == QLatin1String(Value::kChinese) ? Declared::kPageZh : Declared::kPageEn);
     return page.isEmpty() ? QUrl() : QUrl(page, QUrl::TolerantMode);
 }
 

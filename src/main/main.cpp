@@ -52,6 +52,7 @@ int main(int argc, char *argv[])
     ListenState::record(*new HttpListener(webSettings, router, &app));
     webSettings->endGroup();
     QObject::connect(router, SIGNAL(Sig_ServerLoad(QString)), manager, SLOT(slotServerLoad(QString)));
+    QObject::connect(router, SIGNAL(Sig_ServerNoRoom()), manager, SLOT(slotServerNoRoom()));
 
     return app.exec();
 }

@@ -1,11 +1,15 @@
 #include "startup.h"
 
 #include "Common/appdir.h"
+#include "Common/failurereport.h"
 #include "Common/settings.h"
+#include "Common/settingsrepair.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
 #include <QObject>
+#include <QTimer>
 
 namespace Startup {
 
@@ -45,6 +49,7 @@ void connectMachine(QObject *manager, QObject *frontEnd, QObject *serialPort)
 
 void placeSettings()
 {
+    const QList<SettingsRepair::Kept> kept = SettingsRepair::keepDamagedAside();
     for (const char *name : {Settings::kPellion, Settings::kConfig, Settings::kMaterial}) {
         const QString target = AppDir::file(QLatin1String(name));
         if (QFile::exists(target))
@@ -54,6 +59,15 @@ void placeSettings()
             !QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner | QFile::ReadOwner))
             qWarning() << "settings file could not be placed:" << target;
     }
+    if (kept.isEmpty())
+        return;
+    SettingsRepair::noteLoss();
+    // Told once the windows are up, in the language they show.
+    QTimer::singleShot(0, QCoreApplication::instance(), [kept] {
+        FailureReport::tell(FailureReport::Weight::Notice,
+                            QCoreApplication::translate("SettingsRepair", "注意"),
+                            SettingsRepair::notice(kept));
+    });
 }
 
 } // namespace Startup

@@ -9,7 +9,9 @@ namespace Startup {
 void connectMachine(QObject *manager, QObject *frontEnd, QObject *serialPort);
 
 // Puts the settings files a fresh installation starts from (":/settings/") into the application
-// directory, each only when it is absent: a file that is there is the user's and stays as it is.
+// directory, each only when it is absent: a file that is there is the user's and stays as it is,
+// unless it cannot be read: that one is renamed aside first, and the user is told once the event
+// loop runs.
 void placeSettings();
 
 } // namespace Startup

@@ -3,6 +3,8 @@
 
 #include "Common/settings.h"
 #include "Common/settingsaside.h"
+#include "FileProcessor/gcoder/gmodel.h"
+#include "FileProcessor/svg2gcode/svg2gcodep.h"
 #include "UICompment/renderarea/msvgitem.h"
 #include "UICompment/renderarea/pgraphicsscene.h"
 #include "UICompment/renderarea/pixmapitem.h"
@@ -13,6 +15,7 @@
 #include <QGraphicsView>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSvgRenderer>
@@ -52,7 +55,9 @@ private slots:
                             << 80;
         QTest::newRow("inch") << "inch" << 157 << 3992.0 << "-(in)"
                               << QStringList{"30=0", "157=0.5", "284=1", "3967=15.5"} << 32;
-        QTest::newRow("missing") << "" << 397 << 3990.0 << "" << QStringList{} << 0;
+        // a missing unit is its default, millimetres
+        QTest::newRow("missing") << "" << 397 << 3990.0 << "-(mm)" << QStringList{"30=0", "80=5", "3980=395"}
+                                 << 80;
         QTest::newRow("other") << "MM" << 397 << 3990.0 << "" << QStringList{} << 0;
     }
 
@@ -154,6 +159,121 @@ private slots:
                 shot.pixelColor(30 + 50, 30 + 37).green() < 60);
         QCOMPARE(shot.pixelColor(30 + 200, 30 + 150), QColor(Qt::white));
         QCOMPARE(shot.pixelColor(30 + 150, 30 + 37), QColor(Qt::white));
+    }
+
+    // What the canvas shows of a drawing is where the cut runs, and what the drawing hides (by a
+    // clip path, a nested viewport's clip) is neither shown nor cut; lengths with units are placed
+    // alike. Points in the drawing's user units, here mm.
+    void drawingShownWhereItIsCut_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<QList<QPointF>>("shown");  // on an outline that is cut
+        QTest::addColumn<QList<QPointF>>("hidden"); // on an outline that is not
+        // dots at two corners keep the outlines looked at off the item's edges and the rulers
+        const QByteArray mm =
+            "<svg xmlns='http://www.w3.org/2000/svg' width='100mm' height='100mm' viewBox='0 0 "
+            "100 100'><circle r='1' cx='1' cy='1'/><circle r='1' cx='99' cy='99'/>";
+        QTest::newRow("clip path hides the middle square")
+            << mm + "<clipPath id='c'><rect width='30' height='100'/><rect x='70' width='30' height='100'/>"
+                    "</clipPath><g clip-path='url(#c)' fill='none' stroke='black'><rect x='10' y='10' "
+                    "width='10' height='10'/><rect x='45' y='10' width='10' height='10'/><rect x='80' y='10' "
+                    "width='10' height='10'/></g></svg>"
+            << QList<QPointF>{{15, 10}, {85, 20}} << QList<QPointF>{{50, 10}, {50, 20}};
+        QTest::newRow("nested viewport clips what spills out of it")
+            << mm +
+                   "<rect x='5' y='5' width='10' height='10' fill='none' stroke='black'/><svg x='40' "
+                   "width='30' height='100' viewBox='0 0 30 100'><rect x='-20' y='40' width='40' height='20' "
+                   "fill='none' stroke='black'/></svg></svg>"
+            << QList<QPointF>{{50, 40}, {60, 60}} << QList<QPointF>{{30, 40}, {25, 60}};
+        // four squares of 1 cm, 1 cm apart, in px user units: 37.8 px to the cm
+        const double cm = 96 / 2.54;
+        QTest::newRow("coordinates with units")
+            << QByteArray("<svg xmlns='http://www.w3.org/2000/svg' width='10cm' height='10cm'><g fill='none' "
+                          "stroke='black'><circle r='1' cx='1' cy='1'/><circle r='1' cx='6cm' cy='6cm'/>"
+                          "<rect x='1cm' y='1cm' width='1cm' height='1cm'/><rect x='30mm' y='1cm' "
+                          "width='1cm' height='1cm'/><rect x='1cm' y='1.1811in' width='1cm' height='1cm'/>"
+                          "<rect x='85.0394pt' y='85.0394pt' width='1cm' height='1cm'/></g></svg>")
+            << QList<QPointF>{{1.5 * cm, cm}, {3.5 * cm, cm}, {1.5 * cm, 4 * cm}, {4 * cm, 3.5 * cm}}
+            << QList<QPointF>{{2.5 * cm, cm}, {1.5 * cm, 2.5 * cm}};
+    }
+    void drawingShownWhereItIsCut()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(QList<QPointF>, shown);
+        QFETCH(QList<QPointF>, hidden);
+        TestDirs dirs;
+        QVERIFY(TestSupport::writeFile(dirs.appFile("drawing.svg"), svg));
+        const svg2gcode::CutRegion region = svg2gcode::cutRegion(dirs.appFile("drawing.svg"));
+        QVERIFY(region.isValid());
+        PGraphicsScene scene;
+        const QSizeF own = region.millimetres * 10;
+        scene.setRect(QRectF(30, 30, own.width(), own.height()));
+        scene.loadImage(dirs.appFile("drawing.svg"), false);
+        mSvgItem *item = scene.svgItems().first();
+        const QRectF rect = item->itemRect();
+        // a point of the drawing on the scene, as the item places it
+        auto onScene = [&](QPointF user) {
+            return rect.topLeft() +
+                   QPointF((user.x() - region.user.x()) * rect.width() / region.user.width(),
+                           (user.y() - region.user.y()) * rect.height() / region.user.height());
+        };
+        QImage shot(int(rect.right()) + 40, int(rect.bottom()) + 40, QImage::Format_RGB32);
+        shot.fill(Qt::white);
+        QPainter painter(&shot);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("drawBackground"));
+        scene.render(&painter, QRectF(shot.rect()), QRectF(shot.rect()));
+        painter.end();
+        auto darkNear = [&shot](QPointF at) {
+            for (int dx = -3; dx <= 3; ++dx)
+                for (int dy = -3; dy <= 3; ++dy) {
+                    const QPoint p = at.toPoint() + QPoint(dx, dy);
+                    if (shot.rect().contains(p) && qGray(shot.pixel(p)) < 100)
+                        return true;
+                }
+            return false;
+        };
+        // the cut, placed at the item as job preparation places it
+        const CanvasJobItem job = scene.jobCopy().svgItems.first();
+        Svg2GcodeP writer;
+        writer.SetCloseLine(false);
+        writer.SetCutSize(job.size());
+        writer.SvgToGcode(job.file, "svg_0.gcode");
+        GModel filter;
+        filter.filterGcode("svg_0.gcode", job.position(), job.size(), "printsvg_0.gcode");
+        QList<QLineF> cuts;
+        QPointF at;
+        const QRegularExpression move("^G([01]) X(\\S+) Y(\\S+)");
+        for (const QByteArray &line : TestSupport::readFile("printsvg_0.gcode").split('\n')) {
+            const QRegularExpressionMatch m = move.match(QString::fromLatin1(line.trimmed()));
+            if (!m.hasMatch())
+                continue;
+            // millimetres from the ruler origin to scene units
+            const QPointF to =
+                QPointF(m.captured(2).toDouble(), m.captured(3).toDouble()) * 10 + QPointF(30, 30);
+            if (m.captured(1) == "1")
+                cuts << QLineF(at, to);
+            at = to;
+        }
+        QVERIFY(!cuts.isEmpty());
+        auto cutNear = [&cuts](QPointF at) {
+            for (const QLineF &chord : cuts) {
+                const QPointF d = chord.p2() - chord.p1();
+                const double len2 = QPointF::dotProduct(d, d);
+                const double t =
+                    len2 > 0 ? std::clamp(QPointF::dotProduct(at - chord.p1(), d) / len2, 0.0, 1.0) : 0;
+                if (QLineF(chord.p1() + t * d, at).length() < 1)
+                    return true;
+            }
+            return false;
+        };
+        for (const QPointF &p : shown) {
+            QVERIFY2(darkNear(onScene(p)), qPrintable(QString("%1,%2 not shown").arg(p.x()).arg(p.y())));
+            QVERIFY2(cutNear(onScene(p)), qPrintable(QString("%1,%2 not cut").arg(p.x()).arg(p.y())));
+        }
+        for (const QPointF &p : hidden) {
+            QVERIFY2(!darkNear(onScene(p)), qPrintable(QString("%1,%2 shown").arg(p.x()).arg(p.y())));
+            QVERIFY2(!cutNear(onScene(p)), qPrintable(QString("%1,%2 cut").arg(p.x()).arg(p.y())));
+        }
     }
 
     void brokenFilesStillGetItems()

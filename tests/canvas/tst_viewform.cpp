@@ -451,7 +451,8 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow("none") << "" << QStringList{"Roate", "Drag", "Select"};
+        // without a stored language the Chinese interface
+        QTest::newRow("none") << "" << QStringList{"旋转", "拖拽", "选择"};
         QTest::newRow("en") << "en" << QStringList{"Roate", "Drag", "Select"};
         QTest::newRow("zh") << "zh" << QStringList{"旋转", "拖拽", "选择"};
     }

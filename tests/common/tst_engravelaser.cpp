@@ -23,7 +23,6 @@ private slots:
         QTest::addColumn<QVariant>("stored"); // invalid: no key
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("whole");
-        QTest::newRow("missing") << QVariant() << 0 << 0;
         QTest::newRow("one") << QVariant("1") << 1 << 1;
         QTest::newRow("two") << QVariant("2") << 2 << 2;
         QTest::newRow("negative") << QVariant("-3") << -3 << -3;
@@ -58,6 +57,20 @@ private slots:
         }
     }
 
+    // A key that an older "Config.ini" lacks reads as the fresh installation's value.
+    void missingKeysReadTheirDefaults()
+    {
+        TestDirs dirs;
+        Settings::setValue("Config.ini", "laser", "dir", "/home");
+        const EngraveLaser laser = EngraveLaser::current();
+        QCOMPARE(laser.pictureIndex(), int(EngraveLaser::Dithered));
+        QCOMPARE(laser.power.toString(), QString("95"));
+        QCOMPARE(laser.powerTime.toString(), QString("6"));
+        QCOMPARE(laser.moveSpeed.toString(), QString("1200"));
+        QCOMPARE(laser.rowStep.toString(), QString("1"));
+        QCOMPARE(laser.columnStep.toString(), QString("1"));
+    }
+
     void readsAProjectsGroup()
     {
         TestDirs dirs;
@@ -67,7 +80,8 @@ private slots:
         const EngraveLaser project = EngraveLaser::read(Settings::kProjectOpened);
         QCOMPARE(project.power.toString(), QString("70"));
         QCOMPARE(project.pictureIndex(), int(EngraveLaser::Dithered));
-        QVERIFY(!project.powerTime.isValid());
+        // what a project of an older build lacks reads as its default
+        QCOMPARE(project.powerTime.toString(), QString("6"));
         QCOMPARE(EngraveLaser::current().power.toString(), QString("10"));
     }
 };

@@ -75,6 +75,8 @@ private slots:
         if (kept)
             QCOMPARE(readFile("piece.gcode"), QByteArray("older"));
         QVERIFY(!piece.errorString().isEmpty());
+        // told apart from other failures, also where the disk took part of the write
+        QVERIFY2(piece.noRoom(), qPrintable(piece.errorString()));
     }
 
     void writeThatFailedOnceIsNotCommitted()
@@ -90,6 +92,7 @@ private slots:
         // room again: a later write that succeeds does not make the piece whole
         piece.device()->write("M4 P0\n");
         QVERIFY(!piece.commit());
+        QVERIFY2(piece.noRoom(), qPrintable(piece.errorString()));
         QCOMPARE(files(), QStringList());
     }
 
@@ -142,7 +145,8 @@ private slots:
                                    << "x" << 0.0 << 0;
         QTest::newRow("not finite") << "inf"
                                     << "nan" << 0.0 << 0;
-        QTest::newRow("missing") << QString() << QString() << 0.0 << 0;
+        // missing values read as their defaults
+        QTest::newRow("missing") << QString() << QString() << 100.0 << 400;
     }
 
     void materialValues()

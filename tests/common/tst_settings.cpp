@@ -6,8 +6,8 @@
 
 using namespace TestSupport;
 
-// Declared settings read by their kind; a missing or unreadable value is the kind's empty value,
-// and a write keeps the value as given.
+// Declared settings read by their kind; a missing key is the setting's default, a value its kind
+// cannot take the kind's empty value, and a write keeps the value as given.
 class TestSettings : public QObject
 {
     Q_OBJECT
@@ -20,7 +20,8 @@ private slots:
         QTest::addColumn<int>("index");
         QTest::addColumn<int>("whole");
         QTest::addColumn<double>("number");
-        QTest::newRow("missing") << QByteArray() << "" << false << 0 << 0 << 0.0;
+        // the defaults: no folder, no serial window, "Wood" (0), 95 % and a scale of 1
+        QTest::newRow("missing") << QByteArray() << "" << false << 0 << 95 << 1.0;
         QTest::newRow("whole") << QByteArray("33") << "33" << true << 33 << 33 << 33.0;
         QTest::newRow("fraction") << QByteArray("33.5") << "33.5" << true << 0 << 33 << 33.5;
         QTest::newRow("true") << QByteArray("true") << "true" << true << 0 << 0 << 0.0;
@@ -45,8 +46,8 @@ private slots:
         QTEST(read(Declared::kMaterialIndex), "index");
         QTEST(read(Declared::kEngravePower), "whole");
         QTEST(read(Declared::kScale), "number");
-        QTEST(read(Declared::kPowerHigh, "Wood"), "number");
-        QCOMPARE(read(Declared::kPowerHigh, "Leather"), 0.0);
+        QCOMPARE(read(Declared::kPowerHigh, "Wood"), stored.isNull() ? 100.0 : read(Declared::kScale));
+        QCOMPARE(read(Declared::kPowerHigh, "Leather"), 100.0);
     }
 
     void writesKeepTheValueAsGiven()

@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 using namespace TestSupport;
 
@@ -84,6 +85,97 @@ QString missed(const QList<QPointF> &visited, const QList<QPointF> &points, doub
     return out.join(' ');
 }
 
+// A curve as drawn, in millimetres from the top-left of its extent: how far a point lies off it,
+// and points along it.
+struct TrueCurve {
+    std::function<double(QPointF)> off;
+    QList<QPointF> along;
+};
+
+} // namespace
+Q_DECLARE_METATYPE(TrueCurve)
+namespace {
+
+TrueCurve circleCurve(double r)
+{
+    TrueCurve c;
+    c.off = [r](QPointF p) { return std::fabs(QLineF(QPointF(r, r), p).length() - r); };
+    for (int i = 0; i < 2000; ++i)
+        c.along << QPointF(r + r * std::cos(i * M_PI / 1000), r + r * std::sin(i * M_PI / 1000));
+    return c;
+}
+
+// The upper half of a circle about (r, r), as "A" draws it from (0, r) to (2r, r).
+TrueCurve arcCurve(double r)
+{
+    TrueCurve c;
+    c.off = [r](QPointF p) {
+        if (p.y() <= r)
+            return std::fabs(QLineF(QPointF(r, r), p).length() - r);
+        return std::min(QLineF(QPointF(0, r), p).length(), QLineF(QPointF(2 * r, r), p).length());
+    };
+    for (int i = 0; i <= 1000; ++i)
+        c.along << QPointF(r - r * std::cos(i * M_PI / 1000), r - r * std::sin(i * M_PI / 1000));
+    return c;
+}
+
+TrueCurve roundedRectCurve(double w, double h, double r)
+{
+    TrueCurve c;
+    c.off = [w, h, r](QPointF p) {
+        const double qx = std::fabs(p.x() - w / 2) - (w / 2 - r), qy = std::fabs(p.y() - h / 2) - (h / 2 - r);
+        const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
+        return std::fabs(outside + std::min(std::max(qx, qy), 0.0) - r);
+    };
+    for (int i = 0; i < 1000; ++i) {
+        const double a = i * M_PI / 500;
+        const double cx = std::cos(a) >= 0 ? w - r : r, cy = std::sin(a) >= 0 ? h - r : r;
+        const double x = r + i * (w - 2 * r) / 1000, y = r + i * (h - 2 * r) / 1000;
+        c.along << QPointF(cx + r * std::cos(a), cy + r * std::sin(a)) << QPointF(x, 0) << QPointF(x, h)
+                << QPointF(0, y) << QPointF(w, y);
+    }
+    return c;
+}
+
+// A cubic whose extent begins at its start, sampled densely.
+TrueCurve cubicCurve(QPointF p1, QPointF p2, QPointF p3)
+{
+    auto at = [=](double t) {
+        const double s = 1 - t;
+        return 3 * s * s * t * p1 + 3 * s * t * t * p2 + t * t * t * p3;
+    };
+    auto samples = std::make_shared<QList<QPointF>>();
+    for (int i = 0; i <= 20000; ++i)
+        *samples << at(i / 20000.0);
+    TrueCurve c;
+    c.off = [samples](QPointF p) {
+        double best = 1e9;
+        for (int i = 1; i < samples->size(); ++i) {
+            const QPointF a = samples->at(i - 1), d = samples->at(i) - a;
+            const double len2 = QPointF::dotProduct(d, d);
+            const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0) : 0;
+            best = std::min(best, QLineF(a + t * d, p).length());
+        }
+        return best;
+    };
+    for (int i = 0; i <= 1000; ++i)
+        c.along << at(i / 1000.0);
+    return c;
+}
+
+// How far a point lies from the cut: from the nearest of its chords.
+double offCut(const QList<QPointF> &cut, QPointF p)
+{
+    double best = 1e9;
+    for (int i = 1; i < cut.size(); ++i) {
+        const QPointF a = cut[i - 1], d = cut[i] - a;
+        const double len2 = QPointF::dotProduct(d, d);
+        const double t = len2 > 0 ? std::clamp(QPointF::dotProduct(p - a, d) / len2, 0.0, 1.0) : 0;
+        best = std::min(best, QLineF(a + t * d, p).length());
+    }
+    return best;
+}
+
 // Runs the calls on a thread of their own, as the job preparation worker does.
 void onWorkerThread(const std::function<void()> &work)
 {
@@ -113,6 +205,7 @@ public:
         onWorkerThread([&] {
             m_writer.SetCloseLine(false);
             m_writer.SetTracedOutlines(false);
+            m_writer.SetCutSize(size);
             m_writer.SvgToGcode("drawing.svg", g);
             m_filter.filterGcode(g, position, size, p);
         });
@@ -127,6 +220,7 @@ public:
             m_tracer.OutPutSvg("out.svg");
             m_writer.SetCloseLine(isFont);
             m_writer.SetTracedOutlines(true);
+            m_writer.SetCutSize(size);
             m_writer.SvgToGcode("out.svg", "pic_0.gcode");
             m_filter.SetCornerMarks(true);
             m_filter.filterGcode("pic_0.gcode", position, size, "printpic_0.gcode");
@@ -139,6 +233,16 @@ private:
     Svg2GcodeP m_writer;
     GModel m_filter;
 };
+
+// The piece of a drawing on an item of its own size (as the canvas opens it) times scale.
+Piece cutAtItsSize(const QByteArray &svg, double scale = 1)
+{
+    Road road;
+    if (!writeFile("drawing.svg", svg))
+        return Piece();
+    const QSizeF own = svg2gcode::cutRegion(QString("drawing.svg")).millimetres * 10;
+    return road.svgItem(svg, QPointF(0, 0), QPointF(own.width() * scale, own.height() * scale));
+}
 
 } // namespace
 
@@ -212,11 +316,7 @@ private slots:
         QFETCH(QSizeF, size);
         QFETCH(int, paths);
         TestDirs dirs;
-        Road road;
-        QVERIFY(writeFile("drawing.svg", svg));
-        // the canvas opens it at its own size
-        const QSizeF item = svg2gcode::cutRegion(QString("drawing.svg")).millimetres * 10;
-        const Piece piece = road.svgItem(svg, QPointF(0, 0), QPointF(item.width(), item.height()));
+        const Piece piece = cutAtItsSize(svg);
         QCOMPARE(piece.paths.size(), paths);
         QCOMPARE(piece.cutsWithLaserOff, 0);
         QRectF extent(piece.starts.value(0), QSizeF(0, 0));
@@ -225,6 +325,78 @@ private slots:
         QVERIFY2(std::fabs(extent.width() - size.width()) <= 0.1 &&
                      std::fabs(extent.height() - size.height()) <= 0.1,
                  qPrintable(QString("cut %1 x %2 mm").arg(extent.width()).arg(extent.height())));
+    }
+
+    // Curves are cut within 0.05 mm of the curve drawn, at the drawing's own size and at the size
+    // of an item resized larger; no chord the machine cannot step.
+    void curvesWithinTheirTolerance_data()
+    {
+        QTest::addColumn<QByteArray>("svg");
+        QTest::addColumn<double>("resized");
+        QTest::addColumn<TrueCurve>("curve");
+        auto drawing = [](double w, double h, const QByteArray &body) {
+            return QString(
+                       "<svg xmlns='http://www.w3.org/2000/svg' width='%1mm' height='%2mm' viewBox='0 0 %1 "
+                       "%2'>")
+                       .arg(w)
+                       .arg(h)
+                       .toLatin1() +
+                   body + "</svg>";
+        };
+        for (double d : {2.0, 10.0, 60.0, 200.0}) {
+            const QByteArray circle = QString("<circle cx='%1' cy='%1' r='%1'/>").arg(d / 2).toLatin1();
+            QTest::addRow("circle of %g mm", d) << drawing(d, d, circle) << 1.0 << circleCurve(d / 2);
+        }
+        QTest::newRow("circle of 10 mm, item twice as large")
+            << drawing(10, 10, "<circle cx='5' cy='5' r='5'/>") << 2.0 << circleCurve(5);
+        QTest::newRow("circle of 60 mm, item three times as large")
+            << drawing(60, 60, "<circle cx='30' cy='30' r='30'/>") << 3.0 << circleCurve(30);
+        QTest::newRow("cubic of 30 mm")
+            << drawing(30, 30, "<path d='M0 0 C10 0 20 30 30 30' fill='none' stroke='#000'/>") << 1.0
+            << cubicCurve(QPointF(10, 0), QPointF(20, 30), QPointF(30, 30));
+        QTest::newRow("S-shaped cubic of 30 mm, item twice as large")
+            << drawing(30, 30, "<path d='M0 0 C30 0 0 30 30 30' fill='none' stroke='#000'/>") << 2.0
+            << cubicCurve(QPointF(30, 0), QPointF(0, 30), QPointF(30, 30));
+        QTest::newRow("arc of 40 mm")
+            << drawing(40, 20, "<path d='M0 20 A20 20 0 0 1 40 20' fill='none' stroke='#000'/>") << 1.0
+            << arcCurve(20);
+        QTest::newRow("quadratic arch, as a cubic") // Q (15,30) from (0,0) to (30,0) is C (10,20) (20,20)
+            << drawing(30, 15, "<path d='M0 0 Q15 30 30 0' fill='none' stroke='#000'/>") << 1.0
+            << cubicCurve(QPointF(10, 20), QPointF(20, 20), QPointF(30, 0));
+        QTest::newRow("rounded rect 80 x 50, corners of 10 mm")
+            << drawing(80, 50, "<rect width='80' height='50' rx='10' fill='none' stroke='#000'/>") << 1.0
+            << roundedRectCurve(80, 50, 10);
+        QTest::newRow("rounded rect 20 x 10, corners of 2 mm, item four times as large")
+            << drawing(20, 10, "<rect width='20' height='10' rx='2'/>") << 4.0 << roundedRectCurve(20, 10, 2);
+    }
+    void curvesWithinTheirTolerance()
+    {
+        QFETCH(QByteArray, svg);
+        QFETCH(double, resized);
+        QFETCH(TrueCurve, curve);
+        TestDirs dirs;
+        const Piece piece = cutAtItsSize(svg, resized);
+        QCOMPARE(piece.paths.size(), 1);
+        QList<QPointF> cut{piece.starts.at(0) / resized};
+        for (const QPointF &p : piece.paths.at(0))
+            cut << p / resized;
+        double worst = 0, shortest = 1e9;
+        for (int i = 1; i < cut.size(); ++i) {
+            // a chord's points and its middle, where it strays farthest from a curve
+            worst = std::max({worst, curve.off(cut[i]), curve.off((cut[i - 1] + cut[i]) / 2)});
+            const double chord = QLineF(cut[i - 1], cut[i]).length() * resized;
+            if (chord > 0)
+                shortest = std::min(shortest, chord);
+        }
+        double missed = 0;
+        for (const QPointF &p : curve.along)
+            missed = std::max(missed, offCut(cut, p));
+        QVERIFY2(worst * resized <= 0.05 && missed * resized <= 0.05,
+                 qPrintable(QString("%1 chords, %2 mm off, %3 mm missed")
+                                .arg(cut.size() - 1)
+                                .arg(worst * resized)
+                                .arg(missed * resized)));
+        QVERIFY2(shortest >= 0.01, qPrintable(QString::number(shortest)));
     }
 
     void svgCircle()

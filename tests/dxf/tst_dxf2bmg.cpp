@@ -14,6 +14,7 @@
 
 #include <opencv2/imgcodecs.hpp>
 
+#include <cmath>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -51,22 +52,55 @@ QString arc(double cx, double cy, double r, double a1, double a2)
            group(51, QString::number(a2));
 }
 
-QString lwpolyline(int flags, const QList<QPointF> &points)
+// bulges[i] bends the segment that starts at points[i]; missing ones are straight.
+QString lwpolyline(int flags, const QList<QPointF> &points, const QList<double> &bulges = {})
 {
     QString text = group(0, "LWPOLYLINE") + group(8, "0") + group(90, QString::number(points.size())) +
                    group(70, QString::number(flags));
-    for (const QPointF &p : points)
-        text += group(10, QString::number(p.x())) + group(20, QString::number(p.y()));
+    for (int i = 0; i < points.size(); ++i) {
+        text += group(10, QString::number(points[i].x())) + group(20, QString::number(points[i].y()));
+        if (i < bulges.size())
+            text += group(42, QString::number(bulges[i], 'g', 17));
+    }
     return text;
 }
 
-// An old-style polyline: its vertices are entities of their own; the bulge is not looked at.
-QString polyline(int flags, const QList<QPointF> &points)
+// An old-style polyline: its vertices are entities of their own.
+QString polyline(int flags, const QList<QPointF> &points, const QList<double> &bulges = {})
 {
     QString text = group(0, "POLYLINE") + group(8, "0") + group(66, "1") + group(70, QString::number(flags));
-    for (const QPointF &p : points)
+    for (int i = 0; i < points.size(); ++i)
+        text += group(0, "VERTEX") + group(8, "0") + group(10, QString::number(points[i].x())) +
+                group(20, QString::number(points[i].y())) +
+                group(42, QString::number(i < bulges.size() ? bulges[i] : 0, 'g', 17));
+    return text + group(0, "SEQEND");
+}
+
+QString ellipse(double cx, double cy, double major, double ratio)
+{
+    return group(0, "ELLIPSE") + group(8, "0") + group(10, QString::number(cx)) +
+           group(20, QString::number(cy)) + group(30, "0") + group(11, QString::number(major)) +
+           group(21, "0") + group(31, "0") + group(40, QString::number(ratio)) + group(41, "0") +
+           group(42, "6.283185307179586");
+}
+
+// A record of a kind the rasteriser does not draw, with a point of its own.
+QString entity(const QString &kind, double x = 500, double y = 500)
+{
+    return group(0, kind) + group(8, "0") + group(10, QString::number(x)) + group(20, QString::number(y)) +
+           group(30, "0");
+}
+
+// A polyface mesh: its vertices would widen the extent if they were drawn.
+QString polyfaceMesh()
+{
+    QString text = group(0, "POLYLINE") + group(8, "0") + group(66, "1") + group(70, "64") + group(71, "2") +
+                   group(72, "1");
+    for (const QPointF &p : {QPointF(500, 500), QPointF(600, 500)})
         text += group(0, "VERTEX") + group(8, "0") + group(10, QString::number(p.x())) +
-                group(20, QString::number(p.y())) + group(42, "0.5");
+                group(20, QString::number(p.y())) + group(30, "0") + group(70, "192");
+    text += group(0, "VERTEX") + group(8, "0") + group(10, "0") + group(20, "0") + group(30, "0") +
+            group(70, "128") + group(71, "1") + group(72, "2");
     return text + group(0, "SEQEND");
 }
 
@@ -103,6 +137,30 @@ QImage drawDxf(const QByteArray &contents)
     Dxf2Bmg rasteriser;
     rasteriser.setFile("drawing.dxf");
     return QImage("saveDXF.bmp");
+}
+
+// The smallest rectangle that holds every black pixel.
+QRect blackBox(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == qRgb(0, 0, 0))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+// The black pixels off the circle of radius r around centre (in pixel coordinates, which the
+// picture truncates): farther than the truncation, the chords and the line's own pixels allow.
+int offTheCircle(const QImage &image, const QPointF &centre, double r)
+{
+    int off = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == qRgb(0, 0, 0) &&
+                qAbs(std::hypot(x + 0.5 - centre.x(), y + 0.5 - centre.y()) - r) > 1.5)
+                ++off;
+    return off;
 }
 
 bool isBlack(const QImage &image, int x, int y)
@@ -337,6 +395,7 @@ private slots:
         QTest::newRow("not a drawing") << QByteArray("\x89PNG\r\n\x1a\n garbage \0\0\xff", 19);
         QTest::newRow("no entities") << dxf(QString());
         QTest::newRow("texts only") << dxf(text(10, 10) + text(50, 80));
+        QTest::newRow("ellipses only") << dxf(ellipse(10, 10, 5, 0.5));
         QTest::newRow("zero width") << dxf(line(0, 0, 0, 100));
         QTest::newRow("zero height") << dxf(line(0, 0, 100, 0));
         QTest::newRow("not a number") << dxf(line("nan", "nan", "nan", "nan"));
@@ -384,7 +443,7 @@ private slots:
         QTest::addColumn<QByteArray>("drawing");
         QTest::addColumn<QSizeF>("ownSize");
         QTest::newRow("millions of units") << dxf(line(0, 0, 5e6, 5e6)) << QSizeF(5e6, 5e6);
-        QTest::newRow("square beyond the pixel limit") << dxf(line(0, 0, 400, 400)) << QSizeF(400, 400);
+        QTest::newRow("just beyond the work area") << dxf(line(0, 0, 400.2, 400)) << QSizeF(400.2, 400);
         QTest::newRow("wider than the canvas") << dxf(line(0, 0, 1000, 10)) << QSizeF(1000, 10);
         QTest::newRow("hostile insert scale")
             << dxf(insert("B", 0, 0, "1e300", "1e300"), block("B", line(1, 1, 2, 2))) << QSizeF(2e300, 2e300);
@@ -403,6 +462,260 @@ private slots:
         QVERIFY(qMax(image.width(), image.height()) >= Dxf2Bmg::maxSide - 1);
         QVERIFY(qAbs(rasteriser.scaledFrom().width() / ownSize.width() - 1) < 1e-6);
         QVERIFY(qAbs(rasteriser.scaledFrom().height() / ownSize.height() - 1) < 1e-6);
+    }
+
+    // Up to the work area a drawing keeps its own size and the margin narrows to the room left;
+    // only a larger one is drawn smaller, and told.
+    void ownSizeUpToTheWorkArea_data()
+    {
+        QTest::addColumn<QByteArray>("drawing");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QRect>("drawn");
+        QTest::addColumn<QSizeF>("told");
+        QTest::newRow("300 mm: a tenth on every side")
+            << dxf(line(0, 0, 300, 200)) << QSize(3600, 2400) << QRect(300, 200, 3001, 2001) << QSizeF();
+        QTest::newRow("380 mm: the margin narrows")
+            << dxf(line(0, 0, 380, 100)) << QSize(4000, 1200) << QRect(100, 100, 3801, 1001) << QSizeF();
+        QTest::newRow("399.95 mm: no margin left")
+            << dxf(line(0, 0, 399.95, 10)) << QSize(4000, 120) << QRect(0, 10, 4000, 101) << QSizeF();
+        QTest::newRow("tall 390 mm") << dxf(line(0, 0, 50, 390)) << QSize(600, 4000)
+                                     << QRect(50, 50, 501, 3901) << QSizeF();
+        // its far edge's pixel would fall off the picture: a pixel smaller, not told
+        QTest::newRow("400 mm") << dxf(line(0, 0, 400, 10)) << QSize(4000, 118) << QRect(1, 9, 3999, 100)
+                                << QSizeF();
+        QTest::newRow("420 mm: drawn to the work area, told")
+            << dxf(line(0, 0, 420, 100)) << QSize(4000, 1141) << QRect(1, 95, 3999, 952) << QSizeF(420, 100);
+    }
+    void ownSizeUpToTheWorkArea()
+    {
+        QFETCH(QByteArray, drawing);
+        QFETCH(QSize, picture);
+        QFETCH(QRect, drawn);
+        QFETCH(QSizeF, told);
+        TestDirs dirs;
+        writeFile("drawing.dxf", drawing);
+        Dxf2Bmg rasteriser;
+        rasteriser.setFile("drawing.dxf");
+        const QImage image("saveDXF.bmp");
+        QCOMPARE(image.size(), picture);
+        const QRect box = blackBox(image);
+        // a pixel either way for the rounding of a scaled drawing
+        QVERIFY2(
+            qAbs(box.left() - drawn.left()) <= (told.isValid() ? 1 : 0) &&
+                qAbs(box.width() - drawn.width()) <= (told.isValid() ? 1 : 0) &&
+                qAbs(box.top() - drawn.top()) <= 1 && qAbs(box.height() - drawn.height()) <= 1,
+            qPrintable(QString("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+        QCOMPARE(rasteriser.scaledFrom(), told);
+    }
+
+    // A bulge is the tangent of a quarter of its arc's angle, counter-clockwise when positive.
+    void bulgesAreArcs_data()
+    {
+        QTest::addColumn<bool>("lightweight");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QList<double>>("bulges");
+        QTest::addColumn<QPoint>("centre"); // of the circle every black pixel lies on, r = 100
+        QTest::addColumn<QList<QPoint>>("black");
+        QTest::addColumn<QList<QPoint>>("white");
+        // (0, 0) to (20, 0) around (10, 0); the picture is 240 x 120
+        for (const bool lightweight : {true, false}) {
+            const char *kind = lightweight ? "lightweight" : "old style";
+            QTest::addRow("%s: half circle below", kind)
+                << lightweight << 0 << QList<double>{1} << QPoint(120, 10)
+                << QList<QPoint>{{120, 110}, {20, 10}, {220, 10}, {49, 81}}
+                << QList<QPoint>{{120, 10}, {60, 10}};
+            QTest::addRow("%s: half circle above", kind)
+                << lightweight << 0 << QList<double>{-1} << QPoint(120, 110)
+                << QList<QPoint>{{120, 10}, {20, 110}, {220, 110}} << QList<QPoint>{{120, 110}};
+            QTest::addRow("%s: circle of two bulges", kind)
+                << lightweight << 1 << QList<double>{1, 1} << QPoint(120, 120)
+                << QList<QPoint>{{120, 20}, {120, 220}, {20, 120}, {220, 120}} << QList<QPoint>{{120, 120}};
+        }
+    }
+    void bulgesAreArcs()
+    {
+        QFETCH(bool, lightweight);
+        QFETCH(int, flags);
+        QFETCH(QList<double>, bulges);
+        QFETCH(QPoint, centre);
+        QFETCH(QList<QPoint>, black);
+        QFETCH(QList<QPoint>, white);
+        TestDirs dirs;
+        const QList<QPointF> ends{{0, 0}, {20, 0}};
+        const QImage image =
+            drawDxf(dxf(lightweight ? lwpolyline(flags, ends, bulges) : polyline(flags, ends, bulges)));
+        QCOMPARE(image.size(), QSize(240, bulges.size() == 2 ? 240 : 120));
+        QCOMPARE(offTheCircle(image, centre, 100), 0);
+        // a pixel either way: the picture truncates
+        auto near = [&](const QPoint &p) {
+            for (int dy = -1; dy <= 1; ++dy)
+                for (int dx = -1; dx <= 1; ++dx)
+                    if (isBlack(image, p.x() + dx, p.y() + dy))
+                        return true;
+            return false;
+        };
+        for (const QPoint &p : black)
+            QVERIFY2(near(p), qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
+        for (const QPoint &p : white)
+            QVERIFY2(!near(p), qPrintable(QString("%1,%2").arg(p.x()).arg(p.y())));
+        // the arc is whole: no pixel of it is more than a step from the next
+        QVERIFY(blackPixels(image) >= (bulges.size() == 2 ? 560 : 280));
+    }
+
+    void closingSegmentTakesTheLastBulge()
+    {
+        TestDirs dirs;
+        // the chord from (0, 0) to (20, 0), then back over the half circle above it
+        const QImage image = drawDxf(dxf(lwpolyline(1, {{0, 0}, {20, 0}}, {0, 1})));
+        QCOMPARE(image.size(), QSize(240, 120));
+        QVERIFY(isBlack(image, 120, 10));
+        QVERIFY(isBlack(image, 60, 110));
+        QVERIFY(!isBlack(image, 120, 60));
+    }
+
+    // Writers put bulges of next to nothing on straight segments; their arcs' centres lie so far
+    // off that only rounding would be drawn.
+    void tinyBulgesAreStraight_data()
+    {
+        QTest::addColumn<double>("bulge");
+        QTest::newRow("1e-16") << 1e-16;
+        QTest::newRow("-1e-16") << -1e-16;
+        QTest::newRow("1e-9") << 1e-9;
+        QTest::newRow("a tenth of a pixel") << 0.001;
+    }
+    void tinyBulgesAreStraight()
+    {
+        QFETCH(double, bulge);
+        TestDirs dirs;
+        // right to left along the x axis, then up: the arc's top would be its centre plus its radius
+        const QList<QPointF> corners{{20, 0}, {0, 0}, {0, 10}};
+        const QImage straight = drawDxf(dxf(lwpolyline(0, corners)));
+        const QImage bent = drawDxf(dxf(lwpolyline(0, corners, {bulge, bulge})));
+        QCOMPARE(bent.size(), straight.size());
+        QVERIFY(bent == straight);
+    }
+
+    void hostileBulges_data()
+    {
+        QTest::addColumn<QString>("bulge");
+        QTest::newRow("not a number") << "nan";
+        QTest::newRow("infinite") << "inf";
+        QTest::newRow("beyond a double") << "1e400";
+        QTest::newRow("almost a whole turn") << "1e300";
+        QTest::newRow("on a segment of no length") << "1";
+    }
+    void hostileBulges()
+    {
+        QFETCH(QString, bulge);
+        TestDirs dirs;
+        const QString same = bulge == "1" ? "0" : "20";
+        const QString drawing = group(0, "LWPOLYLINE") + group(8, "0") + group(90, "2") + group(70, "0") +
+                                group(10, "0") + group(20, "0") + group(42, bulge) + group(10, same) +
+                                group(20, "0") + line(0, 0, 10, 10);
+        writeFile("drawing.dxf", dxf(drawing));
+        Dxf2Bmg rasteriser;
+        rasteriser.setFile("drawing.dxf");
+        // drawn, or refused with a reason; never a hang or a crash
+        QCOMPARE(QFile::exists("saveDXF.bmp"), rasteriser.refusal().isEmpty());
+    }
+
+    // What is not drawn is counted by kind, where it would have been drawn: outside block
+    // definitions and in the blocks that are drawn.
+    void notDrawnIsCounted()
+    {
+        TestDirs dirs;
+        const QString blocks = block("B", entity("MTEXT") + line(0, 0, 1, 0)) + block("C", entity("TEXT"));
+        const QString entities = line(0, 0, 10, 10) + ellipse(5, 5, 3, 0.5) + ellipse(5, 5, 2, 0.5) +
+                                 text(5, 5) + entity("SPLINE") + entity("POINT") + entity("3DFACE") +
+                                 entity("VIEWPORT") + polyfaceMesh() + insert("B", 0, 0, "1", "1") +
+                                 insert("B", 1, 1, "1", "1") + insert("Missing", 0, 0, "1", "1");
+        writeFile("drawing.dxf", dxf(entities, blocks));
+        Dxf2Bmg rasteriser;
+        rasteriser.setFile("drawing.dxf");
+        const std::map<std::string, int> expected{{"3DFACE", 1}, {"ELLIPSE", 2},  {"INSERT", 1}, {"MTEXT", 1},
+                                                  {"POINT", 1},  {"POLYLINE", 1}, {"SPLINE", 1}, {"TEXT", 1}};
+        QCOMPARE(rasteriser.notDrawn(), expected);
+        // the mesh's vertices are not drawn and do not widen the picture
+        const QImage image("saveDXF.bmp");
+        QCOMPARE(image.size(), QSize(120, 120));
+        QCOMPARE(blackPixels(image), 101 + 10);
+    }
+
+    void onlyWhatIsNotDrawnIsRefusedWithIt_data()
+    {
+        QTest::addColumn<QString>("entities");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("ellipses") << ellipse(0, 0, 10, 0.5) + ellipse(50, 0, 10, 0.5) + ellipse(0, 50, 5, 1)
+                                  << "3 ELLIPSE";
+        QTest::newRow("a mesh and 3D faces")
+            << polyfaceMesh() + entity("3DFACE") + entity("3DFACE") << "2 3DFACE, 1 POLYLINE";
+        QTest::newRow("splines and texts")
+            << entity("SPLINE") + entity("MTEXT") + text(1, 1) << "1 MTEXT, 1 SPLINE, 1 TEXT";
+        QTest::newRow("an insert of a missing block") << insert("Gone", 0, 0, "1", "1") << "1 INSERT";
+    }
+    void onlyWhatIsNotDrawnIsRefusedWithIt()
+    {
+        QFETCH(QString, entities);
+        QFETCH(QString, reason);
+        TestDirs dirs;
+        QVERIFY(writeFile("saveDXF.bmp", "stale"));
+        writeFile("drawing.dxf", dxf(entities));
+        Dxf2Bmg rasteriser;
+        rasteriser.setFile("drawing.dxf");
+        QVERIFY(!QFile::exists("saveDXF.bmp"));
+        QCOMPARE(rasteriser.refusalKind(), Dxf2Bmg::Refusal::NothingToDraw);
+        QCOMPARE(rasteriser.refusal(), "drawing.dxf holds nothing to draw (not drawn: " + reason + ").");
+    }
+
+    // Sample drawings of public drawing programs and libraries (where each comes from: data/SOURCES).
+    void realDrawings_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QSize>("picture");
+        QTest::addColumn<QString>("notDrawn");
+        QTest::addColumn<bool>("bulges");
+        // written by LibreCAD: a circle, two arcs and an ellipse, 90 x 80.5 mm as drawn
+        QTest::newRow("circles, ellipses, arcs")
+            << "circlesellipsesarcs.dxf" << QSize(1080, 966) << "1 ELLIPSE" << false;
+        // AutoCAD R12: old-style polylines with bulges and widths, and a 3D face
+        QTest::newRow("R12 polylines") << "POLI-ALL210_12.DXF" << QSize(206, 165) << "1 3DFACE" << true;
+        // AutoCAD R1.x: lines and arcs, in no unit
+        QTest::newRow("R1 lines and arcs") << "AC1003_LINE_Example.dxf" << QSize(43, 19) << "" << false;
+    }
+    void realDrawings()
+    {
+        QFETCH(QString, file);
+        QFETCH(QSize, picture);
+        QFETCH(QString, notDrawn);
+        QFETCH(bool, bulges);
+        TestDirs dirs;
+        const QByteArray drawing = readFile(sourcePath("tests/dxf/data/" + file));
+        QVERIFY(!drawing.isEmpty());
+        writeFile("drawing.dxf", drawing);
+        Dxf2Bmg rasteriser;
+        rasteriser.setFile("drawing.dxf");
+        QVERIFY2(rasteriser.refusal().isEmpty(), qPrintable(rasteriser.refusal()));
+        const QImage image("saveDXF.bmp");
+        QCOMPARE(image.size(), picture);
+        QStringList kinds;
+        for (const auto &kind : rasteriser.notDrawn())
+            kinds << QString("%1 %2").arg(kind.second).arg(QString::fromStdString(kind.first));
+        QCOMPARE(kinds.join(", "), notDrawn);
+        // everything drawn lies inside the extent: the margin, a tenth of it, is white all round
+        const QRect box = blackBox(image);
+        const int margin = qMin(image.width(), image.height()) / 12 - 1;
+        QVERIFY2(
+            box.left() >= margin && box.top() >= margin && box.right() < image.width() - margin &&
+                box.bottom() < image.height() - margin,
+            qPrintable(QString("%1,%2 %3x%4").arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())));
+        if (bulges) {
+            // the same drawing with its bulges taken out draws other pixels
+            QByteArray straight = drawing;
+            straight.replace("\n 42\n", "\n 43\n");
+            writeFile("drawing.dxf", straight);
+            rasteriser.setFile("drawing.dxf");
+            QVERIFY(QImage("saveDXF.bmp") != image);
+        }
     }
 
     void hostileRecordsAroundALine_data()

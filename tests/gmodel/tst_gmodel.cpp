@@ -228,8 +228,8 @@ private slots:
         QTest::addColumn<QString>("written");
         QTest::newRow("picture") << true << QVariant(1) << "99.7,0.3 0.3,99.7 0.5,0.5 99.5,99.5";
         QTest::newRow("picture, tolerance follows the scale") << true << QVariant(2) << "99.7,0.3 0.3,99.7";
-        QTest::newRow("picture, no scale stored")
-            << true << QVariant() << "0.3,0.3 99.7,99.7 99.7,0.3 0.3,99.7 0.5,0.5 99.5,99.5";
+        QTest::newRow("picture, no scale stored: its default 1")
+            << true << QVariant() << "99.7,0.3 0.3,99.7 0.5,0.5 99.5,99.5";
         // the rule is the caller's: a file named like a traced picture's keeps its corners
         QTest::newRow("svg drawing keeps its corners")
             << false << QVariant(1) << "0,0 0.3,0.3 99.7,99.7 99.7,0.3 0.3,99.7 0.5,0.5 99.5,99.5 100,100";
@@ -355,11 +355,12 @@ private slots:
         }
         QVERIFY(!QFile::exists("full.gcode"));
         QCOMPARE(QDir().entryList(QStringList{"full.gcode*"}), QStringList());
-        // missing settings read as 0
+        // missing settings read as their defaults
         QFile::remove(dirs.appFile("material.ini"));
         QCOMPARE(place(model, drawing("G1 X0.1 Y0.0 Z1.0 \n")),
                  QByteArray(
-                     "G0 F0 \nG1 F0\nM4 P0\nG1 X0.1 Y0 \nG1 F0\nM4 P0\nG1 X100 Y100 \nG0 X0 Y0 \n M4 P0\n"));
+                     "G0 F2000 \nG1 F400\nM4 P240\nG1 X0.1 Y0 \nG1 F400\nM4 P240\nG1 X100 Y100 \nG0 X0 Y0 \n"
+                     " M4 P0\n"));
     }
 
     void loadsACentredModel()

@@ -85,7 +85,8 @@ private slots:
         for (const auto &f : kFormTexts)
             QCOMPARE(field(&form, f.first), f.second);
         QCOMPARE(child<QComboBox>(&form, "comboMaterial")->currentIndex(), 0);
-        QCOMPARE(child<QComboBox>(&form, "comboBoxPicType")->currentIndex(), 0);
+        // the fresh installation's grey levels
+        QCOMPARE(child<QComboBox>(&form, "comboBoxPicType")->currentIndex(), 1);
         QVERIFY(!child(&form, "frameControl")->isHidden());
         QVERIFY(child(&form, "frameCarving")->isHidden());
         QCOMPARE(child<QPushButton>(&form, "btnSlicer")->styleSheet(), kChosen);
@@ -365,6 +366,41 @@ private slots:
         QCOMPARE(power->text(), QString("100"));
     }
 
+    // An installation from an older build: its "Config.ini" and "material.ini" lack keys added
+    // later. The panel shows their defaults, and a language switch and a Start store those, never
+    // empty texts.
+    void olderInstallationShowsTheDefaults()
+    {
+        TestDirs dirs;
+        QVERIFY(
+            writeFile(dirs.appFile("Config.ini"),
+                      "[laser]\nkPrint=Carve\nmaterial=Wood\nm_value=0\ncarv_type=0\np_move_speed=900\n"));
+        QVERIFY(writeFile(dirs.appFile("material.ini"), "[Wood]\ntimes=2\nlaserSpeed=300\n"));
+        BC_ExpertForm form;
+        form.show();
+        QCOMPARE(field(&form, "lineEditCarvSpeed"), QString("900"));
+        QCOMPARE(field(&form, "lineEditCarvPiwer"), QString("95"));
+        QCOMPARE(field(&form, "lineEditCarvTime"), QString("6"));
+        QCOMPARE(field(&form, "lineEditCarvPixcel"), QString("1"));
+        QCOMPARE(field(&form, "lineEditRepeat"), QString("2"));
+        QCOMPARE(field(&form, "lineEditPixSpeed"), QString("300"));
+        QCOMPARE(field(&form, "lineEditPower"), QString("100"));
+        QCOMPARE(field(&form, "lineEditSpaceSpeed"), QString("2000"));
+        for (const QString lang : {"en", "zh"}) {
+            Language language(lang);
+            form.languageUpdate();
+            QCOMPARE(field(&form, "lineEditCarvTime"), QString("6"));
+            QCOMPARE(field(&form, "lineEditSpaceSpeed"), QString("2000"));
+        }
+        click(&form, "btnStart");
+        QCOMPARE(config("p_power"), QString("95"));
+        QCOMPARE(config("p_power_time"), QString("6"));
+        QCOMPARE(config("p_move_speed"), QString("900"));
+        QCOMPARE(material("Wood", "laserPowerHigh"), QString("100"));
+        QCOMPARE(material("Wood", "laserTravelSpeed"), QString("2000"));
+        QCOMPARE(material("Wood", "times"), QString("2"));
+    }
+
     void choosingAMaterial()
     {
         TestDirs dirs;
@@ -373,9 +409,9 @@ private slots:
         form.show();
         auto *list = child<QComboBox>(&form, "comboMaterial");
         choose(list, 1);
-        // a material never stored empties the cut fields
-        for (const char *name : {"lineEditRepeat", "lineEditPower", "lineEditPixSpeed", "lineEditSpaceSpeed"})
-            QCOMPARE(field(&form, name), QString());
+        // a material never stored shows the defaults
+        for (const auto &f : kFormTexts.mid(0, 4))
+            QCOMPARE(field(&form, f.first), f.second);
         QCOMPARE(config("material"), QString("Leather"));
         QCOMPARE(config("m_value"), QString("1"));
         QCOMPARE(form.getMaterialType(), QString("皮革"));
@@ -643,9 +679,9 @@ private slots:
         QCOMPARE(field(&form, "lineEditCarvPiwer"), QString("70"));
         QCOMPARE(field(&form, "lineEditRepeat"), QString("3"));
         QCOMPARE(field(&form, "lineEditPower"), QString("60"));
-        // a missing key empties its field
-        QCOMPARE(field(&form, "lineEditCarvTime"), QString());
-        QCOMPARE(field(&form, "lineEditSpaceSpeed"), QString());
+        // a missing key shows its default
+        QCOMPARE(field(&form, "lineEditCarvTime"), QString("6"));
+        QCOMPARE(field(&form, "lineEditSpaceSpeed"), QString("2000"));
         // nothing stored, page, kind and Start look unchanged
         QCOMPARE(readFile(dirs.appFile("Config.ini")), configBefore);
         QCOMPARE(readFile(dirs.appFile("material.ini")), materialsBefore);

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QRegularExpression>
 #include <QThread>
+#include <QTransform>
 
 #include <algorithm>
 #include <cstring>
@@ -590,12 +591,34 @@ private slots:
         QVERIFY(generator.refusal().isEmpty());
     }
 
+    // A photo is engraved as its EXIF orientation turns it: line for line as its pixels turned
+    // upright by hand (the same coded pixels without the orientation, turned a quarter).
+    void photoEngravedUpright()
+    {
+        TestDirs dirs;
+        setLaser(0, 100, 5, 1, 1);
+        QVERIFY(writeFile("photo.jpg", orientedPhoto(6)));
+        const QImage stored = QImage::fromData(orientedPhoto(1));
+        QVERIFY(stored.transformed(QTransform().rotate(90)).save("upright.png"));
+        QVERIFY(stored.save("stored.png"));
+        Bitmap2Gcode generator(nullptr);
+        const auto engraved = [&generator](const QString &picture) {
+            generator.LoadImageW(picture);
+            generator.ExportGcode(QPointF(100, 50), QPointF(30, 40), "printpic_0.gcode");
+            return readFile("printpic_0.gcode");
+        };
+        const QByteArray photo = engraved("photo.jpg");
+        QVERIFY(!photo.isEmpty());
+        QCOMPARE(photo, engraved("upright.png"));
+        QVERIFY(photo != engraved("stored.png"));
+    }
+
     void workBeyondTheCanvasIsRefused_data()
     {
         QTest::addColumn<QPointF>("position");
         QTest::addColumn<QPointF>("size");
         QTest::addColumn<bool>("written");
-        QTest::newRow("a damaged strip 3 m long") << QPointF(0, 0) << QPointF(200, 30000) << false;
+        QTest::newRow("a strip 3 m long") << QPointF(0, 0) << QPointF(200, 30000) << false;
         QTest::newRow("up to the far corner") << QPointF(3800, 3700) << QPointF(200, 300) << true;
         QTest::newRow("one unit beyond the right") << QPointF(3801, 0) << QPointF(200, 30) << false;
         QTest::newRow("one unit beyond the bottom") << QPointF(0, 3971) << QPointF(200, 30) << false;
@@ -610,8 +633,9 @@ private slots:
         QFETCH(bool, written);
         TestDirs dirs;
         setLaser(0, 100, 5, 1, 1);
-        // a 1 KB BMP that decodes as 200 x 30000 dark pixels
-        QVERIFY(writeFile("strip.bmp", claimedBmp(200, 30000)));
+        QImage strip(200, 300, QImage::Format_RGB32);
+        strip.fill(Qt::darkGray);
+        QVERIFY(strip.save("strip.bmp"));
         Bitmap2Gcode generator(nullptr);
         generator.LoadImageW("strip.bmp");
         if (!written)

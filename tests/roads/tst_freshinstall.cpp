@@ -11,7 +11,9 @@ using namespace TestSupport;
 
 // The real Pellion in an application folder that holds nothing but the executable, as after a
 // fresh installation: it starts from settings of its own, and a cut and an engraving from the
-// simple panels reach the engraver simulator as jobs that burn.
+// simple panels reach the engraver simulator as jobs that burn. Built with PELLION_OLDER_INSTALL,
+// the folder holds the settings of an older build instead, without the keys added later: the new
+// build keeps them and reads the defaults of what they lack, and its jobs burn all the same.
 class TestFreshInstall : public QObject
 {
     Q_OBJECT
@@ -22,6 +24,10 @@ class TestFreshInstall : public QObject
     QRect m_frame;
 
     static constexpr const char *kNotices = "^(Notice|注意|提示)$";
+    // An older build's settings: no engraving power and dwell, no travel feed.
+    static constexpr const char *kOlderConfig = "[laser]\nkPrint=Cut\nmaterial=Wood\nm_value=0\ncarv_type=1\n"
+                                                "p_move_speed=1200\nr_per_pixcel=1\nv_per_pixcel=1\n";
+    static constexpr const char *kOlderMaterials = "[Wood]\ntimes=1\nlaserPowerHigh=100\nlaserSpeed=400\n";
 
     QString value(const QString &file, const QString &key) const
     {
@@ -61,6 +67,11 @@ class TestFreshInstall : public QObject
 private slots:
     void initTestCase()
     {
+#ifdef PELLION_OLDER_INSTALL
+        QVERIFY(writeFile(m_run.appFile("Pellion.ini"), "[mode]\nmode=normal\nunit=mm\n"));
+        QVERIFY(writeFile(m_run.appFile("Config.ini"), kOlderConfig));
+        QVERIFY(writeFile(m_run.appFile("material.ini"), kOlderMaterials));
+#endif
         QVERIFY(m_sim.start());
         m_run.setEnv("PELLION_EXTRA_SERIAL_PORTS", m_sim.portPath());
         QVERIFY(m_run.start(PELLION_EXECUTABLE));
@@ -69,7 +80,20 @@ private slots:
     // The first start puts the settings of a fresh installation beside the executable.
     void firstStartPlacesSettings()
     {
-        QVERIFY(!PellionRun::waitForWindow("^登陆").isEmpty());
+        QVERIFY(!PellionRun::waitForWindow("^登录$").isEmpty());
+#ifdef PELLION_OLDER_INSTALL
+        // The user's files stay as they are.
+        QCOMPARE(readFile(m_run.appFile("Config.ini")), QByteArray(kOlderConfig));
+        QCOMPARE(readFile(m_run.appFile("material.ini")), QByteArray(kOlderMaterials));
+        QVERIFY(PellionRun::visibleWindows(kNotices).isEmpty());
+        m_run.stop();
+        {
+            QSettings pellion(m_run.appFile("Pellion.ini"), QSettings::IniFormat);
+            pellion.setValue("mode/showserial", true);
+        }
+        QVERIFY(m_run.start(PELLION_EXECUTABLE));
+        return;
+#endif
         QCOMPARE(value("Pellion.ini", "mode/mode"), QString("normal"));
         QCOMPARE(value("Config.ini", "laser/material"), QString("Wood"));
         QCOMPARE(value("Config.ini", "laser/kPrint"), QString("Cut"));
@@ -92,7 +116,7 @@ private slots:
         pellion.setValue("mode/showserial", true);
         pellion.sync();
         QVERIFY(m_run.start(PELLION_EXECUTABLE));
-        QVERIFY(!PellionRun::waitForWindow("^登陆").isEmpty());
+        QVERIFY(!PellionRun::waitForWindow("^登录$").isEmpty());
         QCOMPARE(value("Pellion.ini", "mode/showserial"), QString("true"));
         QCOMPARE(value("Pellion.ini", "mode/mode"), QString("normal"));
     }
@@ -101,16 +125,16 @@ private slots:
     // with the first simple page at its side.
     void connectAndEnter()
     {
-        const QString login = PellionRun::waitForWindow("^登陆");
+        const QString login = PellionRun::waitForWindow("^登录$");
         QVERIFY(!login.isEmpty());
         PellionRun::key(login, "Return");
-        const QString port = PellionRun::waitForWindow("^Port$");
+        const QString port = PellionRun::waitForWindow("^端口$");
         QVERIFY(!port.isEmpty());
         const QString notice = PellionRun::connectLastPort(port, kNotices);
         QVERIFY(!notice.isEmpty());
         PellionRun::key(notice, "Return");
         QVERIFY(PellionRun::waitForNoWindow(kNotices));
-        const QString guide = PellionRun::waitForWindow("^Form$");
+        const QString guide = PellionRun::waitForWindow("^引导页$");
         QVERIFY(!guide.isEmpty());
         m_window = PellionRun::enterFromGuide(guide);
         QVERIFY(!m_window.isEmpty());

@@ -27,6 +27,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QTranslator>
 
 #include <memory>
 
@@ -34,16 +35,34 @@ using namespace TestSupport;
 
 namespace {
 
-QString dxfDrawing()
+QString dxfGroup(int code, const QString &value)
 {
-    auto group = [](int code, const QString &value) { return QString("%1\n%2\n").arg(code).arg(value); };
+    return QString("%1\n%2\n").arg(code).arg(value);
+}
+
+// A frame of w x h mm, and whatever else the drawing holds.
+QString dxfDrawing(int w = 60, int h = 40, const QString &more = QString())
+{
     auto line = [&](int x1, int y1, int x2, int y2) {
-        return group(0, "LINE") + group(8, "0") + group(10, QString::number(x1)) +
-               group(20, QString::number(y1)) + group(30, "0") + group(11, QString::number(x2)) +
-               group(21, QString::number(y2)) + group(31, "0");
+        return dxfGroup(0, "LINE") + dxfGroup(8, "0") + dxfGroup(10, QString::number(x1)) +
+               dxfGroup(20, QString::number(y1)) + dxfGroup(30, "0") + dxfGroup(11, QString::number(x2)) +
+               dxfGroup(21, QString::number(y2)) + dxfGroup(31, "0");
     };
-    return group(0, "SECTION") + group(2, "ENTITIES") + line(0, 0, 60, 0) + line(60, 0, 60, 40) +
-           line(60, 40, 0, 40) + line(0, 40, 0, 0) + group(0, "ENDSEC") + group(0, "EOF");
+    return dxfGroup(0, "SECTION") + dxfGroup(2, "ENTITIES") + line(0, 0, w, 0) + line(w, 0, w, h) +
+           line(w, h, 0, h) + line(0, h, 0, 0) + more + dxfGroup(0, "ENDSEC") + dxfGroup(0, "EOF");
+}
+
+QString dxfEllipse()
+{
+    return dxfGroup(0, "ELLIPSE") + dxfGroup(8, "0") + dxfGroup(10, "20") + dxfGroup(20, "20") +
+           dxfGroup(30, "0") + dxfGroup(11, "10") + dxfGroup(21, "0") + dxfGroup(31, "0") +
+           dxfGroup(40, "0.5") + dxfGroup(41, "0") + dxfGroup(42, "6.283185307179586");
+}
+
+QString dxfText()
+{
+    return dxfGroup(0, "TEXT") + dxfGroup(8, "0") + dxfGroup(10, "5") + dxfGroup(20, "5") +
+           dxfGroup(30, "0") + dxfGroup(40, "3") + dxfGroup(1, "label");
 }
 
 } // namespace
@@ -88,6 +107,14 @@ private:
     {
         call("slotCancle");
         QVERIFY(m_sim.waitForReceived("M4 P0\nG1 F2000 X0 Y0 \n"));
+    }
+
+    QString shownTexts() const
+    {
+        QStringList texts;
+        for (const MessageBox::Shown &box : m_boxes.boxes())
+            texts << box.title + ": " + box.text;
+        return texts.join('|');
     }
 
     void open(const QString &file)
@@ -259,6 +286,63 @@ private slots:
         checkWire(runJob("slotCutting"));
     }
 
+    // What the user is told when a DXF drawing opens: entities that are not drawn, by kind, in the
+    // chosen language; that it was scaled down, only when it is larger than the work area.
+    void dxfNotices_data()
+    {
+        QTest::addColumn<QString>("drawing");
+        QTest::addColumn<QSize>("placed");
+        QTest::addColumn<QString>("chinese");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("380 mm") << dxfDrawing(380, 100) << QSize(4000, 1200) << QString() << QString();
+        QTest::newRow("420 mm")
+            << dxfDrawing(420, 100) << QSize(4000, 1141)
+            << "图形大于工作区（420.0 × 100.0 mm），已按比例缩小以适应工作区。"
+            << "The drawing is larger than the work area (420.0 × 100.0 mm): it was scaled "
+               "down to fit it, its proportions kept.";
+        QTest::newRow("ellipses and a text")
+            << dxfDrawing(60, 40, dxfEllipse() + dxfText() + dxfEllipse()) << QSize(720, 480)
+            << "DXF图中以下对象不会被绘制，画布上不显示，也不会被加工：2 个 ELLIPSE，1 个 TEXT"
+            << "These entities of the DXF drawing are not drawn, so they are neither shown on the canvas "
+               "nor cut or engraved: 2 × ELLIPSE, 1 × TEXT";
+        QTest::newRow("ellipses only")
+            << QString(dxfGroup(0, "SECTION") + dxfGroup(2, "ENTITIES") + dxfEllipse() + dxfEllipse() +
+                       dxfGroup(0, "ENDSEC") + dxfGroup(0, "EOF"))
+            << QSize()
+            << "DXF图中没有可绘制的线条！\nDXF图中以下对象不会被绘制，画布上不显示，也不会被加工：2 个 "
+               "ELLIPSE"
+            << "The DXF drawing holds nothing that can be drawn!\nThese entities of the DXF drawing are not "
+               "drawn, so they are neither shown on the canvas nor cut or engraved: 2 × ELLIPSE";
+    }
+    void dxfNotices()
+    {
+        QFETCH(QString, drawing);
+        QFETCH(QSize, placed);
+        QFETCH(QString, chinese);
+        QFETCH(QString, english);
+        QTest::mouseClick(m_main->findChild<QPushButton *>("btnDelet"), Qt::LeftButton);
+        QVERIFY(writeFile(m_dirs.workFile("drawing.dxf"), drawing.toUtf8()));
+        m_boxes.clear();
+        open(m_dirs.workFile("drawing.dxf"));
+        QCOMPARE(m_boxes.count(), chinese.isEmpty() ? 0 : 1);
+        if (!chinese.isEmpty())
+            QVERIFY2(m_boxes.shown("提示", chinese), qPrintable(shownTexts()));
+        const auto items = m_main->viewForm()->scene()->picItems();
+        QCOMPARE(items.size(), placed.isValid() ? 1 : 0);
+        if (placed.isValid())
+            QCOMPARE(items[0]->itemRect().size().toSize(), placed);
+
+        QTranslator translator;
+        QVERIFY(translator.load(":/Language/c_en.qm"));
+        QApplication::installTranslator(&translator);
+        m_boxes.clear();
+        open(m_dirs.workFile("drawing.dxf"));
+        QApplication::removeTranslator(&translator);
+        if (!english.isEmpty())
+            QVERIFY2(m_boxes.shown("Notice", english), qPrintable(shownTexts()));
+        m_boxes.clear();
+    }
+
     void cutTracedPicture()
     {
         Settings::setValue(Settings::kConfig, "laser", "kPrint", "Cut");
@@ -275,8 +359,9 @@ private slots:
         QTest::addColumn<QString>("notice");
         QTest::newRow("broken picture") << "broken.jpg"
                                         << "文件无法打开！";
-        QTest::newRow("picture above the pixel cap") << "huge.png"
-                                                     << "图片太大，无法打开！";
+        QTest::newRow("picture above the pixel cap")
+            << "huge.png"
+            << "图片太大，无法打开！\n图片声明了 5000 × 4000 像素，超过了上限 16000000 像素。";
         QTest::newRow("DXF with nothing to draw") << "empty.dxf"
                                                   << "文件无法打开！";
         QTest::newRow("project that does not unpack") << "broken.vkp"
@@ -284,8 +369,10 @@ private slots:
         // A damaged picture is named: its decoder would have made up the rest.
         QTest::newRow("JPEG cut short") << "cut.jpg"
                                         << "图片已损坏，无法打开：\ncut.jpg";
-        QTest::newRow("BMP with a broken header") << "header.bmp"
-                                                  << "图片已损坏，无法打开：\nheader.bmp";
+        QTest::newRow("BMP with a broken header")
+            << "header.bmp"
+            << "图片已损坏，无法打开：\nheader.bmp\n图片声明了 26 × 4000 像素，但它只有 1000 "
+               "字节的图像数据，容纳不下这么多像素。";
         QTest::newRow("PNG with a wrong checksum") << "sum.png"
                                                    << "图片已损坏，无法打开：\nsum.png";
     }
@@ -314,8 +401,7 @@ private slots:
         open(bad);
         QCOMPARE(m_boxes.count(), 1);
         // a refused drawing's notice says why
-        const QString opened =
-            name.endsWith(".dxf") ? notice + "\n" + bad + " holds nothing to draw." : notice;
+        const QString opened = name.endsWith(".dxf") ? QString("DXF图中没有可绘制的线条！") : notice;
         QVERIFY(m_boxes.shown("提示", opened));
         QVERIFY(!m_main->fileLoaded);
         QVERIFY(m_main->viewForm()->scene()->picItems().isEmpty());
@@ -353,6 +439,29 @@ private slots:
         QCOMPARE(m_boxes.count(), 1);
         QVERIFY(m_boxes.shown("提示", "工程保存失败！"));
         QVERIFY(!QFileInfo::exists(m_dirs.workFile("missing")));
+        m_boxes.clear();
+    }
+
+    // A full disk is told as such: an opening whose working image finds no room, and a phone
+    // upload refused with 507, on the main window.
+    void fullDiskTold()
+    {
+        QVERIFY(savePicture(m_dirs.workFile("roomless.png"), 40, 20));
+        QTest::mouseClick(m_main->findChild<QPushButton *>("btnDelet"), Qt::LeftButton);
+        {
+            FileSizeLimit full(256);
+            open(m_dirs.workFile("roomless.png"));
+        }
+        QCOMPARE(m_boxes.count(), 1);
+        QVERIFY(m_boxes.shown("提示", "磁盘空间不足，文件无法打开！"));
+        QVERIFY(m_main->viewForm()->scene()->picItems().isEmpty());
+        QVERIFY(!m_main->fileLoaded);
+        m_boxes.clear();
+
+        QVERIFY(QMetaObject::invokeMethod(m_manager, "slotServerNoRoom"));
+        QCOMPARE(m_boxes.count(), 1);
+        QVERIFY(m_boxes.shown("提示", "手机上传的图片无法保存：磁盘空间不足！"));
+        QVERIFY(m_boxes.boxes().first().hasParent);
         m_boxes.clear();
     }
 

@@ -224,6 +224,32 @@ private slots:
         }
     }
 
+    // Photos stand on the canvas as their EXIF orientation turns them, opened or added, and
+    // come back so from the project they were saved in.
+    void photosStandUpright()
+    {
+        QVERIFY(writeFile(m_dirs.workFile("opened.jpg"), orientedPhoto(6, QSize(400, 300))));
+        QVERIFY(writeFile(m_dirs.workFile("added.jpg"), orientedPhoto(8, QSize(200, 100))));
+        open(m_dirs.workFile("opened.jpg"));
+        m_main->slotAddFont(m_dirs.workFile("added.jpg"));
+        QCOMPARE(m_boxes.count(), 0);
+        const auto upright = [this] {
+            QCOMPARE(scene()->picItems().size(), 2);
+            QCOMPARE(scene()->picItems()[0]->itemRect().size(), QSizeF(300, 400));
+            QCOMPARE(scene()->picItems()[1]->itemRect().size(), QSizeF(100, 200));
+            QString why;
+            QVERIFY2(showsUpright(pixels(scene()->picItems()[0]), 6, &why), qPrintable(why));
+            QVERIFY2(showsUpright(pixels(scene()->picItems()[1]), 8, &why), qPrintable(why));
+        };
+        upright();
+        QVERIFY(save(m_dirs.workFile("upright.vkp")) > 0);
+        click("btnDelet");
+        open(m_dirs.workFile("upright.vkp"));
+        QCOMPARE(m_boxes.count(), 0);
+        upright();
+        click("btnDelet");
+    }
+
     // Refusals read aside still come with their notices, and the canvas stays as it was.
     void refusalsTold_data()
     {

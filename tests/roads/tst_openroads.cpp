@@ -242,8 +242,13 @@ private slots:
         QTest::newRow("broken JPEG") << "a.jpg" << QByteArray("\xff\xd8 not really") << Failure::Unreadable;
         QTest::newRow("broken PNG") << "a.png" << QByteArray("\x89PNG\r\n\x1a\n") << Failure::Unreadable;
         QTest::newRow("broken SVG") << "a.svg" << QByteArray("<svg><g>") << Failure::Unreadable;
-        QTest::newRow("broken DXF") << "a.dxf" << QByteArray("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n")
-                                    << Failure::Unreadable;
+        QTest::newRow("DXF with nothing to draw")
+            << "a.dxf" << QByteArray("0\nSECTION\n2\nENTITIES\n0\nENDSEC\n") << Failure::NoOutline;
+        QTest::newRow("DXF of ellipses only")
+            << "e.dxf"
+            << QByteArray(
+                   "0\nSECTION\n2\nENTITIES\n0\nELLIPSE\n10\n5\n20\n5\n11\n3\n21\n0\n40\n0.5\n0\nENDSEC\n")
+            << Failure::NoOutline;
         QTest::newRow("no project") << "a.vkp" << QByteArray("PK but no zip") << Failure::Unreadable;
         QTest::newRow("project without config.ini") << "b.vkp" << QByteArray() << Failure::Unreadable;
         QTest::newRow("too large") << "big.png" << QByteArray() << Failure::TooLarge;
@@ -278,6 +283,8 @@ private slots:
         QCOMPARE(readFile(dirs.appFile("24bit.jpg")), QByteArray("old"));
         QCOMPARE(readFile(dirs.appFile("ds/pic0.jpg")), QByteArray("open project"));
         QVERIFY(!QFile::exists(dirs.appFile("ds.unpacked")));
+        if (name == "e.dxf")
+            QCOMPARE(opening.notDrawn, (QList<QPair<QString, int>>{{"ELLIPSE", 1}}));
     }
 
     void svg()
@@ -399,12 +406,34 @@ private slots:
         QVERIFY(OpenRoads::commit(opening));
         QCOMPARE(QImage(dirs.appFile("24bit.jpg")).size(), drawn.size());
 
-        // larger than the work area: drawn smaller, its own size told
-        QVERIFY(writeFile(path, dxfLine(1000, 500).toUtf8()));
-        opening = OpenRoads::prepare(path);
+        OpenRoads::discard(opening);
+    }
+
+    // The canvas gets the drawing at its own size up to the work area, its margin narrowed to fit;
+    // only a larger one comes smaller, with its own size told.
+    void dxfUpToTheWorkArea_data()
+    {
+        QTest::addColumn<QSize>("drawing"); // mm
+        QTest::addColumn<QSize>("placed");
+        QTest::addColumn<QSize>("told");
+        QTest::newRow("380 mm") << QSize(380, 100) << QSize(4000, 1200) << QSize();
+        QTest::newRow("390 mm tall") << QSize(100, 390) << QSize(1200, 4000) << QSize();
+        QTest::newRow("420 mm") << QSize(420, 100) << QSize(4000, 1141) << QSize(420, 100);
+        QTest::newRow("1000 mm") << QSize(1000, 500) << QSize(4000, 2398) << QSize(1000, 500);
+    }
+    void dxfUpToTheWorkArea()
+    {
+        QFETCH(QSize, drawing);
+        QFETCH(QSize, placed);
+        QFETCH(QSize, told);
+        TestDirs dirs;
+        const QString path = dirs.workFile("d.dxf");
+        QVERIFY(writeFile(path, dxfLine(drawing.width(), drawing.height()).toUtf8()));
+        OpenRoads::Opening opening = OpenRoads::prepare(path);
         QVERIFY2(opening.ok(), qPrintable(opening.why));
-        QCOMPARE(opening.items[0].rect.size().toSize(), QSize(3999, 1999));
-        QCOMPARE(opening.scaledFrom.toSize(), QSize(1000, 500));
+        QCOMPARE(opening.items[0].rect, QRectF(QPointF(0, 0), placed));
+        QCOMPARE(opening.scaledFrom.toSize(), told);
+        QVERIFY(opening.notDrawn.isEmpty());
         OpenRoads::discard(opening);
     }
 
@@ -492,6 +521,74 @@ private slots:
         QCOMPARE(opening.rasterOk, 0);
         OpenRoads::discard(opening);
         QVERIFY(!QFile::exists(dirs.appFile("ds.unpacked")));
+    }
+
+    // A photo is placed and shown as its EXIF orientation turns it, opened, added or as a
+    // project's item: a camera's 4032 x 3024 photo turned a quarter stands 750 x 1000.
+    void photosPlacedUpright_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("stored");
+        QTest::addColumn<QSize>("placed");
+        for (int orientation = 1; orientation <= 8; ++orientation)
+            QTest::newRow(qPrintable(QString("orientation %1").arg(orientation)))
+                << orientation << QSize(40, 30) << (orientation >= 5 ? QSize(30, 40) : QSize(40, 30));
+        QTest::newRow("camera photo turned a quarter") << 6 << QSize(4032, 3024) << QSize(750, 1000);
+    }
+    void photosPlacedUpright()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QSize, stored);
+        QFETCH(QSize, placed);
+        TestDirs dirs;
+        const QByteArray photo = orientedPhoto(orientation, stored);
+        const QString path = dirs.workFile("photo.jpg");
+        QVERIFY(writeFile(path, photo));
+        QString why;
+
+        OpenRoads::Opening opening = OpenRoads::prepare(path);
+        QVERIFY2(opening.ok(), qPrintable(opening.why));
+        QCOMPARE(opening.items[0].rect, QRectF(QPointF(0, 0), placed));
+        QCOMPARE(opening.shown.size(), placed);
+        QVERIFY2(showsUpright(opening.shown, orientation, &why), qPrintable(why));
+        QVERIFY(OpenRoads::commit(opening));
+        // The working image, which the raster and the tracing read, stands upright.
+        QVERIFY2(showsUpright(QImage(dirs.appFile("24bit.jpg")), orientation, &why), qPrintable(why));
+
+        const OpenRoads::Addition added = OpenRoads::prepareAdd(path);
+        QVERIFY2(added.ok(), qPrintable(added.why));
+        QCOMPARE(added.rect, QRect(QPoint(0, 0), placed));
+        QCOMPARE(added.prepared.shown.size(), placed);
+        QVERIFY2(showsUpright(added.prepared.shown, orientation, &why), qPrintable(why));
+
+        // A project keeps the photo's own bytes.
+        const QString archive =
+            project(dirs, "photo", {{"pic0", item("pic0.jpg", 1, 30, 30, placed.width(), placed.height())}},
+                    {}, {{"pic0.jpg", photo}});
+        OpenRoads::Opening reopened = OpenRoads::prepare(archive);
+        QVERIFY2(reopened.ok(), qPrintable(reopened.why));
+        QCOMPARE(reopened.prepared.size(), 1);
+        const QImage item = reopened.prepared[0].second.shown;
+        QCOMPARE(item.size(), placed);
+        QVERIFY2(showsUpright(item, orientation, &why), qPrintable(why));
+        OpenRoads::discard(reopened);
+    }
+
+    // A picture that cannot be written as the working image for want of room says so, and
+    // leaves the working image as it was.
+    void fullDiskRefusesTheOpening()
+    {
+        TestDirs dirs;
+        QVERIFY(writeFile(dirs.workFile("photo.jpg"), pictureBytes("JPG")));
+        QVERIFY(writeFile(dirs.appFile("24bit.jpg"), "old"));
+        OpenRoads::Opening opening;
+        {
+            FileSizeLimit full(64);
+            opening = OpenRoads::prepare(dirs.workFile("photo.jpg"));
+        }
+        QVERIFY2(opening.failure == Failure::NoRoom, qPrintable(opening.why));
+        QCOMPARE(readFile(dirs.appFile("24bit.jpg")), QByteArray("old"));
+        QCOMPARE(QDir(dirs.app()).entryList(QDir::Files), QStringList{"24bit.jpg"});
     }
 
     void addedPictures()

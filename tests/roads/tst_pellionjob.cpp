@@ -108,17 +108,17 @@ private slots:
     // start banner closes the page, the guide page follows, and the main window opens from it.
     void connectAndEnter()
     {
-        const QString login = PellionRun::waitForWindow("^登陆");
+        const QString login = PellionRun::waitForWindow("^登录$");
         QVERIFY(!login.isEmpty());
         PellionRun::key(login, "Return");
-        const QString port = PellionRun::waitForWindow("^Port$");
+        const QString port = PellionRun::waitForWindow("^端口$");
         VERIFY_SEEN(!port.isEmpty(), "login");
         const QString notice = PellionRun::connectLastPort(port, kNotices);
         VERIFY_SEEN(!notice.isEmpty(), "connect");
         PellionRun::key(notice, "Return");
         QVERIFY(PellionRun::waitForNoWindow(kNotices));
-        QVERIFY(PellionRun::visibleWindows("^Port$").isEmpty());
-        const QString guide = PellionRun::waitForWindow("^Form$");
+        QVERIFY(PellionRun::visibleWindows("^端口$").isEmpty());
+        const QString guide = PellionRun::waitForWindow("^引导页$");
         VERIFY_SEEN(!guide.isEmpty(), "guide");
         m_window = PellionRun::enterFromGuide(guide);
         VERIFY_SEEN(!m_window.isEmpty(), "main");
@@ -291,7 +291,7 @@ private slots:
     {
         clickBack();
         clickLeave();
-        const QString guide = PellionRun::waitForWindow("^Form$");
+        const QString guide = PellionRun::waitForWindow("^引导页$");
         VERIFY_SEEN(!guide.isEmpty(), "leave");
         QVERIFY(PellionRun::visibleWindows("^PellionV").isEmpty());
         PellionRun::click(guide, 786, 15); // the title bar's close button

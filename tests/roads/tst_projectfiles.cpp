@@ -105,8 +105,9 @@ private slots:
         QDir().mkpath(dirs.appFile("project"));
         QVERIFY(ProjectFormat::writeLaserGroup(config, ProjectFormat::currentLaser(1, QString(), QString())));
         QSettings read(config, QSettings::IniFormat);
-        QCOMPARE(read.value("laser/carv_type").toString(), QString("0"));
-        QCOMPARE(read.value("laser/p_power").toString(), QString());
+        // the defaults of what "Config.ini" lacks
+        QCOMPARE(read.value("laser/carv_type").toString(), QString("1"));
+        QCOMPARE(read.value("laser/p_power").toString(), QString("95"));
     }
 
     void unwritableConfig()

@@ -74,6 +74,14 @@ QByteArray readUntilClosed(QTcpSocket &socket, int timeoutMs, bool *closed = nul
     return data;
 }
 
+// The head of an upload with the token, its multipart body announced at length bytes.
+QByteArray uploadHead(qint64 length)
+{
+    return "POST /dd?t=" + UploadToken::value() +
+           " HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: " +
+           QByteArray::number(length) + "\r\n\r\n";
+}
+
 // Uses the session store: counts the requests of one session.
 class SessionHandler : public HttpRequestHandler
 {
@@ -112,11 +120,18 @@ private slots:
     void requestLoggedWithoutControlCharacters();
     void slowClientTimedOut_data();
     void slowClientTimedOut();
+    void bodyHeldToTheFloor_data();
+    void bodyHeldToTheFloor();
+    void bodyRefusedWhereNoneIsTaken_data();
+    void bodyRefusedWhereNoneIsTaken();
     void bindLoggedAndFailureLogged();
     void sessionsByCookie();
     void tlsWhenBothKeysAreSet();
     void cleanupIntervalBelowOneTakesTheDefault();
     void executableAloneServesThePhonePage();
+    void shippedPageIsListed();
+    void olderPhonePageReplaced_data();
+    void olderPhonePageReplaced();
 };
 
 void TestHttpServer::routes_data()
@@ -361,7 +376,9 @@ void TestHttpServer::fullPoolDropsIdlestHead_data()
     const QByteArray idle;
     const QByteArray served = "GET /files/hello.txt HTTP/1.1\r\nHost: x\r\n\r\n";
     const QByteArray halfHead = "GET /files/hello.txt HTTP/1.1\r\nHost:";
-    const QByteArray inBody = "POST /files/hello.txt HTTP/1.1\r\nContent-Length: 900\r\n\r\nabc";
+    // 64 KiB of its body at once keep an upload ahead of the floor for 4 s; 3 bytes do not.
+    const QByteArray inBody = uploadHead(900000) + QByteArray(64 * 1024, 'x');
+    const QByteArray stalled = uploadHead(900000) + "abc";
     QTest::newRow("the older of two idle")
         << QList<QByteArray>{idle, idle} << QList<bool>{true, false} << 200;
     QTest::newRow("a half head before an idle one")
@@ -369,6 +386,10 @@ void TestHttpServer::fullPoolDropsIdlestHead_data()
     // Waiting for its next request is waiting in a head.
     QTest::newRow("kept alive, beside a body")
         << QList<QByteArray>{inBody, served} << QList<bool>{false, true} << 200;
+    QTest::newRow("a stalled body before a body")
+        << QList<QByteArray>{stalled, inBody} << QList<bool>{true, false} << 200;
+    QTest::newRow("a body before a stalled one")
+        << QList<QByteArray>{inBody, stalled} << QList<bool>{false, true} << 200;
     QTest::newRow("all in their bodies")
         << QList<QByteArray>{inBody, inBody} << QList<bool>{false, false} << 503;
 }
@@ -450,11 +471,8 @@ void TestHttpServer::slowClientTimedOut_data()
     // Headers get readTimeout in all, however slowly they trickle in.
     QTest::newRow("trickling headers")
         << fast << QMap<QString, QString>() << QByteArray("GET /files/") << true << 3000;
-    // A body gets readTimeout between pieces and, in all, readTimeout plus 1 s per 64 KiB.
-    QTest::newRow("trickling body") << fast << QMap<QString, QString>()
-                                    << QByteArray(
-                                           "POST /files/hello.txt HTTP/1.1\r\nContent-Length: 10000\r\n\r\n")
-                                    << true << 2000;
+    // A body gets readTimeout between pieces and, in all, readTimeout plus 1 s per 16 KiB it
+    // has brought.
     QTest::newRow("trickling upload")
         << fast << QMap<QString, QString>()
         << QByteArray("POST /dd?t=" + UploadToken::value() +
@@ -504,6 +522,91 @@ void TestHttpServer::slowClientTimedOut()
         QVERIFY2(timer.elapsed() >= 300, qPrintable(QString::number(timer.elapsed())));
         QVERIFY(timer.elapsed() < closedWithinMs);
     }
+}
+
+void TestHttpServer::bodyHeldToTheFloor_data()
+{
+    QTest::addColumn<int>("bytesPerTick"); // one tick every 100 ms
+    QTest::addColumn<bool>("dropped");
+    // Pieces far apart enough for the floor, too close for readTimeout.
+    QTest::newRow("5 KiB a second") << 512 << true;
+    QTest::newRow("40 KiB a second") << 4096 << false;
+}
+
+void TestHttpServer::bodyHeldToTheFloor()
+{
+    QFETCH(int, bytesPerTick);
+    QFETCH(bool, dropped);
+
+    TestSupport::TestDirs dirs;
+    writeDocs();
+    writeIni({{"readTimeout", "400"}});
+    Server server;
+
+    QTcpSocket socket;
+    QVERIFY(connectRaw(socket, server.port()));
+    QElapsedTimer timer;
+    timer.start();
+    // A body far longer than the test sends: only its pace counts, not its announced length.
+    socket.write(uploadHead(900000) + "--b\r\n");
+    QByteArray got;
+    while (socket.state() == QAbstractSocket::ConnectedState && timer.elapsed() < 2500) {
+        socket.write(QByteArray(bytesPerTick, 'x'));
+        socket.flush();
+        QTest::qWait(100);
+        got += socket.readAll();
+    }
+    got += socket.readAll();
+    QCOMPARE(got, QByteArray());
+    const bool closed = socket.state() != QAbstractSocket::ConnectedState;
+    QCOMPARE(closed, dropped);
+    if (dropped)
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+}
+
+void TestHttpServer::bodyRefusedWhereNoneIsTaken_data()
+{
+    QTest::addColumn<QByteArray>("request");
+    const QByteArray multipart =
+        "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 40000000\r\n";
+    QTest::newRow("upload body to a page")
+        << "POST /files/upload.html HTTP/1.1\r\n" + multipart + "\r\n--b\r\n";
+    QTest::newRow("upload body to no route") << "POST /nothing HTTP/1.1\r\n" + multipart + "\r\n--b\r\n";
+    QTest::newRow("small form body") << QByteArray(
+        "POST /files/hello.txt HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+        "Content-Length: 7\r\n\r\na=b&c=d");
+    QTest::newRow("body on a GET") << QByteArray(
+        "GET /files/hello.txt HTTP/1.1\r\nContent-Length: 3\r\n\r\nabc");
+    // No "100 Continue" for a body that is refused anyway.
+    QTest::newRow("waiting for continue")
+        << "POST /files/hello.txt HTTP/1.1\r\nExpect: 100-continue\r\n" + multipart + "\r\n";
+}
+
+void TestHttpServer::bodyRefusedWhereNoneIsTaken()
+{
+    QFETCH(QByteArray, request);
+
+    TestSupport::TestDirs dirs;
+    writeDocs();
+    writeIni();
+    Server server;
+
+    QTcpSocket socket;
+    QVERIFY(connectRaw(socket, server.port()));
+    QElapsedTimer timer;
+    timer.start();
+    socket.write(request);
+    // The server does not wait for the body: the reply comes at once and the connection closes.
+    bool closed = false;
+    const QByteArray got = readUntilClosed(socket, 5000, &closed);
+    QVERIFY2(got.startsWith("HTTP/1.1 413 "), got.constData());
+    QVERIFY2(got.contains("\r\nConnection: close\r\n"), got.constData());
+    QVERIFY(!got.contains("100 Continue"));
+    QVERIFY(closed);
+    QVERIFY2(timer.elapsed() < 2500, qPrintable(QString::number(timer.elapsed())));
+
+    // Without a body the same route serves.
+    QCOMPARE(curl({server.url("/files/hello.txt")}).body(), QByteArray("hello phone\n"));
 }
 
 void TestHttpServer::bindLoggedAndFailureLogged()
@@ -613,6 +716,71 @@ void TestHttpServer::cleanupIntervalBelowOneTakesTheDefault()
         settings.beginGroup("listener");
         QCOMPARE(HttpSettings::read(&settings).cleanupInterval, value == "250" ? 250 : 1000);
     }
+}
+
+void TestHttpServer::shippedPageIsListed()
+{
+    // The page built in is the page installed, and it names a version listed with its very bytes:
+    // the next version can tell it from one the user changed.
+    const QByteArray page =
+        TestSupport::readFile(qEnvironmentVariable("PELLION_BINARY_DIR") + "/src/main/etc/files/upload.html");
+    QVERIFY(!page.isEmpty());
+    const int version = WebFiles::pageVersion(page);
+    QVERIFY(version > 0);
+    QCOMPARE(WebFiles::shippedPageVersion(page), version);
+    TestSupport::TestDirs dirs;
+    WebFiles::settingsFile();
+    QCOMPARE(TestSupport::readFile(dirs.appFile("etc/files/upload.html")), page);
+}
+
+void TestHttpServer::olderPhonePageReplaced_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the page an installation has beside the executable
+    QTest::addColumn<bool>("replaced");
+
+    const QString pages = qEnvironmentVariable("PELLION_SOURCE_DIR") + "/tests/server/pages/";
+    const QByteArray current =
+        TestSupport::readFile(qEnvironmentVariable("PELLION_BINARY_DIR") + "/src/main/etc/files/upload.html");
+    // Every page an earlier build wrote.
+    for (int version = 1; version < WebFiles::pageVersion(current); ++version) {
+        const QByteArray page = TestSupport::readFile(pages + QString("upload-%1.html").arg(version));
+        QTest::newRow(qPrintable(QString("version %1").arg(version))) << page << true;
+    }
+    const QByteArray older = TestSupport::readFile(pages + "upload-4.html");
+    QTest::newRow("older, changed by the user") << older + "<!-- my note -->\n" << false;
+    QTest::newRow("older, one line ending changed")
+        << QByteArray(older).replace("</html>\n", "</html>\r\n") << false;
+    QTest::newRow("the current one") << current << false;
+    QTest::newRow("a later version") << QByteArray(current).replace(
+                                            "name=\"pellion-page-version\" content=\"",
+                                            "name=\"pellion-page-version\" content=\"9")
+                                     << false;
+    QTest::newRow("empty") << QByteArray() << false;
+}
+
+void TestHttpServer::olderPhonePageReplaced()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, replaced);
+
+    TestSupport::TestDirs dirs;
+    const QString page = dirs.appFile("etc/files/upload.html");
+    QVERIFY(QDir().mkpath(QFileInfo(page).absolutePath()));
+    QVERIFY(writeFile(page, before));
+    const QByteArray current =
+        TestSupport::readFile(qEnvironmentVariable("PELLION_BINARY_DIR") + "/src/main/etc/files/upload.html");
+
+    // An installation of the executable alone that has run before, started again.
+    const QString file = WebFiles::settingsFile();
+    QCOMPARE(file, dirs.appFile("etc/webapp.ini"));
+    QCOMPARE(TestSupport::readFile(page), replaced ? current : before);
+
+    // The phone gets that page.
+    QVERIFY(writeFile(file, installedIni(0)));
+    Server server(WebFiles::settingsFile());
+    const Reply reply = curl({server.url("/files/upload.html")});
+    QCOMPARE(reply.status(), 200);
+    QCOMPARE(reply.body(), replaced ? current : before);
 }
 
 PELLION_TEST_MAIN(TestHttpServer)

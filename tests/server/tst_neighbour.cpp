@@ -1,5 +1,6 @@
 // A neighbour on the network against the phone upload, with the installed "etc/webapp.ini": slow
-// bodies and headers, many connections, big uploads without the token. Each attack comes from
+// bodies and headers, many connections, big uploads. tst_neighbour attacks from one address,
+// tst_neighbours from NEIGHBOUR_ADDRESSES of them. Each attack comes from
 // 127.0.0.2 (or the addresses after it) and ends by itself after a few seconds and a bounded number of
 // connections; a phone on 127.0.0.1 (curl) uploads meanwhile and has to get its picture stored every time.
 
@@ -19,6 +20,10 @@
 #include <QTimer>
 
 using namespace WebFixture;
+
+#ifndef NEIGHBOUR_ADDRESSES
+#define NEIGHBOUR_ADDRESSES 1
+#endif
 
 namespace {
 
@@ -256,32 +261,53 @@ void TestNeighbour::attack_data()
     QTest::addColumn<QByteArray>("head");
     QTest::addColumn<QByteArray>("trickle");
     QTest::addColumn<qint64>("bulk");
-    // How long the neighbour's connections may wait for a reply (-1: any time), and how many
-    // of them may be served at once without one (-1: not counted).
-    QTest::addColumn<int>("replyWithinMs");
+    // The reply every connection of the neighbour gets within a second, besides the full pool's
+    // 503 (empty: it may wait), and how many of them may be served at once without a reply
+    // (-1: not counted).
+    QTest::addColumn<QByteArray>("refusal");
     QTest::addColumn<int>("held");
     QTest::addColumn<int>("addresses");
 
     const int cap = HttpConnectionHandlerPool::kMaxThreadsPerAddress;
+    const QByteArray forbidden = "HTTP/1.1 403 forbidden", tooLarge = "HTTP/1.1 413 entity too large";
+    const QByteArray slowHead = "GET /files/upload.html HTTP/1.1\r\n";
+    const QByteArray slowHeader = "X-Slow: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa";
+#if NEIGHBOUR_ADDRESSES == 1
     // Headers, then one body byte a tick: refused from the headers, before the body.
     QTest::newRow("slow bodies without the token")
-        << 100 << uploadHead("/dd", 1000000) << QByteArray("--pellion\r\n") << qint64(0) << 1000 << 0 << 1;
+        << 100 << uploadHead("/dd", 1000000) << QByteArray("--pellion\r\n") << qint64(0) << forbidden << 0
+        << 1;
     // Headers one byte a tick: each holds its thread, but only a few threads.
-    QTest::newRow("slow headers") << 200 << QByteArray("GET /files/upload.html HTTP/1.1\r\n")
-                                  << QByteArray("X-Slow: aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa")
-                                  << qint64(0) << -1 << cap << 1;
-    // A slow body on a route that reads none: also only a few threads.
-    QTest::newRow("slow bodies elsewhere")
-        << 100 << uploadHead("/files/upload.html", 1000000) << QByteArray("x") << qint64(0) << -1 << cap << 1;
+    QTest::newRow("slow headers") << 200 << slowHead << slowHeader << qint64(0) << QByteArray() << cap << 1;
+    // A body on a route that takes none: refused from the headers too.
+    QTest::newRow("slow bodies elsewhere") << 100 << uploadHead("/files/upload.html", 1000000)
+                                           << QByteArray("x") << qint64(0) << tooLarge << 0 << 1;
     // Big uploads as fast as the server takes them: refused at once, nothing stored.
     QTest::newRow("big uploads without the token")
-        << 20 << uploadHead("/dd", 15000000) << QByteArray() << qint64(15000000) << 1000 << 0 << 1;
-    // Idle connections, as many as a browser keeps, from more addresses than there are threads
-    // for: the one idle longest makes room for the phone. Held is not counted (-1): from the
-    // neighbour's side a connection the server holds and one still queued at the listener look
-    // alike, and the server's threads are bounded by its 100 anyway.
-    QTest::newRow("idle connections from 20 addresses")
-        << 20 * cap << QByteArray() << QByteArray() << qint64(0) << -1 << -1 << 20;
+        << 20 << uploadHead("/dd", 15000000) << QByteArray() << qint64(15000000) << forbidden << 0 << 1;
+#else
+    // As many connections as a browser keeps from each address, more than the server's 100
+    // threads in all. Held is not counted (-1): from the neighbour's side a connection the
+    // server holds and one still queued at the listener look alike, and the server's threads
+    // are bounded by its 100 anyway.
+    const int many = NEIGHBOUR_ADDRESSES * cap;
+    const int from = NEIGHBOUR_ADDRESSES;
+    // Idle ones, and slow heads: the one idle longest makes room for the phone.
+    QTest::newRow("idle connections")
+        << many << QByteArray() << QByteArray() << qint64(0) << QByteArray() << -1 << from;
+    QTest::newRow("slow headers") << many << slowHead << slowHeader << qint64(0) << QByteArray() << -1
+                                  << from;
+    QTest::newRow("slow bodies without the token")
+        << many << uploadHead("/dd", 40000000) << QByteArray("--pellion\r\n") << qint64(0) << forbidden << 0
+        << from;
+    QTest::newRow("slow bodies elsewhere") << many << uploadHead("/files/upload.html", 40000000)
+                                           << QByteArray("x") << qint64(0) << tooLarge << 0 << from;
+    // A neighbour that has the token (it saw the QR code): bodies far slower than the floor are
+    // dropped for the phone's connection.
+    QTest::newRow("slow uploads with the token")
+        << many << uploadHead("/dd?t=" + UploadToken::value(), 40000000) << QByteArray("--pellion\r\n")
+        << qint64(0) << QByteArray() << -1 << from;
+#endif
 }
 
 void TestNeighbour::attack()
@@ -290,7 +316,7 @@ void TestNeighbour::attack()
     QFETCH(QByteArray, head);
     QFETCH(QByteArray, trickle);
     QFETCH(qint64, bulk);
-    QFETCH(int, replyWithinMs);
+    QFETCH(QByteArray, refusal);
     QFETCH(int, held);
     QFETCH(int, addresses);
 
@@ -347,12 +373,12 @@ void TestNeighbour::attack()
     QVERIFY2(neighbour.made() > clients, qPrintable(seen));
     if (held >= 0)
         QVERIFY2(mostHeld <= held, qPrintable(seen));
-    if (replyWithinMs >= 0) {
-        QVERIFY2(longestWait < replyWithinMs, qPrintable(seen));
+    if (!refusal.isEmpty()) {
+        QVERIFY2(longestWait < 1000, qPrintable(seen));
         for (auto it = replies.cbegin(); it != replies.cend(); ++it)
-            QVERIFY2(it.key() == "HTTP/1.1 403 forbidden" || it.key() == "HTTP/1.1 503 too many connections",
+            QVERIFY2(it.key() == refusal || it.key() == "HTTP/1.1 503 too many connections",
                      qPrintable(seen));
-        QVERIFY2(replies.value("HTTP/1.1 403 forbidden") >= clients, qPrintable(seen));
+        QVERIFY2(replies.value(refusal) >= clients, qPrintable(seen));
     }
     QCOMPARE(QDir(dirs.app()).entryList(QDir::Files).size(), 3);
 }

@@ -188,6 +188,30 @@ private slots:
                  log.constData());
         QVERIFY2(!log.contains(token.toLatin1()), "the upload token is in the log");
     }
+
+    // An installation of the executable alone that an earlier build has run: its phone page
+    // beside the executable is the earlier build's, untouched. The new build serves its own.
+    void olderInstallationGetsTheNewPage()
+    {
+        PellionRun run;
+        const quint16 port = freePort();
+        QVERIFY(QDir().mkpath(run.appFile("etc/files")));
+        QVERIFY(writeFile(run.appFile("etc/webapp.ini"), installedIni(port)));
+        QVERIFY(QFile::copy(qEnvironmentVariable("PELLION_SOURCE_DIR") + "/tests/server/pages/upload-4.html",
+                            run.appFile("etc/files/upload.html")));
+        QVERIFY(run.start(PELLION_EXECUTABLE));
+
+        const QString page = QString("http://127.0.0.1:%1/files/upload.html").arg(port);
+        Reply reply;
+        QTRY_VERIFY_WITH_TIMEOUT((reply = curl({page}, 5000)).status() == 200, 20000);
+        const QByteArray current =
+            readFile(qEnvironmentVariable("PELLION_BINARY_DIR") + "/src/main/etc/files/upload.html");
+        QCOMPARE(reply.body(), current);
+        QCOMPARE(readFile(run.appFile("etc/files/upload.html")), current);
+        QVERIFY(!QFile::exists(run.workFile("etc")));
+        const QByteArray log = run.stop();
+        QVERIFY2(log.contains("of version 4 replaced by version 5"), log.constData());
+    }
 };
 
 PELLION_TEST_MAIN(TestPellionUpload)

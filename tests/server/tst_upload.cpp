@@ -54,6 +54,10 @@ private slots:
     void pictureThatCannotBeStoredIsNotAnnounced();
     void fullDiskAnswers507_data();
     void fullDiskAnswers507();
+    void photosStoredUpright_data();
+    void photosStoredUpright();
+    void hostileHeadersRefused_data();
+    void hostileHeadersRefused();
 };
 
 void TestUpload::storedByPostedName_data()
@@ -355,6 +359,7 @@ void TestUpload::fullDiskAnswers507()
     writePicture("p.png", picture, "PNG");
     Server server;
     QSignalSpy loaded(server.router, SIGNAL(Sig_ServerLoad(QString)));
+    QSignalSpy noRoom(server.router, SIGNAL(Sig_ServerNoRoom()));
 
     const QByteArray tmpBefore = qgetenv("TMPDIR");
     const QString full = spoolFull ? dirs.workFile("tmp") : dirs.app();
@@ -373,6 +378,68 @@ void TestUpload::fullDiskAnswers507()
     QTest::qWait(200);
     QCOMPARE(loaded.count(), 0);
     QCOMPARE(QDir(full).entryList(QDir::Files), QStringList{"filler"});
+    // told on the desktop too
+    QCOMPARE(noRoom.count(), 1);
+}
+
+// A phone's photo is stored upright, turned as its EXIF orientation says, at its placed size:
+// a 4032 x 3024 photo turned a quarter stands 750 x 1000.
+void TestUpload::photosStoredUpright_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("posted");
+    QTest::addColumn<QSize>("stored");
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        QTest::newRow(qPrintable(QString("orientation %1").arg(orientation)))
+            << orientation << QSize(40, 30) << (orientation >= 5 ? QSize(30, 40) : QSize(40, 30));
+    QTest::newRow("camera photo turned a quarter") << 6 << QSize(4032, 3024) << QSize(750, 1000);
+}
+
+void TestUpload::photosStoredUpright()
+{
+    QFETCH(int, orientation);
+    QFETCH(QSize, posted);
+    QFETCH(QSize, stored);
+    TestSupport::TestDirs dirs;
+    writeIni();
+    Server server;
+    QSignalSpy loaded(server.router, SIGNAL(Sig_ServerLoad(QString)));
+    QVERIFY(TestSupport::writeFile("IMG_0001.jpg", TestSupport::orientedPhoto(orientation, posted)));
+    const Reply reply = curl({"-F", "imgfile=@IMG_0001.jpg", uploadUrl(server)});
+    QCOMPARE(reply.statusLine(), QByteArray("HTTP/1.1 200 OK"));
+    QTRY_COMPARE(loaded.count(), 1);
+    const QImage image(loaded.first().first().toString());
+    QCOMPARE(image.size(), stored);
+    QString why;
+    QVERIFY2(TestSupport::showsUpright(image, orientation, &why), qPrintable(why));
+}
+
+// Tiny files that declare huge pictures are refused from their bytes, as on the desktop.
+void TestUpload::hostileHeadersRefused_data()
+{
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<QByteArray>("statusLine");
+    for (const TestSupport::HostilePicture &hostile : TestSupport::hostilePictures())
+        QTest::newRow(qPrintable(hostile.name))
+            << hostile.bytes
+            << QByteArray(hostile.overCap ? "HTTP/1.1 413 picture too large"
+                                          : "HTTP/1.1 415 unsupported media type");
+}
+
+void TestUpload::hostileHeadersRefused()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, statusLine);
+    TestSupport::TestDirs dirs;
+    writeIni();
+    Server server;
+    QSignalSpy loaded(server.router, SIGNAL(Sig_ServerLoad(QString)));
+    QVERIFY(TestSupport::writeFile("photo.jpg", data));
+    const Reply reply = curl({"-F", "imgfile=@photo.jpg", uploadUrl(server)});
+    QCOMPARE(reply.statusLine(), statusLine);
+    QTest::qWait(50);
+    QCOMPARE(loaded.count(), 0);
+    QCOMPARE(appFiles(), QStringList());
 }
 
 PELLION_TEST_MAIN(TestUpload)

@@ -302,7 +302,7 @@ private slots:
         AH_HexForm page;
         QCOMPARE(page.windowTitle(), QString("烧录固件"));
         page.languageUpdate();
-        QCOMPARE(page.windowTitle(), QString("Form"));
+        QCOMPARE(page.windowTitle(), QString("固件烧录"));
         page.show();
         QSignalSpy next(&page, SIGNAL(Sig_AHNextStep()));
         QTest::mouseClick(child<QPushButton>(page, "btnHex"), Qt::LeftButton);

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMutex>
 #include <QPushButton>
@@ -314,6 +315,53 @@ private slots:
         type(field, "Neu");
         QTest::keyClick(field, Qt::Key_Return);
         QCOMPARE(accepted.count(), 1);
+    }
+
+    // A damaged "Config.ini" took the password with it: the login admits no empty password, asks
+    // for a new one twice, stores it and admits the user with it.
+    void lostPasswordIsSetAnew()
+    {
+        TestDirs dirs;
+        MessageBoxSpy boxes;
+        store("pass_lost", "true");
+        QVERIFY(!PasswordForm::checkPassword(""));
+        AB_SerialForm page;
+        page.languageUpdate();
+        page.show();
+        QSignalSpy accepted(&page, SIGNAL(Sig_LoadSuccessful()));
+        auto *field = child<QLineEdit>(page, "lineEditPass");
+        auto *caption = child<QLabel>(page, "label");
+        auto attempt = [&](const QString &text) {
+            type(field, text);
+            QTest::keyClick(field, Qt::Key_Return);
+        };
+        QCOMPARE(caption->text(), QString("请设置新密码"));
+
+        attempt("");
+        QVERIFY(boxes.shown("提示", "新密码不能为空！"));
+        attempt("Neu 1");
+        QCOMPARE(caption->text(), QString("请再次输入新密码"));
+        QCOMPARE(field->text(), QString());
+        attempt("Neu 2");
+        QVERIFY(boxes.shown("提示", "两次输入的密码不一致，请重新设置！"));
+        QCOMPARE(caption->text(), QString("请设置新密码"));
+        QCOMPARE(accepted.count(), 0);
+        QCOMPARE(storedPass(), QString());
+
+        boxes.clear();
+        attempt("Neu 1");
+        attempt("Neu 1");
+        QCOMPARE(accepted.count(), 1);
+        QCOMPARE(boxes.count(), 0);
+        QVERIFY(writtenFormAdmits(storedPass(), "Neu 1"));
+        QCOMPARE(Settings::value("Config.ini", "laser", "pass_lost").toString(), QString("false"));
+        // From now on the ordinary login with that password.
+        QCOMPARE(caption->text(), QString("使用密码"));
+        attempt("");
+        QCOMPARE(accepted.count(), 1);
+        QVERIFY(boxes.shown("提示", "原始密码错误！"));
+        attempt("Neu 1");
+        QCOMPARE(accepted.count(), 2);
     }
 
     void failedWriteReportsNoSuccess()

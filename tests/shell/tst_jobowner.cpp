@@ -147,12 +147,11 @@ void TestJobOwner::refusedStartIsToldByItsWindow()
     QCOMPARE(refused.at(0).at(2).toInt(), int(originOf(owner)));
     const QString path = owner == "main" ? m_dirs.workFile(piece) : m_dirs.appFile(piece);
     QCOMPARE(m_boxes.count(), 1);
-    QCOMPARE(m_boxes.boxes().at(0).title, QString("Notice"));
-    QCOMPARE(
-        m_boxes.boxes().at(0).text,
-        QString("The job was not started: line 2 of %1 is longer than %2 bytes, which no engraver takes.")
-            .arg(path)
-            .arg(JobFile::kMaxLineBytes));
+    // Without a stored language: the Chinese interface.
+    QCOMPARE(m_boxes.boxes().at(0).title, QString("提示"));
+    QCOMPARE(m_boxes.boxes().at(0).text, QString("任务未开始：%1 的第 2 行超过 %2 字节，雕刻机无法接收。")
+                                             .arg(path)
+                                             .arg(JobFile::kMaxLineBytes));
     QVERIFY(m_boxes.boxes().at(0).hasParent);
     QCOMPARE(m_frontEnd->state(), S::Idle);
     SimulatorClient::settle(50);

@@ -173,10 +173,12 @@ void TestMainWindow::noStoredLanguage()
     QCPTitle *main = build();
     QVERIFY(!child<QAction>(main, "zhAction")->isChecked());
     QVERIFY(!child<QAction>(main, "enAction")->isChecked());
+    // The Chinese interface: its translation's texts.
     QCOMPARE(menuTitles(main),
-             QStringList({"语言", "界面选择", "Gcode模式", "固件更新", "刻度尺单位", "软件下载"}));
+             QStringList({"语言", "界面选择", "Gcode模式", "固件更新", "刻度单位", "软件版本与更新"}));
     QCOMPARE(child<QPushButton>(main, "btnQrcode")->text(), QString("二维码"));
-    QCOMPARE(main->windowTitle(), QString("PellionV"));
+    // without a stored version the running build's
+    QCOMPARE(main->windowTitle(), QString("PellionV" PELLION_VERSION));
     // The login page comes first; without a stored mode no side panel shows.
     QVERIFY(main->isHidden());
     QVERIFY(!child<QWidget>(main, "easy")->isVisibleTo(main));

@@ -5,22 +5,31 @@
 #include "UICompment/qcptitle.h"
 #include "UICompment/renderarea/bd_viewform.h"
 #include "UICompment/uimanager.h"
+#include "Update/fvupdateconfirmdialog.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMap>
 #include <QMenu>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QTextDocument>
 
 using namespace TestSupport;
+
+#ifdef PELLION_NO_LANGUAGE
+static const char kStartLanguage[] = "";
+#else
+static const char kStartLanguage[] = "en";
+#endif
 
 // Every window of the application as a user meets it: its texts in the language chosen last,
 // after any number of switches, and text that stands out from its ground, in the windows
@@ -52,10 +61,12 @@ private:
 namespace {
 
 // Every text a user can read in a window: its title, labels, buttons, fields, lists, group
-// titles and the menus it carries.
+// titles, tool tips and the menus it carries.
 QStringList textsOf(QWidget *window)
 {
-    QStringList texts{window->windowTitle()};
+    QStringList texts{window->windowTitle(), window->toolTip()};
+    for (QWidget *widget : window->findChildren<QWidget *>())
+        texts << widget->toolTip();
     auto plain = [](const QString &text) {
         if (!Qt::mightBeRichText(text))
             return text;
@@ -80,7 +91,7 @@ QStringList textsOf(QWidget *window)
     for (QMenu *menu : window->findChildren<QMenu *>()) {
         texts << menu->title();
         for (QAction *action : menu->actions())
-            texts << action->text();
+            texts << action->text() << action->toolTip();
     }
     texts.removeAll(QString());
     return texts;
@@ -93,13 +104,12 @@ bool hasChinese(const QString &text)
 }
 
 // English words in a text of the Chinese interface. A Chinese sentence may name a button or an
-// address; units, axis letters, "Gcode", the application's name, the name of the English
-// language in the language menu and the connection page's title "Port", which has no Chinese
-// translation, are aside.
+// address; units, axis letters, "Gcode", the application's name and the name of the English
+// language in the language menu are aside.
 QStringList englishWords(const QString &text)
 {
     static const QRegularExpression word(QStringLiteral("[A-Za-z]{2,}"));
-    static const QStringList aside{"mm", "min", "inch", "ms", "Gcode", "PellionV", "English", "Port"};
+    static const QStringList aside{"mm", "min", "inch", "ms", "Gcode", "PellionV", "Pellion", "English"};
     QStringList words;
     if (hasChinese(text))
         return words;
@@ -167,16 +177,18 @@ QImage textArea(const QImage &window, QWidget *widget)
 void TestWindows::initTestCase()
 {
     QVERIFY(m_dirs.isValid());
-    // A stored language and a fresh installation's values, so every field holds a text.
+    // A stored language (none: a fresh installation's Chinese interface) and a fresh
+    // installation's values, so every field holds a text.
     QSettings pellion(m_dirs.appFile("Pellion.ini"), QSettings::IniFormat);
-    pellion.setValue("mode/language", "en");
+    pellion.setValue("mode/language", kStartLanguage);
     pellion.sync();
     QVERIFY(QFile::copy(QString(PELLION_SETTINGS) + "/Config.ini", m_dirs.appFile("Config.ini")));
     QVERIFY(QFile::copy(QString(PELLION_SETTINGS) + "/material.ini", m_dirs.appFile("material.ini")));
     QFile::setPermissions(m_dirs.appFile("Config.ini"), QFile::ReadOwner | QFile::WriteOwner);
     QFile::setPermissions(m_dirs.appFile("material.ini"), QFile::ReadOwner | QFile::WriteOwner);
-    m_serial = new CPSerialPort(nullptr);
+    // In the order of start-up: the serial-port window is built under the stored language.
     m_manager = new UIManager(nullptr);
+    m_serial = new CPSerialPort(nullptr);
     connect(m_manager, SIGNAL(Sig_SerialPortTranslate()), m_serial, SLOT(slotSerialPortTranslate()));
 }
 
@@ -236,32 +248,51 @@ void TestWindows::expertFieldsHoldTheStoredValues()
     }
 }
 
+// Every text of every window in the language shown, at start-up and after any number of
+// switches: no Chinese in the English interface, no English word in the Chinese one. The
+// download confirmation, which the checker shows, is read too, and it names the button that
+// stands below it.
 void TestWindows::lastLanguageWins()
 {
     QCPTitle *main = m_manager->mainWindow();
-    const QStringList switches{"zh", "en", "en", "zh", "en", "zh"};
-    for (const QString &language : switches) {
-        if (language == "zh")
-            main->slotZhAction();
-        else
-            main->slotEnAction();
+    const QStringList switches{kStartLanguage, "zh", "en", "en", "zh", "en", "zh"};
+    for (int i = 0; i < switches.size(); ++i) {
+        const QString language = switches.at(i);
+        if (i > 0) {
+            if (language == "zh")
+                main->slotZhAction();
+            else
+                main->slotEnAction();
+        }
         QCOMPARE(
             QSettings(m_dirs.appFile("Pellion.ini"), QSettings::IniFormat).value("mode/language").toString(),
             language);
+        // What the installed translation tells the widgets, as the event loop hands it on.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+        // The checker builds its confirmation when it shows one, under the language of the moment.
+        std::unique_ptr<FvUpdateConfirmDialog> confirmation(new FvUpdateConfirmDialog(nullptr));
+        QList<QWidget *> all = windows();
+        all << confirmation.get();
         QStringList wrong;
-        for (QWidget *window : windows()) {
+        for (QWidget *window : all) {
             const QString name = window->metaObject()->className();
             for (const QString &text : textsOf(window)) {
                 if (language == "en" && hasChinese(text))
                     wrong << name + ": " + text;
-                if (language == "zh" && !englishWords(text).isEmpty())
+                if (language != "en" && !englishWords(text).isEmpty())
                     wrong << name + ": " + text;
+            }
+            if (auto *buttons = window->findChild<QDialogButtonBox *>("confirmButtonBox")) {
+                const QString ok = buttons->button(QDialogButtonBox::Ok)->text().remove('&');
+                const QString told = window->findChild<QLabel *>("whenYouClickOkLabel")->text();
+                if (!told.contains(ok))
+                    wrong << name + ": \"" + told + "\" above \"" + ok + "\"";
             }
         }
         wrong.removeDuplicates();
         QVERIFY2(wrong.isEmpty(),
-                 qPrintable(language + " after " + QString::number(switches.indexOf(language)) +
-                            " switches:\n" + wrong.join('\n')));
+                 qPrintable((language.isEmpty() ? QString("no language") : language) + " after " +
+                            QString::number(i) + " switches:\n" + wrong.join('\n')));
     }
 }
 

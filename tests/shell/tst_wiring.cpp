@@ -3,6 +3,7 @@
 #include "Communicate/serial/cpserialport.h"
 #include "Communicate/serial/frontend.h"
 #include "UICompment/ba_easyform.h"
+#include "UICompment/loadform.h"
 #include "UICompment/qcptitle.h"
 #include "UICompment/renderarea/bd_viewform.h"
 #include "UICompment/uimanager.h"
@@ -220,6 +221,23 @@ void TestWiring::connectionReachesTheMainWindow()
     QVERIFY(main->serialConnected);
     emit m_frontEnd->Sig_ConnectFaile(false);
     QVERIFY(!main->serialConnected);
+
+    // The connection page reads "Disconnect" while connected and offers to connect again once
+    // the port is closed or lost; its next press asks for a connection.
+    LoadForm *page = m_manager->connectionPage();
+    page->setInitState(true);
+    auto *button = page->findChild<QPushButton *>("btnConnect");
+    emit m_frontEnd->Sig_ConnectFirstFaile(true);
+    QCOMPARE(button->text(), QString("断开连接"));
+    emit m_frontEnd->Sig_ConnectFaile(false);
+    QCOMPARE(button->text(), QString("连接"));
+    QVERIFY(!page->connectTimer()->isActive());
+    QSignalSpy requests(m_manager, SIGNAL(Sig_SerialConnect(QString)));
+    QTest::mouseClick(button, Qt::LeftButton);
+    QCOMPARE(requests.count(), 1);
+    QCOMPARE(button->text(), QString("正在连接"));
+    QVERIFY(page->connectTimer()->isActive());
+    page->connectTimer()->stop();
 }
 
 // The expert tool bar's Serial button, and in the simple mode the first simple page's connect

@@ -179,6 +179,7 @@ void TestFrontEnd::jobOfNoPassIsRefused()
     // A cut with a material that has no passes: the job file holds only ";end", and nothing of
     // it reaches the machine, not even the park.
     Settings::setValue("Config.ini", "laser", "material", "Wood");
+    Settings::setValue("material.ini", "Wood", "times", "0");
     rig.startJob(kThreeMoves, "Cut", "printsvg_0.gcode");
     QCOMPARE(TestSupport::readFile(rig.dirs.appFile("show.gcode")), QByteArray(";end\n"));
     QCOMPARE(refused.count(), 1);

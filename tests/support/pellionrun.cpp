@@ -32,8 +32,8 @@ bool PellionRun::start(const QString &executable)
     if (!QFile::copy(executable, copy))
         return false;
     // The phone server of a test run listens on 127.0.0.1 and a port the system picks, unless
-    // the test gave it settings of its own.
-    if (!QFile::exists(workFile("etc/webapp.ini")) &&
+    // the test gave it settings of its own, in the working folder or beside the executable.
+    if (!QFile::exists(workFile("etc/webapp.ini")) && !QFile::exists(appFile("etc/webapp.ini")) &&
         !(QDir().mkpath(workFile("etc")) &&
           writeFile(workFile("etc/webapp.ini"), "[listener]\nhost=127.0.0.1\nport=0\n")))
         return false;
@@ -203,11 +203,11 @@ bool PellionRun::grabScreen(const QString &path)
 
 QString PellionRun::loginToGuide()
 {
-    const QString login = waitForWindow("^登陆");
+    const QString login = waitForWindow("^登录$");
     if (login.isEmpty())
         return QString();
     key(login, "Return");
-    return waitForWindow("^Form$");
+    return waitForWindow("^引导页$");
 }
 
 QString PellionRun::enterMainWindow()

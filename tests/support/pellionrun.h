@@ -30,7 +30,8 @@ public:
     // An environment variable for the application (QT_QPA_PLATFORM is "xcb").
     void setEnv(const QString &name, const QString &value) { m_env.insert(name, value); }
     // Copies the executable into app() and starts it; false when it does not start. Without an
-    // "etc/webapp.ini" in the working folder it gets one whose server listens on 127.0.0.1.
+    // "etc/webapp.ini" in the working folder or in app() it gets one in the working folder whose
+    // server listens on 127.0.0.1.
     bool start(const QString &executable);
     QProcess &process() { return m_process; }
     // Ends the application (terminate, then kill) and returns everything it logged.

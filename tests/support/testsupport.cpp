@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QPainter>
 #include <QtEndian>
 #include <csignal>
 #include <cstdio>
@@ -220,12 +221,14 @@ QByteArray pngChunk(const char *type, const QByteArray &data)
 
 } // namespace
 
-QByteArray claimedPng(quint32 width, quint32 height)
+static QByteArray claimedPngOf(quint32 width, quint32 height, char depth, char type, char interlace)
 {
     QByteArray header(13, '\0');
     qToBigEndian<quint32>(width, header.data());
     qToBigEndian<quint32>(height, header.data() + 4);
-    header[8] = 1; // bit depth; colour type 0 (grey), compression, filter and interlace 0
+    header[8] = depth;
+    header[9] = type;
+    header[12] = interlace;
     // A first row of pixel data, so that the header reads like any PNG's; qCompress puts a length
     // before the zlib stream.
     const QByteArray row = qCompress(QByteArray(64, '\0')).mid(4);
@@ -233,21 +236,88 @@ QByteArray claimedPng(quint32 width, quint32 height)
            pngChunk("IEND", QByteArray());
 }
 
-QByteArray claimedBmp(qint32 width, qint32 height)
+// A small grey JPEG whose frame declares width x height and whose first scan holds 4 zero bytes.
+static QByteArray claimedJpeg(quint16 width, quint16 height, bool progressive, char frameMarker = 0)
 {
-    QByteArray b(54, '\0');
+    QImage grey(8, 8, QImage::Format_Grayscale8);
+    grey.fill(128);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPG");
+    writer.setProgressiveScanWrite(progressive);
+    writer.write(grey);
+    for (int at = 2; at + 4 <= bytes.size();) {
+        const uchar marker = uchar(bytes[at + 1]);
+        const int length = qFromBigEndian<quint16>(bytes.constData() + at + 2);
+        if (marker == 0xc0 || marker == 0xc2) {
+            qToBigEndian<quint16>(height, bytes.data() + at + 5);
+            qToBigEndian<quint16>(width, bytes.data() + at + 7);
+            if (frameMarker)
+                bytes[at + 1] = frameMarker;
+        }
+        if (marker == 0xda)
+            return bytes.left(at + 2 + length) + QByteArray(4, '\0') + "\xff\xd9";
+        at += 2 + length;
+    }
+    return bytes;
+}
+
+// A GIF of a 2-colour table whose screen and first frame declare these sizes; the frame's LZW
+// data is a clear code, one pixel and the end code.
+QByteArray claimedGif(quint16 screenWidth, quint16 screenHeight, quint16 frameWidth, quint16 frameHeight)
+{
+    QByteArray b("GIF89a");
+    auto put16 = [&b](quint16 v) { b.append(char(v & 0xff)).append(char(v >> 8)); };
+    put16(screenWidth);
+    put16(screenHeight);
+    b.append("\x80\x00\x00", 3).append("\x00\x00\x00\xff\xff\xff", 6).append(',');
+    put16(0);
+    put16(0);
+    put16(frameWidth);
+    put16(frameHeight);
+    // Packed: no local table; LZW minimum code size 2; codes 4, 0, 5 in 3 bits each.
+    return b.append("\x00\x02\x02\x44\x01\x00\x3b", 7);
+}
+
+// A BMP's file and information headers, with room for a palette of that many colours after them.
+static QByteArray bmpHeaders(qint32 width, qint32 height, quint16 bits, quint32 compression, int colours,
+                             int pixelBytes)
+{
+    const int offset = 54 + 4 * colours;
+    QByteArray b(offset, '\0');
     auto put32 = [&b](int at, quint32 v) { qToLittleEndian<quint32>(v, b.data() + at); };
     auto put16 = [&b](int at, quint16 v) { qToLittleEndian<quint16>(v, b.data() + at); };
     b[0] = 'B';
     b[1] = 'M';
-    put32(2, 54 + 1000);
-    put32(10, 54);
+    put32(2, quint32(offset + pixelBytes));
+    put32(10, quint32(offset));
     put32(14, 40);
     put32(18, quint32(width));
     put32(22, quint32(height));
     put16(26, 1);
-    put16(28, 24);
-    return b + QByteArray(1000, '\0');
+    put16(28, bits);
+    put32(30, compression);
+    put32(46, quint32(colours));
+    return b;
+}
+
+// A BMP of two palette colours whose run-length coded (RLE8) pixels end at once.
+static QByteArray claimedRunBmp(qint32 width, qint32 height)
+{
+    QByteArray b = bmpHeaders(width, height, 8, 1, 2, 2);
+    b[58] = b[59] = b[60] = char(0xff); // the second colour white
+    return b + QByteArray("\x00\x01", 2);
+}
+
+QByteArray claimedPng(quint32 width, quint32 height)
+{
+    return claimedPngOf(width, height, 1, 0, 0);
+}
+
+QByteArray claimedBmp(qint32 width, qint32 height)
+{
+    return bmpHeaders(width, height, 24, 0, 0, 1000) + QByteArray(1000, '\0');
 }
 
 QByteArray pictureBytes(const char *format, const QSize &size, bool progressive)
@@ -280,6 +350,105 @@ QByteArray damagedPicture(const QString &kind)
     if (kind == "bmp header")
         return claimedBmp(26, 4000);
     return QByteArray();
+}
+
+QList<HostilePicture> hostilePictures()
+{
+    return {
+        {"PNG of 40000 x 40000", claimedPng(40000, 40000), true},
+        {"PNG of 1 x 2000000000", claimedPng(1, 2000000000), true},
+        {"PNG of 4000 x 4000, 1-bit", claimedPng(4000, 4000), false},
+        {"PNG of 4000 x 4000, 16-bit RGBA interlaced", claimedPngOf(4000, 4000, 16, 6, 1), false},
+        {"PNG of 16000000 x 1", claimedPng(16000000, 1), false},
+        {"JPEG of 65535 x 65535", claimedJpeg(65535, 65535, false), true},
+        {"JPEG of 4000 x 4000", claimedJpeg(4000, 4000, false), false},
+        {"progressive JPEG of 4000 x 4000", claimedJpeg(4000, 4000, true), false},
+        {"arithmetic JPEG of 4000 x 4000", claimedJpeg(4000, 4000, false, char(0xc9)), false},
+        {"BMP of 40000 x 40000", claimedBmp(40000, 40000).left(300), true},
+        {"BMP of 2147483647 x 2147483647", claimedBmp(2147483647, 2147483647).left(300), true},
+        {"BMP of 4000 x 4000, 24-bit", claimedBmp(4000, 4000).left(300), false},
+        {"BMP of 4000 x 4000, run-length coded", claimedRunBmp(4000, 4000), false},
+        {"BMP of 4000 x 4000 top-down, run-length coded", claimedRunBmp(4000, -4000), false},
+        {"GIF of 65535 x 65535", claimedGif(65535, 65535, 1, 1), true},
+        {"GIF of 4000 x 4000, a 1 x 1 frame", claimedGif(4000, 4000, 1, 1), false},
+        {"GIF frame of 4000 x 4000", claimedGif(0, 0, 4000, 4000), false},
+    };
+}
+
+QByteArray withOrientation(const QByteArray &jpeg, int orientation)
+{
+    QByteArray exif("\xff\xe1\x00\x22"
+                    "Exif\x00\x00"
+                    "MM\x00\x2a\x00\x00\x00\x08"
+                    "\x00\x01"
+                    "\x01\x12\x00\x03\x00\x00\x00\x01\x00\x00\x00\x00"
+                    "\x00\x00\x00\x00",
+                    36);
+    exif[29] = char(orientation);
+    return jpeg.left(2) + exif + jpeg.mid(2);
+}
+
+QByteArray orientedPhoto(int orientation, const QSize &stored)
+{
+    QImage image(stored, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const int w = stored.width() / 5, h = stored.height() / 5;
+    QPainter painter(&image);
+    painter.fillRect(0, 0, w, h, Qt::red);
+    painter.fillRect(stored.width() - w, 0, w, h, Qt::blue);
+    painter.fillRect(0, stored.height() - h, w, h, Qt::green);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 95);
+    return withOrientation(bytes, orientation);
+}
+
+bool showsUpright(const QImage &image, int orientation, QString *why)
+{
+    // Where a point of the stored picture (as fractions of its sides) is shown.
+    const auto shown = [orientation](double x, double y) {
+        switch (orientation) {
+        case 2:
+            return QPointF(1 - x, y);
+        case 3:
+            return QPointF(1 - x, 1 - y);
+        case 4:
+            return QPointF(x, 1 - y);
+        case 5:
+            return QPointF(y, x);
+        case 6:
+            return QPointF(1 - y, x);
+        case 7:
+            return QPointF(1 - y, 1 - x);
+        case 8:
+            return QPointF(y, 1 - x);
+        default:
+            return QPointF(x, y);
+        }
+    };
+    const struct {
+        QPointF at;
+        QColor colour;
+    } marks[] = {
+        {{0.1, 0.1}, Qt::red}, {{0.9, 0.1}, Qt::blue}, {{0.1, 0.9}, Qt::green}, {{0.9, 0.9}, Qt::white}};
+    QStringList seen;
+    bool upright = !image.isNull();
+    for (const auto &mark : marks) {
+        const QPointF f = shown(mark.at.x(), mark.at.y());
+        const QColor c = image.isNull()
+                             ? QColor()
+                             : image.pixelColor(int(f.x() * image.width()), int(f.y() * image.height()));
+        const bool near = qAbs(c.red() - mark.colour.red()) < 60 &&
+                          qAbs(c.green() - mark.colour.green()) < 60 &&
+                          qAbs(c.blue() - mark.colour.blue()) < 60;
+        upright = upright && near;
+        seen << QString("%1 at (%2, %3)").arg(c.name()).arg(f.x()).arg(f.y());
+    }
+    if (why)
+        *why = QString("%1 x %2: %3").arg(image.width()).arg(image.height()).arg(seen.join(", "));
+    return upright;
 }
 
 FileSizeLimit::FileSizeLimit(qint64 bytes)

@@ -114,6 +114,29 @@ void guardNotices();
 // a hostile or damaged file looks like. The PNG is 1-bit grey, the BMP 24-bit.
 QByteArray claimedPng(quint32 width, quint32 height);
 QByteArray claimedBmp(qint32 width, qint32 height);
+// A GIF whose logical screen and first frame declare these sizes, with LZW data for one pixel.
+QByteArray claimedGif(quint16 screenWidth, quint16 screenHeight, quint16 frameWidth, quint16 frameHeight);
+
+// Tiny picture files (a few hundred bytes or less) whose headers declare far more than the file
+// holds, PNG, JPEG, BMP and GIF: each is refused from its bytes alone. overCap: it declares more
+// pixels than a picture may have; else it declares a size within the cap with too little data.
+struct HostilePicture {
+    QString name;
+    QByteArray bytes;
+    bool overCap;
+};
+QList<HostilePicture> hostilePictures();
+
+// The JPEG with an EXIF segment (APP1, big-endian TIFF, one IFD entry) right after its start
+// marker that gives the orientation (1 to 8).
+QByteArray withOrientation(const QByteArray &jpeg, int orientation);
+
+// A JPEG photo of the stored size with red, blue and green marks in its top-left, top-right
+// and bottom-left corners (a fifth of each side), carrying the EXIF orientation (1 to 8).
+QByteArray orientedPhoto(int orientation, const QSize &stored = QSize(40, 30));
+// Whether a decoded picture shows orientedPhoto's marks where that orientation turns them
+// (at any scale); *why says what is where otherwise.
+bool showsUpright(const QImage &image, int orientation, QString *why = nullptr);
 
 // A whole picture file with varied pixels, as a camera or an editor writes it ("JPG", "PNG",
 // "BMP"; progressive adds a progressive JPEG's several scans).

@@ -3,6 +3,7 @@
 #include "Common/settings.h"
 #include "FileProcessor/svg2gcode/drand48stream.h"
 #include "FileProcessor/svg2gcode/pathordering.h"
+#include "FileProcessor/svg2gcode/planegeometry.h"
 #include "FileProcessor/svg2gcode/svg2gcode.h"
 #include "FileProcessor/svg2gcode/svg2gcodep.h"
 #include "FileProcessor/svg2gcode/svggeometry.h"
@@ -85,39 +86,11 @@ struct Record {
     bool closed;
 };
 
-float distPtSeg(float x, float y, float px, float py, float qx, float qy)
+// The chords of one segment, as the writer flattens them.
+int cubicBez(std::vector<float> &out, const Record &rec, const PlaneGeometry::Flattening &f)
 {
-    const float pqx = qx - px, pqy = qy - py;
-    float dx = x - px, dy = y - py;
-    const float d = pqx * pqx + pqy * pqy;
-    float t = pqx * dx + pqy * dy;
-    if (d > 0)
-        t /= d;
-    t = std::min(std::max(t, 0.0f), 1.0f);
-    dx = px + t * pqx - x;
-    dy = py + t * pqy - y;
-    return dx * dx + dy * dy;
-}
-
-// The deepest level keeps its end point, as the writer does.
-void cubicBez(std::vector<float> &out, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-              float y4, int level)
-{
-    if (level > 12)
-        return;
-    const float x12 = (x1 + x2) * 0.5f, y12 = (y1 + y2) * 0.5f;
-    const float x23 = (x2 + x3) * 0.5f, y23 = (y2 + y3) * 0.5f;
-    const float x34 = (x3 + x4) * 0.5f, y34 = (y3 + y4) * 0.5f;
-    const float x123 = (x12 + x23) * 0.5f, y123 = (y12 + y23) * 0.5f;
-    const float x234 = (x23 + x34) * 0.5f, y234 = (y23 + y34) * 0.5f;
-    const float x1234 = (x123 + x234) * 0.5f, y1234 = (y123 + y234) * 0.5f;
-    if (distPtSeg(x1234, y1234, x1, y1, x4, y4) > 0.5f * 0.5f && level < 12) {
-        cubicBez(out, x1, y1, x12, y12, x123, y123, x1234, y1234, level + 1);
-        cubicBez(out, x1234, y1234, x234, y234, x34, y34, x4, y4, level + 1);
-    } else {
-        out.push_back(x4);
-        out.push_back(y4);
-    }
+    const float p[8] = {rec.x1, rec.y1, rec.x2, rec.y2, rec.x3, rec.y3, rec.x4, rec.y4};
+    return PlaneGeometry::flatten(p, f, out);
 }
 
 // One pass; returns the number of reversals.
@@ -145,15 +118,20 @@ int reorder(std::vector<int> &order, const std::vector<float> &starts)
     return reversals;
 }
 
-void line(QByteArray &out, const char *format, double a, double b = 0)
+// A move with the coordinates to the decimals given ("%.*f").
+void move(QByteArray &out, const char *head, int decimals, double x, double y, const char *end)
 {
     char text[700];
-    out.append(text, std::snprintf(text, sizeof text, format, a, b, 1.0));
+    out.append(
+        text, std::snprintf(text, sizeof text, "%s X%.*f Y%.*f Z1.0%s", head, decimals, x, decimals, y, end));
 }
 
 QByteArray conversion(const QByteArray &document, bool closeLine)
 {
     NSVGimage *image = nsvgParse(document, "mm", 0.1f);
+    // curves within the tolerance at the drawing's own size
+    const double mmPerUnit = image->mmPerOutput();
+    const PlaneGeometry::Flattening flat = PlaneGeometry::Flattening::at(mmPerUnit);
     float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
     std::vector<Record> records;
     std::vector<int> firstRecord;
@@ -185,7 +163,7 @@ QByteArray conversion(const QByteArray &document, bool closeLine)
             originY = std::min(originY, rec.y1);
         }
         std::vector<float> points;
-        cubicBez(points, rec.x1, rec.y1, rec.x2, rec.y2, rec.x3, rec.y3, rec.x4, rec.y4, 0);
+        cubicBez(points, rec, flat);
         for (size_t i = 0; i < points.size(); i += 2)
             if (!(points[i] > maxX || points[i] < minX || std::isnan(points[i]) || points[i + 1] > maxY)) {
                 originX = std::min(originX, points[i]);
@@ -203,25 +181,29 @@ QByteArray conversion(const QByteArray &document, bool closeLine)
         reorder(order, starts);
     QByteArray out;
     const float scale = 100 / std::fabs(minX - maxX);
+    // a curved path's coordinates rounded within 0.005 mm
+    int fine = 1;
+    while (fine < 6 && std::pow(10.0, -fine) / 2 * mmPerUnit / scale > 0.005)
+        ++fine;
     for (int k = 0; k < n; ++k) {
         const int path = order[size_t(k)];
         size_t r = size_t(firstRecord[size_t(path)]);
         const float sx = (records[r].x1 - originX) * scale, sy = (records[r].y1 - originY) * scale;
         const bool closed = records[r].closed;
-        line(out, "G0 X%.1f Y%.1f Z%.1f\n", sx, sy);
+        std::vector<float> points;
+        bool curved = false;
+        for (size_t q = r; q < records.size() && records[q].path == path; ++q)
+            curved = cubicBez(points, records[q], flat) > 1 || curved;
+        const int decimals = curved ? fine : 1;
+        move(out, "G0", decimals, sx, sy, "\n");
         out += "M4 P240\nG1 F500.0 \n";
-        for (; r < records.size() && records[r].path == path; ++r) {
-            const Record &rec = records[r];
-            std::vector<float> points;
-            cubicBez(points, rec.x1, rec.y1, rec.x2, rec.y2, rec.x3, rec.y3, rec.x4, rec.y4, 0);
-            for (size_t i = 0; i < points.size(); i += 2) {
-                const float x = points[i], y = points[i + 1];
-                if (!(x > maxX || x < minX || std::isnan(x) || y > maxY))
-                    line(out, "G1 X%.1f Y%.1f Z%.1f \n", (x - originX) * scale, (y - originY) * scale);
-            }
+        for (size_t i = 0; i < points.size(); i += 2) {
+            const float x = points[i], y = points[i + 1];
+            if (!(x > maxX || x < minX || std::isnan(x) || y > maxY))
+                move(out, "G1", decimals, (x - originX) * scale, (y - originY) * scale, " \n");
         }
         if (closed || closeLine)
-            line(out, "G1 X%.1f Y%.1f Z%.1f \n", sx, sy);
+            move(out, "G1", decimals, sx, sy, " \n");
         out += "M4 P0\n";
         out += "G0 F2000.0 \n";
     }
@@ -313,7 +295,7 @@ private slots:
         QTest::newRow("100") << QVariant(100) << QByteArray("M4 P240\n");
         QTest::newRow("33") << QVariant(33) << QByteArray("M4 P79.2\n");
         QTest::newRow("fraction") << QVariant("12.5") << QByteArray("M4 P30\n");
-        QTest::newRow("missing") << QVariant() << QByteArray("M4 P0\n");
+        QTest::newRow("missing: its default 100") << QVariant() << QByteArray("M4 P240\n");
         QTest::newRow("no number") << QVariant("abc") << QByteArray("M4 P0\n");
     }
     void laserText()
@@ -424,22 +406,32 @@ private slots:
         QVERIFY(readFile("out.gcode").contains("G1 X12.2 Y0.0 Z1.0 \nM4 P0\n"));
     }
 
-    // A large circle flattens into more than 900 points per quarter; every one of them is kept.
+    // A large circle (over a metre across) is cut within its tolerance all round, to the last
+    // point; a segment that needs more than 900 chords keeps them all.
     void flatteningKeepsEveryPoint()
     {
         TestDirs dirs;
         setMaterial(100);
         const QByteArray gcode = convert("<circle cx='2000' cy='2000' r='2000'/>");
         const QList<QPointF> points = cutPoints(gcode);
-        QVERIFY2(points.size() > 4 * 900, qPrintable(QString::number(points.size())));
+        QVERIFY2(points.size() > 8 * 30, qPrintable(QString::number(points.size())));
+        std::vector<float> chords;
+        const float quarter[8] = {1e6f, 0, 1e6f, 552284.75f, 552284.75f, 1e6f, 0, 1e6f};
+        PlaneGeometry::Flattening fine;
+        fine.tolerance = 0.25;
+        const int count = PlaneGeometry::flatten(quarter, fine, chords);
+        QVERIFY2(count > 900, qPrintable(QString::number(count)));
+        QCOMPARE(chords.size() / 2, size_t(count));
+        QCOMPARE(chords.back(), 1e6f);
+        // every chord within 0.05 mm of the circle: 0.005 of the 100 units across its 1058 mm
         QPointF previous = travelPoints(gcode).at(0);
-        double longest = 0;
+        double farthest = 0;
         for (const QPointF &p : points) {
-            QVERIFY(std::fabs(QLineF(QPointF(50, 50), p).length() - 50) < 0.1);
-            longest = std::max(longest, QLineF(previous, p).length());
+            QVERIFY(std::fabs(QLineF(QPointF(50, 50), p).length() - 50) < 0.005);
+            farthest = std::max(farthest, 50 - QLineF(QPointF(50, 50), (previous + p) / 2).length());
             previous = p;
         }
-        QVERIFY2(longest < 0.3, qPrintable(QString::number(longest)));
+        QVERIFY2(farthest < 0.005, qPrintable(QString::number(farthest)));
         QVERIFY(!gcode.contains("nan") && !gcode.contains("inf"));
     }
 
@@ -451,11 +443,12 @@ private slots:
         const QList<QPointF> points = cutPoints(gcode);
         QVERIFY(points.size() > 8);
         QCOMPARE(points.last(), QPointF(100, 0));
-        // the curve's top at t = 1/2 lies at 7.5 of 10 units
+        // the curve's top at t = 1/2 lies at 7.5 of 10 px; the cut comes within its tolerance
+        // there, 0.025 mm of the 2.6 mm drawing: 0.94 of its 100 units
         double lowest = 0;
         for (const QPointF &p : points)
             lowest = std::max(lowest, p.y());
-        QVERIFY(std::fabs(lowest - 75) < 0.2);
+        QVERIFY2(lowest <= 75 && lowest > 75 - 0.94, qPrintable(QString::number(lowest)));
     }
 
     void fewPathsKeepDrawingOrder()

@@ -1,7 +1,9 @@
 #include "testsupport.h"
 
+#include "FileProcessor/svg2gcode/svg2gcode.h"
 #include "FileProcessor/svg2gcode/svggeometry.h"
 
+#include <QFile>
 #include <QPainter>
 #include <QPainterPath>
 #include <QSvgGenerator>
@@ -90,15 +92,20 @@ private slots:
         QTest::newRow("rect") << QByteArray("<rect x='10' y='20' width='30' height='40'/>")
                               << "10,20 40,20 40,60 10,60 10,20 Z";
         QTest::newRow("rounded rect") << QByteArray("<rect x='10' y='20' width='30' height='40' rx='5'/>")
-                                      << "15,20 35,20 40,25 40,55 35,60 15,60 10,55 10,25 15,20 15,20 Z";
+                                      << "15,20 35,20 38.536,21.464 40,25 40,55 38.536,58.536 35,60 15,60 "
+                                         "11.464,58.536 10,55 10,25 11.464,21.464 15,20 15,20 Z";
         QTest::newRow("rounded rect ry only, clamped") << QByteArray("<rect width='10' height='40' ry='8'/>")
-                                                       << "5,0 10,8 10,32 5,40 0,32 0,8 5,0 5,0 Z";
+                                                       << "5,0 8.536,2.343 10,8 10,32 8.536,37.657 5,40 "
+                                                          "1.464,37.657 0,32 0,8 1.464,2.343 5,0 5,0 Z";
         QTest::newRow("rect without area")
             << QByteArray("<rect width='0' height='10'/><rect width='5'/>") << "";
-        QTest::newRow("circle") << QByteArray("<circle cx='50' cy='50' r='10'/>")
-                                << "60,50 50,60 40,50 50,40 60,50 60,50 Z";
+        QTest::newRow("circle")
+            << QByteArray("<circle cx='50' cy='50' r='10'/>")
+            << "60,50 57.071,57.071 50,60 42.929,57.071 40,50 42.929,42.929 50,40 57.071,42.929 "
+               "60,50 60,50 Z";
         QTest::newRow("ellipse") << QByteArray("<ellipse cx='50' cy='50' rx='20' ry='10'/>")
-                                 << "70,50 50,60 30,50 50,40 70,50 70,50 Z";
+                                 << "70,50 64.142,57.071 50,60 35.858,57.071 30,50 35.858,42.929 50,40 "
+                                    "64.142,42.929 70,50 70,50 Z";
         QTest::newRow("zero radius") << QByteArray("<circle r='0'/><ellipse rx='1'/>") << "";
         QTest::newRow("line") << QByteArray("<line x1='1' y1='2' x2='3' y2='4'/>") << "1,2 3,4";
         QTest::newRow("polyline is open")
@@ -165,6 +172,60 @@ private slots:
         QTest::newRow("neither fill nor stroke; a stroke alone is drawn")
             << QByteArray("<g fill='none'><path d='M0 0 L1 0'/><path style='stroke:#000' d='M2 0 L3 0'/></g>")
             << "2,0 3,0";
+        QTest::newRow("clip path: a line cut to the clip's rect")
+            << QByteArray("<clipPath id='c'><rect x='10' y='0' width='20' height='50'/></clipPath>"
+                          "<path clip-path='url(#c)' d='M0 10 L40 10'/>")
+            << "10,10 30,10";
+        QTest::newRow("clip path: wholly inside stays closed, wholly outside is gone")
+            << QByteArray("<clipPath id='c'><rect width='50' height='50'/></clipPath>"
+                          "<g clip-path='url(#c)'><rect x='10' y='10' width='5' height='5'/>"
+                          "<rect x='60' y='60' width='5' height='5'/></g>")
+            << "10,10 15,10 15,15 10,15 10,10 Z";
+        QTest::newRow("clip path: a closed outline cut open, its ends joined through its start")
+            << QByteArray("<clipPath id='c'><rect width='20' height='100'/></clipPath>"
+                          "<rect clip-path='url(#c)' x='10' y='10' width='20' height='10'/>")
+            << "20,20 10,20 10,10 20,10";
+        QTest::newRow("clip path in the element's user space, its transform included")
+            << QByteArray("<clipPath id='c'><rect width='10' height='10'/></clipPath>"
+                          "<path transform='translate(100 0)' clip-path='url(#c)' d='M-5 5 L20 5'/>")
+            << "100,5 110,5";
+        QTest::newRow("clip path through <use>, as drawing programs write it")
+            << QByteArray("<defs><rect id='r' width='10' height='10'/></defs><clipPath id='c'><use "
+                          "href='#r'/></clipPath><path clip-path='url(#c)' d='M-5 5 L20 5'/>")
+            << "0,5 10,5";
+        QTest::newRow("clip path of the bounding box")
+            << QByteArray("<clipPath id='c' clipPathUnits='objectBoundingBox'><rect width='0.5' height='1'/>"
+                          "</clipPath><path clip-path='url(#c)' d='M0 0 L40 0 L40 10'/>")
+            << "0,0 20,0";
+        QTest::newRow("clip path clipped itself: where both show")
+            << QByteArray("<clipPath id='a'><rect width='30' height='50'/></clipPath><clipPath id='b' "
+                          "clip-path='url(#a)'><rect x='10' width='50' height='50'/></clipPath>"
+                          "<path clip-path='url(#b)' d='M0 5 L60 5'/>")
+            << "10,5 30,5";
+        QTest::newRow("clip path that holds nothing hides everything")
+            << QByteArray("<clipPath id='c'/><path clip-path='url(#c)' d='M0 5 L60 5'/><line x2='3'/>")
+            << "0,0 3,0";
+        QTest::newRow("clip path named that is none clips nothing")
+            << QByteArray("<path clip-path='url(#nothing)' d='M0 5 L60 5'/>") << "0,5 60,5";
+        QTest::newRow("clip path keeps the curve itself")
+            << QByteArray("<clipPath id='c'><rect width='100' height='10'/></clipPath>"
+                          "<circle clip-path='url(#c)' cx='10' cy='10' r='10'/>")
+            << "0,10 2.929,2.929 10,0 17.071,2.929 20,10 20,10";
+        QTest::newRow("style sheet: class, element and id selectors, lists")
+            << QByteArray("<style>.hide, #gone {display:none} line {stroke:#000} .open{fill:none}</style>"
+                          "<line class='hide' x2='1'/><line id='gone' x2='2'/><g fill='none'><line x2='3'/>"
+                          "</g><path class='open' d='M0 0 L4 0'/><path class='other open' style='stroke:red' "
+                          "d='M0 0 L5 0'/>")
+            << "0,0 3,0 | 0,0 5,0";
+        QTest::newRow("style sheet: the more specific rule and the style attribute win")
+            << QByteArray("<style type='text/css'><![CDATA[ /* sheet */ path.a {visibility:hidden} .a "
+                          "{visibility:visible} .b {opacity:0} ]]></style><path class='a' d='M0 0 L1 0'/>"
+                          "<path class='b' style='opacity:1' d='M0 0 L2 0'/><path class='b' d='M0 0 L3 0'/>")
+            << "0,0 2,0";
+        QTest::newRow("style sheet: selectors it does not read are passed over")
+            << QByteArray("<style>g path {display:none} @media print {path {display:none}} path:hover "
+                          "{display:none}</style><g><path d='M0 0 L1 0'/></g>")
+            << "0,0 1,0";
         QTest::newRow("unknown elements are passed over")
             << QByteArray("<title>t</title><text x='1'>hello</text><foo><line x2='2'/></foo>") << "0,0 2,0";
     }
@@ -344,7 +405,7 @@ private slots:
         QVERIFY(image);
         QVERIFY(image->shapes.empty());
         nsvgDelete(image);
-        image = nsvgParseFromFile("out.svg", "mm", 0.1f, nullptr, true);
+        image = nsvgParseFromFile("out.svg", "mm", 0.1f, nullptr, SvgOutlines::Traced);
         QVERIFY(image);
         // 200 units across 200 px at 72 dpi: 70.5556 mm
         const double k = 70.5556 / 200;
@@ -353,6 +414,51 @@ private slots:
                                       .arg(num(100 * k), num(50 * k), num(500 * k), num(600 * k),
                                            num(1000 * k), num(400 * k)));
         nsvgDelete(image);
+    }
+
+    // Drawings from public projects: a laser file made by Boxes.py (an excerpt of its hole
+    // pattern, in mm, with its label text), and an icon as Adobe Illustrator 19.2 exports it, its
+    // clip groups named by the classes of a style sheet.
+    void realDrawings()
+    {
+        NSVGimage *boxes = nsvgParseFromFile(
+            QFile::encodeName(sourcePath("tests/svgreader/data/boxes-holepattern.svg")).constData(), "mm",
+            0.1f);
+        QVERIFY(boxes);
+        QCOMPARE(int(boxes->shapes.size()), 4); // the frame and three holes
+        QCOMPARE(boxes->texts, 1);
+        nsvgDelete(boxes);
+        const svg2gcode::CutRegion region =
+            svg2gcode::cutRegion(sourcePath("tests/svgreader/data/boxes-holepattern.svg"));
+        // the straight frame is written to a tenth of a unit of the 100 across: 0.1 mm here
+        QVERIFY2(
+            std::fabs(region.millimetres.width() - 100) < 0.1 &&
+                std::fabs(region.millimetres.height() - (116.553 - 87.382)) < 0.1,
+            qPrintable(QString("%1 x %2").arg(region.millimetres.width()).arg(region.millimetres.height())));
+        QVERIFY(!region.clipped);
+
+        const QString icon = sourcePath("tests/svgreader/data/illustrator-clip-groups.svg");
+        NSVGimage *image = nsvgParseFromFile(QFile::encodeName(icon).constData(), "px", 96);
+        QVERIFY(image);
+        QCOMPARE(int(image->shapes.size()), 13);
+        // the lens's rings and the top tick kept left of x 21.3, the phone's parts right of it
+        auto within = [&](int shape, double x0, double y0, double x1, double y1) {
+            for (const NSVGpath &path : image->shapes.at(size_t(shape)).paths)
+                for (int i = 0; i < path.npts; ++i) {
+                    const double x = path.pts[size_t(i) * 2], y = path.pts[size_t(i) * 2 + 1];
+                    if (x < x0 - 1e-3 || x > x1 + 1e-3 || y < y0 - 1e-3 || y > y1 + 1e-3)
+                        return false;
+                }
+            return !image->shapes.at(size_t(shape)).paths.empty();
+        };
+        QVERIFY(within(0, 9, 7.2, 21.3, 31.6));
+        QVERIFY(within(4, 9, 7.2, 21.3, 31.6));
+        for (int shape = 8; shape <= 11; ++shape)
+            QVERIFY2(within(shape, 21.3, 6.4, 29.5, 32.5), qPrintable(QString::number(shape)));
+        QVERIFY(!image->shapes[0].paths[0].closed);
+        QVERIFY(image->clipped > 0);
+        nsvgDelete(image);
+        QVERIFY(svg2gcode::cutRegion(icon).clipped);
     }
 
     void fromFile()

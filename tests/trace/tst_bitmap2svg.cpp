@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSvgGenerator>
 #include <QSvgRenderer>
+#include <QTransform>
 #include <QXmlStreamReader>
 
 #include <potracelib.h>
@@ -419,6 +420,26 @@ private slots:
         path.curve.tag = tags.data();
         path.curve.c = reinterpret_cast<potrace_dpoint_t(*)[3]>(c.data());
         QCOMPARE(QxPotrace::polygonFromPath(&path, 4), expected);
+    }
+
+    // A photo is traced as its EXIF orientation turns it: as its pixels turned upright by hand.
+    void photoTracedUpright()
+    {
+        TestDirs dirs;
+        QVERIFY(writeFile("photo.jpg", orientedPhoto(8)));
+        const QImage stored = QImage::fromData(orientedPhoto(1));
+        QVERIFY(stored.transformed(QTransform().rotate(270)).save("upright.png"));
+        QVERIFY(stored.save("stored.png"));
+        Bitmap2Svg tracer(nullptr);
+        const auto traced = [&tracer](const QString &picture) {
+            tracer.SetBintmap(picture);
+            tracer.OutPutSvg("out.svg");
+            return readFile("out.svg");
+        };
+        const QByteArray photo = traced("photo.jpg");
+        QVERIFY(!subpaths("out.svg").isEmpty());
+        QCOMPARE(photo, traced("upright.png"));
+        QVERIFY(photo != traced("stored.png"));
     }
 
     // Sized from the header: the bomb is not decoded, and leaves no outlines of its own or of

@@ -1,6 +1,9 @@
 #include "feedserver.h"
 
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
 
 FeedServer::FeedServer()
 {
@@ -83,9 +86,31 @@ void FeedServer::answer(QTcpSocket *socket, const QByteArray &head)
     const Answer a = m_answers.value(path);
     if (a.hold)
         return;
+    if (a.delayMs > 0)
+        QTimer::singleShot(a.delayMs, socket, [this, socket, a] { send(socket, a); });
+    else
+        send(socket, a);
+}
+
+void FeedServer::send(QTcpSocket *socket, const Answer &a)
+{
     QByteArray reply = "HTTP/1.1 " + QByteArray::number(a.status) + " Answer\r\n";
     reply += "Content-Length: " + QByteArray::number(a.body.size()) + "\r\n";
     reply += "Connection: close\r\n" + a.extraHeaders + "\r\n";
+    if (a.trickleMs > 0) {
+        socket->write(reply);
+        auto *tick = new QTimer(socket);
+        auto sent = std::make_shared<int>(0);
+        connect(tick, &QTimer::timeout, socket, [socket, tick, sent, body = a.body] {
+            socket->write(body.mid((*sent)++, 1));
+            if (*sent >= body.size()) {
+                tick->stop();
+                socket->disconnectFromHost();
+            }
+        });
+        tick->start(a.trickleMs);
+        return;
+    }
     reply += a.cutShort ? a.body.left(a.body.size() / 2) : a.body;
     socket->write(reply);
     socket->disconnectFromHost();

@@ -11,7 +11,8 @@ class QTcpSocket;
 
 // A small HTTP/1.1 server on 127.0.0.1 and a free port, serving fixed answers per path. It
 // logs the path of every request it gets, and can answer a path with a body cut short
-// (the connection closes before Content-Length is reached) or not at all.
+// (the connection closes before Content-Length is reached), late, a byte at a time, or not at
+// all.
 class FeedServer : public QTcpServer
 {
     Q_OBJECT
@@ -23,6 +24,8 @@ public:
         QByteArray extraHeaders; // "Name: value\r\n" lines
         bool cutShort = false;   // announce the whole body, send half of it, close
         bool hold = false;       // never answer
+        int delayMs = 0;         // answer only after this long
+        int trickleMs = 0;       // send the body one byte at a time, one every trickleMs
     };
 
     FeedServer();
@@ -50,6 +53,7 @@ private slots:
 
 private:
     void answer(QTcpSocket *socket, const QByteArray &head);
+    void send(QTcpSocket *socket, const Answer &a);
 
     QHash<QString, Answer> m_answers;
     QStringList m_requests;

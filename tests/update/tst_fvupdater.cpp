@@ -1,4 +1,5 @@
 #include "Common/settings.h"
+#include "Update/feedbody.h"
 #include "Update/fvavailableupdate.h"
 #include "Update/fvupdateconfirmdialog.h"
 #include "Update/fvupdater.h"
@@ -8,13 +9,60 @@
 #include "testsupport.h"
 #include "updatetest.h"
 
+#include <KCompressionDevice>
 #include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QNetworkReply>
 #include <QSettings>
 #include <QTranslator>
 
+#include <sys/resource.h>
+
 using TestSupport::MessageBoxSpy;
+
+namespace {
+
+const QString kTooLarge = "Feed download failed: the feed is larger than 1 MB.";
+
+// A feed followed by a comment that pads it to size bytes in all (a feed is read up to 1 MB:
+// what is padded past it is not parsed at all), gzip-compressed when asked, written piece by
+// piece so that a large one never stands whole in memory.
+QByteArray padded(const QByteArray &feed, qint64 size, bool gzip = false)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    KCompressionDevice device(&buffer, false, gzip ? KCompressionDevice::GZip : KCompressionDevice::None);
+    device.open(QIODevice::WriteOnly);
+    device.write(feed + "<!--");
+    const QByteArray piece(1024 * 1024, 'x');
+    for (qint64 left = qMax<qint64>(0, size - feed.size() - 7); left > 0; left -= piece.size())
+        device.write(piece.constData(), qMin<qint64>(left, piece.size()));
+    device.write("-->");
+    device.close();
+    return out;
+}
+
+QByteArray gzipped(const QByteArray &data)
+{
+    QByteArray out;
+    QBuffer buffer(&out);
+    KCompressionDevice device(&buffer, false, KCompressionDevice::GZip);
+    device.open(QIODevice::WriteOnly);
+    device.write(data);
+    device.close();
+    return out;
+}
+
+// The most memory the process has held so far, in MB.
+qint64 peakMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+} // namespace
 
 class TestFvUpdater : public QObject
 {
@@ -42,6 +90,11 @@ private slots:
     void translatedBoxes();
     void translatedDownloadError();
     void silentServerGivesUp();
+    void compressedFeed_data();
+    void compressedFeed();
+    void compressedFeedByteAtATime();
+    void checkTakesTooLong_data();
+    void checkTakesTooLong();
 
 private:
     // Starts a check of `path` and waits until its downloads have ended.
@@ -72,6 +125,7 @@ void TestFvUpdater::init()
 
 void TestFvUpdater::cleanup()
 {
+    m_updater->setTimeLimits(FvUpdater::kFeedIdleMs, FvUpdater::kFeedTotalMs);
     waitIdle();
     UpdateTest::closeUpdateWindows();
 }
@@ -159,11 +213,7 @@ void TestFvUpdater::checkWithMessages_data()
     QTest::addColumn<QString>("text"); // offered version, or the box's message
 
     const QString none = "No updates were found.";
-    // A feed is read up to 1 MB: what is padded past it is not parsed at all.
-    const auto padded = [](const QByteArray &feed, qint64 size) {
-        return feed + "<!--" + QByteArray(int(size - feed.size() - 7), 'x') + "-->";
-    };
-    const QString tooLarge = "Feed download failed: the feed is larger than 1 MB.";
+    const QString tooLarge = kTooLarge;
     QTest::newRow("1 MB") << padded(document(release("2.1")), FvUpdater::kMaxFeedBytes) << "window"
                           << "2.1";
     QTest::newRow("a byte over 1 MB")
@@ -453,7 +503,7 @@ void TestFvUpdater::translatedBoxes_data()
     QTest::newRow("zh link") << "c_zh" << badLink << "错误"
                              << "链接错误";
     QTest::newRow("zh no link") << "c_zh" << noLink << "错误"
-                                << "Feed error: \"release notes\" link is empty";
+                                << "更新说明的链接为空";
     QTest::newRow("zh enclosure") << "c_zh" << badEnclosure << "错误"
                                   << "错误的链接";
     QTest::newRow("zh too large") << "c_zh" << older + "<!--" + QByteArray(1024 * 1024, 'x') + "-->"
@@ -496,18 +546,137 @@ void TestFvUpdater::silentServerGivesUp()
     FeedServer::Answer silent;
     silent.hold = true;
     m_server.set("/silent.xml", silent);
+    m_updater->setTimeLimits(2000, 60000);
     MessageBoxSpy spy;
     QElapsedTimer timer;
     timer.start();
     m_updater->SetFeedURL(m_server.url("/silent.xml").toString());
     QVERIFY(m_updater->CheckForUpdatesNotSilent());
-    QVERIFY(QTest::qWaitFor([this] { return m_updater->findChildren<QNetworkReply *>().isEmpty(); },
-                            FvUpdater::kFeedIdleMs + 10000));
-    QVERIFY2(timer.elapsed() >= FvUpdater::kFeedIdleMs - 500, qPrintable(QString::number(timer.elapsed())));
+    waitIdle();
+    QVERIFY2(timer.elapsed() >= 1500, qPrintable(QString::number(timer.elapsed())));
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.boxes().first().icon, QMessageBox::Critical);
     QCOMPARE(spy.boxes().first().informativeText,
-             QString("Feed download failed: nothing came from the server for 30 seconds."));
+             QString("Feed download failed: nothing came from the server for 2 seconds."));
+    QVERIFY(UpdateTest::openUpdateWindows().isEmpty());
+}
+
+void TestFvUpdater::compressedFeed_data()
+{
+    using namespace Feeds;
+    QTest::addColumn<QByteArray>("body"); // as sent
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<QString>("kind"); // "window" or "Error"
+    QTest::addColumn<QString>("text"); // offered version, or the box's message
+
+    const QByteArray feed = document(release("2.1"));
+    const QString damaged = "Feed download failed: the feed's compressed data is damaged.";
+    QTest::newRow("gzip") << gzipped(feed) << QByteArray("gzip") << "window"
+                          << "2.1";
+    QTest::newRow("x-gzip") << gzipped(feed) << QByteArray("X-Gzip") << "window"
+                            << "2.1";
+    QTest::newRow("1 MB inflated") << padded(feed, FvUpdater::kMaxFeedBytes, true) << QByteArray("gzip")
+                                   << "window"
+                                   << "2.1";
+    QTest::newRow("a byte over 1 MB inflated")
+        << padded(feed, FvUpdater::kMaxFeedBytes + 1, true) << QByteArray("gzip") << "Error" << kTooLarge;
+    // About 200 KB that would take 200 MB: inflated only up to the limit.
+    QTest::newRow("200 MB inflated") << padded(feed, 200LL * 1024 * 1024, true) << QByteArray("gzip")
+                                     << "Error" << kTooLarge;
+    // A server that names gzip for a plain body: read as it stands.
+    QTest::newRow("not gzip") << feed << QByteArray("gzip") << "window"
+                              << "2.1";
+    QByteArray broken = gzipped(feed + feed);
+    for (int i = broken.size() / 3; i < broken.size() * 2 / 3; ++i)
+        broken[i] = char(broken[i] ^ 0x5a);
+    QTest::newRow("damaged gzip") << broken << QByteArray("gzip") << "Error" << damaged;
+}
+
+void TestFvUpdater::compressedFeed()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, encoding);
+    QFETCH(QString, kind);
+    QFETCH(QString, text);
+
+    FeedServer::Answer answer;
+    answer.body = body;
+    answer.extraHeaders = "Content-Type: application/xml\r\nContent-Encoding: " + encoding + "\r\n";
+    m_server.set("/packed.xml", answer);
+    const qint64 peakBefore = peakMb();
+    MessageBoxSpy spy;
+    QVERIFY(check("/packed.xml", false));
+    QVERIFY2(peakMb() - peakBefore < 64,
+             qPrintable(QString("%1 MB more at the peak").arg(peakMb() - peakBefore)));
+    if (kind == "window") {
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(m_updater->GetProposedUpdate());
+        QCOMPARE(m_updater->GetProposedUpdate()->GetEnclosureVersion(), text);
+        QCOMPARE(UpdateTest::openUpdateWindows().size(), 1);
+    } else {
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(spy.boxes().first().text, kind);
+        QCOMPARE(spy.boxes().first().informativeText, text);
+        QVERIFY(UpdateTest::openUpdateWindows().isEmpty());
+    }
+}
+
+void TestFvUpdater::compressedFeedByteAtATime()
+{
+    const QByteArray feed = Feeds::document(Feeds::release("2.1") + Feeds::release("2.2"));
+    const QByteArray packed = gzipped(feed);
+    FeedBody body(FvUpdater::kMaxFeedBytes);
+    body.start("gzip");
+    QByteArray plain;
+    for (const char c : packed)
+        plain += body.add(QByteArray(1, c));
+    plain += body.finish();
+    QCOMPARE(body.fault(), FeedBody::Fault::None);
+    QCOMPARE(plain, feed);
+    QCOMPARE(body.size(), qint64(feed.size()));
+
+    // Without an encoding the bytes are the feed, counted as they come.
+    body.start(QByteArray());
+    QCOMPARE(body.add(packed), packed);
+    QCOMPARE(body.size(), qint64(packed.size()));
+}
+
+void TestFvUpdater::checkTakesTooLong_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("requests");
+    // A byte every 500 ms never leaves the download idle for its 2.5 s.
+    QTest::newRow("trickling feed") << "/trickle.xml" << QStringList{"/trickle.xml"};
+    // The time runs over the whole check: a redirection does not start it again.
+    QTest::newRow("after a late redirection") << "/late.xml" << QStringList{"/late.xml", "/trickle.xml"};
+}
+
+void TestFvUpdater::checkTakesTooLong()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, requests);
+    FeedServer::Answer trickle;
+    trickle.body = Feeds::document(Feeds::release("2.1"));
+    trickle.trickleMs = 500;
+    m_server.set("/trickle.xml", trickle);
+    FeedServer::Answer late;
+    late.status = 302;
+    late.extraHeaders = "Location: /trickle.xml\r\n";
+    late.delayMs = 2000;
+    m_server.set("/late.xml", late);
+    m_updater->setTimeLimits(2500, 3000);
+
+    MessageBoxSpy spy;
+    QElapsedTimer timer;
+    timer.start();
+    check(path, false);
+    const qint64 elapsed = timer.elapsed();
+    QCOMPARE(m_server.requests(), requests);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.boxes().first().informativeText,
+             QString("Feed download failed: the server took longer than 3 seconds."));
+    // Given up at 3 s, not at 5 s (3 s after the redirection), nor after the feed's 200 s.
+    QVERIFY2(elapsed >= 2500 && elapsed < 4500, qPrintable(QString::number(elapsed)));
     QVERIFY(UpdateTest::openUpdateWindows().isEmpty());
 }
 

@@ -165,9 +165,16 @@ void TestUpdateWindows::windowShowsTheOffer()
     QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
     QCOMPARE(w->size(), QSize(730, 470));
     QCOMPARE(label(w, "newVersionIsAvailableLabel"), QString("检测到新版本 Pellion ！ "));
+    // The running build's version, unless the installation names its own.
     QCOMPARE(label(w, "wouldYouLikeToDownloadLabel"),
-             QString("检测到新版本 Pellion 2.1 - 您当前的版本为2.0. 是否需要更新版本？"));
+             QString("检测到新版本 Pellion 2.1 - 您当前的版本为" PELLION_VERSION ". 是否需要更新版本？"));
     QVERIFY(button(w, "installUpdateButton")->isDefault());
+    w->close();
+    Settings::setValue("Config.ini", "update", "version", "1.9.3");
+    offer("2.1");
+    QCOMPARE(label(window(), "wouldYouLikeToDownloadLabel"),
+             QString("检测到新版本 Pellion 2.1 - 您当前的版本为1.9.3. 是否需要更新版本？"));
+    QSettings(m_dirs.appFile("Config.ini"), QSettings::IniFormat).remove("update/version");
 }
 
 void TestUpdateWindows::versionIsPlainText()

@@ -2,11 +2,11 @@
 
 #include "Common/workfiles.h"
 #include "bmpfile.h"
-#include "dxffilter.h"
 
 #include <dl_dxf.h>
 
 #include <QDebug>
+#include <QStringList>
 
 #include <opencv2/imgproc.hpp>
 
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -79,6 +80,54 @@ void arcAngles(double a1, double a2, double *start, double *end)
     *end = *start + sweep;
 }
 
+// How far a drawn arc may stray from the chords that draw it, in pixels.
+constexpr double arcTolerance = 0.25;
+
+// The arc that a bulge makes of the segment from p to q, at `pixels` pixels to the unit: centre,
+// radius, start angle and signed sweep (radians, counter-clockwise when positive). False for a
+// segment drawn straight: no bulge, or one that bends it by less than the tolerance (writers put
+// bulges of 1e-16 on straight segments, whose far centres would only add rounding), or an arc
+// beyond what a float holds.
+struct BulgeArc {
+    double cx, cy, r, start, sweep;
+};
+bool bulgeArc(const CvPoint2D32f &p, const CvPoint2D32f &q, double bulge, double pixels, BulgeArc *arc)
+{
+    const double dx = double(q.x) - p.x, dy = double(q.y) - p.y;
+    const double chord = std::hypot(dx, dy);
+    if (!(std::fabs(bulge) * chord / 2 * pixels > arcTolerance))
+        return false;
+    // The centre lies off the chord's middle, to its left for a positive bulge.
+    const double off = (1 - bulge * bulge) / (4 * bulge);
+    arc->cx = (double(p.x) + q.x) / 2 - dy * off;
+    arc->cy = (double(p.y) + q.y) / 2 + dx * off;
+    arc->r = chord * (1 + bulge * bulge) / (4 * std::fabs(bulge));
+    arc->sweep = 4 * std::atan(bulge);
+    arc->start = std::atan2(p.y - arc->cy, p.x - arc->cx);
+    const double limit = 1e37;
+    return std::fabs(arc->cx) + arc->r < limit && std::fabs(arc->cy) + arc->r < limit;
+}
+
+double bulgeAt(const DXFPolylineEntities &polyline, size_t i)
+{
+    return i < polyline.bulges.size() ? polyline.bulges[i] : 0;
+}
+
+// Pixels to the unit of a block's polylines: their arcs follow both scales.
+double polylinePixels(const BlockObj &block, double scale)
+{
+    return std::max(std::fabs(block.scaleX), std::fabs(block.scaleY)) * scale;
+}
+
+// The chords of an arc that keep within the tolerance of it.
+int chordsOf(const BulgeArc &arc, double pixels)
+{
+    const double r = arc.r * pixels;
+    const double step = 2 * std::acos(1 - std::min(1.0, arcTolerance / r));
+    // an arc drawn in the picture needs far fewer; this only bounds a hostile one
+    return int(std::clamp(std::ceil(std::fabs(arc.sweep) / step), 1.0, 1024.0));
+}
+
 } // namespace
 
 Dxf2Bmg::Dxf2Bmg() = default;
@@ -134,10 +183,27 @@ void Dxf2Bmg::getimgdxfborder(Test_CreationClass *creation)
                 widen(std::ceil(px), std::ceil(py));
             }
         }
-        for (const DXFPolylineEntities &polyline : block->polylines)
-            if (drawsVertices(polyline))
-                for (const CvPoint2D32f &vertex : polyline.vertices)
-                    getWorldCoordinateborder(block, vertex);
+        for (const DXFPolylineEntities &polyline : block->polylines) {
+            if (!drawsVertices(polyline))
+                continue;
+            const std::vector<CvPoint2D32f> &v = polyline.vertices;
+            const double pixels = polylinePixels(*block, m_scale);
+            for (size_t i = 0; i < v.size(); ++i) {
+                getWorldCoordinateborder(block, v[i]);
+                // the farthest points of a bulge's arc: where it crosses the axes through its centre
+                BulgeArc a;
+                const bool drawn = i + 1 < v.size() || (polyline.closed && v.size() > 1);
+                if (!drawn || !bulgeArc(v[i], v[(i + 1) % v.size()], bulgeAt(polyline, i), pixels, &a))
+                    continue;
+                const double from = a.start * 180 / M_PI, to = (a.start + a.sweep) * 180 / M_PI;
+                for (double quarter : {0.0, 90.0, 180.0, 270.0})
+                    if (a.sweep > 0 ? onArc(quarter, from, to) : onArc(quarter, to, from)) {
+                        const double x = a.cx + a.r * std::cos(quarter * M_PI / 180);
+                        const double y = a.cy + a.r * std::sin(quarter * M_PI / 180);
+                        widen(std::trunc(worldX(*block, x, m_scale)), std::trunc(worldY(*block, y, m_scale)));
+                    }
+            }
+        }
     }
 }
 
@@ -173,12 +239,29 @@ void Dxf2Bmg::drawdxfimg(cv::Mat *image, Test_CreationClass *creation)
             if (!drawsVertices(polyline))
                 continue;
             const std::vector<CvPoint2D32f> &v = polyline.vertices;
-            for (size_t i = 0; i + 1 < v.size(); ++i)
-                cv::line(*image, setWorldCoordinate(rows, block, v[i]),
-                         setWorldCoordinate(rows, block, v[i + 1]), white, 1, 8, 0);
-            if (polyline.closed)
-                cv::line(*image, setWorldCoordinate(rows, block, v.back()),
-                         setWorldCoordinate(rows, block, v.front()), white, 1, 8, 0);
+            const double pixels = polylinePixels(*block, m_scale);
+            const size_t segments = polyline.closed ? v.size() : v.size() - 1;
+            for (size_t i = 0; i < segments; ++i) {
+                const CvPoint2D32f &p = v[i], &q = v[(i + 1) % v.size()];
+                const cv::Point end = setWorldCoordinate(rows, block, q);
+                BulgeArc a;
+                if (!bulgeArc(p, q, bulgeAt(polyline, i), pixels, &a)) {
+                    cv::line(*image, setWorldCoordinate(rows, block, p), end, white, 1, 8, 0);
+                    continue;
+                }
+                // the arc as chords from vertex to vertex, so that it meets its neighbours
+                const int chords = chordsOf(a, pixels);
+                cv::Point from = setWorldCoordinate(rows, block, p);
+                for (int k = 1; k < chords; ++k) {
+                    const double angle = a.start + a.sweep * k / chords;
+                    const cv::Point to = setWorldCoordinate(
+                        rows, block,
+                        cvPoint2D32f(a.cx + a.r * std::cos(angle), a.cy + a.r * std::sin(angle)));
+                    cv::line(*image, from, to, white, 1, 8, 0);
+                    from = to;
+                }
+                cv::line(*image, from, end, white, 1, 8, 0);
+            }
         }
     }
 }
@@ -186,88 +269,121 @@ void Dxf2Bmg::drawdxfimg(cv::Mat *image, Test_CreationClass *creation)
 bool Dxf2Bmg::rasterise(const std::string &path, Test_CreationClass *creation)
 {
     const QString name = QString::fromStdString(path);
-    creation->resolveInserts();
     const double pixelsPerMillimetre = SceneUnits::kPerMillimetre;
     m_scale = creation->millimetresPerUnit() * pixelsPerMillimetre;
     getimgdxfborder(creation);
     double width = m_maxX - m_minX;
     double height = m_maxY - m_minY;
     if (!std::isfinite(width) || !std::isfinite(height)) {
-        refuse(QString("%1 is too large to draw.").arg(name));
+        refuse(Refusal::TooLarge, QString("%1 is too large to draw.").arg(name));
         return false;
     }
     if (std::floor(width * 1.2) < 1 || std::floor(height * 1.2) < 1) {
-        refuse(QString("%1 holds nothing to draw.").arg(name));
+        QString reason = QString("%1 holds nothing to draw").arg(name);
+        if (!m_notDrawn.empty()) {
+            QStringList kinds;
+            for (const auto &kind : m_notDrawn)
+                kinds << QString("%1 %2").arg(kind.second).arg(QString::fromStdString(kind.first));
+            reason += QString(" (not drawn: %1)").arg(kinds.join(", "));
+        }
+        refuse(Refusal::NothingToDraw, reason + ".");
         return false;
     }
-    // Drawn smaller when its own size needs a larger picture than the limits allow.
-    const double fit =
-        std::min({maxSide / (width * 1.2), maxSide / (height * 1.2),
-                  std::sqrt(double(maxPixels)) / std::sqrt(width * 1.2) / std::sqrt(height * 1.2)});
-    if (fit < 1) {
-        m_scaledFrom = QSizeF(width, height) / pixelsPerMillimetre;
-        m_scale *= fit * (1 - 1e-9);
+    // The picture holds the drawing and its far edge's pixels within maxSide: a drawing that
+    // does not fit is drawn smaller, with a pixel to spare for the rounding of its new extent.
+    // Only one larger than the work area is told.
+    if (width > maxSide - 1 || height > maxSide - 1) {
+        const QSizeF own = QSizeF(width, height) / pixelsPerMillimetre;
+        if (width > maxSide || height > maxSide)
+            m_scaledFrom = own;
+        const double fit = (maxSide - 2) / std::max(width, height);
+        m_scale *= fit;
         m_minX = m_maxX = m_minY = m_maxY = 0;
         getimgdxfborder(creation);
         width = m_maxX - m_minX;
         height = m_maxY - m_minY;
-    }
-    const double columns = std::floor(width * 1.2);
-    const double rows = std::floor(height * 1.2);
-    if (columns < 1 || rows < 1 || columns > maxSide || rows > maxSide ||
-        columns * rows > double(maxPixels)) {
-        refuse(QString("%1 is too large to draw (%2 x %3 pixels).")
-                   .arg(name)
-                   .arg(columns, 0, 'f', 0)
-                   .arg(rows, 0, 'f', 0));
-        return false;
-    }
-    if (m_scaledFrom.isValid())
         qWarning().noquote() << QString("%1 is drawn at %2 of its own size of %3 x %4 mm")
                                     .arg(name)
                                     .arg(fit)
-                                    .arg(m_scaledFrom.width())
-                                    .arg(m_scaledFrom.height());
-    m_xOffset = int(width * 0.1 - m_minX);
-    m_yOffset = int(height * 0.1 - m_minY);
+                                    .arg(own.width())
+                                    .arg(own.height());
+    }
+    // A margin of a tenth of the extent on each side, narrowed to what the picture has room for.
+    const double columns = std::min(std::floor(width * 1.2), double(maxSide));
+    const double rows = std::min(std::floor(height * 1.2), double(maxSide));
+    if (columns < 1 || rows < 1 || columns * rows > double(maxPixels)) {
+        refuse(Refusal::TooLarge, QString("%1 is too large to draw (%2 x %3 pixels).")
+                                      .arg(name)
+                                      .arg(columns, 0, 'f', 0)
+                                      .arg(rows, 0, 'f', 0));
+        return false;
+    }
+    auto offset = [](double extent, double side, double min) {
+        return side == std::floor(extent * 1.2) ? int(extent * 0.1 - min) : int((side - extent) / 2 - min);
+    };
+    m_xOffset = offset(width, columns, m_minX);
+    m_yOffset = offset(height, rows, m_minY);
 
     cv::Mat image(int(rows), int(columns), CV_8UC3, cv::Scalar(0, 0, 0));
     drawdxfimg(&image, creation);
     cv::bitwise_xor(image, cv::Scalar(255, 255, 255, 255), image);
     if (!BmpFile::write(image, QString::fromLatin1(outputFile))) {
-        refuse(QString("%1 could not be written.").arg(outputFile));
+        refuse(Refusal::Failed, QString("%1 could not be written.").arg(outputFile));
         return false;
     }
     return true;
 }
 
-void Dxf2Bmg::refuse(const QString &reason)
+void Dxf2Bmg::tally(Test_CreationClass *creation, const DxfFilter::NotDrawn &filtered)
+{
+    m_notDrawn = filtered.outside;
+    // A block inserted several times is drawn once, and so counted once.
+    std::set<std::string> counted;
+    for (const BlockObj &block : creation->blocks) {
+        const auto inBlock = filtered.blocks.find(block.name);
+        if (!block.visible || inBlock == filtered.blocks.end() || !counted.insert(block.name).second)
+            continue;
+        for (const auto &kind : inBlock->second)
+            m_notDrawn[kind.first] += kind.second;
+    }
+    if (creation->missingInserts() > 0)
+        m_notDrawn["INSERT"] += creation->missingInserts();
+}
+
+void Dxf2Bmg::refuse(Refusal kind, const QString &reason)
 {
     std::fprintf(stderr, "%s\n", reason.toUtf8().constData());
     qWarning().noquote() << reason;
-    if (m_refusal.isEmpty())
+    if (m_refusal.isEmpty()) {
         m_refusal = reason;
+        m_refusalKind = kind;
+    }
 }
 
 void Dxf2Bmg::setFile(std::string path)
 {
     m_refusal.clear();
+    m_refusalKind = Refusal::None;
     m_scaledFrom = QSizeF();
+    m_notDrawn.clear();
     auto creation = std::make_unique<Test_CreationClass>();
     auto dxf = std::make_unique<DL_Dxf>();
     bool written = false;
     try {
         std::string text;
+        DxfFilter::NotDrawn filtered;
         if (DxfFilter::readFile(path, &text)) {
-            std::istringstream drawable(DxfFilter::keepDrawable(text));
+            std::istringstream drawable(DxfFilter::keepDrawable(text, &filtered));
             dxf->in(drawable, creation.get());
         } else {
-            refuse(QString("%1 could not be opened.").arg(QString::fromStdString(path)));
+            refuse(Refusal::Unopened, QString("%1 could not be opened.").arg(QString::fromStdString(path)));
         }
+        creation->resolveInserts();
+        tally(creation.get(), filtered);
         written = rasterise(path, creation.get());
     } catch (const std::exception &e) {
-        refuse(QString("%1 could not be drawn: %2")
-                   .arg(QString::fromStdString(path), QString::fromUtf8(e.what())));
+        refuse(Refusal::Failed, QString("%1 could not be drawn: %2")
+                                    .arg(QString::fromStdString(path), QString::fromUtf8(e.what())));
     }
     // Leave nothing that could pass for this drawing.
     if (!written)

@@ -94,6 +94,65 @@ Record lightweightPolyline(const Record &record)
     return result;
 }
 
+// Records that draw nothing of their own: the viewports of paper space, the attribute definitions
+// of blocks, and the frame of sections, blocks and vertex lists.
+const char *const uncounted[] = {"SECTION", "ENDSEC", "EOF",    "BLOCK",   "ENDBLK",
+                                 "VERTEX",  "SEQEND", "ATTDEF", "VIEWPORT"};
+
+std::string groupValue(const Record &record, long code)
+{
+    for (const Group &group : record)
+        if (group.code == code)
+            return group.value;
+    return std::string();
+}
+
+// Where the reading stands: the section, the block definition and a polyline mesh whose vertices
+// are left out with it.
+struct Place {
+    std::string section;
+    bool inBlock = false;
+    std::string block;
+    bool inMesh = false;
+};
+
+// Follows the file's structure and counts what is not drawn; false for a record left out.
+bool follow(const Record &record, Place *place, NotDrawn *notDrawn)
+{
+    if (record.empty() || record.front().code != 0)
+        return true;
+    const std::string &kind = record.front().value;
+    if (kind == "SECTION") {
+        place->section = groupValue(record, 2);
+        place->inBlock = false;
+    } else if (kind == "BLOCK") {
+        place->inBlock = true;
+        place->block = groupValue(record, 2);
+    } else if (kind == "ENDBLK") {
+        place->inBlock = false;
+    }
+    if (place->inMesh) {
+        if (kind == "VERTEX")
+            return false;
+        place->inMesh = false;
+        if (kind == "SEQEND")
+            return false;
+    }
+    const bool drawing = place->section == "ENTITIES" || (place->section == "BLOCKS" && place->inBlock);
+    if (!drawing)
+        return true;
+    // A polygon mesh (16) or a polyface mesh (64): its vertices are no outline.
+    const bool mesh =
+        kind == "POLYLINE" && (std::strtol(groupValue(record, 70).c_str(), nullptr, 10) & (16 | 64)) != 0;
+    place->inMesh = mesh;
+    const bool counted =
+        mesh || kind == "POINT" || kind == "3DFACE" ||
+        (!isKept(kind) && std::find(std::begin(uncounted), std::end(uncounted), kind) == std::end(uncounted));
+    if (counted && notDrawn)
+        ++(place->inBlock ? notDrawn->blocks[place->block] : notDrawn->outside)[kind];
+    return !mesh;
+}
+
 void appendRecord(std::string *out, const Record &record)
 {
     // Groups ahead of the first record pass as they are; of the records only the kept ones.
@@ -111,8 +170,9 @@ void appendRecord(std::string *out, const Record &record)
 
 } // namespace
 
-std::string keepDrawable(const std::string &text)
+std::string keepDrawable(const std::string &text, NotDrawn *notDrawn)
 {
+    Place place;
     std::istringstream in(text);
     std::string out;
     out.reserve(text.size());
@@ -123,7 +183,8 @@ std::string keepDrawable(const std::string &text)
         if (!groupCode(codeLine, &code) || !std::getline(in, value))
             break;
         if (code == 0) {
-            appendRecord(&out, record);
+            if (follow(record, &place, notDrawn))
+                appendRecord(&out, record);
             record.clear();
         }
         // The reader sees a value up to its first zero byte, and leaves a number unset when
@@ -136,7 +197,8 @@ std::string keepDrawable(const std::string &text)
             std::replace(value.begin(), value.end(), ',', '.');
         record.push_back({code, value});
     }
-    appendRecord(&out, record);
+    if (follow(record, &place, notDrawn))
+        appendRecord(&out, record);
     return out;
 }
 

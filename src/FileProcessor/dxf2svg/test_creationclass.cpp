@@ -93,7 +93,9 @@ void Test_CreationClass::addVertex(const DL_VertexData &data)
 {
     if (blocks.back().polylines.empty() || !isCoordinate(data.x) || !isCoordinate(data.y))
         return;
-    blocks.back().polylines.back().vertices.push_back(point(data.x, data.y));
+    DXFPolylineEntities &polyline = blocks.back().polylines.back();
+    polyline.vertices.push_back(point(data.x, data.y));
+    polyline.bulges.push_back(isFinite(data.bulge) ? data.bulge : 0);
 }
 
 void Test_CreationClass::addInsert(const DL_InsertData &data)
@@ -104,8 +106,8 @@ void Test_CreationClass::addInsert(const DL_InsertData &data)
     // An insert inside a block definition counts only once that block is drawn.
     if (m_inBlock)
         m_nested.push_back({blocks.size() - 1, data});
-    else
-        insert(data);
+    else if (!insert(data))
+        ++m_missing;
 }
 
 void Test_CreationClass::resolveInserts()
@@ -118,7 +120,8 @@ void Test_CreationClass::resolveInserts()
                 ++nested;
                 continue;
             }
-            insert(nested->data);
+            if (!insert(nested->data))
+                ++m_missing;
             nested = m_nested.erase(nested);
             changed = true;
         }
@@ -164,7 +167,7 @@ double Test_CreationClass::millimetresPerUnit() const
     return perUnit[m_units];
 }
 
-void Test_CreationClass::insert(const DL_InsertData &data)
+bool Test_CreationClass::insert(const DL_InsertData &data)
 {
     for (BlockObj &block : blocks)
         if (block.name == data.name) {
@@ -175,8 +178,9 @@ void Test_CreationClass::insert(const DL_InsertData &data)
             block.scaleY = data.sy;
             block.scaleZ = data.sz;
             block.visible = true;
-            return;
+            return true;
         }
+    return false;
 }
 
 void Test_CreationClass::add3dFace(const DL_3dFaceData &data)

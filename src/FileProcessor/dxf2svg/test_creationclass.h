@@ -26,9 +26,12 @@ struct DXFArc {
     double endAngle;
 };
 
+// bulges[i] bends the segment that starts at vertices[i]: the tangent of a quarter of its arc's
+// angle, counter-clockwise when positive, 0 for a straight segment.
 struct DXFPolylineEntities {
     std::vector<CvPoint2D32f> vertices;
     bool closed = false;
+    std::vector<double> bulges;
 };
 
 struct BlockObj {
@@ -71,6 +74,8 @@ public:
 
     // Makes visible the blocks that a drawn block inserts, until none is left.
     void resolveInserts();
+    // Inserts that are drawn (of the model space or of a drawn block) but name no block.
+    int missingInserts() const { return m_missing; }
     // Millimetres per drawing unit: "$INSUNITS", unitless or missing as millimetres.
     double millimetresPerUnit() const;
 
@@ -83,9 +88,10 @@ private:
         size_t owner; // the block whose definition holds the insert
         DL_InsertData data;
     };
-    void insert(const DL_InsertData &data);
+    bool insert(const DL_InsertData &data);
 
     bool m_inBlock = false;
     std::vector<NestedInsert> m_nested;
     int m_units = 0;
+    int m_missing = 0;
 };

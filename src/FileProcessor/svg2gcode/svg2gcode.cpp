@@ -1,6 +1,7 @@
 #include "svg2gcode.h"
 
 #include "pathordering.h"
+#include "planegeometry.h"
 #include "svggeometry.h"
 #include "trialpool.h"
 
@@ -30,8 +31,12 @@ namespace {
 constexpr int kLaserTextMax = 39;
 constexpr int kHeaderTextMax = 59;
 constexpr int kReorderPasses = 30;
-constexpr float kTolerance = 0.5f;
-constexpr int kMaxLevel = 12;
+// A curve's written coordinates are rounded to within this (mm at the size it is cut at, on
+// each axis), straight paths to one decimal of the frame as ever.
+constexpr double kCurveRoundingMm = 0.005;
+// The flattening is taken again when the drawing turns out this much smaller than its points'
+// bounds, against which the tolerance was first measured.
+constexpr double kExtentSlack = 1.05;
 
 // One cubic segment of a path (with doBez 0 only x1, y1 are used).
 struct Record {
@@ -46,8 +51,10 @@ int g_width = 100;
 float feed = 500;
 float feed_travel = 2000;
 int bLine = 1;
-// 1: every outline is cut, whatever its paint (traced pictures); 0: only what is drawn
-int allOutlines = 0;
+// The tracer's outlines, which carry no paint, or a drawing's painted ones.
+SvgOutlines outlines = SvgOutlines::Painted;
+// The longer side of the item the path G-code is placed at (mm); 0: the drawing's own size.
+double cutSide = 0;
 
 // The tables and figures of one conversion. The routines share one of them, so one conversion
 // runs at a time: svgToGcode holds runLock throughout.
@@ -66,6 +73,10 @@ struct Run {
     float feed = 0, travelFeed = 0;
     bool closeLines = false;
     float scale = 0;
+    // How curves are flattened (in the drawing's units) and how many decimals their paths are
+    // written with.
+    PlaneGeometry::Flattening flattening;
+    int curveDecimals = 1;
     // The frame's corner: the top-left of what is written, so that a control point beyond a
     // curve leaves no empty band at the frame's edge.
     float originX = 0, originY = 0;
@@ -97,8 +108,9 @@ void appendText(ByteWriter &out, const char *text)
     out.append(text, std::strlen(text));
 }
 
-// "G0 X%.1f Y%.1f Z%.1f" or "G1 ..." with Z always 1.0, then the line end given.
-void appendMove(ByteWriter &out, const char *head, float x, float y, const char *end)
+// "G0 X%.1f Y%.1f Z%.1f" or "G1 ..." with Z always 1.0, then the line end given; the coordinates
+// with more decimals where given.
+void appendMove(ByteWriter &out, const char *head, float x, float y, const char *end, int decimals = 1)
 {
     char line[2 * GNum::F1_MAX + 32];
     char *p = line;
@@ -107,9 +119,9 @@ void appendMove(ByteWriter &out, const char *head, float x, float y, const char 
             *p++ = *text++;
     };
     put(head);
-    p = GNum::f1(x, p);
+    p = GNum::fixed(x, decimals, p);
     put(" Y");
-    p = GNum::f1(y, p);
+    p = GNum::fixed(y, decimals, p);
     put(" Z1.0");
     put(end);
     out.append(line, size_t(p - line));
@@ -126,27 +138,21 @@ void appendFeed(ByteWriter &out, const char *head, float value)
     out.append(line, size_t(p - line));
 }
 
-// Flattens one cubic into points (x, y pairs; its start point is not added), as cubicBez.
-void flatten(std::vector<float> &points, float x1, float y1, float x2, float y2, float x3, float y3, float x4,
-             float y4, float tol, int level)
+// Flattens one record into points (x, y pairs; its start point is not added); returns how many.
+int flatten(std::vector<float> &points, const Record &rec, const PlaneGeometry::Flattening &f)
 {
-    if (level > kMaxLevel)
-        return;
-    const float x12 = (x1 + x2) * 0.5f, y12 = (y1 + y2) * 0.5f;
-    const float x23 = (x2 + x3) * 0.5f, y23 = (y2 + y3) * 0.5f;
-    const float x34 = (x3 + x4) * 0.5f, y34 = (y3 + y4) * 0.5f;
-    const float x123 = (x12 + x23) * 0.5f, y123 = (y12 + y23) * 0.5f;
-    const float x234 = (x23 + x34) * 0.5f, y234 = (y23 + y34) * 0.5f;
-    const float x1234 = (x123 + x234) * 0.5f, y1234 = (y123 + y234) * 0.5f;
-    const float d = distPtSeg(x1234, y1234, x1, y1, x4, y4);
-    // The deepest level keeps its end point, so that no piece of the curve is left out.
-    if (d > tol * tol && level < kMaxLevel) {
-        flatten(points, x1, y1, x12, y12, x123, y123, x1234, y1234, tol, level + 1);
-        flatten(points, x1234, y1234, x234, y234, x34, y34, x4, y4, tol, level + 1);
-    } else {
-        points.push_back(x4);
-        points.push_back(y4);
-    }
+    const float p[8] = {rec.x1, rec.y1, rec.x2, rec.y2, rec.x3, rec.y3, rec.x4, rec.y4};
+    return PlaneGeometry::flatten(p, f, points);
+}
+
+// Decimals that keep the rounding of a frame coordinate within kCurveRoundingMm, for frame units
+// of mmPerFrameUnit millimetres.
+int curveDecimals(double mmPerFrameUnit)
+{
+    int decimals = 1;
+    while (decimals < 6 && std::pow(10.0, -decimals) / 2 * mmPerFrameUnit > kCurveRoundingMm)
+        ++decimals;
+    return decimals;
 }
 
 // The smallest and largest x and y of what writePath writes with doBez 1: the start of every
@@ -154,17 +160,49 @@ void flatten(std::vector<float> &points, float x1, float y1, float x2, float y2,
 // bounds minX, maxX, maxY). Empty (min above max) when nothing is written.
 struct Written {
     float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
+    // whether the largest x and y come from a curved path, written with more decimals
+    bool curvedMaxX = false, curvedMaxY = false;
     bool any() const { return minX <= maxX; }
-    void take(float x, float y)
+    void take(float x, float y, bool curved)
     {
         minX = std::min(minX, x);
         minY = std::min(minY, y);
-        maxX = std::max(maxX, x);
-        maxY = std::max(maxY, y);
+        if (x >= maxX) {
+            curvedMaxX = x > maxX ? curved : curvedMaxX || curved;
+            maxX = x;
+        }
+        if (y >= maxY) {
+            curvedMaxY = y > maxY ? curved : curvedMaxY || curved;
+            maxY = y;
+        }
     }
 };
 
-Written writtenPoints(const NSVGimage *image, float minX, float maxX, float maxY)
+// Whether a point that the flattening gives is written: the points outside the bounds are not.
+bool isWritten(float x, float y, float minX, float maxX, float maxY)
+{
+    return !(x > maxX || x < minX || std::isnan(x) || y > maxY);
+}
+
+// The flattened points of one path (x, y pairs, after its start), with the count of each
+// segment's; true when a segment is curved, that is it flattens into more than its chord.
+bool flattenPath(const NSVGpath &path, const PlaneGeometry::Flattening &f, std::vector<float> &points,
+                 std::vector<int> *counts)
+{
+    points.clear();
+    bool curved = false;
+    const float *p = path.pts.data();
+    for (int j = 0; j + 3 < path.npts; j += 3) {
+        const int n = PlaneGeometry::flatten(p + size_t(j) * 2, f, points);
+        curved = curved || n > 1;
+        if (counts)
+            counts->push_back(n);
+    }
+    return curved;
+}
+
+Written writtenPoints(const NSVGimage *image, float minX, float maxX, float maxY,
+                      const PlaneGeometry::Flattening &f)
 {
     Written w;
     std::vector<float> points;
@@ -172,60 +210,105 @@ Written writtenPoints(const NSVGimage *image, float minX, float maxX, float maxY
         for (const NSVGpath &path : shape.paths) {
             if (path.npts < 4)
                 continue;
-            const float *p = path.pts.data();
-            w.take(p[0], p[1]);
-            for (int j = 0; j + 3 < path.npts; j += 3) {
-                const float *q = p + size_t(j) * 2;
-                points.clear();
-                flatten(points, q[0], q[1], q[2], q[3], q[4], q[5], q[6], q[7], kTolerance, 0);
-                for (size_t i = 0; i < points.size() / 2; ++i) {
-                    const float x = points[i * 2], y = points[i * 2 + 1];
-                    if (!(x > maxX || x < minX || std::isnan(x) || y > maxY))
-                        w.take(x, y);
-                }
+            const bool curved = flattenPath(path, f, points, nullptr);
+            w.take(path.pts[0], path.pts[1], curved);
+            for (size_t i = 0; i < points.size() / 2; ++i) {
+                const float x = points[i * 2], y = points[i * 2 + 1];
+                if (isWritten(x, y, minX, maxX, maxY))
+                    w.take(x, y, curved);
             }
         }
     return w;
 }
 
+// How finely a drawing's curves are flattened (in its units) for the length of the longer side
+// it is cut at, or for its own size; the tolerance is measured against the bounds of its points
+// first and again against the extent written when that is notably smaller.
+struct CurveFrame {
+    PlaneGeometry::Flattening flattening;
+    Written written;
+    double mmPerUnit = 0;
+};
+
+CurveFrame curveFrame(const NSVGimage *image, float minX, float minY, float maxX, float maxY, double side)
+{
+    CurveFrame frame;
+    const double bounds = std::max(double(maxX) - minX, double(maxY) - minY);
+    frame.mmPerUnit = side > 0 && bounds > 0 ? side / bounds : image->mmPerOutput();
+    frame.flattening = PlaneGeometry::Flattening::at(frame.mmPerUnit);
+    frame.written = writtenPoints(image, minX, maxX, maxY, frame.flattening);
+    if (side > 0 && frame.written.any()) {
+        const Written &w = frame.written;
+        const double extent = std::max(double(w.maxX) - w.minX, double(w.maxY) - w.minY);
+        if (extent > 0 && side / extent > frame.mmPerUnit * kExtentSlack) {
+            frame.mmPerUnit = side / extent;
+            frame.flattening = PlaneGeometry::Flattening::at(frame.mmPerUnit);
+            frame.written = writtenPoints(image, minX, maxX, maxY, frame.flattening);
+        }
+    }
+    return frame;
+}
+
+// What one stretch writer keeps from path to path.
+struct Scratch {
+    std::vector<float> points;
+    std::vector<int> counts;
+};
+
 // The text of the path at order position k, and the notes on its skipped points for standard
 // output. It only reads the tables, so paths are written side by side, and a stretch of them
 // again when its helper is late.
-void writePath(int k, ByteWriter &text, QByteArray &notes, std::vector<float> &points)
+void writePath(int k, ByteWriter &text, QByteArray &notes, Scratch &scratch)
 {
     const float scale = run.scale;
     const int path = run.order[size_t(k)];
-    int r = run.firstRecord[size_t(path)];
-    if (r < 0)
+    const int first = run.firstRecord[size_t(path)];
+    if (first < 0)
         return;
-    const float sx = (run.records[size_t(r)].x1 - run.originX) * scale;
-    const float sy = (run.records[size_t(r)].y1 - run.originY) * scale;
-    const bool closed = run.records[size_t(r)].closed;
-    appendMove(text, "G0 X", sx, sy, "\n");
+    int end = first;
+    while (end < int(run.records.size()) && run.records[size_t(end)].path == path)
+        ++end;
+    std::vector<float> &points = scratch.points;
+    std::vector<int> &counts = scratch.counts;
+    points.clear();
+    counts.clear();
+    bool curved = false;
+    if (run.doBez)
+        for (int r = first; r < end; ++r) {
+            const int n = flatten(points, run.records[size_t(r)], run.flattening);
+            counts.push_back(n);
+            curved = curved || n > 1;
+        }
+    // A straight path is written as ever; a curved one as finely as its cut needs.
+    const int decimals = curved ? run.curveDecimals : 1;
+    const Record &start = run.records[size_t(first)];
+    const float sx = (start.x1 - run.originX) * scale;
+    const float sy = (start.y1 - run.originY) * scale;
+    appendMove(text, "G0 X", sx, sy, "\n", decimals);
     appendText(text, run.laserText);
     appendFeed(text, "G1 F", run.feed);
-    // every path is written once, at its one place in the order, so its records are not written yet
-    for (; r < int(run.records.size()) && run.records[size_t(r)].path == path; ++r) {
+    size_t at = 0;
+    for (int r = first; r < end; ++r) {
         const Record &rec = run.records[size_t(r)];
-        if (run.doBez) {
-            points.clear();
-            flatten(points, rec.x1, rec.y1, rec.x2, rec.y2, rec.x3, rec.y3, rec.x4, rec.y4, kTolerance, 0);
-            for (size_t i = 0; i < points.size() / 2; ++i) {
-                const float x = points[i * 2];
-                const float y = points[i * 2 + 1];
-                if (x > run.maxX || x < run.minX || std::isnan(x))
-                    notes += "bezPoints " + fixed6(x) + " " + fixed6(run.minX) + "\n";
-                else if (y > run.maxY)
-                    notes += "bezPoints Y " + QByteArray::number(qulonglong(i)) + "\n";
-                else
-                    appendMove(text, "G1 X", (x - run.originX) * scale, (y - run.originY) * scale, " \n");
-            }
-        } else {
+        if (!run.doBez) {
             appendMove(text, "G1 X", (rec.x1 - run.originX) * scale, (rec.y1 - run.originY) * scale, " \n");
+            continue;
+        }
+        const int n = counts[size_t(r - first)];
+        for (int i = 0; i < n; ++i, ++at) {
+            const float x = points[at * 2];
+            const float y = points[at * 2 + 1];
+            if (x > run.maxX || x < run.minX || std::isnan(x))
+                notes += "bezPoints " + fixed6(x) + " " + fixed6(run.minX) + "\n";
+            else if (y > run.maxY)
+                notes += "bezPoints Y " + QByteArray::number(i) + "\n";
+            else
+                appendMove(text, "G1 X", (x - run.originX) * scale, (y - run.originY) * scale, " \n",
+                           decimals);
         }
     }
-    if (closed || run.closeLines)
-        appendMove(text, "G1 X", sx, sy, " \n");
+    if (start.closed || run.closeLines)
+        appendMove(text, "G1 X", sx, sy, " \n", decimals);
     appendText(text, "M4 P0\n");
     appendFeed(text, "G0 F", run.travelFeed);
 }
@@ -242,10 +325,10 @@ constexpr int kStretchesPerBatch = 512;
 Stretch *writeStretch(int first)
 {
     auto *stretch = new Stretch;
-    std::vector<float> points;
+    Scratch scratch;
     const int to = std::min(run.pathCount, first + kPathsPerStretch);
     for (int k = first; k < to; ++k)
-        writePath(k, stretch->text, stretch->notes, points);
+        writePath(k, stretch->text, stretch->notes, scratch);
     return stretch;
 }
 
@@ -419,9 +502,14 @@ void setTravelSpeed(float value)
     feed_travel = value;
 }
 
-void setAllOutlines(int all)
+void setTracedOutlines(int traced)
 {
-    allOutlines = all;
+    outlines = traced ? SvgOutlines::Traced : SvgOutlines::Painted;
+}
+
+void setCutSide(double millimetres)
+{
+    cutSide = millimetres > 0 && std::isfinite(millimetres) ? millimetres : 0;
 }
 
 void setCloseLines(int closeLines)
@@ -501,11 +589,13 @@ void reorder()
     ordering.pass(run.order, run.pathStarts);
 }
 
-void cubicBez(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float tol,
-              int level)
+void cubicBez(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float tol, int)
 {
     run.bezPoints.resize(size_t(run.bezCount) * 2);
-    flatten(run.bezPoints, x1, y1, x2, y2, x3, y3, x4, y4, tol, level);
+    const float p[8] = {x1, y1, x2, y2, x3, y3, x4, y4};
+    PlaneGeometry::Flattening f;
+    f.tolerance = tol;
+    PlaneGeometry::flatten(p, f, run.bezPoints);
     run.bezCount = int(run.bezPoints.size() / 2);
 }
 
@@ -527,7 +617,7 @@ int svgToGcode(const char *input, const char *output, int bez)
     run.refusal.clear();
     QString why;
     const std::unique_ptr<NSVGimage, void (*)(NSVGimage *)> parsed(
-        nsvgParseFromFile(input, "mm", 0.1f, &why, allOutlines != 0), nsvgDelete);
+        nsvgParseFromFile(input, "mm", 0.1f, &why, outlines), nsvgDelete);
     const NSVGimage *image = parsed.get();
     if (!image) {
         std::printf("error: Can't open input %s\n", input);
@@ -549,7 +639,10 @@ int svgToGcode(const char *input, const char *output, int bez)
                 fixed6(run.minY).constData(), fixed6(run.maxX).constData(), fixed6(run.maxY).constData(),
                 fixed6(scale).constData());
 
-    const Written drawn = run.doBez ? writtenPoints(image, run.minX, run.maxX, run.maxY) : Written();
+    const CurveFrame curves = curveFrame(image, run.minX, run.minY, run.maxX, run.maxY, cutSide);
+    run.flattening = curves.flattening;
+    run.curveDecimals = curveDecimals(curves.mmPerUnit / scale);
+    const Written drawn = run.doBez ? curves.written : Written();
     run.originX = drawn.any() ? drawn.minX : run.minX;
     run.originY = drawn.any() ? drawn.minY : run.minY;
 
@@ -612,18 +705,34 @@ CutRegion cutRegion(const NSVGimage *image)
     float scale = g_width / width;
     if (width == 0 || !std::isfinite(scale))
         scale = height > 0 ? g_width / height : 0;
-    const Written w = writtenPoints(image, minX, maxX, maxY);
+    const CurveFrame curves = curveFrame(image, minX, minY, maxX, maxY, 0);
+    const Written &w = curves.written;
+    const int decimals = curveDecimals(curves.mmPerUnit / scale);
     CutRegion region;
     region.texts = image->texts;
     region.pictures = image->pictures;
     if (!(width > 0 || height > 0) || !std::isfinite(scale) ||
         !std::isfinite(std::max(width, height) * scale) || !w.any())
         return region;
-    auto written = [](float v) {
+    auto written = [](float v, int places) {
         char text[GNum::F1_MAX];
-        return QByteArray(text, int(GNum::f1(v, text) - text)).toDouble();
+        return QByteArray(text, int(GNum::fixed(v, places, text) - text)).toDouble();
     };
-    region.extent = QSizeF(written((w.maxX - w.minX) * scale), written((w.maxY - w.minY) * scale));
+    region.extent = QSizeF(written((w.maxX - w.minX) * scale, w.curvedMaxX ? decimals : 1),
+                           written((w.maxY - w.minY) * scale, w.curvedMaxY ? decimals : 1));
+    region.clipped = image->clipped > 0;
+    if (region.clipped)
+        for (const NSVGshape &shape : image->shapes)
+            for (const NSVGpath &path : shape.paths) {
+                auto user = [image, &path](int i) {
+                    return QPointF((path.pts[size_t(i) * 2] - image->userOffset[0]) / image->userScale[0],
+                                   (path.pts[size_t(i) * 2 + 1] - image->userOffset[1]) /
+                                       image->userScale[1]);
+                };
+                region.outlines.moveTo(user(0));
+                for (int i = 1; i + 2 < path.npts; i += 3)
+                    region.outlines.cubicTo(user(i), user(i + 1), user(i + 2));
+            }
     const double x = (w.minX - image->userOffset[0]) / image->userScale[0];
     const double y = (w.minY - image->userOffset[1]) / image->userScale[1];
     region.user = QRectF(x, y, region.extent.width() / scale / image->userScale[0],

@@ -9,6 +9,7 @@
 // time: svgToGcode holds a lock throughout, and a second caller waits for the first to finish.
 // Progress and errors go to standard output.
 
+#include <QPainterPath>
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
@@ -36,6 +37,10 @@ struct CutRegion {
     // What the drawing shows that no outline is cut from: texts and embedded pictures.
     int texts = 0;
     int pictures = 0;
+    // Whether a clip cuts the drawing's outlines, which the canvas's renderer cannot show; the
+    // canvas then shows these, the outlines that are cut, in the user units of the root element.
+    bool clipped = false;
+    QPainterPath outlines;
     bool isValid() const { return extent.width() > 0 || extent.height() > 0; }
 };
 // An empty region for a drawing that writes no paths.
@@ -51,16 +56,20 @@ void setPrintSpeed(float feed);
 void setTravelSpeed(float feed);
 // 1: every path ends with a move back to its start; 0: only closed paths do.
 void setCloseLines(int closeLines);
-// 1: outlines neither filled nor stroked are cut too (the tracer writes its outlines so); 0, the
-// default: only what the drawing shows is cut.
-void setAllOutlines(int all);
+// 1: the drawing is the tracer's, whose outlines carry no paint, and every outline is cut; 0, the
+// default: only what the drawing paints is cut.
+void setTracedOutlines(int traced);
+// The longer side (mm) of the item the path G-code is placed at, so that curves are flattened
+// finely enough there; 0, the default: the drawing's own size.
+void setCutSide(double millimetres);
 
 // Steps of one conversion.
 void calcBounds(const NSVGimage *image);
 void calcPaths(const NSVGimage *image);
 // One pass of the path ordering: 800 trials per path, drawn from drand48.
 void reorder();
-// Flattens one cubic into the point buffer (its start point is not added).
+// Flattens one cubic into the point buffer (its start point is not added), within tol of the
+// curve; level is not used.
 void cubicBez(float x1, float y1, float x2, float y2, float x3, float y3, float x4, float y4, float tol,
               int level);
 

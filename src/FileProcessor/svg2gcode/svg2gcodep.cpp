@@ -4,9 +4,12 @@
 
 #include "Common/gnum.h"
 #include "Common/materiallaser.h"
+#include "Common/sceneunits.h"
 
 #include <QDebug>
 #include <QFile>
+
+#include <algorithm>
 
 Svg2GcodeP::Svg2GcodeP(QWidget *parent) : QWidget(parent)
 {
@@ -28,7 +31,12 @@ QString Svg2GcodeP::refusal() const
 
 void Svg2GcodeP::SetTracedOutlines(bool traced)
 {
-    svg2gcode::setAllOutlines(traced ? 1 : 0);
+    svg2gcode::setTracedOutlines(traced ? 1 : 0);
+}
+
+void Svg2GcodeP::SetCutSize(QPointF size)
+{
+    svg2gcode::setCutSide(SceneUnits::toMillimetres(std::max(size.x(), size.y())));
 }
 
 void Svg2GcodeP::SetGcoderHeader(QString str)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointF>
 #include <QString>
 #include <QWidget>
 
@@ -24,4 +25,7 @@ public:
     QString refusal() const;
     // Traced outlines are cut whatever their paint; a drawing's only where it shows them.
     void SetTracedOutlines(bool traced);
+    // The size (scene units) of the item the next conversions are placed at: curves are
+    // flattened finely enough there. (0, 0): the drawing's own size.
+    void SetCutSize(QPointF size);
 };

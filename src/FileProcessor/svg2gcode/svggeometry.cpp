@@ -1,10 +1,16 @@
 #include "svggeometry.h"
 
+#include "planegeometry.h"
+#include "svgpathdata.h"
+#include "svgstylesheet.h"
+
 #include <QDebug>
 #include <QFile>
 #include <QHash>
+#include <QRegularExpression>
 #include <QString>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cctype>
@@ -15,420 +21,25 @@
 
 namespace {
 
+using PlaneGeometry::Affine;
+using PlaneGeometry::ClipRegion;
+using PlaneGeometry::Point;
+using SvgPathData::parseNumbers;
+using SvgPathData::parsePathData;
+using SvgPathData::PathBuilder;
+using SvgPathData::Scanner;
+
 // Anything beyond this, in output units, is no drawing a machine could cut.
 constexpr double kMaxCoordinate = 1e9;
 constexpr double kPi = 3.14159265358979323846;
-// Control point distance of a quarter circle of radius 1.
-constexpr double kKappa = 0.5522847493;
+// A clip's outline is flattened this much finer than the cut, so that where it crosses a
+// curve stays well within the cut's tolerance.
+constexpr double kClipFineness = 4;
 // Internal entities may expand to this many characters in all.
 constexpr int kEntityExpansionLimit = 4096;
 constexpr double kFontSizePx = 16;
 // px to the inch of SVG's lengths
 constexpr double kSvgDpi = 96;
-
-struct Point {
-    double x = 0;
-    double y = 0;
-};
-
-// x' = a x + c y + e, y' = b x + d y + f
-struct Affine {
-    double a = 1, b = 0, c = 0, d = 1, e = 0, f = 0;
-
-    Point map(Point p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
-    // this after other
-    Affine operator*(const Affine &o) const
-    {
-        return {a * o.a + c * o.b, b * o.a + d * o.b,     a * o.c + c * o.d,
-                b * o.c + d * o.d, a * o.e + c * o.f + e, b * o.e + d * o.f + f};
-    }
-    static Affine translate(double tx, double ty) { return {1, 0, 0, 1, tx, ty}; }
-    static Affine scale(double sx, double sy) { return {sx, 0, 0, sy, 0, 0}; }
-};
-
-// Reads the numbers, flags and separators of attribute values.
-class Scanner
-{
-public:
-    explicit Scanner(const QByteArray &text)
-        : m_text(text), m_p(m_text.constData()), m_end(m_text.constData() + m_text.size())
-    {
-    }
-
-    void skipSpace()
-    {
-        while (m_p < m_end && isSpace(*m_p))
-            ++m_p;
-    }
-    // white space with at most one comma in it
-    void skipSeparator()
-    {
-        skipSpace();
-        if (m_p < m_end && *m_p == ',') {
-            ++m_p;
-            skipSpace();
-        }
-    }
-    bool atEnd()
-    {
-        skipSpace();
-        return m_p >= m_end;
-    }
-    char peek() const { return m_p < m_end ? *m_p : '\0'; }
-    void advance() { ++m_p; }
-    bool startsNumber() const
-    {
-        const char ch = peek();
-        return (ch >= '0' && ch <= '9') || ch == '.' || ch == '-' || ch == '+';
-    }
-
-    // A number of the SVG grammar; false (and nothing consumed) when there is none or it is not finite.
-    bool number(double &value)
-    {
-        skipSpace();
-        const char *p = m_p;
-        bool negative = false;
-        if (p < m_end && (*p == '+' || *p == '-')) {
-            negative = *p == '-';
-            ++p;
-        }
-        const char *start = p;
-        int digits = 0;
-        while (p < m_end && isDigit(*p)) {
-            ++p;
-            ++digits;
-        }
-        if (p < m_end && *p == '.') {
-            ++p;
-            while (p < m_end && isDigit(*p)) {
-                ++p;
-                ++digits;
-            }
-        }
-        if (digits == 0)
-            return false;
-        if (p < m_end && (*p == 'e' || *p == 'E')) {
-            const char *q = p + 1;
-            if (q < m_end && (*q == '+' || *q == '-'))
-                ++q;
-            if (q < m_end && isDigit(*q)) {
-                while (q < m_end && isDigit(*q))
-                    ++q;
-                p = q;
-            }
-        }
-        double v = 0;
-        const auto result = std::from_chars(start, p, v);
-        if (result.ec != std::errc() || result.ptr != p || !std::isfinite(v))
-            return false;
-        value = negative ? -v : v;
-        m_p = p;
-        return true;
-    }
-    // An arc flag: a single 0 or 1, which needs no separator after it.
-    bool flag(bool &value)
-    {
-        skipSpace();
-        if (m_p < m_end && (*m_p == '0' || *m_p == '1')) {
-            value = *m_p == '1';
-            ++m_p;
-            return true;
-        }
-        return false;
-    }
-    // An identifier made of letters (a transform name or a unit).
-    QByteArray word()
-    {
-        const char *p = m_p;
-        while (m_p < m_end && (std::isalpha(static_cast<unsigned char>(*m_p)) || *m_p == '%'))
-            ++m_p;
-        return QByteArray(p, int(m_p - p));
-    }
-
-    static bool isSpace(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f'; }
-
-private:
-    static bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
-    const QByteArray m_text; // kept, so that a temporary can be scanned
-    const char *m_p;
-    const char *m_end;
-};
-
-// Collects the subpaths of one element in user units.
-class PathBuilder
-{
-public:
-    void moveTo(Point p)
-    {
-        finish();
-        m_points.push_back(p);
-        m_start = p;
-        m_current = p;
-    }
-    void lineTo(Point p)
-    {
-        begin();
-        const Point c = m_current;
-        cubicTo({c.x + (p.x - c.x) / 3, c.y + (p.y - c.y) / 3},
-                {c.x + 2 * (p.x - c.x) / 3, c.y + 2 * (p.y - c.y) / 3}, p);
-    }
-    void cubicTo(Point c1, Point c2, Point p)
-    {
-        begin();
-        m_points.push_back(c1);
-        m_points.push_back(c2);
-        m_points.push_back(p);
-        m_current = p;
-    }
-    void quadTo(Point q, Point p)
-    {
-        const Point c = m_current;
-        cubicTo({c.x + 2 * (q.x - c.x) / 3, c.y + 2 * (q.y - c.y) / 3},
-                {p.x + 2 * (q.x - p.x) / 3, p.y + 2 * (q.y - p.y) / 3}, p);
-    }
-    void arcTo(double rx, double ry, double rotation, bool large, bool sweep, Point p);
-    // A closed subpath always gets its closing line, even where it already ends on its start.
-    // One of a lone moveto draws nothing and is dropped.
-    void close()
-    {
-        if (m_points.empty())
-            return;
-        if (m_points.size() >= 4)
-            lineTo(m_start);
-        m_closed = true;
-        finish();
-        m_current = m_start;
-    }
-    Point current() const { return m_current; }
-    // Ends the subpath in progress; returns every finished subpath.
-    std::vector<std::pair<std::vector<Point>, bool>> take()
-    {
-        finish();
-        return std::move(m_paths);
-    }
-
-private:
-    // A drawing command after a close starts a new subpath at the closed one's start.
-    void begin()
-    {
-        if (m_points.empty()) {
-            m_points.push_back(m_current);
-            m_start = m_current;
-        }
-    }
-    void finish()
-    {
-        if (m_points.size() >= 4)
-            m_paths.emplace_back(std::move(m_points), m_closed);
-        m_points.clear();
-        m_closed = false;
-    }
-
-    std::vector<Point> m_points;
-    bool m_closed = false;
-    Point m_start;
-    Point m_current;
-    std::vector<std::pair<std::vector<Point>, bool>> m_paths;
-};
-
-void PathBuilder::arcTo(double rx, double ry, double rotation, bool large, bool sweep, Point p)
-{
-    const Point p0 = m_current;
-    if (p0.x == p.x && p0.y == p.y)
-        return;
-    rx = std::fabs(rx);
-    ry = std::fabs(ry);
-    if (rx == 0 || ry == 0) {
-        lineTo(p);
-        return;
-    }
-    const double phi = rotation * kPi / 180;
-    const double cosPhi = std::cos(phi);
-    const double sinPhi = std::sin(phi);
-    const double dx2 = (p0.x - p.x) / 2;
-    const double dy2 = (p0.y - p.y) / 2;
-    const double x1 = cosPhi * dx2 + sinPhi * dy2;
-    const double y1 = -sinPhi * dx2 + cosPhi * dy2;
-    const double lambda = (x1 * x1) / (rx * rx) + (y1 * y1) / (ry * ry);
-    if (lambda > 1) {
-        rx *= std::sqrt(lambda);
-        ry *= std::sqrt(lambda);
-    }
-    const double num = rx * rx * ry * ry - rx * rx * y1 * y1 - ry * ry * x1 * x1;
-    const double den = rx * rx * y1 * y1 + ry * ry * x1 * x1;
-    double coef = den > 0 ? std::sqrt(std::max(0.0, num / den)) : 0;
-    if (large == sweep)
-        coef = -coef;
-    const double cx1 = coef * rx * y1 / ry;
-    const double cy1 = -coef * ry * x1 / rx;
-    const double cx = cosPhi * cx1 - sinPhi * cy1 + (p0.x + p.x) / 2;
-    const double cy = sinPhi * cx1 + cosPhi * cy1 + (p0.y + p.y) / 2;
-
-    const double theta1 = std::atan2((y1 - cy1) / ry, (x1 - cx1) / rx);
-    const double theta2 = std::atan2((-y1 - cy1) / ry, (-x1 - cx1) / rx);
-    double delta = theta2 - theta1;
-    if (sweep && delta < 0)
-        delta += 2 * kPi;
-    else if (!sweep && delta > 0)
-        delta -= 2 * kPi;
-    if (!std::isfinite(delta)) {
-        lineTo(p);
-        return;
-    }
-
-    const int segments = std::max(1, int(std::ceil(std::fabs(delta) / (kPi / 2) - 1e-9)));
-    const double step = delta / segments;
-    const double t = 4.0 / 3.0 * std::tan(step / 4);
-    auto at = [&](double angle) {
-        return Point{cx + rx * std::cos(angle) * cosPhi - ry * std::sin(angle) * sinPhi,
-                     cy + rx * std::cos(angle) * sinPhi + ry * std::sin(angle) * cosPhi};
-    };
-    auto tangent = [&](double angle) {
-        return Point{-rx * std::sin(angle) * cosPhi - ry * std::cos(angle) * sinPhi,
-                     -rx * std::sin(angle) * sinPhi + ry * std::cos(angle) * cosPhi};
-    };
-    Point from = p0;
-    for (int i = 0; i < segments; ++i) {
-        const double a1 = theta1 + i * step;
-        const double a2 = a1 + step;
-        const Point to = i == segments - 1 ? p : at(a2);
-        const Point d1 = tangent(a1);
-        const Point d2 = tangent(a2);
-        cubicTo({from.x + t * d1.x, from.y + t * d1.y}, {to.x - t * d2.x, to.y - t * d2.y}, to);
-        from = to;
-    }
-}
-
-// Path data ("d"): every command of the grammar, absolute and relative.
-bool parsePathData(const QByteArray &data, PathBuilder &builder)
-{
-    Scanner s(data);
-    char command = 0;
-    Point lastControl; // second control point of the last C/S or the control point of the last Q/T
-    char lastKind = 0; // 'C' or 'Q' when lastControl is valid
-    while (!s.atEnd()) {
-        const char ch = s.peek();
-        if (std::isalpha(static_cast<unsigned char>(ch))) {
-            if (!std::strchr("MmLlHhVvCcSsQqTtAaZz", ch))
-                return false;
-            if (command == 0 && ch != 'M' && ch != 'm')
-                return false;
-            command = ch;
-            s.advance();
-            if (command == 'Z' || command == 'z') {
-                builder.close();
-                lastKind = 0;
-                continue;
-            }
-        } else if (command == 0 || command == 'Z' || command == 'z') {
-            return false;
-        }
-
-        const bool relative = command >= 'a';
-        const Point cur = builder.current();
-        auto number = [&](double &v) {
-            s.skipSeparator();
-            return s.number(v);
-        };
-        auto point = [&](Point &p) {
-            if (!number(p.x) || !number(p.y))
-                return false;
-            if (relative) {
-                p.x += cur.x;
-                p.y += cur.y;
-            }
-            return true;
-        };
-        auto reflected = [&](char kind) {
-            if (lastKind != kind)
-                return cur;
-            return Point{2 * cur.x - lastControl.x, 2 * cur.y - lastControl.y};
-        };
-
-        char kind = 0;
-        Point p = cur, c1, c2;
-        const char upper = char(std::toupper(static_cast<unsigned char>(command)));
-        switch (upper) {
-        case 'M':
-            if (!point(p))
-                return false;
-            builder.moveTo(p);
-            command = relative ? 'l' : 'L'; // further pairs are line pieces
-            break;
-        case 'L':
-            if (!point(p))
-                return false;
-            builder.lineTo(p);
-            break;
-        case 'H':
-        case 'V': {
-            double &axis = upper == 'H' ? p.x : p.y;
-            double v;
-            if (!number(v))
-                return false;
-            axis = relative ? axis + v : v;
-            builder.lineTo(p);
-            break;
-        }
-        case 'C':
-        case 'S':
-            if (upper == 'S')
-                c1 = reflected('C');
-            else if (!point(c1))
-                return false;
-            if (!point(c2) || !point(p))
-                return false;
-            builder.cubicTo(c1, c2, p);
-            kind = 'C';
-            lastControl = c2;
-            break;
-        case 'Q':
-        case 'T':
-            if (upper == 'T')
-                c1 = reflected('Q');
-            else if (!point(c1))
-                return false;
-            if (!point(p))
-                return false;
-            builder.quadTo(c1, p);
-            kind = 'Q';
-            lastControl = c1;
-            break;
-        case 'A': {
-            double rx, ry, rotation;
-            bool large, sweep;
-            if (!number(rx) || !number(ry) || !number(rotation))
-                return false;
-            s.skipSeparator();
-            if (!s.flag(large))
-                return false;
-            s.skipSeparator();
-            if (!s.flag(sweep) || !point(p))
-                return false;
-            builder.arcTo(rx, ry, rotation, large, sweep, p);
-            break;
-        }
-        }
-        lastKind = kind;
-        s.skipSeparator();
-    }
-    return true;
-}
-
-// A list of numbers separated by white space and commas ("points", "viewBox", transform arguments).
-bool parseNumbers(Scanner &s, std::vector<double> &out, char terminator = '\0')
-{
-    s.skipSpace();
-    while (!s.atEnd() && s.peek() != terminator) {
-        double v;
-        if (!s.number(v))
-            return false;
-        out.push_back(v);
-        s.skipSeparator();
-    }
-    return true;
-}
 
 bool parseTransform(const QByteArray &text, Affine &out)
 {
@@ -492,19 +103,24 @@ double pixelsPer(const QByteArray &unit, double dpi)
     return 0;
 }
 
-// A presentation property, from the style attribute (which wins) or the attribute of its name;
-// null when the element gives none.
-QString property(const QXmlStreamAttributes &attrs, QLatin1String name)
+// A number and the unit right after it (empty for none), nothing else.
+bool splitLength(const QByteArray &text, double &v, QByteArray &unit)
 {
-    const QStringList decls = attrs.value("style").toString().split(';');
-    for (auto decl = decls.crbegin(); decl != decls.crend(); ++decl) {
-        const int colon = decl->indexOf(':');
-        if (colon > 0 && decl->left(colon).trimmed() == name)
-            return decl->mid(colon + 1).trimmed().remove(QLatin1String("!important")).trimmed();
-    }
-    if (attrs.hasAttribute(name))
-        return attrs.value(name).trimmed().toString();
-    return QString();
+    Scanner s(text);
+    if (!s.number(v))
+        return false;
+    unit = s.word();
+    return s.atEnd();
+}
+
+// v in a unit other than a percentage, in px; false for a unit we do not know.
+bool toPixels(double v, const QByteArray &unit, double dpi, double &px)
+{
+    const double perUnit = pixelsPer(unit, dpi);
+    if (perUnit <= 0)
+        return false;
+    px = v * perUnit;
+    return std::isfinite(px);
 }
 
 // Opacity 0 (as a number or a percentage) hides an element and everything in it.
@@ -536,96 +152,6 @@ QString hrefId(const QXmlStreamAttributes &attrs)
     return text.startsWith('#') ? text.mid(1) : QString();
 }
 
-// Clips a path of straight or cubic pieces to a rectangle; the pieces that run outside it are
-// flattened and cut away, what is left comes out as open paths of straight pieces.
-class Clipper
-{
-public:
-    Clipper(double x0, double y0, double x1, double y1) : m_x0(x0), m_y0(y0), m_x1(x1), m_y1(y1) {}
-
-    bool inside(Point p) const { return p.x >= m_x0 && p.x <= m_x1 && p.y >= m_y0 && p.y <= m_y1; }
-
-    // Runs of points inside the rectangle.
-    std::vector<std::vector<Point>> clip(const std::vector<Point> &bezier) const
-    {
-        std::vector<Point> line{bezier.front()};
-        for (size_t i = 1; i + 2 < bezier.size(); i += 3)
-            flatten(bezier[i - 1], bezier[i], bezier[i + 1], bezier[i + 2], 0, line);
-        std::vector<std::vector<Point>> runs;
-        std::vector<Point> run;
-        for (size_t i = 1; i < line.size(); ++i) {
-            Point a = line[i - 1], b = line[i];
-            if (a.x == b.x && a.y == b.y)
-                continue;
-            if (!segment(a, b)) {
-                flush(run, runs);
-                continue;
-            }
-            if (run.empty() || run.back().x != a.x || run.back().y != a.y) {
-                flush(run, runs);
-                run.push_back(a);
-            }
-            run.push_back(b);
-        }
-        flush(run, runs);
-        return runs;
-    }
-
-private:
-    static void flush(std::vector<Point> &run, std::vector<std::vector<Point>> &runs)
-    {
-        if (run.size() >= 2)
-            runs.push_back(run);
-        run.clear();
-    }
-    // Liang-Barsky: cuts a to b down to the rectangle; false when nothing of it is inside, or no more
-    // than a point (where it touches the rectangle).
-    bool segment(Point &a, Point &b) const
-    {
-        const double dx = b.x - a.x, dy = b.y - a.y;
-        double t0 = 0, t1 = 1;
-        const double p[4] = {-dx, dx, -dy, dy};
-        const double q[4] = {a.x - m_x0, m_x1 - a.x, a.y - m_y0, m_y1 - a.y};
-        for (int i = 0; i < 4; ++i) {
-            if (p[i] == 0) {
-                if (q[i] < 0)
-                    return false;
-                continue;
-            }
-            const double t = q[i] / p[i];
-            if (p[i] < 0)
-                t0 = std::max(t0, t);
-            else
-                t1 = std::min(t1, t);
-        }
-        if (t0 >= t1)
-            return false;
-        const Point from = a;
-        a = {from.x + t0 * dx, from.y + t0 * dy};
-        b = {from.x + t1 * dx, from.y + t1 * dy};
-        return true;
-    }
-    static void flatten(Point p1, Point p2, Point p3, Point p4, int level, std::vector<Point> &out)
-    {
-        const double ux = 3 * p2.x - 2 * p1.x - p4.x, uy = 3 * p2.y - 2 * p1.y - p4.y;
-        const double vx = 3 * p3.x - 2 * p4.x - p1.x, vy = 3 * p3.y - 2 * p4.y - p1.y;
-        const double flat = std::max(ux * ux, vx * vx) + std::max(uy * uy, vy * vy);
-        if (level >= 12 || flat <= 16 * kTolerance * kTolerance) {
-            out.push_back(p4);
-            return;
-        }
-        auto mid = [](Point a, Point b) { return Point{(a.x + b.x) / 2, (a.y + b.y) / 2}; };
-        const Point p12 = mid(p1, p2), p23 = mid(p2, p3), p34 = mid(p3, p4);
-        const Point p123 = mid(p12, p23), p234 = mid(p23, p34), p1234 = mid(p123, p234);
-        flatten(p1, p12, p123, p1234, level + 1, out);
-        flatten(p1234, p234, p34, p4, level + 1, out);
-    }
-
-    // in output units, as fine as the path writer flattens
-    static constexpr double kTolerance = 0.1;
-    double m_x0, m_y0, m_x1, m_y1;
-};
-
 bool isShape(const QString &name)
 {
     static const char *const shapes[] = {"path", "rect", "circle", "ellipse", "line", "polyline", "polygon"};
@@ -651,8 +177,8 @@ bool isInert(const QString &name)
 class Reader
 {
 public:
-    Reader(const char *units, float dpi, bool everyOutline = false)
-        : m_dpi(dpi > 0 && std::isfinite(dpi) ? dpi : 96), m_everyOutline(everyOutline)
+    Reader(const char *units, float dpi, SvgOutlines outlines)
+        : m_dpi(dpi > 0 && std::isfinite(dpi) ? dpi : 96), m_outlines(outlines)
     {
         const double perUnit = pixelsPer(units ? QByteArray(units) : QByteArray(), m_dpi);
         m_pxToOutput = perUnit > 0 ? 1 / perUnit : 1;
@@ -666,6 +192,7 @@ private:
         QXmlStreamAttributes attrs;
         qint64 line = 0;
         std::vector<int> children;
+        SvgStyleSheet::Declarations sheet; // what the style sheets give it
     };
     // What an element hands down to the elements in it.
     struct Context {
@@ -673,11 +200,23 @@ private:
         double viewport[2] = {100, 100}; // what percentages refer to, in user units
         bool fill = true;
         bool stroke = false;
-        bool hidden = false;  // visibility hidden
-        bool clipped = false; // by the viewport of a nested drawing, in output units
-        double clip[4] = {0, 0, 0, 0};
+        bool hidden = false; // visibility hidden
+        // What clips the element: nested viewports and clip paths, in output units; what is
+        // drawn lies inside all of them.
+        std::vector<std::shared_ptr<const ClipRegion>> clips;
         int depth = 0;
     };
+    // The geometry of one element, in output units, with the rule that fills it.
+    struct Outline {
+        NSVGshape shape;
+        bool evenOdd = false;
+    };
+
+    // A presentation property: from the style attribute, which wins, the style sheets or the
+    // attribute of its name; null when none gives it.
+    QString property(const Node &node, QLatin1String name) const;
+    // Whether an element in this context gives outlines to cut.
+    bool isDrawn(const Context &context) const;
 
     bool root(const QXmlStreamAttributes &attrs, Context &context);
     // Takes the element's own style and transform into the context; false when it draws nothing.
@@ -699,12 +238,22 @@ private:
     bool lengthAt(double dpi, const QXmlStreamAttributes &attrs, const char *name, int axis, double &value,
                   const Context &context, double fallback = 0);
     void addShape(const Node &node, PathBuilder &builder, const Context &context);
+    // The clip path an element refers to, in the element's user space (the context given), and
+    // the clip paths that clip that one, added to into; nothing when it refers to none.
+    void clipPaths(const Node &node, const Context &context,
+                   std::vector<std::shared_ptr<const ClipRegion>> &into);
+    // The outlines of the elements inside node (a clip path, or anything measured for its
+    // bounding box), whatever their paint, in the context given.
+    std::vector<Outline> outlinesOf(const Node &node, const Context &context, bool ownChildren);
     // An element that cannot be read as a whole: what it held before the fault is kept, if anything.
     void malformed(const Node &node, const char *what);
 
     double m_dpi;
-    bool m_everyOutline;
+    SvgOutlines m_outlines;
     double m_pxToOutput;
+    double m_mmPerOutput = 0;
+    // Where outlines go: the drawing's shapes, or what a clip path collects.
+    std::vector<Outline> *m_collecting = nullptr;
     std::vector<Node> m_nodes;
     QHash<QString, int> m_ids;
     std::vector<int> m_walking; // the elements being drawn, outermost first
@@ -733,12 +282,9 @@ bool Reader::lengthAt(double dpi, const QXmlStreamAttributes &attrs, const char 
         value = fallback;
         return true;
     }
-    Scanner s(attrs.value(QLatin1String(name)).toLatin1());
     double v;
-    if (!s.number(v))
-        return false;
-    const QByteArray unit = s.word();
-    if (!s.atEnd())
+    QByteArray unit;
+    if (!splitLength(attrs.value(QLatin1String(name)).toLatin1(), v, unit))
         return false;
     if (unit == "%") {
         const double *vp = context.viewport;
@@ -746,11 +292,7 @@ bool Reader::lengthAt(double dpi, const QXmlStreamAttributes &attrs, const char 
         value = v / 100 * ref;
         return true;
     }
-    const double perUnit = pixelsPer(unit, dpi);
-    if (perUnit <= 0)
-        return false;
-    value = v * perUnit;
-    return std::isfinite(value);
+    return toPixels(v, unit, dpi, value);
 }
 
 // The transform of a view box onto a viewport of width x height; identity without a usable box.
@@ -842,6 +384,7 @@ bool Reader::root(const QXmlStreamAttributes &attrs, Context &context)
                     : Affine::scale(mmPerPx, mmPerPx) * viewTransform(attrs, box, size[1][0], size[1][1]);
     m_image->mmPerUser[0] = real.a;
     m_image->mmPerUser[1] = real.d;
+    m_mmPerOutput = m_image->mmPerOutput();
     return true;
 }
 
@@ -851,7 +394,6 @@ void Reader::addShape(const Node &node, PathBuilder &builder, const Context &con
     // The subpaths of one element come last first.
     auto subpaths = builder.take();
     std::reverse(subpaths.begin(), subpaths.end());
-    const Clipper clipper(context.clip[0], context.clip[1], context.clip[2], context.clip[3]);
     auto add = [&shape](const std::vector<Point> &points, bool closed) {
         NSVGpath path;
         path.npts = int(points.size());
@@ -866,34 +408,50 @@ void Reader::addShape(const Node &node, PathBuilder &builder, const Context &con
     for (auto &sub : subpaths) {
         std::vector<Point> points;
         points.reserve(sub.first.size());
-        bool inside = true;
         for (const Point &p : sub.first) {
             const Point q = context.transform.map(p);
             if (!(std::fabs(q.x) <= kMaxCoordinate && std::fabs(q.y) <= kMaxCoordinate)) {
                 malformed(node, "lies beyond any machine and is not drawn"); // also catches NaN
                 return;
             }
-            inside = inside && (!context.clipped || clipper.inside(q));
             points.push_back(q);
         }
-        if (inside) {
-            add(points, sub.second);
-            continue;
-        }
-        // Straight pieces with their control points at the thirds, as PathBuilder makes them.
-        for (const std::vector<Point> &run : clipper.clip(points)) {
-            std::vector<Point> cubic{run.front()};
-            for (size_t i = 1; i < run.size(); ++i) {
-                const Point a = run[i - 1], b = run[i];
-                cubic.push_back({a.x + (b.x - a.x) / 3, a.y + (b.y - a.y) / 3});
-                cubic.push_back({a.x + 2 * (b.x - a.x) / 3, a.y + 2 * (b.y - a.y) / 3});
-                cubic.push_back(b);
+        // Each clip in turn keeps the pieces inside it, which follow the curves themselves.
+        std::vector<std::pair<std::vector<Point>, bool>> pieces{{std::move(points), sub.second}};
+        for (const auto &clip : context.clips) {
+            std::vector<std::pair<std::vector<Point>, bool>> kept;
+            for (auto &piece : pieces) {
+                if (clip->holds(piece.first)) {
+                    kept.push_back(std::move(piece));
+                    continue;
+                }
+                m_image->clipped += m_collecting ? 0 : 1;
+                for (std::vector<Point> &run : clip->clip(piece.first, piece.second))
+                    kept.emplace_back(std::move(run), false);
             }
-            add(cubic, false);
+            pieces = std::move(kept);
         }
+        for (const auto &piece : pieces)
+            add(piece.first, piece.second);
     }
-    if (!shape.paths.empty())
+    if (shape.paths.empty())
+        return;
+    if (m_collecting)
+        m_collecting->push_back(
+            {std::move(shape), property(node, QLatin1String("clip-rule")) == QLatin1String("evenodd")});
+    else
         m_image->shapes.push_back(std::move(shape));
+}
+
+bool Reader::isDrawn(const Context &context) const
+{
+    if (context.hidden)
+        return false;
+    // A traced picture's outlines carry no paint: they are drawn because the tracer wrote them,
+    // as is the geometry of a clip path, whose paint never shows.
+    if (m_outlines == SvgOutlines::Traced || m_collecting)
+        return true;
+    return context.fill || context.stroke;
 }
 
 void Reader::shape(const Node &node, const Context &context)
@@ -901,7 +459,7 @@ void Reader::shape(const Node &node, const Context &context)
     const QString &name = node.name;
     const QXmlStreamAttributes &attrs = node.attrs;
     // Only what is drawn is cut.
-    if (context.hidden || (!context.fill && !context.stroke && !m_everyOutline))
+    if (!isDrawn(context))
         return;
     auto len = [&](const char *attr, int axis, double &v, double fallback = 0) {
         return length(attrs, attr, axis, v, context, fallback);
@@ -929,21 +487,20 @@ void Reader::shape(const Node &node, const Context &context)
             b.lineTo({x + w, y + h});
             b.lineTo({x, y + h});
         } else {
-            const double kx = rx * (1 - kKappa);
-            const double ky = ry * (1 - kKappa);
             auto lineIfLong = [&](Point p) {
                 if (p.x != b.current().x || p.y != b.current().y)
                     b.lineTo(p);
             };
+            const double quarter = kPi / 2;
             b.moveTo({x + rx, y});
             lineIfLong({x + w - rx, y});
-            b.cubicTo({x + w - kx, y}, {x + w, y + ky}, {x + w, y + ry});
+            b.arcAround({x + w - rx, y + ry}, rx, ry, -quarter, quarter);
             lineIfLong({x + w, y + h - ry});
-            b.cubicTo({x + w, y + h - ky}, {x + w - kx, y + h}, {x + w - rx, y + h});
+            b.arcAround({x + w - rx, y + h - ry}, rx, ry, 0, quarter);
             lineIfLong({x + rx, y + h});
-            b.cubicTo({x + kx, y + h}, {x, y + h - ky}, {x, y + h - ry});
+            b.arcAround({x + rx, y + h - ry}, rx, ry, quarter, quarter);
             lineIfLong({x, y + ry});
-            b.cubicTo({x, y + ky}, {x + kx, y}, {x + rx, y});
+            b.arcAround({x + rx, y + ry}, rx, ry, 2 * quarter, quarter);
         }
         b.close();
     } else if (name == QLatin1String("circle") || name == QLatin1String("ellipse")) {
@@ -959,13 +516,8 @@ void Reader::shape(const Node &node, const Context &context)
             return malformed(node, "has a length that cannot be read and is not drawn");
         if (rx <= 0 || ry <= 0)
             return;
-        const double kx = rx * kKappa;
-        const double ky = ry * kKappa;
         b.moveTo({cx + rx, cy});
-        b.cubicTo({cx + rx, cy + ky}, {cx + kx, cy + ry}, {cx, cy + ry});
-        b.cubicTo({cx - kx, cy + ry}, {cx - rx, cy + ky}, {cx - rx, cy});
-        b.cubicTo({cx - rx, cy - ky}, {cx - kx, cy - ry}, {cx, cy - ry});
-        b.cubicTo({cx + kx, cy - ry}, {cx + rx, cy - ky}, {cx + rx, cy});
+        b.arcAround({cx, cy}, rx, ry, 0, 2 * kPi);
         b.close();
     } else if (name == QLatin1String("line")) {
         double x1, y1, x2, y2;
@@ -1008,20 +560,12 @@ void Reader::viewport(const Node &node, const Node &sizes, double x, double y, C
     if (!(width > 0) || !(height > 0))
         return;
     // Its viewport clips what it holds.
-    const Point corners[2] = {context.transform.map({x, y}), context.transform.map({x + width, y + height})};
-    const Point other[2] = {context.transform.map({x + width, y}), context.transform.map({x, y + height})};
-    double box[4] = {std::min({corners[0].x, corners[1].x, other[0].x, other[1].x}),
-                     std::min({corners[0].y, corners[1].y, other[0].y, other[1].y}),
-                     std::max({corners[0].x, corners[1].x, other[0].x, other[1].x}),
-                     std::max({corners[0].y, corners[1].y, other[0].y, other[1].y})};
-    if (context.clipped) {
-        box[0] = std::max(box[0], context.clip[0]);
-        box[1] = std::max(box[1], context.clip[1]);
-        box[2] = std::min(box[2], context.clip[2]);
-        box[3] = std::min(box[3], context.clip[3]);
-    }
-    std::copy(box, box + 4, context.clip);
-    context.clipped = true;
+    std::vector<Point> corners{context.transform.map({x, y}), context.transform.map({x + width, y}),
+                               context.transform.map({x + width, y + height}),
+                               context.transform.map({x, y + height})};
+    auto region = std::make_shared<ClipRegion>();
+    region->addArea({corners}, false);
+    context.clips.push_back(std::move(region));
     const std::vector<double> view = viewBox(node.attrs);
     context.transform =
         context.transform * Affine::translate(x, y) * viewTransform(node.attrs, view, width, height);
@@ -1075,16 +619,16 @@ void Reader::use(const Node &node, Context context)
 bool Reader::enter(const Node &node, Context &context)
 {
     const QXmlStreamAttributes &attrs = node.attrs;
-    if (property(attrs, QLatin1String("display")) == QLatin1String("none") ||
-        isTransparent(property(attrs, QLatin1String("opacity"))))
+    if (property(node, QLatin1String("display")) == QLatin1String("none") ||
+        isTransparent(property(node, QLatin1String("opacity"))))
         return false;
     if (++context.depth > kMaxDepth) {
         malformed(node, "lies too deep and is not drawn");
         return false;
     }
-    context.fill = paints(property(attrs, QLatin1String("fill")), context.fill);
-    context.stroke = paints(property(attrs, QLatin1String("stroke")), context.stroke);
-    const QString visibility = property(attrs, QLatin1String("visibility"));
+    context.fill = paints(property(node, QLatin1String("fill")), context.fill);
+    context.stroke = paints(property(node, QLatin1String("stroke")), context.stroke);
+    const QString visibility = property(node, QLatin1String("visibility"));
     if (visibility == QLatin1String("hidden") || visibility == QLatin1String("collapse"))
         context.hidden = true;
     else if (visibility == QLatin1String("visible"))
@@ -1097,7 +641,114 @@ bool Reader::enter(const Node &node, Context &context)
         }
         context.transform = context.transform * own;
     }
+    // The clip path is in the user space of the element, its own transform included.
+    if (!m_collecting)
+        clipPaths(node, context, context.clips);
     return true;
+}
+
+QString Reader::property(const Node &node, QLatin1String name) const
+{
+    const QStringList decls = node.attrs.value("style").toString().split(';');
+    for (auto decl = decls.crbegin(); decl != decls.crend(); ++decl) {
+        const int colon = decl->indexOf(':');
+        if (colon > 0 && decl->left(colon).trimmed() == name)
+            return decl->mid(colon + 1).trimmed().remove(QLatin1String("!important")).trimmed();
+    }
+    for (auto decl = node.sheet.crbegin(); decl != node.sheet.crend(); ++decl)
+        if (decl->first == name)
+            return decl->second;
+    if (node.attrs.hasAttribute(name))
+        return node.attrs.value(name).trimmed().toString();
+    return QString();
+}
+
+std::vector<Reader::Outline> Reader::outlinesOf(const Node &node, const Context &context, bool ownChildren)
+{
+    std::vector<Outline> outlines;
+    std::vector<Outline> *outer = m_collecting;
+    m_collecting = &outlines;
+    if (ownChildren)
+        children(node, context);
+    else
+        draw(node, context);
+    m_collecting = outer;
+    return outlines;
+}
+
+void Reader::clipPaths(const Node &node, const Context &context,
+                       std::vector<std::shared_ptr<const ClipRegion>> &into)
+{
+    const QString ref = property(node, QLatin1String("clip-path"));
+    if (!ref.startsWith(QLatin1String("url(")))
+        return;
+    QString id = ref.mid(4);
+    id.chop(id.endsWith(')') ? 1 : 0);
+    id = id.trimmed().remove('"').remove('\'');
+    const auto target = m_ids.constFind(id.startsWith('#') ? id.mid(1) : QString());
+    // a reference to nothing, or to no clip path, clips nothing
+    if (target == m_ids.constEnd() || m_nodes[size_t(*target)].name != QLatin1String("clipPath"))
+        return;
+    const int index = *target;
+    if (std::find(m_walking.begin(), m_walking.end(), index) != m_walking.end()) {
+        malformed(node, "has a clip path that clips itself; it is drawn unclipped");
+        return;
+    }
+    const Node &clip = m_nodes[size_t(index)];
+    Context inside;
+    inside.transform = context.transform;
+    inside.viewport[0] = context.viewport[0];
+    inside.viewport[1] = context.viewport[1];
+    inside.depth = context.depth;
+    if (clip.attrs.value("clipPathUnits").trimmed() == QLatin1String("objectBoundingBox")) {
+        // the unit square is the element's bounding box in its user space
+        Context measured = inside;
+        measured.transform = Affine();
+        double box[4] = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        m_walking.push_back(index);
+        for (const Outline &o : outlinesOf(node, measured, false))
+            for (const NSVGpath &path : o.shape.paths)
+                for (int i = 0; i < path.npts; ++i) {
+                    box[0] = std::min(box[0], double(path.pts[size_t(i) * 2]));
+                    box[1] = std::min(box[1], double(path.pts[size_t(i) * 2 + 1]));
+                    box[2] = std::max(box[2], double(path.pts[size_t(i) * 2]));
+                    box[3] = std::max(box[3], double(path.pts[size_t(i) * 2 + 1]));
+                }
+        m_walking.pop_back();
+        if (!(box[0] <= box[2]))
+            return into.push_back(std::make_shared<ClipRegion>()); // nothing to measure: nothing shows
+        inside.transform = inside.transform * Affine::translate(box[0], box[1]) *
+                           Affine::scale(box[2] - box[0], box[3] - box[1]);
+    }
+    if (clip.attrs.hasAttribute("transform")) {
+        Affine own;
+        if (!parseTransform(clip.attrs.value("transform").toLatin1(), own)) {
+            malformed(clip, "has a transform that cannot be read; it clips everything away");
+            return into.push_back(std::make_shared<ClipRegion>());
+        }
+        inside.transform = inside.transform * own;
+    }
+    m_walking.push_back(index);
+    const std::vector<Outline> outlines = outlinesOf(clip, inside, true);
+    auto region = std::make_shared<ClipRegion>();
+    const PlaneGeometry::Flattening flat = PlaneGeometry::Flattening::at(m_mmPerOutput, kClipFineness);
+    for (const Outline &o : outlines) {
+        std::vector<std::vector<Point>> rings;
+        for (const NSVGpath &path : o.shape.paths) {
+            std::vector<Point> ring{{path.pts[0], path.pts[1]}};
+            for (int i = 0; i + 3 < path.npts; i += 3) {
+                const float *q = &path.pts[size_t(i) * 2];
+                const Point p[4] = {{q[0], q[1]}, {q[2], q[3]}, {q[4], q[5]}, {q[6], q[7]}};
+                PlaneGeometry::flatten(p, flat, ring);
+            }
+            rings.push_back(std::move(ring));
+        }
+        region->addArea(rings, o.evenOdd);
+    }
+    into.push_back(std::move(region));
+    // a clip path that is clipped itself shows only where both do
+    clipPaths(clip, context, into);
+    m_walking.pop_back();
 }
 
 void Reader::walk(int index, Context context)
@@ -1122,9 +773,9 @@ void Reader::draw(const Node &node, const Context &context)
     } else if (name == QLatin1String("use")) {
         use(node, context);
     } else if (name == QLatin1String("text")) {
-        m_image->texts += context.hidden ? 0 : 1;
+        m_image->texts += context.hidden || m_collecting ? 0 : 1;
     } else if (name == QLatin1String("image")) {
-        m_image->pictures += context.hidden ? 0 : 1;
+        m_image->pictures += context.hidden || m_collecting ? 0 : 1;
     } else if (name == QLatin1String("switch")) {
         // the first choice is the one drawn
         if (!node.children.empty())
@@ -1145,6 +796,8 @@ NSVGimage *Reader::read(const QByteArray &document, QString *why)
     xml.setEntityExpansionLimit(kEntityExpansionLimit);
     std::vector<int> open;
     QString refused;
+    SvgStyleSheet sheet;
+    QString styleText;
     while (!xml.atEnd() && refused.isEmpty()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement: {
@@ -1166,7 +819,15 @@ NSVGimage *Reader::read(const QByteArray &document, QString *why)
             open.push_back(index);
             break;
         }
+        case QXmlStreamReader::Characters:
+            if (!open.empty() && m_nodes[size_t(open.back())].name == QLatin1String("style"))
+                styleText += xml.text();
+            break;
         case QXmlStreamReader::EndElement:
+            if (!open.empty() && m_nodes[size_t(open.back())].name == QLatin1String("style")) {
+                sheet.add(styleText);
+                styleText.clear();
+            }
             if (!open.empty())
                 open.pop_back();
             break;
@@ -1191,6 +852,12 @@ NSVGimage *Reader::read(const QByteArray &document, QString *why)
             *why = refused;
         return nullptr;
     }
+    if (!sheet.isEmpty())
+        for (Node &node : m_nodes) {
+            const QStringList classes =
+                node.attrs.value("class").toString().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+            node.sheet = sheet.matching(node.name, node.attrs.value("id").toString(), classes);
+        }
     Context context;
     const Node &top = m_nodes.front();
     root(top.attrs, context);
@@ -1201,14 +868,14 @@ NSVGimage *Reader::read(const QByteArray &document, QString *why)
 
 } // namespace
 NSVGimage *nsvgParse(const QByteArray &document, const char *units, float dpi, QString *why,
-                     bool everyOutline)
+                     SvgOutlines outlines)
 {
-    Reader reader(units, dpi, everyOutline);
+    Reader reader(units, dpi, outlines);
     return reader.read(document, why);
 }
 
 NSVGimage *nsvgParseFromFile(const char *filename, const char *units, float dpi, QString *why,
-                             bool everyOutline)
+                             SvgOutlines outlines)
 {
     QFile file(QFile::decodeName(filename));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -1216,10 +883,136 @@ NSVGimage *nsvgParseFromFile(const char *filename, const char *units, float dpi,
             *why = file.errorString();
         return nullptr;
     }
-    return nsvgParse(file.readAll(), units, dpi, why, everyOutline);
+    return nsvgParse(file.readAll(), units, dpi, why, outlines);
 }
 
 void nsvgDelete(NSVGimage *image)
 {
     delete image;
+}
+
+namespace {
+
+// Attributes that place or size an element, where a length may carry a unit.
+bool isPlacing(const QStringRef &name)
+{
+    static const char *const placing[] = {"x",  "y",  "width", "height", "cx", "cy", "r",
+                                          "rx", "ry", "x1",    "y1",     "x2", "y2"};
+    for (const char *one : placing)
+        if (name == QLatin1String(one))
+            return true;
+    return false;
+}
+
+// A length with an absolute unit, in px; false for a number without one, a percentage or none.
+bool inPixels(const QStringRef &value, double &px)
+{
+    double v;
+    QByteArray unit;
+    if (!splitLength(value.toLatin1(), v, unit) || unit.isEmpty() || unit == "px" || unit == "%")
+        return false;
+    return toPixels(v, unit, kSvgDpi, px);
+}
+
+// Whether an attribute value after the root element may end in a unit ("...5mm'"); a quick
+// look, so that the documents that need nothing are not read again.
+bool mayCarryUnits(const QByteArray &document)
+{
+    const int root = document.indexOf("<svg");
+    const int from = root < 0 ? 0 : document.indexOf('>', root);
+    static const char *const units[] = {"mm", "cm", "in", "pt", "pc", "em", "ex"};
+    const char *d = document.constData();
+    for (int i = std::max(from, 3); i < document.size(); ++i) {
+        if (d[i] != '"' && d[i] != '\'')
+            continue;
+        const char before = d[i - 3];
+        if (!((before >= '0' && before <= '9') || before == '.'))
+            continue;
+        for (const char *unit : units)
+            if (d[i - 2] == unit[0] && d[i - 1] == unit[1])
+                return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QByteArray nsvgForCanvas(const QByteArray &document)
+{
+    const bool sheets = document.contains("<style");
+    if (!sheets && !mayCarryUnits(document))
+        return QByteArray();
+    SvgStyleSheet sheet;
+    if (sheets) {
+        QXmlStreamReader xml(document);
+        xml.setEntityExpansionLimit(kEntityExpansionLimit);
+        int inStyle = 0;
+        QString text;
+        while (!xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement && xml.name() == QLatin1String("style"))
+                ++inStyle;
+            else if (token == QXmlStreamReader::Characters && inStyle)
+                text += xml.text();
+            else if (token == QXmlStreamReader::EndElement && xml.name() == QLatin1String("style") &&
+                     inStyle) {
+                --inStyle;
+                sheet.add(text);
+                text.clear();
+            }
+        }
+        if (xml.hasError())
+            return QByteArray();
+    }
+    QByteArray out;
+    QXmlStreamReader xml(document);
+    xml.setEntityExpansionLimit(kEntityExpansionLimit);
+    QXmlStreamWriter writer(&out);
+    bool changed = false, root = true;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) {
+            writer.writeCurrentToken(xml);
+            continue;
+        }
+        writer.writeStartElement(xml.qualifiedName().toString());
+        for (const QXmlStreamNamespaceDeclaration &ns : xml.namespaceDeclarations())
+            writer.writeAttribute(ns.prefix().isEmpty() ? QString("xmlns")
+                                                        : "xmlns:" + ns.prefix().toString(),
+                                  ns.namespaceUri().toString());
+        const QXmlStreamAttributes attrs = xml.attributes();
+        SvgStyleSheet::Declarations declared;
+        if (!sheet.isEmpty()) {
+            const QStringList classes =
+                attrs.value("class").toString().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
+            declared = sheet.matching(xml.name().toString(), attrs.value("id").toString(), classes);
+        }
+        auto sheetStyle = [&declared]() {
+            QStringList decls;
+            for (const auto &d : declared)
+                decls << d.first + ":" + d.second;
+            return decls.join(';');
+        };
+        bool styled = false;
+        for (const QXmlStreamAttribute &attr : attrs) {
+            double px = 0;
+            if (!root && attr.namespaceUri().isEmpty() && isPlacing(attr.name()) &&
+                inPixels(attr.value(), px)) {
+                writer.writeAttribute(attr.qualifiedName().toString(), QString::number(px, 'g', 12));
+                changed = true;
+            } else if (!declared.empty() && attr.qualifiedName() == QLatin1String("style")) {
+                writer.writeAttribute("style", sheetStyle() + ";" + attr.value().toString());
+                styled = true;
+            } else {
+                writer.writeAttribute(attr.qualifiedName().toString(), attr.value().toString());
+            }
+        }
+        // what the sheets give an element, as its own style, which the renderer reads
+        if (!declared.empty() && !styled)
+            writer.writeAttribute("style", sheetStyle());
+        changed = changed || !declared.empty();
+        root = false;
+    }
+    if (xml.hasError() || !changed)
+        return QByteArray();
+    return out;
 }

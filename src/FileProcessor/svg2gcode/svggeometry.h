@@ -13,13 +13,18 @@
 // length is converted at the given dots per inch.
 //
 // Only what is drawn is read: <use> draws what it refers to, a nested <svg> or a used <symbol>
-// clips to its viewport; an element not displayed, hidden, fully transparent or painted with
-// neither fill nor stroke gives no outline. An element with a fault keeps what preceded the fault
-// (path data, point lists), or is left out (a length, a transform), and the rest is read.
+// clips to its viewport, a clip path clips what refers to it (the pieces inside keep their
+// curves); an element not displayed, hidden, fully transparent or painted with neither fill nor
+// stroke gives no outline. These come from attributes, style attributes and <style> sheets.
+// Circles, ellipses, arcs and rounded corners come as cubics of at most 45 degrees each. An element with a
+// fault keeps what preceded the fault (path data, point lists), or is left out (a length, a transform), and
+// the rest is read.
 
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 struct NSVGpath {
@@ -50,15 +55,32 @@ struct NSVGimage {
     int texts = 0;
     int pictures = 0;
     int malformed = 0;
+    // Outlines that a clip (a clip path or a nested viewport) cut or left out.
+    int clipped = 0;
     std::vector<NSVGshape> shapes;
+
+    // Millimetres of one output unit at the drawing's own size (the larger of the two axes').
+    double mmPerOutput() const
+    {
+        const double x = userScale[0] != 0 ? mmPerUser[0] / userScale[0] : 0;
+        const double y = userScale[1] != 0 ? mmPerUser[1] / userScale[1] : 0;
+        return std::max(std::fabs(x), std::fabs(y));
+    }
 };
+
+// Which outlines are read: those the drawing paints (fills or strokes), or every outline, paint
+// or none, for the outlines the tracer writes, which carry no paint.
+enum class SvgOutlines { Painted, Traced };
 
 // Units: "px", "pt", "pc", "mm", "cm" or "in". Returns nullptr when the file cannot be read or
 // cannot be parsed, with the reason in *why when given; the caller frees the result with nsvgDelete.
-// With everyOutline the paint does not matter: outlines neither filled nor stroked are read too
-// (the tracer writes its outlines so).
 NSVGimage *nsvgParseFromFile(const char *filename, const char *units, float dpi, QString *why = nullptr,
-                             bool everyOutline = false);
+                             SvgOutlines outlines = SvgOutlines::Painted);
 NSVGimage *nsvgParse(const QByteArray &document, const char *units, float dpi, QString *why = nullptr,
-                     bool everyOutline = false);
+                     SvgOutlines outlines = SvgOutlines::Painted);
 void nsvgDelete(NSVGimage *image);
+
+// The document as the canvas's renderer needs it to show what is cut: lengths that place or size
+// an element and carry a unit written in px, and what the style sheets give each element written
+// into its own style. Empty when the document needs neither, or cannot be read.
+QByteArray nsvgForCanvas(const QByteArray &document);

@@ -51,8 +51,8 @@ void HttpConnectionHandler::handleConnection(qintptr socketDescriptor)
         return;
     }
     if (m_socket) {
-        if (m_phase != Head && m_phase != Draining) {
-            // It left its head meanwhile: the newcomer gets the full pool's answer.
+        if (!mayBeDropped()) {
+            // It went on meanwhile: the newcomer gets the full pool's answer.
             qDebug("HttpListener: too many connections");
             auto *refused = new QTcpSocket(this);
             if (refused->setSocketDescriptor(socketDescriptor)) {
@@ -64,7 +64,8 @@ void HttpConnectionHandler::handleConnection(qintptr socketDescriptor)
             --m_claims;
             return;
         }
-        qDebug("HttpConnectionHandler: dropped the connection idle longest in its request head");
+        qDebug(
+            "HttpConnectionHandler: dropped the connection idle longest in its request head or a slow body");
         dropConnection();
     }
     m_socket = m_ssl ? new QSslSocket(this) : new QTcpSocket(this);
@@ -116,31 +117,34 @@ void HttpConnectionHandler::read()
             }
             offset += m_request->addData(data.constData() + offset, data.size() - offset);
             const HttpRequest::RequestStatus status = m_request->getStatus();
-            if (status == HttpRequest::waitForBody || status == HttpRequest::complete)
-                m_phase = Body;
             if (!m_admitted && (status == HttpRequest::waitForBody || status == HttpRequest::complete)) {
                 if (!admit())
                     return;
-                if (status == HttpRequest::waitForBody)
-                    startBodyClock();
+                m_bodyStart = QDeadlineTimer::current().deadline();
             }
             switch (status) {
-            case HttpRequest::waitForBody:
-                if (m_bodyDeadline.hasExpired()) {
+            case HttpRequest::waitForBody: {
+                m_bodyReceived = m_request->receivedBodySize();
+                m_phase = Body;
+                const qint64 left = bodyTimeLeft();
+                if (left <= 0) {
                     readTimeout();
                     return;
                 }
-                // Each piece gives the next one readTimeout, within the body's total time.
-                m_readTimer->start(int(qMin<qint64>(m_settings.readTimeout, m_bodyDeadline.remainingTime())));
+                // Each piece gives the next one readTimeout, within what its progress allows.
+                m_readTimer->start(int(qMin<qint64>(m_settings.readTimeout, left)));
                 if (!m_sentContinue && m_request->expectsContinue()) {
                     m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
                     m_sentContinue = true;
                 }
                 break;
+            }
             case HttpRequest::abort_size:
             case HttpRequest::abort_broken:
             case HttpRequest::abort_storage:
                 m_readTimer->stop();
+                if (status == HttpRequest::abort_storage)
+                    m_requestHandler->bodyNotStored(*m_request);
                 delete m_request;
                 m_request = nullptr;
                 disconnect(m_socket, &QTcpSocket::readyRead, this, &HttpConnectionHandler::read);
@@ -152,6 +156,7 @@ void HttpConnectionHandler::read()
                 return;
             case HttpRequest::complete:
                 m_readTimer->stop();
+                m_phase = Serving;
                 serve();
                 break;
             default:
@@ -159,6 +164,21 @@ void HttpConnectionHandler::read()
             }
         }
     }
+}
+
+qint64 HttpConnectionHandler::bodyTimeLeft() const
+{
+    const qint64 elapsed = QDeadlineTimer::current().deadline() - m_bodyStart;
+    return m_settings.readTimeout + m_bodyReceived * 1000 / kBodyFloor - elapsed;
+}
+
+bool HttpConnectionHandler::mayBeDropped() const
+{
+    const int phase = m_phase;
+    if (phase == Head || phase == Draining)
+        return true;
+    // A body that lives only on its grace, behind what the floor asks of it.
+    return phase == Body && bodyTimeLeft() < m_settings.readTimeout;
 }
 
 bool HttpConnectionHandler::admit()
@@ -180,12 +200,6 @@ bool HttpConnectionHandler::admit()
         HttpSocket::closeAfterReply(m_socket);
     }
     return false;
-}
-
-void HttpConnectionHandler::startBodyClock()
-{
-    const qint64 allowance = m_settings.readTimeout + m_request->expectedBodySize() * 1000 / kMinBodyRate;
-    m_bodyDeadline.setRemainingTime(allowance);
 }
 
 void HttpConnectionHandler::serve()

@@ -38,28 +38,31 @@ public:
     // The peer of the connection being served; meaningful only while busy.
     QHostAddress peer() const { return m_peer; }
     // True while the connection waits in its request head (or for its next request, or only
-    // drains after a refusal) and no other waits to take its place: it may be dropped for a new
-    // client. idleSince tells since when (QDeadlineTimer::current() in ms) nothing came from
-    // the peer.
-    bool isDroppable() const { return m_claims == 1 && (m_phase == Head || m_phase == Draining); }
+    // drains after a refusal), or its body has fallen behind kBodyFloor, and no other waits to
+    // take its place: it may be dropped for a new client. idleSince tells since when
+    // (QDeadlineTimer::current() in ms) nothing came from the peer.
+    bool isDroppable() const { return m_claims == 1 && mayBeDropped(); }
     qint64 idleSince() const { return m_lastInput; }
 
     // A body gets readTimeout from one piece to the next and, in all, readTimeout plus one
-    // second for every kMinBodyRate bytes it announces.
-    static constexpr qint64 kMinBodyRate = 64 * 1024;
+    // second for every kBodyFloor bytes it has brought so far: one that stays slower than the
+    // floor is dropped, whatever length it announces.
+    static constexpr qint64 kBodyFloor = 16 * 1024;
 
     // Serves the accepted socket; runs on the handler's thread. A connection the handler still
     // holds is dropped for it while it is droppable; otherwise the new one is refused with 503.
     void handleConnection(qintptr socketDescriptor);
 
 private:
-    enum Phase { Idle, Head, Body, Draining };
+    enum Phase { Idle, Head, Body, Serving, Draining };
 
     void dropConnection();
     void setPhase(Phase phase);
     void read();
     bool admit();
-    void startBodyClock();
+    bool mayBeDropped() const;
+    // Milliseconds the body may still take at its progress so far; 0 or less: it is too slow.
+    qint64 bodyTimeLeft() const;
     void serve();
     void readTimeout();
     void finishConnection();
@@ -74,11 +77,13 @@ private:
     HttpRequest *m_request = nullptr;
     bool m_sentContinue = false;
     bool m_admitted = false;
-    QDeadlineTimer m_bodyDeadline;
     QHostAddress m_peer;
     // Connections given to the handler and not yet ended: two for a moment while a new one
     // takes the place of a droppable one.
     std::atomic<int> m_claims{0};
     std::atomic<int> m_phase{Idle};
     std::atomic<qint64> m_lastInput{0};
+    // When the body began (QDeadlineTimer::current() in ms) and how much of it has come.
+    std::atomic<qint64> m_bodyStart{0};
+    std::atomic<qint64> m_bodyReceived{0};
 };

@@ -274,7 +274,7 @@ qint64 HttpRequest::readBody(const char *data, qint64 size)
     const qint64 take = qMin(size, m_expectedBody - m_receivedBody);
     // The multipart body's file is made with its first byte: a request refused from its
     // headers leaves nothing on disk.
-    if (!m_bodyFile && !m_boundary.isEmpty() && !m_dropBody) {
+    if (!m_bodyFile && !m_boundary.isEmpty()) {
         m_bodyFile = new QTemporaryFile(tempTemplate());
         if (!m_bodyFile->open()) {
             qWarning("HttpRequest: cannot create a temporary file for the body: %s",
@@ -289,7 +289,7 @@ qint64 HttpRequest::readBody(const char *data, qint64 size)
             m_status = abort_storage;
             return take;
         }
-    } else if (!m_dropBody) {
+    } else {
         m_body.append(data, int(take));
     }
     m_receivedBody += take;
@@ -301,8 +301,6 @@ qint64 HttpRequest::readBody(const char *data, qint64 size)
 void HttpRequest::bodyDone()
 {
     m_status = complete;
-    if (m_dropBody)
-        return;
     if (m_bodyFile) {
         if (!m_bodyFile->flush()) {
             m_status = abort_storage;

@@ -45,8 +45,8 @@ public:
     bool expectsContinue() const;
     // The length of the body that the headers announce.
     qint64 expectedBodySize() const { return m_expectedBody; }
-    // The body is still read to its end but neither kept nor parsed.
-    void dropBody() { m_dropBody = true; }
+    // How much of the body has come so far.
+    qint64 receivedBodySize() const { return m_receivedBody; }
 
     QByteArray getMethod() const { return m_method; }
     // The path, URL-decoded, without the query string.
@@ -116,6 +116,5 @@ private:
     QByteArray m_boundary;
     QByteArray m_body;
     QTemporaryFile *m_bodyFile = nullptr;
-    bool m_dropBody = false;
     bool m_storageFailed = false;
 };

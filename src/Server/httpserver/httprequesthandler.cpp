@@ -23,3 +23,7 @@ void HttpRequestHandler::service(HttpRequest &request, HttpResponse &response)
     response.setStatus(501, "not implemented");
     response.write("501 not implemented", true);
 }
+
+void HttpRequestHandler::bodyNotStored(HttpRequest &)
+{
+}

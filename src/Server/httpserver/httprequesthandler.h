@@ -21,4 +21,8 @@ public:
 
     // Answers one complete request that admit() let through. The default answers 501.
     virtual void service(HttpRequest &request, HttpResponse &response);
+
+    // Told when an admitted request's body could not be stored (the client gets 507 for it).
+    // The default does nothing.
+    virtual void bodyNotStored(HttpRequest &request);
 };

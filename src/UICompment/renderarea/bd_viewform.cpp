@@ -9,6 +9,7 @@
 #include "Common/appdir.h"
 #include "Common/handedfiles.h"
 #include "Common/messagebox.h"
+#include "Common/picturelimits.h"
 #include "Common/sceneunits.h"
 #include "Common/settings.h"
 #include "Common/translation.h"
@@ -207,7 +208,7 @@ void BD_ViewForm::rotate(int angle)
             qDebug() << "fScope: " << scope;
 
         const QString copy = AppDir::file(QString(WorkFiles::kRotated).arg(angle));
-        const QImage image(file);
+        const QImage image = PictureLimits::load(file);
         QTransform turn;
         turn.rotate(angle);
         if (image.isNull() || !image.transformed(turn, Qt::FastTransformation).save(copy)) {
@@ -418,7 +419,7 @@ void BD_ViewForm::languageUpdate()
     const QString language = Translation::stored();
     m_pScene->drawAxis();
     m_pScene->update();
-    const bool zh = language == QLatin1String(Settings::Value::kChinese);
+    const bool zh = language != QLatin1String(Settings::Value::kEnglish);
     m_rotateMenu->setTitle(zh ? QStringLiteral("旋转") : QStringLiteral("Roate"));
     m_dragAction->setText(zh ? QStringLiteral("拖拽") : QStringLiteral("Drag"));
     m_selectAction->setText(zh ? QStringLiteral("选择") : QStringLiteral("Select"));

@@ -58,6 +58,8 @@ void FileProcessThread::cutDrawing(const QString &svgFile, const QString &pathGc
 {
     // A piece left from an earlier preparation must not stand in for one that fails now.
     QFile::remove(piece);
+    // curves as fine as the item's size needs
+    m_svg2Gcode->SetCutSize(item.size());
     m_svg2Gcode->SvgToGcode(svgFile, pathGcode);
     m_gModel->filterGcode(pathGcode, item.position(), item.size(), piece);
 }

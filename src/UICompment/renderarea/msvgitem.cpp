@@ -57,10 +57,24 @@ void mSvgItem::paint(QPainter *painter, const QStyleOptionGraphicsItem *, QWidge
             view.setHeight(view.width() * r.height() / r.width());
         if (view.width() <= 0 && r.height() > 0)
             view.setWidth(view.height() * r.width() / r.height());
-        renderer()->setViewBox(view);
         painter->save();
-        painter->setClipRect(r);
-        renderer()->render(painter, r);
+        // strokes along the region's edge show whole, as far as the bounding rect reaches
+        painter->setClipRect(boundingRect());
+        if (m_region.clipped && !m_region.outlines.isEmpty()) {
+            // the renderer cannot clip: what is cut is shown instead
+            painter->translate(r.topLeft());
+            painter->scale(view.width() > 0 ? r.width() / view.width() : 1,
+                           view.height() > 0 ? r.height() / view.height() : 1);
+            painter->translate(-view.topLeft());
+            QPen pen(Qt::black, 0);
+            pen.setCosmetic(true);
+            painter->setPen(pen);
+            painter->setBrush(Qt::NoBrush);
+            painter->drawPath(m_region.outlines);
+        } else {
+            renderer()->setViewBox(view);
+            renderer()->render(painter, r);
+        }
         painter->restore();
     } else {
         renderer()->render(painter, boundingRect());

@@ -175,10 +175,7 @@ void PGraphicsScene::loadImage(QString path, bool isFont)
     if (prepared.isDrawing()) {
         item->setDrawing(prepared.renderer, prepared.region);
     } else {
-        QSvgRenderer *renderer = new QSvgRenderer(path);
-        renderer->setParent(item);
-        item->setSharedRenderer(renderer);
-        item->setCutRegion(svg2gcode::cutRegion(path));
+        item->setDrawing(PreparedItem::canvasRenderer(path), svg2gcode::cutRegion(path));
     }
     m_svgItems.append(item);
     connect(item, SIGNAL(Sig_ShowPos(QRectF)), this, SLOT(slotShowPos(QRectF)));

@@ -1,5 +1,6 @@
 #include "pixmapitem.h"
 
+#include "Common/picturelimits.h"
 #include "Common/settings.h"
 #include "Common/settingsaside.h"
 
@@ -68,7 +69,7 @@ void PixmapItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
         qDebug() << "mouse release checked!";
         // A picture with an image type word is scaled again from its own file.
         if (imageType == "vkp" || imageType == "24bit" || imageType == "font1") {
-            rescaleTo(QPixmap::fromImage(QImage(m_sourceFile)));
+            rescaleTo(QPixmap::fromImage(PictureLimits::load(m_sourceFile)));
         } else {
             qDebug() << "function run!";
             rescaleTo(pixmap());

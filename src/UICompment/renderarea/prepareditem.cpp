@@ -1,9 +1,11 @@
 #include "prepareditem.h"
 
 #include "Common/picturecache.h"
+#include "FileProcessor/svg2gcode/svggeometry.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -42,14 +44,22 @@ PreparedItem PreparedItem::drawing(const QString &file, QString *why)
         *why = unread;
         return item;
     }
-    auto *renderer = new QSvgRenderer(file);
+    std::shared_ptr<QSvgRenderer> renderer = PreparedItem::canvasRenderer(file);
     if (!renderer->isValid()) {
-        delete renderer;
         *why = "the canvas cannot draw it";
         return item;
     }
-    item.renderer = forCanvas(renderer);
+    item.renderer = renderer;
     return item;
+}
+
+std::shared_ptr<QSvgRenderer> PreparedItem::canvasRenderer(const QString &file)
+{
+    QFile in(file);
+    const QByteArray document = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    // the renderer leaves units and style sheets aside where the cut reads them
+    const QByteArray placed = nsvgForCanvas(document);
+    return forCanvas(placed.isEmpty() ? new QSvgRenderer(document) : new QSvgRenderer(placed));
 }
 
 PreparedItem PreparedItem::picture(const QString &file, const QSize &size)

@@ -25,6 +25,9 @@ struct PreparedItem {
     // Any thread. Without a renderer (and with *why) when the canvas cannot draw the drawing or
     // the cut cannot read it.
     static PreparedItem drawing(const QString &file, QString *why);
+    // The canvas's renderer of a drawing file, which draws it where the cut places it; invalid
+    // when the file cannot be drawn.
+    static std::shared_ptr<QSvgRenderer> canvasRenderer(const QString &file);
     // The picture decoded for the placement size (smaller where it is larger); null when it
     // cannot be decoded.
     static PreparedItem picture(const QString &file, const QSize &size);
