@@ -216,7 +216,7 @@ void BM_TracedPhotoSteps(benchmark::State &state)
         tracer.OutPutSvg(dir.filePath("out.svg"));
         lap("svg_text_ms", state);
         nsvgDelete(nsvgParseFromFile(QFile::encodeName(dir.filePath("out.svg")).constData(), "mm", 0.1f,
-                                     nullptr, true));
+                                     nullptr, SvgOutlines::Traced));
         lap("read_ms", state);
         writer.SetCloseLine(true);
         writer.SetTracedOutlines(true);
@@ -228,8 +228,8 @@ void BM_TracedPhotoSteps(benchmark::State &state)
         lap("filter_ms", state);
     }
     // the ordering's share of the conversion: its 30 passes over the same start points, once more
-    NSVGimage *image =
-        nsvgParseFromFile(QFile::encodeName(dir.filePath("out.svg")).constData(), "mm", 0.1f, nullptr, true);
+    NSVGimage *image = nsvgParseFromFile(QFile::encodeName(dir.filePath("out.svg")).constData(), "mm", 0.1f,
+                                         nullptr, SvgOutlines::Traced);
     std::vector<int> order;
     std::vector<float> starts;
     for (const NSVGshape &shape : image->shapes)
