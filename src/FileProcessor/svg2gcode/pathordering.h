@@ -5,7 +5,8 @@
 // reverses the positions lo + 1 to hi. The order and the drand48 state left behind are those of
 // judging the trials one by one on one thread.
 //
-// Where accepted trials come often (the early passes) the caller judges alone. Where they are
+// Where accepted trials come often (the early passes) the caller judges alone, and where they come
+// very often it reverses an index into the points, half their size, instead of the points. Where they are
 // rare, trials are judged in rounds on the pool: a round cuts the trials ahead into pieces that
 // the caller and the helpers judge side by side, all on the points as the round began, and each
 // report names the first few accepted trials of a piece. Each helper keeps its own copy of the
