@@ -5,15 +5,15 @@
 // reverses the positions lo + 1 to hi. The order and the drand48 state left behind are those of
 // judging the trials one by one on one thread.
 //
-// Where accepted trials come often (the early passes) the caller judges alone, and where they come
-// very often it reverses an index into the points, half their size, instead of the points. Where they are
-// rare, trials are judged in rounds on the pool: a round cuts the trials ahead into pieces that
-// the caller and the helpers judge side by side, all on the points as the round began, and each
-// report names the first few accepted trials of a piece. Each helper keeps its own copy of the
-// points and brings it up to the round by making the reversals accepted since, so that the
-// points never travel between the cores. The caller takes the reports in order; after an
-// accepted trial it judges on its own points only the trials of that piece that touch a changed
-// position, and starts the next round after the piece.
+// Where accepted trials come often (the early passes) the caller judges alone, and where they
+// come very often it reverses an index into the points, half their size, instead of the points.
+// Where they are rare, trials are judged in rounds on the pool: a round cuts the trials ahead into
+// pieces that the caller and the helpers judge side by side, all on the points as the round began,
+// and each report names the first few accepted trials of a piece. Each helper keeps its own copy of
+// the points and brings it up to the round by making the reversals accepted since, so that the
+// points never travel between the cores. The caller takes the reports in order; after an accepted
+// trial it judges on its own points only the trials of that piece that touch a changed position,
+// and starts the next round after the piece.
 
 #include "drand48stream.h"
 
