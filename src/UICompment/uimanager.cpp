@@ -243,15 +243,15 @@ int UIManager::origin() const
 {
     const QObject *from = sender();
     if (from == m_mainWindow)
-        return int(FrontEnd::Origin::MainWindow);
+        return int(JobLifecycle::Origin::MainWindow);
     if (from == m_begin)
-        return int(FrontEnd::Origin::Wizard);
-    return int(FrontEnd::Origin::None);
+        return int(JobLifecycle::Origin::Wizard);
+    return int(JobLifecycle::Origin::None);
 }
 
 void UIManager::slotPrepare()
 {
-    emit Sig_FrontEndPrepare(int(FrontEnd::Origin::MainWindow));
+    emit Sig_FrontEndPrepare(int(JobLifecycle::Origin::MainWindow));
 }
 
 void UIManager::slotCombinrFile(QStringList fileList)

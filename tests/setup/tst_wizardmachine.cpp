@@ -103,7 +103,7 @@ private slots:
         JobView view;
         AE_BeginForm page(nullptr, &view);
         connect(&page, &AE_BeginForm::Sig_PrintTestFile, &rig.fe, [&rig](const QStringList &list) {
-            rig.fe.slotCombineFrom(list, int(FrontEnd::Origin::Wizard));
+            rig.fe.slotCombineFrom(list, int(JobLifecycle::Origin::Wizard));
         });
         connect(&rig.fe, &FrontEnd::Sig_ProcessBar, &page, &AE_BeginForm::slotProcessBar);
         connect(&rig.fe, &FrontEnd::Sig_State, &view, &JobView::report);

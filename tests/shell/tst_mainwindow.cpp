@@ -164,7 +164,7 @@ void TestMainWindow::startJob(QCPTitle *main)
     main->slotPrintGcode(m_dirs->workFile("job.gcode"));
     QCOMPARE(main->jobStateValue(), 1);
     // Joined and started: its first line is held for the first acknowledgement.
-    QTRY_COMPARE(m_frontEnd->state(), FrontEnd::State::Starting);
+    QTRY_COMPARE(m_frontEnd->state(), JobLifecycle::State::Starting);
     QCOMPARE(main->jobStateValue(), 1);
 }
 
@@ -407,14 +407,14 @@ void TestMainWindow::startPauseResumeCancel()
 
     invoke(main, "slotCutting");
     invoke(main, "slotPrint");
-    QCOMPARE(m_frontEnd->state(), FrontEnd::State::Preparing);
+    QCOMPARE(m_frontEnd->state(), JobLifecycle::State::Preparing);
     QCOMPARE(main->jobStateValue(), 1);
     QCOMPARE(start->text(), QString("暂停"));
     invoke(main, "slotPrint");
     QCOMPARE(recover.count(), 0);
     // A pause while the pieces are prepared holds the job (item 1).
     invoke(main, "slotStop");
-    QCOMPARE(m_frontEnd->state(), FrontEnd::State::PreparingPaused);
+    QCOMPARE(m_frontEnd->state(), JobLifecycle::State::PreparingPaused);
     QCOMPARE(main->jobStateValue(), 2);
     QCOMPARE(stop.count(), 1);
     QCOMPARE(start->text(), QString("开始"));
@@ -429,7 +429,7 @@ void TestMainWindow::startPauseResumeCancel()
     invoke(main, "slotCancle");
     QCOMPARE(cancel.count(), cancels + 1);
     QCOMPARE(main->jobStateValue(), 0);
-    QCOMPARE(m_frontEnd->state(), FrontEnd::State::Idle);
+    QCOMPARE(m_frontEnd->state(), JobLifecycle::State::Idle);
     // Cancel while idle still cancels.
     invoke(main, "slotCancle");
     QCOMPARE(cancel.count(), cancels + 2);
@@ -555,7 +555,7 @@ void TestMainWindow::portLostDuringJob()
     m_boxes->clear();
     // The port goes: the streamer ends the job at once and the window tells how far it came.
     emit m_serial->Sig_Disconnect();
-    QCOMPARE(m_frontEnd->state(), FrontEnd::State::Idle);
+    QCOMPARE(m_frontEnd->state(), JobLifecycle::State::Idle);
     QCOMPARE(main->jobStateValue(), 0);
     QVERIFY(!main->serialConnected);
     QCOMPARE(m_boxes->count(), 1);
@@ -729,7 +729,7 @@ void TestMainWindow::jobKindFixedAtStart()
     main->rasterOk = true;
     invoke(main, "slotCarve");
     invoke(main, "slotPrint");
-    QCOMPARE(m_frontEnd->state(), FrontEnd::State::Preparing);
+    QCOMPARE(m_frontEnd->state(), JobLifecycle::State::Preparing);
     m_boxes->clear();
     QTest::mouseClick(child<QPushButton>(easyn, "btnSlice"), Qt::LeftButton);
     QCOMPARE(m_boxes->count(), 1);

@@ -115,7 +115,7 @@ void TestWiring::relays_data()
                                     << QVariantList{QVariant::fromValue<uint>(7)};
     QTest::newRow("connection") << "frontend" << QByteArray("Sig_ConnectFaile(bool)") << QVariantList{true}
                                 << "manager" << QByteArray("Sig_ConnectFaile(bool)") << QVariantList{true};
-    const QVariantList refusal{"start", int(FrontEnd::Refusal::OverlongLine), int(FrontEnd::Origin::Wizard),
+    const QVariantList refusal{"start", int(JobLifecycle::Refusal::OverlongLine), int(JobLifecycle::Origin::Wizard),
                                "a.gcode", QVariant::fromValue<quint64>(3)};
     QTest::newRow("refused request") << "frontend"
                                      << QByteArray("Sig_Refused(QString,int,int,QString,quint64)") << refusal
@@ -186,7 +186,7 @@ void TestWiring::cleanup()
 {
     // Reset the streamer for the next row.
     m_frontEnd->slotCancle();
-    QTRY_COMPARE(m_frontEnd->state(), FrontEnd::State::Idle);
+    QTRY_COMPARE(m_frontEnd->state(), JobLifecycle::State::Idle);
 }
 
 void TestWiring::progressReachesTheMainWindow()

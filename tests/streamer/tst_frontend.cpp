@@ -183,13 +183,13 @@ void TestFrontEnd::jobOfNoPassIsRefused()
     QCOMPARE(TestSupport::readFile(rig.dirs.appFile("show.gcode")), QByteArray(";end\n"));
     QCOMPARE(refused.count(), 1);
     QCOMPARE(refused.at(0).at(0).toString(), QString("start"));
-    QCOMPARE(refused.at(0).at(1).toInt(), int(FrontEnd::Refusal::NothingToBurn));
+    QCOMPARE(refused.at(0).at(1).toInt(), int(JobLifecycle::Refusal::NothingToBurn));
     // The window that asked tells of it, not the streamer.
     QCOMPARE(rig.boxes.count(), notices);
     QCOMPARE(rig.progress.count(), 0);
     QVERIFY(rig.reply("oMG\n"));
     QVERIFY(rig.wireIs(""));
-    QCOMPARE(rig.fe.state(), FrontEnd::State::Idle);
+    QCOMPARE(rig.fe.state(), JobLifecycle::State::Idle);
 }
 
 void TestFrontEnd::endStopReports_data()
@@ -379,7 +379,7 @@ void TestFrontEnd::everyExitLeavesTheLaserOff()
             QCOMPARE(lastPower, QByteArray("M4 P0"));
     }
     QCOMPARE(lastPower, QByteArray("M4 P0"));
-    QCOMPARE(rig.fe.state(), exit == "pause" ? FrontEnd::State::Paused : FrontEnd::State::Idle);
+    QCOMPARE(rig.fe.state(), exit == "pause" ? JobLifecycle::State::Paused : JobLifecycle::State::Idle);
     if (exit == "rejected")
         QVERIFY(rig.sim.receivedLines().contains("G1 X777 Y1"));
 }

@@ -110,11 +110,11 @@ struct PacingRig {
     // What is amiss after a refused start: empty when nothing went out, the streamer is idle and
     // the start was refused once for the reason, with no notice of the streamer's own (the
     // window that asked tells of it).
-    QString refusalProblem(FrontEnd::Refusal why) const
+    QString refusalProblem(JobLifecycle::Refusal why) const
     {
         if (!wire.isEmpty())
             return "sent: " + QString::fromLatin1(wire);
-        if (fe.state() != FrontEnd::State::Idle)
+        if (fe.state() != JobLifecycle::State::Idle)
             return "not idle";
         if (refused.count() != 1 || refused.at(0).at(0) != "start" || refused.at(0).at(1).toInt() != int(why))
             return "refusals: " + refusals().join(' ');
@@ -271,7 +271,7 @@ void TestPacing::pacing()
     QCOMPARE(rig.wire, wire);
     QCOMPARE(rig.refusals(), refused);
     for (const QList<QVariant> &args : rig.refused)
-        QCOMPARE(args.at(1).toInt(), int(FrontEnd::Refusal::Busy));
+        QCOMPARE(args.at(1).toInt(), int(JobLifecycle::Refusal::Busy));
 }
 
 void TestPacing::rejectedLineStopsTheJob_data()
@@ -305,11 +305,11 @@ void TestPacing::rejectedLineStopsTheJob()
     QVERIFY(rig.run(job, actions));
     QCOMPARE(rig.wire, wire);
     QCOMPARE(progress.last(), (QList<QVariant>{false, quint64(0)}));
-    QCOMPARE(rig.fe.state(), FrontEnd::State::Idle);
+    QCOMPARE(rig.fe.state(), JobLifecycle::State::Idle);
     // The window that ran the job tells of it, in its language; the streamer reports why.
     QCOMPARE(rig.boxes.count(), 0);
     QCOMPARE(stops.count(), 1);
-    QCOMPARE(stops.at(0).at(0).toInt(), int(FrontEnd::Stop::Rejected));
+    QCOMPARE(stops.at(0).at(0).toInt(), int(JobLifecycle::Stop::Rejected));
     QCOMPARE(stops.at(0).at(1).toString(), line);
 }
 
@@ -344,7 +344,7 @@ void TestPacing::overlongLineRefusesTheJob()
         return;
     }
     // Nothing went out, the piece is kept and no job file is left.
-    QCOMPARE(rig.refusalProblem(FrontEnd::Refusal::OverlongLine), QString());
+    QCOMPARE(rig.refusalProblem(JobLifecycle::Refusal::OverlongLine), QString());
     // The refusal names the piece and the line's number in it.
     QCOMPARE(rig.refused.at(0).at(3).toString(), QString("printpic_0.gcode"));
     QVERIFY(rig.refused.at(0).at(4).toULongLong() > 0);
@@ -394,7 +394,7 @@ void TestPacing::jobThatBurnsNothingIsRefused()
         QCOMPARE(rig.boxes.count(), 0);
         return;
     }
-    QCOMPARE(rig.refusalProblem(FrontEnd::Refusal::NothingToBurn), QString());
+    QCOMPARE(rig.refusalProblem(JobLifecycle::Refusal::NothingToBurn), QString());
     emit rig.window.Sig_GetMessage("oMG\n");
     QCOMPARE(rig.wire, QByteArray());
 }
@@ -437,9 +437,9 @@ void TestPacing::watchdog()
     rig.wire.clear();
     rig.fe.tick();
     QCOMPARE(stopped.count(), stops ? 1 : 0);
-    QCOMPARE(rig.fe.state() == FrontEnd::State::Idle, stops);
+    QCOMPARE(rig.fe.state() == JobLifecycle::State::Idle, stops);
     if (stops) {
-        QCOMPARE(stopped.at(0).at(0).toInt(), int(FrontEnd::Stop::Silent));
+        QCOMPARE(stopped.at(0).at(0).toInt(), int(JobLifecycle::Stop::Silent));
         QVERIFY(rig.wire.endsWith("M4 P0\n"));
     }
 }
@@ -447,7 +447,7 @@ void TestPacing::watchdog()
 void TestPacing::stateOfAJob()
 {
     PacingRig rig;
-    using S = FrontEnd::State;
+    using S = JobLifecycle::State;
     QCOMPARE(rig.fe.state(), S::Idle);
     QVERIFY(rig.fe.stopped());
     QVERIFY(rig.fe.engaged());
@@ -480,13 +480,13 @@ void TestPacing::cancelWhileTheJobFileIsJoined()
                            QByteArray("G1 X1\n;" + QByteArray(1 << 20, 'c') + "\n").repeated(40));
     Settings::setValue("Config.ini", "laser", "kPrint", "Carve");
     rig.fe.slotCombineFile({rig.dirs.workFile("big.gcode")});
-    QCOMPARE(rig.fe.state(), FrontEnd::State::Combining);
+    QCOMPARE(rig.fe.state(), JobLifecycle::State::Combining);
     // A second Start and a preview wait for nothing: both are refused.
     rig.fe.slotCombineFile({rig.dirs.workFile("big.gcode")});
     rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
     QCOMPARE(rig.refusals(), (QStringList{"start", "preview"}));
     rig.fe.slotCancle();
-    QCOMPARE(rig.fe.state(), FrontEnd::State::Idle);
+    QCOMPARE(rig.fe.state(), JobLifecycle::State::Idle);
     SimulatorClient::settle(300);
     emit rig.window.Sig_GetMessage("oMG\n");
     QCOMPARE(rig.wire, kCancel);

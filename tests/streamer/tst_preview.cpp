@@ -92,7 +92,7 @@ void TestPreview::previewDuringJobIsRefused()
     rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
     QCOMPARE(refused.count(), 1);
     QCOMPARE(refused.at(0).at(0).toString(), QString("preview"));
-    QCOMPARE(refused.at(0).at(1).toInt(), int(FrontEnd::Refusal::Busy));
+    QCOMPARE(refused.at(0).at(1).toInt(), int(JobLifecycle::Refusal::Busy));
     rig.fe.slotStop();
     rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
     QCOMPARE(refused.count(), 2);
