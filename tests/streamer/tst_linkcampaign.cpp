@@ -64,23 +64,6 @@ struct Firmware {
     bool dump = qEnvironmentVariableIsSet("PELLION_CAMPAIGN_DUMP");
 };
 
-QByteArray figure(int squares, bool relative)
-{
-    QByteArray job = "G21\nM4 P200\n";
-    for (int i = 0; i < squares; ++i) {
-        const QByteArray x0 = QByteArray::number(i % 9 * 7), y0 = QByteArray::number(i / 9 * 7);
-        job += "M4 P0\nG0 X" + x0 + " Y" + y0 + " F6000\nM4 P" + QByteArray::number(100 + i % 5 * 20) + "\n";
-        if (relative && i % 2 == 1) {
-            job += "G91\nG1 X5 Y0 F6000\nG1 X0 Y5\nX-5 Y0\nG1 X0 Y-5\nG90\n";
-        } else {
-            const QByteArray x1 = QByteArray::number(i % 9 * 7 + 5), y1 = QByteArray::number(i / 9 * 7 + 5);
-            job += "G1 X" + x1 + " Y" + y0 + " F6000\nG01 X" + x1 + " Y" + y1 + "\nX" + x0 + " Y" + y1 +
-                   "\nG1 X" + x0 + " Y" + y0 + "\n";
-        }
-    }
-    return job + "M5\n";
-}
-
 struct Campaign {
     int holds = 0;
     int stops = 0;
@@ -166,12 +149,8 @@ Campaign run(quint32 seed, const QByteArray &job, int junk, int refuse, int late
     while (!fw.waiting.empty())
         emit window.Sig_GetMessage(QString::fromLatin1(fw.answerOne()));
     result.ended = ended && fe.state() == S::Idle;
-    QList<QByteArray> jobLines;
-    for (const QByteArray &line : job.split('\n'))
-        jobLines << line;
-    const MachineReplay::Burn expected = MachineReplay::replay(jobLines);
     const MachineReplay::Burn ran = MachineReplay::replay(fw.ran);
-    result.judgement = MachineReplay::compare(expected, ran);
+    result.judgement = MachineReplay::compare(MachineReplay::replay(job.split('\n')), ran);
     result.mostWaiting = fw.mostWaiting;
     result.finalPower = ran.finalPower;
     return result;
@@ -219,7 +198,7 @@ void TestLinkCampaign::seeded()
     QFETCH(int, merge);
     QFETCH(int, split);
     QFETCH(bool, cr);
-    const Campaign c = run(seed, figure(40, relative), junk, refuse, late, merge, split, cr);
+    const Campaign c = run(seed, squaresJob(40, relative), junk, refuse, late, merge, split, cr);
     QVERIFY2(c.ended, qPrintable(QString("the job did not end: %1 holds, %2 stops").arg(c.holds).arg(c.stops)));
     QCOMPARE(c.stops, 0);
     QVERIFY2(c.judgement.lost == 0, qPrintable("lost " + c.judgement.firstLost));
