@@ -194,10 +194,10 @@ private slots:
         QVERIFY(m_sim.command("silent 1"));
         m_main->slotPrintGcode(m_dirs.workFile("restart.gcode"));
         QVERIFY(SimulatorClient::runUntil(
-            [this]() { return m_main->jobStateValue() == 1 && m_sim.received().endsWith("G0 X0 Y0\n"); },
-            20000));
+            [this]() { return m_main->jobStateValue() == 1 && m_sim.received().endsWith("G90\n"); }, 20000));
+        // The start's first line answered by hand, the rest by the simulator for a moment.
         QVERIFY(m_sim.command("silent 0"));
-        QVERIFY(m_sim.send("oMG\noMG\n"));
+        QVERIFY(m_sim.send("oMG\n"));
         SimulatorClient::settle(200);
         QVERIFY(m_sim.command("silent 1"));
         SimulatorClient::settle(100);

@@ -349,7 +349,7 @@ void TestCPSerialPort::refusedWriteStopsTheJob()
     QSignalSpy progress(&fe, SIGNAL(Sig_ProcessBar(bool, quint64)));
     QSignalSpy sent(&fe, SIGNAL(Sig_ToArduino(QString)));
     fe.gcodeMode(rig.dirs.workFile("job.gcode"));
-    QVERIFY(rig.sim.waitForReceived("G90\nG0 X0 Y0\n"));
+    QVERIFY(rig.sim.waitForReceived("G90\n"));
 
     // From now on the port's device refuses every write, as a failing driver does: an
     // unconnected datagram socket takes the place of the pseudo-terminal.

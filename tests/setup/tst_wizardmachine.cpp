@@ -112,7 +112,7 @@ private slots:
         auto *start = child<QPushButton>(page, "pushButton_2");
         click(page, "pushButton_2");
         QVERIFY(!start->isEnabled());
-        QVERIFY(rig.wireIs(kStart + "G1 X1\n\nG1 X2\n\n" + kEndOfJob));
+        QVERIFY(rig.wireIs(kStart + "G1 X1\n\nG1 X2\n\nM4 P0\n" + kEndOfJob));
         QVERIFY(start->isEnabled());
         QCOMPARE(readFile(rig.dirs.appFile("firsttest.gcode")), job);
     }

@@ -291,6 +291,8 @@ void TestMachineLock::endStopPollWaitsForTheJob()
     QCOMPARE(m_sim.received(), before);
     QCOMPARE(m_boxes.count(), 0);
 
+    // The board answers again; the poll follows what the cancel sends.
+    QVERIFY(m_sim.command("silent 0"));
     emit m_manager->Sig_Cancle();
     QVERIFY(SimulatorClient::runUntil([this]() { return idle(); }, 5000));
     QVERIFY(fire(page->pollTimer()));

@@ -560,9 +560,9 @@ void TestMainWindow::portLostDuringJob()
     QVERIFY(!main->serialConnected);
     QCOMPARE(m_boxes->count(), 1);
     QCOMPARE(m_boxes->boxes().at(0).title, QString("提示"));
-    QVERIFY2(m_boxes->boxes().at(0).text.startsWith(
-                 "串口已断开，雕刻已停止！激光可能仍在发光，请立即关闭雕刻机电源！\n停止时已完成"),
-             qPrintable(m_boxes->boxes().at(0).text));
+    // No line of the job had gone yet: the notice tells what happened, not how far it came.
+    QCOMPARE(m_boxes->boxes().at(0).text,
+             QString("串口已断开，雕刻已停止！激光可能仍在发光，请立即关闭雕刻机电源！"));
     QVERIFY(!child<QFrame>(main->viewForm(), "frameStatus")->isVisibleTo(main->viewForm()));
     QCOMPARE(child<QPushButton>(child<QWidget>(main, "easyn"), "btnStart")->text(), QString("开始"));
     QCOMPARE(cancel.count(), 0);

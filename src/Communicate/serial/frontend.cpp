@@ -294,6 +294,7 @@ void FrontEnd::acknowledged()
     const std::optional<LinePacer::Line> line = m_pacer.acknowledged();
     if (!line)
         return;
+    m_laserOffResent = false;
     qCDebug(lcLines) << "acknowledged" << line->id << line->text.trimmed();
     if (isLaserOff(line->text) && line->id > m_powerOnId)
         m_laserOffAcked = true;
@@ -410,6 +411,8 @@ void FrontEnd::hold(Stop why, const QString &line)
 
 void FrontEnd::pump()
 {
+    if (!m_outbox.empty() || !m_urgent.empty())
+        forgetUnanswered();
     for (;;) {
         // The laser's switching off goes first, where there is room (or the count is stale).
         if (!m_urgent.empty()) {
@@ -446,6 +449,30 @@ void FrontEnd::pump()
         }
     }
     armQuiet();
+}
+
+void FrontEnd::forgetUnanswered()
+{
+    // Lines from before the job or preview on now (or with none on) that a quiet left
+    // unanswered lost their answers on the way: they no longer hold back what follows. A laser
+    // off among them goes again.
+    if (m_pacer.doubting() || !m_pacer.quietWithLines())
+        return;
+    const auto &inFlight = m_pacer.linesInFlight();
+    // Lines of the job or preview on now are answered or settled by its own rules.
+    const bool ofThisRun = std::any_of(inFlight.begin(), inFlight.end(),
+                                       [this](const LinePacer::Line &l) { return l.id >= m_runFrom; });
+    if ((m_life.jobActive() || m_life.previewActive()) && ofThisRun)
+        return;
+    const bool laserOffLost = std::any_of(inFlight.begin(), inFlight.end(),
+                                          [](const LinePacer::Line &l) { return isLaserOff(l.text); });
+    qWarning() << inFlight.size() << "lines never answered: forgotten";
+    resetPacing();
+    // Once: a board that answers nothing is not flooded with it.
+    if (laserOffLost && m_urgent.empty() && !m_laserOffResent) {
+        m_laserOffResent = true;
+        laserOff();
+    }
 }
 
 bool FrontEnd::waitsAlone() const
@@ -632,6 +659,7 @@ bool FrontEnd::refuseOverlong(const QString &file, quint64 line)
 void FrontEnd::launchJob(const QString &path)
 {
     m_joinReady = false;
+    m_runFrom = m_pacer.nextId();
     m_life.happen(Event::Joined);
     m_cursor.start();
     m_restorePower = false;
@@ -790,6 +818,14 @@ void FrontEnd::slotUIWrite(QString line)
         l.again = off;
         if (state() != State::Idle) {
             m_urgent.push_back(l);
+            pump();
+            return;
+        }
+        // Behind what an ended job or preview still sends (its laser off, its park).
+        if (!m_outbox.empty() || !m_urgent.empty()) {
+            Out out;
+            out.line = l;
+            m_outbox.push_back(out);
             pump();
             return;
         }
@@ -1006,6 +1042,8 @@ void FrontEnd::setBounding(QQueue<QString> a, bool bounddraws)
 {
     if (state() != State::Idle && !m_life.previewActive())
         return;
+    if (!m_life.previewActive())
+        m_runFrom = m_pacer.nextId();
     m_boundQueue = a;
     m_life.happen(bounddraws ? Event::PreviewHeld : Event::PreviewDropped);
 }

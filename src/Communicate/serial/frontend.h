@@ -179,6 +179,7 @@ private:
     // Sends what the pacing lets go: laser off first, then the lines waiting, then the job's or
     // preview's next lines.
     void pump();
+    void forgetUnanswered();
     bool waitsAlone() const;
     bool releaseJobLine();
     bool releasePreviewLine();
@@ -237,6 +238,10 @@ private:
     // The last laser line the machine acknowledged switched the laser off.
     bool m_laserOffAcked = true;
     quint64 m_powerOnId = 0;
+    // A laser off whose answer was lost went again, and no answer has come since.
+    bool m_laserOffResent = false;
+    // The first line number of the job or preview on now.
+    quint64 m_runFrom = 0;
     // The owner of the job last run, for a notice that comes after its end.
     Origin m_lastOwner = Origin::None;
     LinePacer m_pacer;

@@ -73,6 +73,8 @@ public:
     // A reply that is neither an acknowledgement nor a report.
     void doubted();
     bool doubting() const { return m_candidate.has_value(); }
+    // The number the next line sent gets; numbers only grow.
+    quint64 nextId() const { return m_nextId; }
     // After a refusal the count starts again once a quiet has passed with nothing in flight: an
     // acknowledgement that was late, not missing, is taken in meanwhile. Until then, and while in
     // doubt, nothing new goes out but the laser's switching off.
