@@ -78,8 +78,8 @@ UIManager::UIManager(QObject *parent) : QObject(parent), m_jobView(new JobView(t
     connect(this, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64, int)), m_begin,
             SLOT(slotJobStopped(int, QString, quint64, quint64, int)));
     // A job's requests name the window they come from, which then owns the job.
-    const int main = int(FrontEnd::Origin::MainWindow);
-    const int wizard = int(FrontEnd::Origin::Wizard);
+    const int main = int(JobLifecycle::Origin::MainWindow);
+    const int wizard = int(JobLifecycle::Origin::Wizard);
     connect(m_mainWindow, &QCPTitle::Sig_BDCombineFile, this,
             [this, main](QStringList fileList) { slotCombinrFile(fileList, main); });
     connect(m_begin, &AE_BeginForm::Sig_PrintTestFile, this,
@@ -247,7 +247,7 @@ void UIManager::slotToLaser(QString line)
 
 void UIManager::slotPrepare()
 {
-    emit Sig_FrontEndPrepare(int(FrontEnd::Origin::MainWindow));
+    emit Sig_FrontEndPrepare(int(JobLifecycle::Origin::MainWindow));
 }
 
 void UIManager::slotCombinrFile(QStringList fileList, int origin)

@@ -34,6 +34,7 @@ int main(int argc, char *argv[])
     FvUpdater::sharedUpdater()->CheckForUpdatesSilent();
 
     Startup::connectMachine(manager, frontEnd, serialPort);
+    Startup::quitOnSignals(frontEnd);
     frontEnd->start();
 
     // The phone-upload web server, from "etc/webapp.ini" of the working directory, or else of
