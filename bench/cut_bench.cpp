@@ -9,13 +9,17 @@
 #include "../tests/gmodel/referencefilter.h"
 #include "Common/appdir.h"
 #include "Common/settings.h"
+#include "FileProcessor/bitmap2svg/bitmap2svg.h"
 #include "FileProcessor/gcoder/gmodel.h"
+#include "FileProcessor/svg2gcode/pathordering.h"
 #include "FileProcessor/svg2gcode/svg2gcodep.h"
+#include "FileProcessor/svg2gcode/svggeometry.h"
 #include "UICompment/renderarea/fileprocessthread.h"
 #include "benchdrawings.h"
 #include "benchsupport.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,6 +29,7 @@
 #include <QPainterPath>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <benchmark/benchmark.h>
 
@@ -183,6 +188,73 @@ void BM_CutTracedPhoto(benchmark::State &state)
     state.counters["potrace_peak_rss_MB"] = BenchSupport::peakMegabytes(RUSAGE_CHILDREN);
 }
 BENCHMARK(BM_CutTracedPhoto)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same cut step by step, each step's time a counter: tracing (decoding, marks, potrace and
+// the polygons), the SVG text, reading it back, the conversion (reading, ordering, writing) and
+// the filter. The reading, and afterwards the ordering, are timed once more on their own: both
+// are inside the conversion's time.
+void BM_TracedPhotoSteps(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    setMaterial(dir.path());
+    const int side = int(state.range(0));
+    const QString file = dir.filePath("24bit.jpg");
+    photo(side).save(file, "JPG", 95);
+    Bitmap2Svg tracer;
+    Svg2GcodeP writer;
+    GModel filter;
+    BenchSupport::QuietStdout quiet;
+    QElapsedTimer step;
+    auto lap = [&step](const char *name, benchmark::State &s) {
+        s.counters[name] = double(step.nsecsElapsed()) / 1e6;
+        step.restart();
+    };
+    for (auto _ : state) {
+        step.start();
+        tracer.SetBintmap(file);
+        lap("trace_ms", state);
+        tracer.OutPutSvg(dir.filePath("out.svg"));
+        lap("svg_text_ms", state);
+        nsvgDelete(nsvgParseFromFile(QFile::encodeName(dir.filePath("out.svg")).constData(), "mm", 0.1f,
+                                     nullptr, SvgOutlines::Traced));
+        lap("read_ms", state);
+        writer.SetCloseLine(true);
+        writer.SetTracedOutlines(true);
+        writer.SvgToGcode(dir.filePath("out.svg"), dir.filePath("pic_0.gcode"));
+        lap("convert_ms", state);
+        filter.SetCornerMarks(true);
+        filter.filterGcode(dir.filePath("pic_0.gcode"), QPointF(0, 0), QPointF(side / 4.0, side / 4.0),
+                           dir.filePath("printpic_0.gcode"));
+        lap("filter_ms", state);
+    }
+    // the ordering's share of the conversion: its 30 passes over the same start points, once more
+    NSVGimage *image = nsvgParseFromFile(QFile::encodeName(dir.filePath("out.svg")).constData(), "mm", 0.1f,
+                                         nullptr, SvgOutlines::Traced);
+    std::vector<int> order;
+    std::vector<float> starts;
+    for (const NSVGshape &shape : image->shapes)
+        for (const NSVGpath &path : shape.paths) {
+            order.push_back(int(order.size()));
+            starts.push_back(path.pts[0]);
+            starts.push_back(path.pts[1]);
+        }
+    nsvgDelete(image);
+    PathOrdering ordering;
+    step.restart();
+    ordering.pass(order, starts);
+    lap("order_first_pass_ms", state);
+    for (int pass = 1; pass < 30; ++pass)
+        ordering.pass(order, starts);
+    lap("order_other_passes_ms", state);
+    // the piece's checksum (48 bits of its MD5), to compare it between builds
+    QFile piece(dir.filePath("printpic_0.gcode"));
+    piece.open(QIODevice::ReadOnly);
+    const QByteArray bytes = piece.readAll();
+    const QByteArray md5 = QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+    state.counters["piece_md5_48"] = double(qFromBigEndian<quint64>(md5.constData()) >> 16);
+    state.counters["piece_MB"] = double(bytes.size()) / 1e6;
+}
+BENCHMARK(BM_TracedPhotoSteps)->Arg(4000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Path G-code of the 10,000 paths, made once for the filter benchmarks.
 const QString &pathGcode()

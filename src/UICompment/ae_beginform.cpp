@@ -52,9 +52,9 @@ void AE_BeginForm::slotProcessBar(bool running, quint64 percent)
 
 void AE_BeginForm::slotRefused(QString request, int why, int origin, QString detail, quint64 line)
 {
-    if (FrontEnd::Origin(origin) != FrontEnd::Origin::Wizard)
+    if (JobLifecycle::Origin(origin) != JobLifecycle::Origin::Wizard)
         return;
-    qWarning() << request << "of the test job refused by the streamer:" << FrontEnd::Refusal(why) << detail;
+    qWarning() << request << "of the test job refused by the streamer:" << JobLifecycle::Refusal(why) << detail;
     JobState::showRefusal(this, why, detail, line);
 }
 
@@ -67,7 +67,7 @@ void AE_BeginForm::slotJobChanged()
 
 void AE_BeginForm::slotJobStopped(int why, QString detail, quint64 percent, quint64 lines, int owner)
 {
-    if (FrontEnd::Origin(owner) != FrontEnd::Origin::Wizard)
+    if (JobLifecycle::Origin(owner) != JobLifecycle::Origin::Wizard)
         return;
     MessageBox::information(this, tr("提示"), JobState::stopNotice(why, detail, percent, lines));
 }

@@ -29,11 +29,11 @@ signals:
 public slots:
     // Job progress from the streamer: the end of the job enables the start button again.
     void slotProcessBar(bool running, quint64 percent);
-    // The streamer refused a request (why: a FrontEnd::Refusal, origin: a FrontEnd::Origin as
+    // The streamer refused a request (why: a JobLifecycle::Refusal, origin: a JobLifecycle::Origin as
     // int): the page tells of a refused test job.
     void slotRefused(QString request, int why, int origin, QString detail, quint64 line);
     // The streamer stopped a job: the page tells of its own test job (owner: a
-    // FrontEnd::Origin as int).
+    // JobLifecycle::Origin as int).
     void slotJobStopped(int why, QString detail, quint64 percent, quint64 lines, int owner);
 
 private slots:

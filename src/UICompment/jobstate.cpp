@@ -2,7 +2,7 @@
 
 #include "Common/busynotice.h"
 #include "Common/messagebox.h"
-#include "Communicate/serial/frontend.h"
+#include "Communicate/serial/joblifecycle.h"
 #include "Communicate/serial/gcodemotion.h"
 #include "Communicate/serial/jobview.h"
 #include "FileProcessor/gcoder/jobfile.h"
@@ -20,19 +20,19 @@ int JobState::streamer() const
 
 JobState::State JobState::viewOf(int streamerState)
 {
-    switch (FrontEnd::State(streamerState)) {
-    case FrontEnd::State::Preparing:
-    case FrontEnd::State::Combining:
-    case FrontEnd::State::Starting:
-    case FrontEnd::State::Streaming:
+    switch (JobLifecycle::State(streamerState)) {
+    case JobLifecycle::State::Preparing:
+    case JobLifecycle::State::Combining:
+    case JobLifecycle::State::Starting:
+    case JobLifecycle::State::Streaming:
         return Printing;
-    case FrontEnd::State::PreparingPaused:
-    case FrontEnd::State::CombiningPaused:
-    case FrontEnd::State::Paused:
+    case JobLifecycle::State::PreparingPaused:
+    case JobLifecycle::State::CombiningPaused:
+    case JobLifecycle::State::Paused:
         return Paused;
-    case FrontEnd::State::Idle:
-    case FrontEnd::State::Previewing:
-    case FrontEnd::State::PreviewPaused:
+    case JobLifecycle::State::Idle:
+    case JobLifecycle::State::Previewing:
+    case JobLifecycle::State::PreviewPaused:
         break;
     }
     return Idle;
@@ -40,8 +40,8 @@ JobState::State JobState::viewOf(int streamerState)
 
 bool JobState::preparing() const
 {
-    return m_view->state() == FrontEnd::State::Preparing ||
-           m_view->state() == FrontEnd::State::PreparingPaused;
+    return m_view->state() == JobLifecycle::State::Preparing ||
+           m_view->state() == JobLifecycle::State::PreparingPaused;
 }
 
 JobState::Start JobState::start(bool fileLoaded, bool connected) const
@@ -68,26 +68,35 @@ QString JobState::stopNotice(int why, const QString &detail, quint64 percent, qu
 {
     const auto tr = [](const char *text) { return QCoreApplication::translate("JobState", text); };
     QString reason;
-    switch (FrontEnd::Stop(why)) {
-    case FrontEnd::Stop::Restarted:
+    switch (JobLifecycle::Stop(why)) {
+    case JobLifecycle::Stop::Restarted:
         reason = tr("雕刻机重新启动，雕刻已停止！");
         break;
-    case FrontEnd::Stop::Rejected:
+    case JobLifecycle::Stop::Rejected:
         reason =
-            tr("雕刻机连续%1次拒收“%2”，雕刻已停止，激光已关闭！").arg(FrontEnd::kMaxRejections).arg(detail);
+            tr("雕刻机连续%1次拒收“%2”，雕刻已停止，激光已关闭！").arg(JobLifecycle::kMaxRejections).arg(detail);
         break;
-    case FrontEnd::Stop::PortLost:
+    case JobLifecycle::Stop::PortLost:
         reason = tr("串口已断开，雕刻已停止！激光可能仍在发光，请立即关闭雕刻机电源！");
         break;
-    case FrontEnd::Stop::Silent:
+    case JobLifecycle::Stop::Silent:
         reason = tr("雕刻机已停止应答，雕刻已停止，激光已关闭！");
         break;
-    case FrontEnd::Stop::WriteFailed:
+    case JobLifecycle::Stop::WriteFailed:
         reason = tr("写入串口失败，雕刻已停止！激光可能仍在发光，请立即关闭雕刻机电源！");
         break;
-    case FrontEnd::Stop::RelativeRefused:
-        reason = tr("雕刻机拒收“%1”（相对坐标），雕刻已暂停，激光已关闭。继续将重发该行，取消则结束雕刻。")
+    case JobLifecycle::Stop::RelativeRefused:
+        reason = tr("雕刻机拒收“%1”（相对坐标），雕刻已暂停，激光已关闭。继续将回到该行的起点重发该行，"
+                    "取消则结束雕刻。")
                      .arg(detail);
+        break;
+    case JobLifecycle::Stop::OutOfOrder:
+        reason = tr("雕刻机拒收“%1”，而其后的一行已从错误的位置执行。雕刻已暂停，激光已关闭。继续将关闭激光"
+                    "回到该行的起点，从该行重新雕刻；取消则结束雕刻。")
+                     .arg(detail);
+        break;
+    case JobLifecycle::Stop::LaserNotOff:
+        reason = tr("雕刻机拒收关闭激光的“%1”，激光可能仍在发光，请立即关闭雕刻机电源！").arg(detail);
         break;
     }
     if (lines == 0)
@@ -109,17 +118,17 @@ JobState::Notice JobState::refusalNotice(int why, const QString &detail, quint64
     };
     const auto tr = [](const char *text) { return QCoreApplication::translate("FrontEnd", text); };
     Notice notice;
-    switch (FrontEnd::Refusal(why)) {
-    case FrontEnd::Refusal::Busy:
-    case FrontEnd::Refusal::JobFileFailed:
+    switch (JobLifecycle::Refusal(why)) {
+    case JobLifecycle::Refusal::Busy:
+    case JobLifecycle::Refusal::JobFileFailed:
         return notice;
-    case FrontEnd::Refusal::OverlongLine:
+    case JobLifecycle::Refusal::OverlongLine:
         notice.text = tr(kTexts[1]).arg(line).arg(detail).arg(JobFile::kMaxLineBytes);
         break;
-    case FrontEnd::Refusal::UnreadablePiece:
+    case JobLifecycle::Refusal::UnreadablePiece:
         notice.text = tr(kTexts[2]).arg(detail);
         break;
-    case FrontEnd::Refusal::NothingToBurn:
+    case JobLifecycle::Refusal::NothingToBurn:
         notice.text = tr(kTexts[3]);
         break;
     }
@@ -129,7 +138,7 @@ JobState::Notice JobState::refusalNotice(int why, const QString &detail, quint64
 
 void JobState::showRefusal(QWidget *parent, int why, const QString &detail, quint64 line)
 {
-    if (FrontEnd::Refusal(why) == FrontEnd::Refusal::Busy) {
+    if (JobLifecycle::Refusal(why) == JobLifecycle::Refusal::Busy) {
         BusyNotice::show(parent);
         return;
     }
@@ -140,7 +149,8 @@ void JobState::showRefusal(QWidget *parent, int why, const QString &detail, quin
 
 bool JobState::holdsJob(int why)
 {
-    return FrontEnd::Stop(why) == FrontEnd::Stop::RelativeRefused;
+    return JobLifecycle::Stop(why) == JobLifecycle::Stop::RelativeRefused ||
+           JobLifecycle::Stop(why) == JobLifecycle::Stop::OutOfOrder;
 }
 
 bool JobState::refused(QWidget *parent, const char *what) const

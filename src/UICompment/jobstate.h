@@ -26,7 +26,7 @@ public:
     explicit JobState(const JobView *view = nullptr);
     const JobView &view() const { return *m_view; }
 
-    // The streamer's state as it reported it (a FrontEnd::State as int).
+    // The streamer's state as it reported it (a JobLifecycle::State as int).
     int streamer() const;
 
     State state() const { return viewOf(streamer()); }
@@ -49,10 +49,10 @@ public:
     // A command line is refused while busy, except a line that switches the laser off.
     bool lineAllowed(const QString &line, bool preparing) const;
 
-    // The notice for a job the streamer stopped (why: a FrontEnd::Stop as int), in the
+    // The notice for a job the streamer stopped (why: a JobLifecycle::Stop as int), in the
     // interface language, with how far the job had come.
     static QString stopNotice(int why, const QString &detail, quint64 percent, quint64 lines);
-    // The notice for a job start the streamer refused (why: a FrontEnd::Refusal as int), empty
+    // The notice for a job start the streamer refused (why: a JobLifecycle::Refusal as int), empty
     // where another notice is given: the busy notice, the streamer's own for a job file it
     // could not make.
     struct Notice {
@@ -63,7 +63,7 @@ public:
     // Tells the user of a refusal (Sig_Refused) of this window's request: the busy notice, or
     // the refusal's own.
     static void showRefusal(QWidget *parent, int why, const QString &detail, quint64 line);
-    // The report (a FrontEnd::Stop as int) holds the job paused instead of ending it.
+    // The report (a JobLifecycle::Stop as int) holds the job paused instead of ending it.
     static bool holdsJob(int why);
     // True, after the busy notice, while the streamer is not idle: a window drops a request
     // that would reach the machine or leave the job's page (a road back into the wizard, the

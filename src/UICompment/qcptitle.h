@@ -82,7 +82,7 @@ public slots:
     void slotEnAction();
     void slotProcessBar(bool running, qulonglong percent);
     void slotConnectFaile(bool connected);
-    // The streamer refused a request (why: a FrontEnd::Refusal, origin: a FrontEnd::Origin as
+    // The streamer refused a request (why: a JobLifecycle::Refusal, origin: a JobLifecycle::Origin as
     // int); this window tells of its own.
     void slotRefused(QString request, int why, int origin, QString detail, quint64 line);
     void slotLaserOn(QString line);
@@ -91,7 +91,7 @@ public slots:
     void slotCancle();
     void slotAddFont(QString path);
     // The streamer stopped a job or preview (FrontEnd::Sig_JobStopped); this window tells of
-    // its own (owner: a FrontEnd::Origin as int).
+    // its own (owner: a JobLifecycle::Origin as int).
     void slotJobStopped(int why, QString detail, quint64 percent, quint64 lines, int owner);
     // A jog of the jog panel: its lines go out together or not at all.
     void slotJog(QStringList lines);

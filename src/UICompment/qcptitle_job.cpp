@@ -54,7 +54,7 @@ void QCPTitle::slotJobChanged()
     // Every change to idle ends a job or preview.
     if (!job.busy())
         endJob();
-    if (m_startKind >= 0 && job.ownedBy(FrontEnd::Origin::MainWindow) && jobState.preparing()) {
+    if (m_startKind >= 0 && job.ownedBy(JobLifecycle::Origin::MainWindow) && jobState.preparing()) {
         // The streamer took this window's Start: the canvas prepares the pieces.
         const int kind = m_startKind;
         m_startKind = -1;
@@ -68,7 +68,7 @@ void QCPTitle::slotJobChanged()
 
 void QCPTitle::slotJobStopped(int why, QString detail, quint64 percent, quint64 lines, int owner)
 {
-    if (FrontEnd::Origin(owner) != FrontEnd::Origin::MainWindow)
+    if (JobLifecycle::Origin(owner) != JobLifecycle::Origin::MainWindow)
         return;
     MessageBox::information(this, tr("提示"), JobState::stopNotice(why, detail, percent, lines));
 }
@@ -164,7 +164,7 @@ void QCPTitle::slotProcessBar(bool running, qulonglong percent)
     qCDebug(lcProgress) << "finish persent:" << percent;
     if (percent != 0 || running) {
         // A report after the job ended, or of a job this window did not start, shows nothing.
-        if (!jobState.idle() && jobState.view().ownedBy(FrontEnd::Origin::MainWindow))
+        if (!jobState.idle() && jobState.view().ownedBy(JobLifecycle::Origin::MainWindow))
             m_view->setShow(true, uint(percent));
         return;
     }
@@ -174,9 +174,9 @@ void QCPTitle::slotProcessBar(bool running, qulonglong percent)
 
 void QCPTitle::slotRefused(QString request, int why, int origin, QString detail, quint64 line)
 {
-    if (FrontEnd::Origin(origin) != FrontEnd::Origin::MainWindow)
+    if (JobLifecycle::Origin(origin) != JobLifecycle::Origin::MainWindow)
         return;
-    qWarning() << request << "refused by the streamer:" << FrontEnd::Refusal(why) << detail;
+    qWarning() << request << "refused by the streamer:" << JobLifecycle::Refusal(why) << detail;
     m_startKind = -1;
     JobState::showRefusal(this, why, detail, line);
 }

@@ -98,7 +98,7 @@ void UIManager::buildWizard()
     connect(this, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64, int)), m_begin,
             SLOT(slotJobStopped(int, QString, quint64, quint64, int)));
     // A job's requests name the window they come from, which then owns the job.
-    const int wizard = int(FrontEnd::Origin::Wizard);
+    const int wizard = int(JobLifecycle::Origin::Wizard);
     connect(m_begin, &AE_BeginForm::Sig_PrintTestFile, this,
             [this, wizard](QStringList fileList) { slotCombinrFile(fileList, wizard); });
 }
@@ -124,7 +124,7 @@ void UIManager::buildMainWindow()
             SLOT(slotRefused(QString, int, int, QString, quint64)));
     connect(this, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64, int)), m_mainWindow,
             SLOT(slotJobStopped(int, QString, quint64, quint64, int)));
-    const int main = int(FrontEnd::Origin::MainWindow);
+    const int main = int(JobLifecycle::Origin::MainWindow);
     connect(m_mainWindow, &QCPTitle::Sig_BDCombineFile, this,
             [this, main](QStringList fileList) { slotCombinrFile(fileList, main); });
     connect(m_mainWindow, &QCPTitle::Sig_PrintGcode, this,
@@ -314,7 +314,7 @@ void UIManager::slotToLaser(QString line)
 
 void UIManager::slotPrepare()
 {
-    emit Sig_FrontEndPrepare(int(FrontEnd::Origin::MainWindow));
+    emit Sig_FrontEndPrepare(int(JobLifecycle::Origin::MainWindow));
 }
 
 void UIManager::slotCombinrFile(QStringList fileList, int origin)

@@ -44,7 +44,7 @@ public:
     const JobView *jobView() const { return m_jobView; }
 
 signals:
-    // A piece list, with the FrontEnd::Origin (as int) of the window that sent it.
+    // A piece list, with the JobLifecycle::Origin (as int) of the window that sent it.
     void Sig_FrontEndCombine(QStringList, int origin = 0);
     void Sig_FrontEndCMD(QString);
     void Sig_SerialPort(QString);
@@ -53,7 +53,7 @@ signals:
     void Sig_Stop();
     void Sig_Cancle();
     void Sig_Recover();
-    // The bounding rectangle, with the FrontEnd::Origin (as int) of the window that sent it.
+    // The bounding rectangle, with the JobLifecycle::Origin (as int) of the window that sent it.
     void Sig_Bounding(QRectF, int origin = 0);
     void Sig_GCODE_ui(QString);
     void Sig_SerialPortTranslate();
@@ -65,7 +65,7 @@ signals:
     // The streamer's stop reports.
     void Sig_JobStopped(int, QString, quint64, quint64, int);
     // To the streamer: a window's Start before its pieces are made (with the window's
-    // FrontEnd::Origin as int), a prepared job given up, the application quitting.
+    // JobLifecycle::Origin as int), a prepared job given up, the application quitting.
     void Sig_FrontEndPrepare(int origin = 0);
     void Sig_FrontEndWithdraw();
     void Sig_FrontEndQuit();

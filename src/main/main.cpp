@@ -56,6 +56,7 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationDomain(QStringLiteral("varn.cn"));
 
     Startup::connectMachine(manager, frontEnd, serialPort);
+    Startup::quitOnSignals(frontEnd);
     frontEnd->start();
 
     // The update check and the phone-upload web server once the windows stand: the login page

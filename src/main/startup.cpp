@@ -9,7 +9,24 @@
 #include <QDebug>
 #include <QFile>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int number)
+{
+    // Only what is safe in a signal handler: the event loop reads the byte.
+    const char byte = char(number);
+    const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    (void)written;
+}
+} // namespace
 
 namespace Startup {
 
@@ -45,6 +62,29 @@ void connectMachine(QObject *manager, QObject *frontEnd, QObject *serialPort)
     QObject::connect(manager, SIGNAL(Sig_FrontEndPrepare(int)), frontEnd, SLOT(slotPrepare(int)));
     QObject::connect(manager, SIGNAL(Sig_FrontEndWithdraw()), frontEnd, SLOT(slotWithdraw()));
     QObject::connect(manager, SIGNAL(Sig_FrontEndQuit()), frontEnd, SLOT(slotQuit()));
+}
+
+void quitOnSignals(QObject *frontEnd)
+{
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
+        qWarning() << "no quit on signals: the pipe could not be made";
+        return;
+    }
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, frontEnd, [frontEnd]() {
+        char byte = 0;
+        while (::read(signalPipe[0], &byte, 1) > 0) {
+        }
+        qWarning() << "signal" << int(byte) << "received: the laser goes off and Pellion quits";
+        QMetaObject::invokeMethod(frontEnd, "slotQuit", Qt::DirectConnection);
+        QCoreApplication::quit();
+    });
+    struct sigaction action = {};
+    action.sa_handler = onSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (const int number : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(number, &action, nullptr);
 }
 
 void placeSettings()

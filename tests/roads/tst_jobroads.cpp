@@ -20,6 +20,9 @@
 #include "startup.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <csignal>
+#include <functional>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
@@ -78,6 +81,7 @@ private:
     MessageBoxSpy m_boxes;
     FileDialogAnswers m_dialogs;
     SimulatorClient m_sim;
+    FrontEnd *m_frontEnd = nullptr;
     UIManager *m_manager = nullptr;
     QCPTitle *m_main = nullptr;
 
@@ -171,9 +175,9 @@ private slots:
         m_manager = new UIManager(nullptr);
         m_main = m_manager->mainWindow();
         auto *serial = new CPSerialPort(nullptr, m_manager->jobView());
-        auto *frontEnd = new FrontEnd(nullptr, serial);
-        Startup::connectMachine(m_manager, frontEnd, serial);
-        frontEnd->start();
+        m_frontEnd = new FrontEnd(nullptr, serial);
+        Startup::connectMachine(m_manager, m_frontEnd, serial);
+        m_frontEnd->start();
         m_main->setMode("expert");
         emit m_manager->Sig_SerialConnect(m_sim.portPath());
         QVERIFY(SimulatorClient::runUntil([this]() { return m_main->serialConnected; }, 5000));
@@ -221,10 +225,10 @@ private slots:
         QVERIFY(m_sim.command("silent 1"));
         m_main->slotPrintGcode(m_dirs.workFile("restart.gcode"));
         QVERIFY(SimulatorClient::runUntil(
-            [this]() { return m_main->jobStateValue() == 1 && m_sim.received().endsWith("G0 X0 Y0\n"); },
-            20000));
+            [this]() { return m_main->jobStateValue() == 1 && m_sim.received().endsWith("G90\n"); }, 20000));
+        // The start's first line answered by hand, the rest by the simulator for a moment.
         QVERIFY(m_sim.command("silent 0"));
-        QVERIFY(m_sim.send("oMG\noMG\n"));
+        QVERIFY(m_sim.send("oMG\n"));
         SimulatorClient::settle(200);
         QVERIFY(m_sim.command("silent 1"));
         SimulatorClient::settle(100);
@@ -1068,6 +1072,32 @@ private slots:
         open(vkp);
         for (const QString &name : tree(m_dirs.appFile("ds")))
             QVERIFY2(!QFileInfo(m_dirs.appFile("ds/" + name)).isSymLink(), qPrintable(name));
+    }
+
+    // SIGTERM in the middle of a job: the streamer ends it and the laser's last word is "off".
+    // Last: the application is told to quit.
+    void terminationSwitchesTheLaserOff()
+    {
+        Startup::quitOnSignals(m_frontEnd);
+        QByteArray job;
+        for (int i = 0; i < 20000; ++i)
+            job += "M4 P" + QByteArray::number(100 + i % 50) + "\nG1 X" + QByteArray::number(i % 50) + " Y1 F6000\n";
+        QVERIFY(writeFile(m_dirs.workFile("terminated.gcode"), job));
+        const int before = m_sim.received().size();
+        m_main->slotPrintGcode(m_dirs.workFile("terminated.gcode"));
+        QVERIFY(m_sim.waitFor([before](const QByteArray &got) { return got.mid(before).count('\n') > 400; }));
+        QVERIFY(::raise(SIGTERM) == 0);
+        // Events only: after the quit, no event loop runs again.
+        const auto spin = [](const std::function<bool()> &done, int ms) {
+            QElapsedTimer waited;
+            waited.start();
+            while (!done() && waited.elapsed() < ms)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        };
+        spin([this]() { return m_frontEnd->state() == JobLifecycle::State::Idle; }, 5000);
+        QCOMPARE(m_frontEnd->state(), JobLifecycle::State::Idle);
+        spin([]() { return false; }, 300);
+        QCOMPARE(lastPower(m_sim.received().mid(before)), QByteArray("M4 P0"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "jobroad.h"
+#include "machinereplay.h"
 #include "pellionrun.h"
 #include "simulatorclient.h"
 #include "testsupport.h"
@@ -62,6 +63,9 @@ class TestPellionJob : public QObject
         PellionRun::xdotool({"key", "Return"});
     }
 
+    // The lines the simulator ran, in their order.
+    QList<QByteArray> ranLines() const { return readFile(m_run.workFile("ran.log")).split('\n'); }
+
     // Waits until the simulator has the job's last word after `before`; the bytes from there on.
     QByteArray waitForJobEnd(int before)
     {
@@ -78,7 +82,8 @@ class TestPellionJob : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_sim.start());
+        QVERIFY(QDir().mkpath(m_run.work()));
+        QVERIFY(m_sim.start({"--executed", m_run.workFile("ran.log")}));
         QSettings pellion(m_run.appFile("Pellion.ini"), QSettings::IniFormat);
         pellion.setValue("mode/showserial", true);
         pellion.setValue("mode/mode", "normal");
@@ -262,26 +267,24 @@ private slots:
         QVERIFY(PellionRun::visibleWindows(kNotices).isEmpty());
     }
 
-    // The machine refuses the cut's first "M4 P0" once: that very line goes again, right after
-    // the one line already in flight behind it, and everything else reaches the machine as
-    // the job file holds it, each line once.
+    // The machine refuses the cut's first "M4 P0" once: it goes again, and what the machine ran,
+    // replayed, burns what the job file burns and nothing else, with the beam off at the end.
     void refusedLaserOffGoesAgain()
     {
         QVERIFY(m_sim.command("reject M4 P0"));
         QVERIFY(m_sim.command("reject-times 1"));
         const int before = m_sim.received().size();
+        const int ranBefore = ranLines().size();
         clickStart(); // the drawing, the second page and Cut are still chosen
         const QByteArray wire = waitForJobEnd(before);
         QVERIFY(m_sim.command("reject"));
-        const QByteArray expected = kJobStart + streamed(readFile(m_run.appFile("show.gcode"))) + kJobEnd;
-        const QByteArray off = "M4 P0\n\n";
-        const int first = wire.indexOf(off);
-        QVERIFY2(first > 0, wire.left(300).constData());
-        const int next = wire.indexOf("\n\n", first + off.size()) + 2;
-        QVERIFY2(wire.mid(next, off.size()) == off, wire.mid(first, 80).constData());
-        QByteArray once = wire;
-        once.remove(next, off.size());
-        QCOMPARE(once, expected);
+        QVERIFY2(wire.startsWith(kJobStart) && wire.endsWith(kJobEnd), wire.right(300).constData());
+        const QByteArray job = readFile(m_run.appFile("show.gcode"));
+        const MachineReplay::Burn ran = MachineReplay::replay(ranLines().mid(ranBefore));
+        const MachineReplay::Judgement judgement = MachineReplay::compare(MachineReplay::replay(job.split('\n')), ran);
+        QVERIFY2(judgement.lost == 0, qPrintable(judgement.firstLost));
+        QVERIFY2(judgement.strays == 0, qPrintable(judgement.firstStray));
+        QCOMPARE(ran.finalPower, 0.0);
         QVERIFY(PellionRun::visibleWindows(kNotices).isEmpty());
     }
 

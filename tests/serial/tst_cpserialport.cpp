@@ -349,7 +349,7 @@ void TestCPSerialPort::refusedWriteStopsTheJob()
     QSignalSpy progress(&fe, SIGNAL(Sig_ProcessBar(bool, quint64)));
     QSignalSpy sent(&fe, SIGNAL(Sig_ToArduino(QString)));
     fe.gcodeMode(rig.dirs.workFile("job.gcode"));
-    QVERIFY(rig.sim.waitForReceived("G90\nG0 X0 Y0\n"));
+    QVERIFY(rig.sim.waitForReceived("G90\n"));
 
     // From now on the port's device refuses every write, as a failing driver does: an
     // unconnected datagram socket takes the place of the pseudo-terminal.
@@ -361,7 +361,7 @@ void TestCPSerialPort::refusedWriteStopsTheJob()
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("write failed"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("a write to the serial port failed: the job ends"));
     emit rig.w.Sig_GetMessage("oMG\n");
-    QTRY_COMPARE_WITH_TIMEOUT(fe.state(), FrontEnd::State::Idle, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(fe.state(), JobLifecycle::State::Idle, 5000);
     QCOMPARE(progress.last(), (QList<QVariant>{false, quint64(0)}));
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.boxes().at(0).title, kNotice);

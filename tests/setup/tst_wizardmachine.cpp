@@ -103,7 +103,7 @@ private slots:
         JobView view;
         AE_BeginForm page(nullptr, &view);
         connect(&page, &AE_BeginForm::Sig_PrintTestFile, &rig.fe, [&rig](const QStringList &list) {
-            rig.fe.slotCombineFrom(list, int(FrontEnd::Origin::Wizard));
+            rig.fe.slotCombineFrom(list, int(JobLifecycle::Origin::Wizard));
         });
         connect(&rig.fe, &FrontEnd::Sig_ProcessBar, &page, &AE_BeginForm::slotProcessBar);
         connect(&rig.fe, &FrontEnd::Sig_State, &view, &JobView::report);
@@ -112,7 +112,7 @@ private slots:
         auto *start = child<QPushButton>(page, "pushButton_2");
         click(page, "pushButton_2");
         QVERIFY(!start->isEnabled());
-        QVERIFY(rig.wireIs(kStart + "G1 X1\n\nG1 X2\n\n" + kEndOfJob));
+        QVERIFY(rig.wireIs(kStart + "G1 X1\n\nG1 X2\n\nM4 P0\n" + kEndOfJob));
         QVERIFY(start->isEnabled());
         QCOMPARE(readFile(rig.dirs.appFile("firsttest.gcode")), job);
     }

@@ -279,8 +279,8 @@ private slots:
         QVERIFY(start->isEnabled());
 
         // Start follows the job's view: usable exactly while the streamer is idle.
-        using S = FrontEnd::State;
-        using O = FrontEnd::Origin;
+        using S = JobLifecycle::State;
+        using O = JobLifecycle::Origin;
         page.setConnectState(true);
         click(page, "pushButton_2");
         QCOMPARE(lists.count(), 2);
@@ -295,7 +295,7 @@ private slots:
         job.report(int(S::Idle), int(O::None));
         QVERIFY(start->isEnabled());
         // A job the page did not start ends without its notice.
-        page.slotJobStopped(int(FrontEnd::Stop::PortLost), QString(), 10, 10, int(O::MainWindow));
+        page.slotJobStopped(int(JobLifecycle::Stop::PortLost), QString(), 10, 10, int(O::MainWindow));
         QCOMPARE(boxes.count(), 1);
 
         click(page, "pushButton");

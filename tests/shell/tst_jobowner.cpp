@@ -14,8 +14,8 @@
 #include <QPushButton>
 
 using namespace TestSupport;
-using Origin = FrontEnd::Origin;
-using S = FrontEnd::State;
+using Origin = JobLifecycle::Origin;
+using S = JobLifecycle::State;
 
 namespace {
 
@@ -257,8 +257,8 @@ void TestJobOwner::everyWindowAsksTheOneView()
 // nothing: with the notices above told once, each came from its own window.
 void TestJobOwner::eachWindowTellsOnlyOfItsOwn()
 {
-    const int overlong = int(FrontEnd::Refusal::OverlongLine);
-    const int lost = int(FrontEnd::Stop::PortLost);
+    const int overlong = int(JobLifecycle::Refusal::OverlongLine);
+    const int lost = int(JobLifecycle::Stop::PortLost);
     for (const Origin other : {Origin::Wizard, Origin::None})
         m_main->slotRefused("start", overlong, int(other), "a.gcode", 2);
     for (const Origin other : {Origin::MainWindow, Origin::None})

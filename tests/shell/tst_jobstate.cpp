@@ -34,7 +34,7 @@ Q_DECLARE_METATYPE(JobState::Start)
 
 void TestJobState::startPreconditions_data()
 {
-    using F = FrontEnd::State;
+    using F = JobLifecycle::State;
     QTest::addColumn<int>("streamer");
     QTest::addColumn<bool>("fileLoaded");
     QTest::addColumn<bool>("connected");
@@ -66,13 +66,13 @@ void TestJobState::startPreconditions()
     QFETCH(Start, result);
     JobView jobView;
     JobState job(&jobView);
-    jobView.report(streamer, int(FrontEnd::Origin::MainWindow));
+    jobView.report(streamer, int(JobLifecycle::Origin::MainWindow));
     QCOMPARE(job.value(), view);
     QCOMPARE(job.start(fileLoaded, connected), result);
     // Every state but idle is busy; only the preparing ones await a piece list.
-    QCOMPARE(job.busy(false), streamer != int(FrontEnd::State::Idle));
-    QCOMPARE(job.preparing(), streamer == int(FrontEnd::State::Preparing) ||
-                                  streamer == int(FrontEnd::State::PreparingPaused));
+    QCOMPARE(job.busy(false), streamer != int(JobLifecycle::State::Idle));
+    QCOMPARE(job.preparing(), streamer == int(JobLifecycle::State::Preparing) ||
+                                  streamer == int(JobLifecycle::State::PreparingPaused));
 }
 
 void TestJobState::transitions()
@@ -82,15 +82,15 @@ void TestJobState::transitions()
     QSignalSpy changes(&view, SIGNAL(Sig_Changed(int, int)));
     JobState job(&view);
     QCOMPARE(job.value(), 0);
-    view.report(int(FrontEnd::State::Preparing), 0);
+    view.report(int(JobLifecycle::State::Preparing), 0);
     QCOMPARE(job.value(), 1);
-    view.report(int(FrontEnd::State::PreparingPaused), 0);
+    view.report(int(JobLifecycle::State::PreparingPaused), 0);
     QCOMPARE(job.value(), 2);
-    view.report(int(FrontEnd::State::Idle), 0);
+    view.report(int(JobLifecycle::State::Idle), 0);
     QCOMPARE(job.value(), 0);
     QVERIFY(job.idle());
     // A report that changes nothing is no change.
-    view.report(int(FrontEnd::State::Idle), 0);
+    view.report(int(JobLifecycle::State::Idle), 0);
     QCOMPARE(changes.count(), 3);
     // Without a view a reading stays idle.
     QVERIFY(JobState().idle());
@@ -104,19 +104,19 @@ void TestJobState::interlock()
     QVERIFY(job.busy(true));
     QVERIFY(job.lineAllowed("G91", false));
     QVERIFY(!job.lineAllowed("G91", true));
-    view.report(int(FrontEnd::State::Streaming), 0);
+    view.report(int(JobLifecycle::State::Streaming), 0);
     QVERIFY(job.busy(false));
     QVERIFY(!job.lineAllowed("G1 X10 F3000", false));
     QVERIFY(!job.lineAllowed("G92 X0 Y0", false));
     QVERIFY(!job.lineAllowed("M4 P25", false));
     // Switching the laser off is never refused.
     QVERIFY(job.lineAllowed("M4 P0", false));
-    view.report(int(FrontEnd::State::Paused), 0);
+    view.report(int(JobLifecycle::State::Paused), 0);
     QVERIFY(job.busy(false));
     QVERIFY(!job.lineAllowed("G28 X Y", false));
-    view.report(int(FrontEnd::State::PreviewPaused), 0);
+    view.report(int(JobLifecycle::State::PreviewPaused), 0);
     QVERIFY(!job.lineAllowed("G28 X Y", false));
-    view.report(int(FrontEnd::State::Idle), 0);
+    view.report(int(JobLifecycle::State::Idle), 0);
     QVERIFY(job.lineAllowed("G28 X Y", false));
 }
 
@@ -144,7 +144,7 @@ void TestJobState::laserOffLines()
 
 void TestJobState::stopNotices()
 {
-    using Stop = FrontEnd::Stop;
+    using Stop = JobLifecycle::Stop;
     QCOMPARE(JobState::stopNotice(int(Stop::PortLost), QString(), 37, 1200),
              QString("串口已断开，雕刻已停止！激光可能仍在发光，请立即关闭雕刻机电源！\n停止时已完成37%"
                      "（已处理1200行）。"));
@@ -163,7 +163,7 @@ void TestJobState::stopNotices()
 
 void TestJobState::refusalNotices_data()
 {
-    using R = FrontEnd::Refusal;
+    using R = JobLifecycle::Refusal;
     QTest::addColumn<int>("why");
     QTest::addColumn<QString>("detail");
     QTest::addColumn<quint64>("line");
@@ -201,7 +201,7 @@ void TestJobState::refusalNoticesTranslated()
     QVERIFY(zh.load(":/Language/c_zh.qm"));
     QCoreApplication::installTranslator(&zh);
     const JobState::Notice notice =
-        JobState::refusalNotice(int(FrontEnd::Refusal::NothingToBurn), QString(), 0);
+        JobState::refusalNotice(int(JobLifecycle::Refusal::NothingToBurn), QString(), 0);
     QCoreApplication::removeTranslator(&zh);
     QCOMPARE(notice.title, QString("提示"));
     QCOMPARE(notice.text, QString("任务未开始：没有可雕刻的内容（没有雕刻次数或没有线条）。"));
@@ -209,7 +209,7 @@ void TestJobState::refusalNoticesTranslated()
 
 void TestJobState::viewAnswers_data()
 {
-    using S = FrontEnd::State;
+    using S = JobLifecycle::State;
     QTest::addColumn<int>("state");
     QTest::addColumn<bool>("busy");
     QTest::addColumn<bool>("canStart");
@@ -234,14 +234,14 @@ void TestJobState::viewAnswers()
     QFETCH(bool, canPause);
     // The view answers as the streamer's own table does.
     JobView view;
-    view.report(state, int(FrontEnd::Origin::Wizard));
+    view.report(state, int(JobLifecycle::Origin::Wizard));
     QCOMPARE(int(view.state()), state);
     QCOMPARE(view.busy(), busy);
     QCOMPARE(view.canStart(), canStart);
     QCOMPARE(view.canPause(), canPause);
-    QCOMPARE(view.owner(), FrontEnd::Origin::Wizard);
-    QCOMPARE(view.ownedBy(FrontEnd::Origin::Wizard), busy);
-    QVERIFY(!view.ownedBy(FrontEnd::Origin::MainWindow));
+    QCOMPARE(view.owner(), JobLifecycle::Origin::Wizard);
+    QCOMPARE(view.ownedBy(JobLifecycle::Origin::Wizard), busy);
+    QVERIFY(!view.ownedBy(JobLifecycle::Origin::MainWindow));
     QVERIFY(!JobView::idle()->busy());
 }
 

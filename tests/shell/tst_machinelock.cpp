@@ -79,7 +79,7 @@ private:
     // bounding-box preview or the wizard's test job on a machine that stopped answering) or
     // "paused" (a main-window job).
     void makeBusy(const QString &how);
-    bool idle() const { return m_frontEnd->state() == FrontEnd::State::Idle; }
+    bool idle() const { return m_frontEnd->state() == JobLifecycle::State::Idle; }
 
     TestDirs m_dirs;
     MessageBoxSpy m_boxes;
@@ -131,14 +131,14 @@ void TestMachineLock::makeBusy(const QString &how)
 {
     if (how == "prepared") {
         emit m_manager->Sig_FrontEndPrepare();
-        QCOMPARE(m_frontEnd->state(), FrontEnd::State::Preparing);
+        QCOMPARE(m_frontEnd->state(), JobLifecycle::State::Preparing);
         return;
     }
     if (how == "previewing") {
         QVERIFY(m_sim.command("silent 1"));
         emit m_manager->Sig_Bounding(QRectF(0, 0, 200, 100));
         SimulatorClient::settle(50);
-        QCOMPARE(m_frontEnd->state(), FrontEnd::State::Previewing);
+        QCOMPARE(m_frontEnd->state(), JobLifecycle::State::Previewing);
         return;
     }
     const int before = m_sim.received().size();
@@ -157,10 +157,10 @@ void TestMachineLock::makeBusy(const QString &how)
     if (how == "running") {
         QVERIFY(m_sim.command("silent 1"));
         SimulatorClient::settle(50);
-        QCOMPARE(m_frontEnd->state(), FrontEnd::State::Streaming);
+        QCOMPARE(m_frontEnd->state(), JobLifecycle::State::Streaming);
     } else {
         QVERIFY(QMetaObject::invokeMethod(m_main, "slotStop"));
-        QCOMPARE(m_frontEnd->state(), FrontEnd::State::Paused);
+        QCOMPARE(m_frontEnd->state(), JobLifecycle::State::Paused);
         SimulatorClient::settle(50);
     }
 }
@@ -291,6 +291,8 @@ void TestMachineLock::endStopPollWaitsForTheJob()
     QCOMPARE(m_sim.received(), before);
     QCOMPARE(m_boxes.count(), 0);
 
+    // The board answers again; the poll follows what the cancel sends.
+    QVERIFY(m_sim.command("silent 0"));
     emit m_manager->Sig_Cancle();
     QVERIFY(SimulatorClient::runUntil([this]() { return idle(); }, 5000));
     QVERIFY(fire(page->pollTimer()));

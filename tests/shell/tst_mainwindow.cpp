@@ -164,7 +164,7 @@ void TestMainWindow::startJob(QCPTitle *main)
     main->slotPrintGcode(m_dirs->workFile("job.gcode"));
     QCOMPARE(main->jobStateValue(), 1);
     // Joined and started: its first line is held for the first acknowledgement.
-    QTRY_COMPARE(m_frontEnd->state(), FrontEnd::State::Starting);
+    QTRY_COMPARE(m_frontEnd->state(), JobLifecycle::State::Starting);
     QCOMPARE(main->jobStateValue(), 1);
 }
 
@@ -409,14 +409,14 @@ void TestMainWindow::startPauseResumeCancel()
 
     invoke(main, "slotCutting");
     invoke(main, "slotPrint");
-    QCOMPARE(m_frontEnd->state(), FrontEnd::State::Preparing);
+    QCOMPARE(m_frontEnd->state(), JobLifecycle::State::Preparing);
     QCOMPARE(main->jobStateValue(), 1);
     QCOMPARE(start->text(), QString("暂停"));
     invoke(main, "slotPrint");
     QCOMPARE(recover.count(), 0);
     // A pause while the pieces are prepared holds the job (item 1).
     invoke(main, "slotStop");
-    QCOMPARE(m_frontEnd->state(), FrontEnd::State::PreparingPaused);
+    QCOMPARE(m_frontEnd->state(), JobLifecycle::State::PreparingPaused);
     QCOMPARE(main->jobStateValue(), 2);
     QCOMPARE(stop.count(), 1);
     QCOMPARE(start->text(), QString("开始"));
@@ -431,7 +431,7 @@ void TestMainWindow::startPauseResumeCancel()
     invoke(main, "slotCancle");
     QCOMPARE(cancel.count(), cancels + 1);
     QCOMPARE(main->jobStateValue(), 0);
-    QCOMPARE(m_frontEnd->state(), FrontEnd::State::Idle);
+    QCOMPARE(m_frontEnd->state(), JobLifecycle::State::Idle);
     // Cancel while idle still cancels.
     invoke(main, "slotCancle");
     QCOMPARE(cancel.count(), cancels + 2);
@@ -557,14 +557,14 @@ void TestMainWindow::portLostDuringJob()
     m_boxes->clear();
     // The port goes: the streamer ends the job at once and the window tells how far it came.
     emit m_serial->Sig_Disconnect();
-    QCOMPARE(m_frontEnd->state(), FrontEnd::State::Idle);
+    QCOMPARE(m_frontEnd->state(), JobLifecycle::State::Idle);
     QCOMPARE(main->jobStateValue(), 0);
     QVERIFY(!main->serialConnected);
     QCOMPARE(m_boxes->count(), 1);
     QCOMPARE(m_boxes->boxes().at(0).title, QString("提示"));
-    QVERIFY2(m_boxes->boxes().at(0).text.startsWith(
-                 "串口已断开，雕刻已停止！激光可能仍在发光，请立即关闭雕刻机电源！\n停止时已完成"),
-             qPrintable(m_boxes->boxes().at(0).text));
+    // No line of the job had gone yet: the notice tells what happened, not how far it came.
+    QCOMPARE(m_boxes->boxes().at(0).text,
+             QString("串口已断开，雕刻已停止！激光可能仍在发光，请立即关闭雕刻机电源！"));
     QVERIFY(!child<QFrame>(main->viewForm(), "frameStatus")->isVisibleTo(main->viewForm()));
     QCOMPARE(child<QPushButton>(child<QWidget>(main, "easyn"), "btnStart")->text(), QString("开始"));
     QCOMPARE(cancel.count(), 0);
@@ -731,7 +731,7 @@ void TestMainWindow::jobKindFixedAtStart()
     main->rasterOk = true;
     invoke(main, "slotCarve");
     invoke(main, "slotPrint");
-    QCOMPARE(m_frontEnd->state(), FrontEnd::State::Preparing);
+    QCOMPARE(m_frontEnd->state(), JobLifecycle::State::Preparing);
     m_boxes->clear();
     QTest::mouseClick(child<QPushButton>(easyn, "btnSlice"), Qt::LeftButton);
     QCOMPARE(m_boxes->count(), 1);

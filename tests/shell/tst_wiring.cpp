@@ -1,3 +1,4 @@
+#include <QTimer>
 #include "testsupport.h"
 
 #include "Communicate/serial/cpserialport.h"
@@ -48,6 +49,11 @@ void TestWiring::initTestCase()
     m_serial = new CPSerialPort(nullptr, m_manager->jobView());
     m_frontEnd = new FrontEnd(nullptr, m_serial);
     Startup::connectMachine(m_manager, m_frontEnd, m_serial);
+    // A board without a port: every line is acknowledged once it has gone.
+    QObject::connect(m_frontEnd, &FrontEnd::Sig_ToArduino, m_serial, [this](const QString &line) {
+        if (!line.trimmed().isEmpty())
+            QTimer::singleShot(0, m_serial, [this]() { emit m_serial->Sig_GetMessage(QStringLiteral("oMG\n")); });
+    });
     QVERIFY(writeFile(m_dirs.workFile("piece.gcode"), "G1 X1\nG1 X2\n"));
 }
 
@@ -116,7 +122,7 @@ void TestWiring::relays_data()
                                     << QVariantList{QVariant::fromValue<uint>(7)};
     QTest::newRow("connection") << "frontend" << QByteArray("Sig_ConnectFaile(bool)") << QVariantList{true}
                                 << "manager" << QByteArray("Sig_ConnectFaile(bool)") << QVariantList{true};
-    const QVariantList refusal{"start", int(FrontEnd::Refusal::OverlongLine), int(FrontEnd::Origin::Wizard),
+    const QVariantList refusal{"start", int(JobLifecycle::Refusal::OverlongLine), int(JobLifecycle::Origin::Wizard),
                                "a.gcode", QVariant::fromValue<quint64>(3)};
     QTest::newRow("refused request") << "frontend"
                                      << QByteArray("Sig_Refused(QString,int,int,QString,quint64)") << refusal
@@ -187,7 +193,11 @@ void TestWiring::cleanup()
 {
     // Reset the streamer for the next row.
     m_frontEnd->slotCancle();
-    QTRY_COMPARE(m_frontEnd->state(), FrontEnd::State::Idle);
+    QTRY_COMPARE(m_frontEnd->state(), JobLifecycle::State::Idle);
+    // The cancel's park has gone and been answered.
+    QTRY_COMPARE(m_frontEnd->unanswered(), 0);
+    QTest::qWait(20);
+    QTRY_COMPARE(m_frontEnd->unanswered(), 0);
 }
 
 void TestWiring::progressReachesTheMainWindow()

@@ -13,6 +13,14 @@
 //   --banner-delay MS   wait MS milliseconds after the open before the banner (default 20)
 //   --garbage-every N   answer every N-th line with a garbage line instead of the acknowledgement
 //   --garbage-burst K   make that answer K garbage lines in one write (default 1)
+//   --noise-every N     write K garbage lines (as --garbage-burst) before the acknowledgement of
+//                       every N-th line, which runs
+//   --executed FILE     append every line the board runs (each one acknowledged), one a line
+//   --chaos SEED        answer a random share of the lines (--chaos-rate, percent, default 10)
+//                       with noise before the acknowledgement, garbage or "error: 20" instead of
+//                       it (the line does not run), an acknowledgement 50-400 ms late (the
+//                       answers after it wait behind it and go with it in one write), or a split
+//                       one; the same SEED gives the same choices
 //   --reject LINE       answer every received LINE with "error: 20" instead of the acknowledgement
 //   --reject-times N    refuse LINE only the first N times it comes (0: every time)
 //   --line-end TEXT     end every reply line with TEXT (escapes as for "send"; default "\n")
@@ -41,8 +49,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <deque>
 #include <poll.h>
 #include <pty.h>
+#include <random>
 #include <string>
 #include <termios.h>
 #include <thread>
@@ -62,6 +72,10 @@ struct Options {
     long splitEvery = 0;
     long mergeEvery = 0;
     long vanishAfter = 0;
+    long noiseEvery = 0;
+    std::string executedPath;
+    long chaosSeed = -1;
+    int chaosRate = 10;
     bool silent = false;
 };
 
@@ -89,6 +103,15 @@ public:
         // application has the port closed; that is how an open is seen.
         ::close(slave);
         fcntl(m_master, F_SETFL, fcntl(m_master, F_GETFL) | O_NONBLOCK);
+        if (!m_opt.executedPath.empty()) {
+            m_executed = ::open(m_opt.executedPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+            if (m_executed < 0) {
+                std::perror("executed");
+                return false;
+            }
+        }
+        if (m_opt.chaosSeed >= 0)
+            m_random.seed(std::mt19937::result_type(m_opt.chaosSeed));
         if (!m_opt.logPath.empty()) {
             m_log = ::open(m_opt.logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
             if (m_log < 0) {
@@ -111,7 +134,7 @@ public:
             int timeout = portOpen ? 100 : 2;
             if (bannerDue)
                 timeout = 1;
-            if (m_heldAcks > 0)
+            if (m_heldAcks > 0 || !m_late.empty())
                 timeout = 1;
             const int n = poll(fds, 2, timeout);
             if (n < 0 && errno != EINTR)
@@ -138,6 +161,7 @@ public:
                     bannerDue = false;
                     m_line.clear();
                     m_heldAcks = 0;
+                    m_late.clear();
                 }
                 // The hang-up stays reported while the port is closed: do not spin on it.
                 std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -153,6 +177,7 @@ public:
             }
             if (m_heldAcks > 0 && now - m_heldSince >= std::chrono::milliseconds(20))
                 flushHeld("");
+            flushLate(now);
         }
     }
 
@@ -225,20 +250,33 @@ private:
             return;
         const std::string &end = m_opt.lineEnd;
         if (line == "M119") {
-            writePort("Reporting endstop status" + end + "x_min:" + end + m_x + end + "y_min: " + m_y + end);
+            ran(line);
+            reply("Reporting endstop status" + end + "x_min:" + end + m_x + end + "y_min: " + m_y + end);
+            return;
+        }
+        if (m_opt.chaosSeed >= 0 && int(m_random() % 100) < m_opt.chaosRate) {
+            chaos(line);
             return;
         }
         if (!m_opt.reject.empty() && line == m_opt.reject &&
             (m_opt.rejectTimes == 0 || m_rejected < m_opt.rejectTimes)) {
             ++m_rejected;
-            flushHeld("error: 20" + end);
+            reply("error: 20" + end);
+            return;
+        }
+        if (m_opt.noiseEvery > 0 && m_count % m_opt.noiseEvery == 0) {
+            std::string burst;
+            for (long i = 0; i < m_opt.garbageBurst; ++i)
+                burst += kGarbage + end;
+            ran(line);
+            flushHeld(burst + kAck + end);
             return;
         }
         if (m_opt.garbageEvery > 0 && m_count % m_opt.garbageEvery == 0) {
             std::string burst;
             for (long i = 0; i < m_opt.garbageBurst; ++i)
                 burst += kGarbage + end;
-            flushHeld(burst);
+            reply(burst);
             return;
         }
         if (m_opt.mergeEvery > 0 && m_count % m_opt.mergeEvery == 0 && m_heldAcks == 0) {
@@ -246,17 +284,83 @@ private:
             m_heldSince = std::chrono::steady_clock::now();
             return;
         }
+        ran(line);
         if (m_heldAcks > 0) {
             flushHeld(kAck + end);
             return;
         }
         if (m_opt.splitEvery > 0 && m_count % m_opt.splitEvery == 0) {
-            writePort("oM");
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-            writePort("G" + end);
+            split();
             return;
         }
-        writePort(kAck + end);
+        reply(kAck + end);
+    }
+
+    void chaos(const std::string &line)
+    {
+        const std::string &end = m_opt.lineEnd;
+        switch (m_random() % 5) {
+        case 0:
+            ran(line);
+            reply(kGarbage + end + kAck + end);
+            break;
+        case 1:
+            reply(kGarbage + end);
+            break;
+        case 2:
+            reply("error: 20" + end);
+            break;
+        case 3: {
+            ran(line);
+            const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(50 + m_random() % 351);
+            m_late.push_back({std::max(due, m_late.empty() ? due : m_late.back().first), kAck + end});
+            break;
+        }
+        default:
+            ran(line);
+            if (m_late.empty() && m_heldAcks == 0)
+                split();
+            else
+                reply(kAck + end);
+            break;
+        }
+    }
+
+    void split()
+    {
+        writePort("oM");
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        writePort("G" + m_opt.lineEnd);
+    }
+
+    // Answers after a late one wait behind it.
+    void reply(const std::string &bytes)
+    {
+        if (m_late.empty()) {
+            flushHeld(bytes);
+            return;
+        }
+        m_late.push_back({m_late.back().first, bytes});
+    }
+
+    void flushLate(std::chrono::steady_clock::time_point now)
+    {
+        std::string out;
+        while (!m_late.empty() && m_late.front().first <= now) {
+            out += m_late.front().second;
+            m_late.pop_front();
+        }
+        if (!out.empty())
+            flushHeld(out);
+    }
+
+    void ran(const std::string &line)
+    {
+        if (m_executed < 0)
+            return;
+        const std::string text = line + "\n";
+        if (::write(m_executed, text.data(), text.size()) < 0)
+            std::perror("executed");
     }
 
     void vanish()
@@ -367,6 +471,9 @@ private:
     long m_rejected = 0;
     int m_heldAcks = 0;
     std::chrono::steady_clock::time_point m_heldSince;
+    int m_executed = -1;
+    std::mt19937 m_random;
+    std::deque<std::pair<std::chrono::steady_clock::time_point, std::string>> m_late;
     bool m_vanished = false;
     bool m_held = false;
 };
@@ -402,6 +509,14 @@ int main(int argc, char *argv[])
             opt.mergeEvery = std::atol(next());
         else if (a == "--vanish-after")
             opt.vanishAfter = std::atol(next());
+        else if (a == "--noise-every")
+            opt.noiseEvery = std::atol(next());
+        else if (a == "--executed")
+            opt.executedPath = next();
+        else if (a == "--chaos")
+            opt.chaosSeed = std::atol(next());
+        else if (a == "--chaos-rate")
+            opt.chaosRate = std::atoi(next());
         else if (a == "--silent")
             opt.silent = true;
         else {

@@ -13,7 +13,7 @@
 // Runs the event loop while the job file is being joined.
 inline bool waitForStart(const FrontEnd &fe, int timeoutMs = 20000)
 {
-    return SimulatorClient::runUntil([&fe]() { return fe.state() != FrontEnd::State::Combining; }, timeoutMs);
+    return SimulatorClient::runUntil([&fe]() { return fe.state() != JobLifecycle::State::Combining; }, timeoutMs);
 }
 
 // The streamer's clock held by a test: no timer runs, and time passes by step() alone.
@@ -36,6 +36,25 @@ struct SteppedClock {
 // What every job sends before its lines, and a small job of three moves.
 const QByteArray kStart = "G90\nG0 X0 Y0\n";
 const QByteArray kThreeMoves = "G1 X1\nG1 X2\nG1 X3\n";
+
+// Squares burnt at changing powers, each reached by a travel with the beam off; with relative,
+// every second one is drawn in relative steps, its last corner by bare coordinates.
+inline QByteArray squaresJob(int squares, bool relative)
+{
+    QByteArray job = "G21\nM4 P200\n";
+    for (int i = 0; i < squares; ++i) {
+        const QByteArray x0 = QByteArray::number(i % 9 * 7), y0 = QByteArray::number(i / 9 * 7);
+        job += "M4 P0\nG0 X" + x0 + " Y" + y0 + " F6000\nM4 P" + QByteArray::number(100 + i % 5 * 20) + "\n";
+        if (relative && i % 2 == 1) {
+            job += "G91\nG1 X5 Y0 F6000\nG1 X0 Y5\nX-5 Y0\nG1 X0 Y-5\nG90\n";
+        } else {
+            const QByteArray x1 = QByteArray::number(i % 9 * 7 + 5), y1 = QByteArray::number(i / 9 * 7 + 5);
+            job += "G1 X" + x1 + " Y" + y0 + " F6000\nG01 X" + x1 + " Y" + y1 + "\nX" + x0 + " Y" + y1 +
+                   "\nG1 X" + x0 + " Y" + y0 + "\n";
+        }
+    }
+    return job + "M5\n";
+}
 
 // The streamer on a real serial-port window, talking to the engraver simulator over a
 // pseudo-terminal, in temporary application and working folders. Like the main window, it
@@ -124,9 +143,11 @@ struct StreamRig {
     // Waits until the simulator has received exactly these bytes and nothing more arrives.
     bool wireIs(const QByteArray &expected)
     {
-        if (!sim.waitFor([&expected](const QByteArray &got) { return got.size() >= expected.size(); }, 3000))
-            return false;
-        SimulatorClient::settle(30);
-        return sim.received() == expected;
+        if (sim.waitFor([&expected](const QByteArray &got) { return got.size() >= expected.size(); }, 3000))
+            SimulatorClient::settle(30);
+        if (sim.received() == expected)
+            return true;
+        qWarning() << "the simulator received" << sim.received();
+        return false;
     }
 };

@@ -122,7 +122,7 @@ void TestCombiner::joinsPieces()
         Settings::setValue("Config.ini", "laser", "kPrint", before);
         QVERIFY(TestSupport::writeFile(dirs.workFile("printsvg_9.gcode"), ""));
         fe.slotCombineFile({"printsvg_9.gcode"});
-        QTRY_VERIFY(fe.state() != FrontEnd::State::Combining);
+        QTRY_VERIFY(fe.state() != JobLifecycle::State::Combining);
     }
     if (kind.isEmpty())
         Settings::setValue("Config.ini", "laser", "kPrint", QVariant());
@@ -132,7 +132,7 @@ void TestCombiner::joinsPieces()
     for (const QString &piece : pieces)
         list << resolve(dirs, piece);
     fe.slotCombineFile(list);
-    QTRY_VERIFY(fe.state() != FrontEnd::State::Combining);
+    QTRY_VERIFY(fe.state() != JobLifecycle::State::Combining);
 
     QCOMPARE(TestSupport::readFile(dirs.appFile("show.gcode")), job);
     for (auto it = kPieces.begin(); it != kPieces.end(); ++it)
@@ -145,11 +145,11 @@ void TestCombiner::refusedJoinStartsNothing_data()
     QTest::addColumn<QString>("piece");
     QTest::addColumn<int>("why");
     QTest::newRow("a job file whose place is taken by a folder")
-        << "" << int(FrontEnd::Refusal::JobFileFailed);
+        << "" << int(JobLifecycle::Refusal::JobFileFailed);
     QTest::newRow("a piece removed before the join")
-        << "printsvg_1.gcode" << int(FrontEnd::Refusal::UnreadablePiece);
+        << "printsvg_1.gcode" << int(JobLifecycle::Refusal::UnreadablePiece);
     QTest::newRow("a piece that is a folder")
-        << "printpic_0.gcode" << int(FrontEnd::Refusal::UnreadablePiece);
+        << "printpic_0.gcode" << int(JobLifecycle::Refusal::UnreadablePiece);
 }
 
 // A job file that cannot be made, or a job without one of its pieces, is not started: nothing
@@ -179,13 +179,13 @@ void TestCombiner::refusedJoinStartsNothing()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("job refused: the piece .* cannot be read"));
     fe.slotCombineFrom(piece.isEmpty() ? QStringList{"printsvg_0.gcode"}
                                        : QStringList{"printsvg_0.gcode", piece},
-                       int(FrontEnd::Origin::Wizard));
-    QTRY_VERIFY(fe.state() != FrontEnd::State::Combining);
-    QCOMPARE(fe.state(), FrontEnd::State::Idle);
+                       int(JobLifecycle::Origin::Wizard));
+    QTRY_VERIFY(fe.state() != JobLifecycle::State::Combining);
+    QCOMPARE(fe.state(), JobLifecycle::State::Idle);
     QCOMPARE(refused.count(), 1);
-    QCOMPARE(refused.at(0), (QList<QVariant>{"start", why, int(FrontEnd::Origin::Wizard), piece,
+    QCOMPARE(refused.at(0), (QList<QVariant>{"start", why, int(JobLifecycle::Origin::Wizard), piece,
                                              QVariant::fromValue<quint64>(0)}));
-    if (why == int(FrontEnd::Refusal::JobFileFailed)) {
+    if (why == int(JobLifecycle::Refusal::JobFileFailed)) {
         QCOMPARE(boxes.count(), 1);
         QCOMPARE(boxes.boxes().at(0).title, QStringLiteral("Notice"));
         QCOMPARE(boxes.boxes().at(0).text, QStringLiteral("Can not show!"));

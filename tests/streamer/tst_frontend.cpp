@@ -3,6 +3,20 @@
 #include <QFile>
 
 namespace {
+QStringList acksOf(int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << "<oMG\n";
+    return list;
+}
+QList<uint> percentsOf(const QSignalSpy &spy)
+{
+    QList<uint> percents;
+    for (const QList<QVariant> &args : spy)
+        percents << args.at(0).toUInt();
+    return percents;
+}
 const QByteArray kEndOfJob = "G1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \nend\n";
 } // namespace
 
@@ -36,68 +50,68 @@ void TestFrontEnd::wire_data()
 
     QTest::newRow("idle: replies send nothing")
         << QByteArray() << QStringList{"<oMG\n", "<junk\n", "<oMG\noMG\n"} << QByteArray();
-    QTest::newRow("job: every ack releases one line, first line included")
-        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\n", "<oMG\n", "<oMG\n"}
-        << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\n" + kEndOfJob;
+    // The start's lines go one by one, then two job lines stay in flight; the end's laser off
+    // goes with the last lines, the park once it is acknowledged, then the main window's
+    // cancel and "end".
+    const QStringList acks = QStringList{"job"} + acksOf(10);
+    QTest::newRow("job: every ack releases one line") << kThreeMoves << acks
+                                                       << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" + kEndOfJob;
     QTest::newRow("one command line reaches the machine")
-        << QByteArray("G1 X1\n") << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\n"}
-        << kStart + "G1 X1\n\n" + kEndOfJob;
-    QTest::newRow("split ack is one ack")
-        << kThreeMoves << QStringList{"job", "<oM", "<G\n"} << kStart + "G1 X1\n\n";
+        << QByteArray("G1 X1\n") << acks << kStart + "G1 X1\n\nM4 P0\n" + kEndOfJob;
+    QTest::newRow("split ack is one ack") << kThreeMoves << QStringList{"job", "<oM", "<G\n"} << kStart;
+    // Two lines in flight answered in one read: each answer releases one line.
     QTest::newRow("merged acks release one line each")
-        << kThreeMoves << QStringList{"job", "<oMG\noMG\n"} << kStart + "G1 X1\n\nG1 X2\n\n";
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\noMG\n"}
+        << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n";
     QTest::newRow("merged acks at the end of the file")
-        << kThreeMoves << QStringList{"job", "<oMG\noMG\noMG\noMG\noMG\n"}
-        << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\n" + kEndOfJob;
-    // A reply answers the oldest line in flight: junk refuses it, and it goes again; nothing new
-    // goes out until the line sent again is acknowledged.
-    QTest::newRow("garbage before the first ack refuses the first line sent")
-        << kThreeMoves << QStringList{"job", "<junk\n", "<oMG\n"} << kStart + "G90\n";
-    // The third acknowledgement answers no line left: the junk was noise, and two lines go.
-    QTest::newRow("garbage before the first ack, then the answers of the three lines sent")
-        << kThreeMoves << QStringList{"job", "<junk\n", "<oMG\n", "<oMG\n", "<oMG\n"}
-        << kStart + "G90\nG1 X1\n\nG1 X2\n\n";
-    QTest::newRow("garbage refuses the older of two lines in flight")
-        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", "<junk\n"}
-        << kStart + "G1 X1\n\nG1 X2\n\nG1 X1\n\n";
-    QTest::newRow("garbage merged after an ack")
-        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\njunk\n"}
-        << kStart + "G1 X1\n\nG1 X2\n\nG1 X1\n\n";
-    QTest::newRow("garbage merged before an ack")
-        << kThreeMoves << QStringList{"job", "<oMG\n", "<junk\noMG\n"} << kStart + "G1 X1\n\nG0 X0 Y0\n";
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\noMG\n", "<oMG\noMG\n", "<oMG\n", "<oMG\n", "<oMG\n"}
+        << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" + kEndOfJob;
+    // A reply that is no acknowledgement is a doubt: nothing new goes until the lines in flight
+    // are accounted for. As many acknowledgements as lines: it was noise.
+    QTest::newRow("garbage, then the acknowledgement: noise")
+        << kThreeMoves << QStringList{"job", "<junk\n", "<oMG\n"} << kStart;
+    QTest::newRow("garbage merged before an ack: noise")
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<junk\noMG\n"} << kStart + "G1 X1\n\nG1 X2\n\n";
+    // One fewer after a quiet: refused. Alone, it goes again; behind a later line, the job holds.
+    QTest::newRow("garbage, then a quiet: the line goes again")
+        << kThreeMoves << QStringList{"job", "<junk\n", "wait"} << QByteArray("G90\nG90\n");
+    QTest::newRow("garbage refuses the older of two lines in flight: the job holds")
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", "<junk\n", "<oMG\n", "wait"}
+        << kStart + "G1 X1\n\nG1 X2\n\nM4 P0\n";
     QTest::newRow("an end-stop report answers its line")
-        << kThreeMoves << QStringList{"job", "<oMG\ny_min: open\n"} << kStart + "G1 X1\n\nG1 X2\n\n";
-    // A line refused during the pause goes again at Resume, after the laser's power.
-    QTest::newRow("pause holds a refused line, resume restores the laser power")
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<y_min: open\n"} << kStart + "G1 X1\n\nG1 X2\n\n";
+    // A line refused during the pause goes again at Resume, after the way back and the power.
+    QTest::newRow("pause holds a refused line, resume goes back and restores the power")
         << QByteArray("M4 P50\nG1 X1\nG1 X2\nG1 X3\n")
-        << QStringList{"job", "<oMG\n", "<oMG\n", "stop", "<oMG\n", "<junk\n", "recov", "<oMG\n"}
-        << kStart + "M4 P50\n\nG1 X1\n\nM4 P0\nM4 P50\n\nG1 X1\n\n";
-    // Each line once: the line in flight at the pause has run, the next one follows as soon
-    // as two lines are in flight no more.
+        << QStringList{"job", "<oMG\n", "<oMG\n", "stop", "<oMG\n", "<junk\n", "wait", "<oMG\n", "recov", "wait",
+                       "<oMG\n", "<oMG\n", "<oMG\n", "<oMG\n"}
+        << kStart + "M4 P50\n\nG1 X1\n\nM4 P0\nG90\nG0 X0 Y0\nM4 P50\nG1 X1\n\nG1 X2\n\nG1 X3\n\n";
+    // Each line once: the line in flight at the pause has run, the next one follows.
     QTest::newRow("resume without a power line sends the next line")
         << kThreeMoves << QStringList{"job", "<oMG\n", "stop", "recov", "<oMG\n", "<oMG\n"}
-        << kStart + "G1 X1\n\nM4 P0\nG1 X2\n\n";
+        << kStart + "M4 P0\nG1 X1\n\nG1 X2\n\n";
     QTest::newRow("cancel, then resume sends nothing")
         << kThreeMoves << QStringList{"job", "<oMG\n", "cancel", "<oMG\n", "recov", "<oMG\n"}
-        << kStart + "G1 X1\n\nM4 P0\nG1 F2000 X0 Y0 \n";
+        << kStart + "M4 P0\nG1 F2000 X0 Y0 \n";
     QTest::newRow("cancel forgets the laser power")
-        << QByteArray("M4 P50\nG1 X1\nG1 X2\n") << QStringList{"job", "<oMG\n", "<oMG\n", "cancel", "recov"}
+        << QByteArray("M4 P50\nG1 X1\nG1 X2\n")
+        << QStringList{"job", "<oMG\n", "<oMG\n", "cancel", "recov", "<oMG\n", "<oMG\n", "<oMG\n"}
         << kStart + "M4 P50\n\nG1 X1\n\nM4 P0\nG1 F2000 X0 Y0 \n";
     // Nothing but the job reaches the machine, and the laser's switching off.
     QTest::newRow("a command line during a job is refused")
-        << kThreeMoves << QStringList{"job", "cmd G91", "cmd M5", "<oMG\n", "<oMG\n"}
-        << kStart + "M5\nG1 X1\n\n";
+        << kThreeMoves << QStringList{"job", "cmd G91", "cmd M5", "<oMG\n", "<oMG\n"} << QByteArray("G90\nM5\nG0 X0 Y0\n");
     QTest::newRow("comments and M109 are never sent")
-        << QByteArray(";head\nM109 S1\nG1 X1 ;fast\n\nG1 X2\n;tail\n")
-        << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\n"} << kStart + "G1 X1 \n\nG1 X2\n\n" + kEndOfJob;
-    QTest::newRow("gcode mode streams a file without its last line")
-        << kThreeMoves << QStringList{"gcode", "<oMG\n", "<oMG\n", "<oMG\n"}
-        << kStart + "G1 X1\n\nG1 X2\n\n" + kEndOfJob;
-    QTest::newRow("gcode mode with one line ends at once")
-        << QByteArray("G1 X1\n") << QStringList{"gcode", "<oMG\n"}
-        << QByteArray("G1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \n");
+        << QByteArray(";head\nM109 S1\nG1 X1 ;fast\n\nG1 X2\n;tail\n") << acks
+        << kStart + "G1 X1 \n\nG1 X2\n\nM4 P0\n" + kEndOfJob;
+    // The file's last line goes too, ";end" or not.
+    QTest::newRow("gcode mode streams a file with its last line")
+        << kThreeMoves << QStringList{"gcode"} + acksOf(10)
+        << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" + kEndOfJob;
+    QTest::newRow("gcode mode with one line")
+        << QByteArray("G1 X1") << QStringList{"gcode"} + acksOf(10)
+        << kStart + "G1 X1\n\nM4 P0\n" + kEndOfJob;
     QTest::newRow("disconnect, then a job sends its start only")
-        << kThreeMoves << QStringList{"disconnect", "job", "<oMG\n", "<oMG\n"} << kStart;
+        << kThreeMoves << QStringList{"disconnect", "job", "<oMG\n", "<oMG\n"} << QByteArray("G90\n");
 }
 
 void TestFrontEnd::wire()
@@ -131,14 +145,16 @@ void TestFrontEnd::wire()
         } else if (action == "disconnect") {
             rig.fe.slotUIWrite(action);
             detached = true;
+        } else if (action == "wait") {
+            // Time passes until a quiet lets something go.
+            const int before = rig.lines.count();
+            for (int i = 0; i < 100 && rig.lines.count() == before; ++i)
+                time.step(100);
         }
         // The lines reach the simulator before the next reply.
         QVERIFY(rig.delivered());
     }
-    const bool same = rig.wireIs(wire);
-    if (!same)
-        qWarning() << "wire" << rig.sim.received();
-    QVERIFY(same);
+    QVERIFY(rig.wireIs(wire));
 }
 
 void TestFrontEnd::progressOfJob()
@@ -149,16 +165,14 @@ void TestFrontEnd::progressOfJob()
     QVERIFY(rig.connect());
     QSignalSpy finished(&rig.fe, SIGNAL(Sig_FinishPersent(uint)));
     rig.startJob("G1 X1\nM4 P10\nG1 X2\nG0 X3\nG1 X4\n");
-    QTRY_COMPARE_WITH_TIMEOUT(rig.progress.count(), 5, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(rig.progress.count(), 7, 3000);
     QVERIFY(rig.wireIs(kStart + "G1 X1\n\nM4 P10\n\nG1 X2\n\nG0 X3\n\nG1 X4\n\nM4 P0\n" + kEndOfJob));
     QStringList got;
     for (const QList<QVariant> &args : rig.progress)
         got << QString("%1 %2").arg(args.at(0).toBool()).arg(args.at(1).toULongLong());
-    QCOMPARE(got, (QStringList{"1 21", "1 21", "1 41", "1 81", "0 0"}));
-    QList<uint> percents;
-    for (const QList<QVariant> &args : finished)
-        percents << args.at(0).toUInt();
-    QCOMPARE(percents, (QList<uint>{21, 21, 41, 61, 81, 1}));
+    // Each command line handed out moves the bar by its share; the end resets it.
+    QCOMPARE(got, (QStringList{"1 1", "1 20", "1 40", "1 60", "1 80", "1 100", "0 0"}));
+    QCOMPARE(percentsOf(finished), (QList<uint>{20, 40, 60, 80, 100}));
 }
 
 void TestFrontEnd::progressSignalTakesBothSpellings()
@@ -184,13 +198,13 @@ void TestFrontEnd::jobOfNoPassIsRefused()
     QCOMPARE(TestSupport::readFile(rig.dirs.appFile("show.gcode")), QByteArray(";end\n"));
     QCOMPARE(refused.count(), 1);
     QCOMPARE(refused.at(0).at(0).toString(), QString("start"));
-    QCOMPARE(refused.at(0).at(1).toInt(), int(FrontEnd::Refusal::NothingToBurn));
+    QCOMPARE(refused.at(0).at(1).toInt(), int(JobLifecycle::Refusal::NothingToBurn));
     // The window that asked tells of it, not the streamer.
     QCOMPARE(rig.boxes.count(), notices);
     QCOMPARE(rig.progress.count(), 0);
     QVERIFY(rig.reply("oMG\n"));
     QVERIFY(rig.wireIs(""));
-    QCOMPARE(rig.fe.state(), FrontEnd::State::Idle);
+    QCOMPARE(rig.fe.state(), JobLifecycle::State::Idle);
 }
 
 void TestFrontEnd::endStopReports_data()
@@ -260,12 +274,13 @@ void TestFrontEnd::bannerDuringJobEndsIt_data()
     QTest::addColumn<QByteArray>("wire");
 
     const QByteArray cancel = "M4 P0\nG1 F2000 X0 Y0 \n";
-    QTest::newRow("banner alone") << QStringList{"oMG\n", "start\n"} << kStart + "G1 X1\n\n" + cancel;
+    const QByteArray started = kStart + "G1 X1\n\nG1 X2\n\n";
+    QTest::newRow("banner alone") << QStringList{"oMG\n", "oMG\n", "start\n"} << started + cancel;
     QTest::newRow("banner after an ack in one read")
-        << QStringList{"oMG\n", "oMG\nstart\n"} << kStart + "G1 X1\n\nG1 X2\n\n" + cancel;
+        << QStringList{"oMG\n", "oMG\n", "oMG\nstart\n"} << started + cancel;
     // A board that restarts in the middle of a reply never ends that line.
     QTest::newRow("banner after half an ack")
-        << QStringList{"oMG\n", "oM", "start\n"} << kStart + "G1 X1\n\n" + cancel;
+        << QStringList{"oMG\n", "oMG\n", "oM", "start\n"} << started + cancel;
 }
 
 void TestFrontEnd::bannerDuringJobEndsIt()
@@ -306,7 +321,7 @@ void TestFrontEnd::disconnectDetachesUntilShown()
     rig.startJob(kThreeMoves);
     QVERIFY(rig.sim.send("oMG\n"));
     QTRY_COMPARE(texts.count(), 1);
-    QVERIFY(rig.wireIs(kStart));
+    QVERIFY(rig.wireIs("G90\n"));
 
     // Showing the window attaches the streamer again, once: one ack releases one line.
     rig.fe.slotConnectPort("show");
@@ -314,7 +329,7 @@ void TestFrontEnd::disconnectDetachesUntilShown()
     rig.fe.slotConnectPort("show");
     QVERIFY(rig.sim.send("oMG\n"));
     QTRY_COMPARE(texts.count(), 2);
-    QVERIFY(rig.wireIs(kStart + "G1 X1\n\n"));
+    QVERIFY(rig.wireIs(kStart));
 
     // Connecting by name is refused under a job; once it is over it attaches as well, and the
     // close is reported again.
@@ -335,6 +350,7 @@ void TestFrontEnd::everyExitLeavesTheLaserOff_data()
     QTest::newRow("cancel") << "cancel" << QStringList{};
     QTest::newRow("pause") << "pause" << QStringList{};
     QTest::newRow("restart banner") << "banner" << QStringList{};
+    // Refused every time it goes again: the job stops after ten refusals.
     QTest::newRow("rejected line") << "rejected" << QStringList{"--reject", "G1 X777 Y1"};
     QTest::newRow("quit") << "quit" << QStringList{};
     // Replies ended by LF CR: each CR leads the next reply, which still counts once.
@@ -369,7 +385,7 @@ void TestFrontEnd::everyExitLeavesTheLaserOff()
             QVERIFY(rig.sim.send("start\n"));
     }
     if (exit != "pause" && exit != "cancel" && exit != "quit")
-        QVERIFY(rig.waitForJobEnd(20000));
+        QVERIFY(rig.waitForJobEnd(30000));
     SimulatorClient::settle(100);
     // The head never parks with the laser on, and the laser is off at the end.
     QByteArray lastPower;
@@ -380,7 +396,7 @@ void TestFrontEnd::everyExitLeavesTheLaserOff()
             QCOMPARE(lastPower, QByteArray("M4 P0"));
     }
     QCOMPARE(lastPower, QByteArray("M4 P0"));
-    QCOMPARE(rig.fe.state(), exit == "pause" ? FrontEnd::State::Paused : FrontEnd::State::Idle);
+    QCOMPARE(rig.fe.state(), exit == "pause" ? JobLifecycle::State::Paused : JobLifecycle::State::Idle);
     if (exit == "rejected")
         QVERIFY(rig.sim.receivedLines().contains("G1 X777 Y1"));
 }

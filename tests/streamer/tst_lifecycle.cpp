@@ -9,8 +9,8 @@
 #include <QElapsedTimer>
 
 namespace {
-using S = FrontEnd::State;
-using R = FrontEnd::Request;
+using S = JobLifecycle::State;
+using R = JobLifecycle::Request;
 
 const QByteArray kOff = "M4 P0\n";
 const QByteArray kCancel = "M4 P0\nG1 F2000 X0 Y0 \n";
@@ -92,12 +92,12 @@ struct LifeRig {
             break;
         case S::Streaming:
             job(kThreeMoves);
-            ack();
+            ack(2);
             break;
         case S::Paused:
             // The lines in flight at the pause are answered while it lasts.
             job(kThreeMoves);
-            ack();
+            ack(2);
             fe.slotStop();
             ack(3);
             break;
@@ -172,7 +172,8 @@ Outcome expected(S from, R r)
             return {"", S::CombiningPaused, nullptr};
         return {"", from, "start"};
     case R::Stream:
-        return idle ? Outcome{kStart, S::Starting, nullptr} : Outcome{"", from, "start"};
+        // The start's lines go one by one: "G90" first.
+        return idle ? Outcome{"G90\n", S::Starting, nullptr} : Outcome{"", from, "start"};
     case R::Pause: {
         // Whatever runs is held; the laser goes off in every state.
         S to = from;
@@ -191,15 +192,17 @@ Outcome expected(S from, R r)
             return {"", S::Preparing, nullptr};
         if (from == S::CombiningPaused)
             return {"", S::Combining, nullptr};
-        // The lines in flight at the pause ran: the next ones, each once.
+        // The lines in flight at the pause ran: the next ones, each once, then the end's laser
+        // off.
         if (from == S::Paused)
-            return {"G1 X2\n\nG1 X3\n\n", S::Streaming, nullptr};
-        // A preview goes on with its current line.
+            return {"G1 X3\n\nM4 P0\n", S::Streaming, nullptr};
+        // A preview goes on once its line in flight is answered.
         if (from == S::PreviewPaused)
-            return {"G90 \n\n", S::Previewing, nullptr};
+            return {"", S::Previewing, nullptr};
         return {"", from, nullptr};
     case R::Cancel:
-        return {kCancel, S::Idle, nullptr};
+        // The park follows once the laser off is acknowledged.
+        return {kOff, S::Idle, nullptr};
     case R::Preview:
         if (idle || preview)
             return {kOff, S::Previewing, nullptr};
@@ -219,9 +222,9 @@ QByteArray jobOf(int lines)
 }
 } // namespace
 
-Q_DECLARE_METATYPE(FrontEnd::State)
-Q_DECLARE_METATYPE(FrontEnd::Request)
-Q_DECLARE_METATYPE(FrontEnd::Event)
+Q_DECLARE_METATYPE(JobLifecycle::State)
+Q_DECLARE_METATYPE(JobLifecycle::Request)
+Q_DECLARE_METATYPE(JobLifecycle::Event)
 
 class TestLifecycle : public QObject
 {
@@ -250,19 +253,19 @@ private slots:
 
 void TestLifecycle::transitionTable_data()
 {
-    QTest::addColumn<FrontEnd::State>("from");
-    QTest::addColumn<FrontEnd::Request>("request");
-    const QMetaEnum states = QMetaEnum::fromType<FrontEnd::State>();
-    const QMetaEnum requests = QMetaEnum::fromType<FrontEnd::Request>();
-    for (int s = 0; s < FrontEnd::kStateCount; ++s)
-        for (int r = 0; r < FrontEnd::kRequestCount; ++r)
+    QTest::addColumn<JobLifecycle::State>("from");
+    QTest::addColumn<JobLifecycle::Request>("request");
+    const QMetaEnum states = QMetaEnum::fromType<JobLifecycle::State>();
+    const QMetaEnum requests = QMetaEnum::fromType<JobLifecycle::Request>();
+    for (int s = 0; s < JobLifecycle::kStateCount; ++s)
+        for (int r = 0; r < JobLifecycle::kRequestCount; ++r)
             QTest::addRow("%s x %s", states.valueToKey(s), requests.valueToKey(r)) << S(s) << R(r);
 }
 
 void TestLifecycle::transitionTable()
 {
-    QFETCH(FrontEnd::State, from);
-    QFETCH(FrontEnd::Request, request);
+    QFETCH(JobLifecycle::State, from);
+    QFETCH(JobLifecycle::Request, request);
     const Outcome want = expected(from, request);
     LifeRig rig;
     QVERIFY(rig.enter(from));
@@ -274,36 +277,36 @@ void TestLifecycle::transitionTable()
     if (want.refusal) {
         QCOMPARE(rig.refused.count(), 1);
         QCOMPARE(rig.refused.at(0).at(0).toString(), QString(want.refusal));
-        QCOMPARE(rig.refused.at(0).at(1).toInt(), int(FrontEnd::Refusal::Busy));
+        QCOMPARE(rig.refused.at(0).at(1).toInt(), int(JobLifecycle::Refusal::Busy));
     } else {
         QCOMPARE(rig.refused.count(), 0);
     }
     // The table the streamer guards with says the same.
-    const FrontEnd::Transition t = FrontEnd::transitionOf(from, request);
-    QCOMPARE(t.verdict == FrontEnd::Verdict::Refuse, want.refusal != nullptr);
-    if (t.verdict == FrontEnd::Verdict::Go && request != R::Stream)
+    const JobLifecycle::Transition t = JobLifecycle::transitionOf(from, request);
+    QCOMPARE(t.verdict == JobLifecycle::Verdict::Refuse, want.refusal != nullptr);
+    if (t.verdict == JobLifecycle::Verdict::Go && request != R::Stream)
         QCOMPARE(t.to, want.to);
 }
 
 void TestLifecycle::eventTable_data()
 {
-    QTest::addColumn<FrontEnd::State>("from");
-    QTest::addColumn<FrontEnd::Event>("event");
-    const QMetaEnum states = QMetaEnum::fromType<FrontEnd::State>();
-    const QMetaEnum events = QMetaEnum::fromType<FrontEnd::Event>();
-    for (int s = 0; s < FrontEnd::kStateCount; ++s)
-        for (int e = 0; e < FrontEnd::kEventCount; ++e)
+    QTest::addColumn<JobLifecycle::State>("from");
+    QTest::addColumn<JobLifecycle::Event>("event");
+    const QMetaEnum states = QMetaEnum::fromType<JobLifecycle::State>();
+    const QMetaEnum events = QMetaEnum::fromType<JobLifecycle::Event>();
+    for (int s = 0; s < JobLifecycle::kStateCount; ++s)
+        for (int e = 0; e < JobLifecycle::kEventCount; ++e)
             QTest::addRow("%s x %s", states.valueToKey(s), events.valueToKey(e))
-                << S(s) << FrontEnd::Event(e);
+                << S(s) << JobLifecycle::Event(e);
 }
 
 // What a job's own events make of each state: every stop ends in Idle, a join starts only an
 // unpaused job, the first line streams it.
 void TestLifecycle::eventTable()
 {
-    QFETCH(FrontEnd::State, from);
-    QFETCH(FrontEnd::Event, event);
-    using E = FrontEnd::Event;
+    QFETCH(JobLifecycle::State, from);
+    QFETCH(JobLifecycle::Event, event);
+    using E = JobLifecycle::Event;
     S to = from;
     switch (event) {
     case E::Joined:
@@ -333,9 +336,13 @@ void TestLifecycle::eventTable()
         if (from == S::Previewing || from == S::PreviewPaused)
             to = S::Idle;
         break;
+    case E::Held:
+        if (from == S::Streaming)
+            to = S::Paused;
+        break;
     }
-    const FrontEnd::Transition t = FrontEnd::transitionOf(from, event);
-    QCOMPARE(t.verdict == FrontEnd::Verdict::Go, to != from);
+    const JobLifecycle::Transition t = JobLifecycle::transitionOf(from, event);
+    QCOMPARE(t.verdict == JobLifecycle::Verdict::Go, to != from);
     QCOMPARE(t.to, to);
 }
 
@@ -424,7 +431,8 @@ void TestLifecycle::junkNeverAddsLinesInFlight_data()
     QTest::newRow("no junk") << 0 << false << 2;
     // Junk before every 7th acknowledgement (item 10): the resend's acknowledgement is absorbed.
     QTest::newRow("junk before every 7th acknowledgement") << 7 << false << 3;
-    // Junk instead of the acknowledgement: the pacing neither stalls nor grows.
+    // Junk instead of the acknowledgement refuses a line after which another went: the job
+    // holds, paused, at the first.
     QTest::newRow("junk instead of every 7th acknowledgement") << 7 << true << 3;
 }
 
@@ -444,7 +452,7 @@ void TestLifecycle::junkNeverAddsLinesInFlight()
     int acks = 0;
     QElapsedTimer clock;
     clock.start();
-    while (rig.fe.state() != S::Idle && clock.elapsed() < 20000) {
+    while (rig.fe.state() != S::Idle && rig.fe.state() != S::Paused && clock.elapsed() < 20000) {
         const int waiting = rig.sent.size() - answered;
         worst = std::max(worst, waiting);
         if (waiting == 0) {
@@ -461,8 +469,14 @@ void TestLifecycle::junkNeverAddsLinesInFlight()
         }
         rig.ack();
     }
-    QCOMPARE(rig.fe.state(), S::Idle);
     QVERIFY2(worst <= maxInFlight, qPrintable(QString("%1 lines in flight").arg(worst)));
+    if (junkAnswers) {
+        QCOMPARE(rig.fe.state(), S::Paused);
+        QCOMPARE(rig.stops.count(), 1);
+        QCOMPARE(rig.stops.at(0).at(0).toInt(), int(JobLifecycle::Stop::OutOfOrder));
+        return;
+    }
+    QCOMPARE(rig.fe.state(), S::Idle);
     // Each job line reached the machine, in order; junk makes a line go again only a line or
     // two after it first went.
     QList<QByteArray> got;
@@ -495,7 +509,7 @@ void TestLifecycle::silentMachineStopsTheJob()
     QCOMPARE(rig.fe.state(), S::Idle);
     QVERIFY(rig.wire.endsWith("\nM4 P0\n"));
     QCOMPARE(rig.stops.count(), 1);
-    QCOMPARE(rig.stops.at(0).at(0).toInt(), int(FrontEnd::Stop::Silent));
+    QCOMPARE(rig.stops.at(0).at(0).toInt(), int(JobLifecycle::Stop::Silent));
     QVERIFY(rig.stops.at(0).at(2).toULongLong() > 50);
     QVERIFY(!rig.fe.laserMayBeOn());
     // Late answers release nothing.
@@ -521,7 +535,7 @@ void TestLifecycle::longSlowMoveIsNotCutShort()
     time.step(1000);
     QCOMPARE(rig.fe.state(), S::Streaming);
     QCOMPARE(rig.stops.count(), 0);
-    rig.ack(5);
+    rig.ack(8);
     QVERIFY(rig.wire.endsWith("end\n"));
     QCOMPARE(rig.stops.count(), 0);
 }
@@ -570,7 +584,8 @@ void TestLifecycle::quitSwitchesTheLaserOff()
         rig.wire.clear();
         rig.fe.slotQuit();
         QCOMPARE(rig.fe.state(), S::Idle);
-        QCOMPARE(rig.wire, kCancel);
+        // The park waits for the laser off's acknowledgement, which a quit does not.
+        QCOMPARE(rig.wire, kOff);
     }
 }
 
@@ -584,7 +599,7 @@ void TestLifecycle::portLostEndsTheJob()
     QCOMPARE(rig.fe.state(), S::Idle);
     QCOMPARE(rig.wire, QByteArray());
     QCOMPARE(rig.stops.count(), 1);
-    QCOMPARE(rig.stops.at(0).at(0).toInt(), int(FrontEnd::Stop::PortLost));
+    QCOMPARE(rig.stops.at(0).at(0).toInt(), int(JobLifecycle::Stop::PortLost));
     QCOMPARE(rig.stops.at(0).at(3).toULongLong(), quint64(4));
     // A preparation goes too.
     rig.fe.slotPrepare();
@@ -607,15 +622,16 @@ void TestLifecycle::repeatedMovesStayOffTheWire()
                            "G0 X2\n\nG1 X2\n\nG91\n\nG1 X1\n\nG1 X1\n\nG90\n\nG1 X5\n\nG1 X6\n\nM4 P0\n" +
                            "G1 F2000 X0 Y0 \n" + kCancel + "end\n");
     QCOMPARE(TestSupport::readFile(rig.dirs.appFile("show.gcode")), job + ";end\n");
-    // The progress counts every line of the file, the ones left out too: its last report
-    // before the end is the file reader's after the file's last line.
+    // The progress counts every line of the file, the ones left out too: its last report is
+    // the file reader's after the file's last line.
     GSendModel reader;
     reader.SetTargetFile(rig.dirs.appFile("show.gcode"));
     quint64 last = 0;
     while (reader.readOneLine() != "end")
         last = reader.getPersent();
     QVERIFY(percent.size() >= 2);
-    QCOMPARE(quint64(percent.at(percent.size() - 2).at(0).toUInt()), last);
+    QCOMPARE(quint64(percent.last().at(0).toUInt()), last);
+    QCOMPARE(last, quint64(100));
 }
 
 // Item 2's streamer side: the link is not detached under a job.

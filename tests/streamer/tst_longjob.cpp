@@ -1,6 +1,9 @@
 #include "streamrig.h"
 
+#include "machinereplay.h"
+
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLoggingCategory>
 
 namespace {
@@ -26,7 +29,8 @@ QList<QByteArray> expectedLines()
     QList<QByteArray> lines{"G90", "G0 X0 Y0"};
     for (int i = 1; i <= kLines; ++i)
         lines << jobLine(i);
-    lines << "G1 F2000 X0 Y0 "
+    lines << "M4 P0"
+          << "G1 F2000 X0 Y0 "
           << "M4 P0"
           << "G1 F2000 X0 Y0 "
           << "end";
@@ -42,6 +46,8 @@ private slots:
     void arrivesComplete_data();
     void arrivesComplete();
     void vanishedSimulatorEndsDisconnected();
+    void faultyLinkBurnsTheJob_data();
+    void faultyLinkBurnsTheJob();
 };
 
 void TestLongJob::initTestCase()
@@ -54,25 +60,18 @@ void TestLongJob::initTestCase()
 void TestLongJob::arrivesComplete_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::addColumn<int>("garbageEvery");
-    QTest::addColumn<int>("burst");
 
-    QTest::newRow("plain acknowledgements") << QStringList{} << 0 << 0;
-    QTest::newRow("split and merged acknowledgements")
-        << QStringList{"--split-every", "211", "--merge-every", "7"} << 0 << 0;
-    QTest::newRow("garbage replies") << QStringList{"--garbage-every", "997"} << 997 << 1;
-    QTest::newRow("garbage merged with acknowledgements")
-        << QStringList{"--garbage-every", "997", "--merge-every", "7"} << 997 << 1;
-    // One short of the rejections that stop a job.
-    QTest::newRow("garbage bursts") << QStringList{"--garbage-every", "997", "--garbage-burst", "9"} << 997
-                                    << 9;
+    QTest::newRow("plain acknowledgements") << QStringList{};
+    QTest::newRow("split and merged acknowledgements") << QStringList{"--split-every", "211", "--merge-every", "7"};
+    // Garbage beside every acknowledgement is noise: each line once, in order.
+    QTest::newRow("noise") << QStringList{"--noise-every", "997"};
+    QTest::newRow("noise merged with acknowledgements") << QStringList{"--noise-every", "997", "--merge-every", "7"};
+    QTest::newRow("noise bursts") << QStringList{"--noise-every", "997", "--garbage-burst", "9"};
 }
 
 void TestLongJob::arrivesComplete()
 {
     QFETCH(QStringList, options);
-    QFETCH(int, garbageEvery);
-    QFETCH(int, burst);
     StreamRig rig;
     QVERIFY(rig.connect(options));
     QElapsedTimer timer;
@@ -84,34 +83,7 @@ void TestLongJob::arrivesComplete()
     SimulatorClient::settle(50);
     qInfo() << kLines << "lines in" << timer.elapsed() << "ms";
 
-    // Each line in order; a line refused goes again, at most a line or two after it first went
-    // (the next one was already in flight).
-    const QList<QByteArray> received = rig.sim.receivedLines();
-    QList<QByteArray> got;
-    int repeats = 0;
-    for (int i = 0; i < received.size(); ++i) {
-        const QByteArray &line = received.at(i);
-        const bool again = line.startsWith("G1 X") &&
-                           ((i >= 1 && received.at(i - 1) == line) ||
-                            (i >= 2 && received.at(i - 2) == line) || (i >= 3 && received.at(i - 3) == line));
-        if (again)
-            ++repeats;
-        else
-            got << line;
-    }
-    QCOMPARE(got.size(), expectedLines().size());
-    QVERIFY(got == expectedLines());
-    if (garbageEvery == 0) {
-        QCOMPARE(repeats, 0);
-    } else {
-        // Every burst refuses its line, and at most the lines in flight with it; the rest of a
-        // burst answers nothing.
-        const int bursts = (got.size() + repeats) / garbageEvery;
-        const int most = bursts * std::min(burst, LinePacer::kMaxInFlight);
-        QVERIFY2(repeats <= most && repeats >= bursts - 2,
-                 qPrintable(
-                     QString("%1 repeats for %2 garbage bursts of %3").arg(repeats).arg(bursts).arg(burst)));
-    }
+    QCOMPARE(rig.sim.receivedLines(), expectedLines());
 }
 
 void TestLongJob::vanishedSimulatorEndsDisconnected()
@@ -127,6 +99,48 @@ void TestLongJob::vanishedSimulatorEndsDisconnected()
     rig.fe.slotUIWrite("M119");
     QCOMPARE(rig.boxes.count(), 1);
     QCOMPARE(rig.boxes.boxes().at(0).text, QStringLiteral("Serial open failed."));
+}
+
+// The simulator answers a share of the lines with noise, refusals, late, merged or split
+// replies, and logs the lines it ran; a user resumes every hold. Replayed, what it ran burns
+// what the job burns. PELLION_LINK_SEEDS sets how many seeds run.
+void TestLongJob::faultyLinkBurnsTheJob_data()
+{
+    QTest::addColumn<int>("seed");
+    QTest::addColumn<bool>("relative");
+    const int seeds = std::max(3, qEnvironmentVariableIntValue("PELLION_LINK_SEEDS"));
+    for (int seed = 1; seed <= seeds; ++seed)
+        QTest::addRow("seed %d", seed) << seed << bool(seed % 2);
+}
+
+void TestLongJob::faultyLinkBurnsTheJob()
+{
+    QFETCH(int, seed);
+    QFETCH(bool, relative);
+    StreamRig rig;
+    const QString executed = rig.dirs.workFile("executed.log");
+    QVERIFY(rig.connect({"--chaos", QString::number(seed), "--executed", executed}));
+    QSignalSpy stops(&rig.fe, SIGNAL(Sig_JobStopped(int, QString, quint64, quint64, int)));
+    QObject::connect(&rig.fe, &FrontEnd::Sig_JobStopped, &rig.fe, [&rig]() {
+        QTimer::singleShot(50, &rig.fe, [&rig]() {
+            if (rig.fe.state() == JobLifecycle::State::Paused)
+                rig.fe.slotRecov();
+        });
+    });
+    const QByteArray job = squaresJob(60, relative);
+    rig.startJob(job);
+    QVERIFY(rig.waitForJobEnd(120000));
+    QVERIFY(rig.sim.waitFor([](const QByteArray &got) { return got.endsWith("\nend\n"); }, 5000));
+    SimulatorClient::settle(500);
+    QFile file(executed);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const MachineReplay::Burn ran = MachineReplay::replay(file.readAll().split('\n'));
+    const MachineReplay::Judgement judgement = MachineReplay::compare(MachineReplay::replay(job.split('\n')), ran);
+    QVERIFY2(judgement.lost == 0, qPrintable("lost " + judgement.firstLost));
+    // A hold may follow what the line behind the refused one burnt from the wrong place.
+    QVERIFY2(judgement.strays <= 2 * stops.count(),
+             qPrintable(QString("%1 strays for %2 holds, first %3").arg(judgement.strays).arg(stops.count()).arg(judgement.firstStray)));
+    QCOMPARE(ran.finalPower, 0.0);
 }
 
 PELLION_TEST_MAIN(TestLongJob)

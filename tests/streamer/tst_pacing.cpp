@@ -23,25 +23,13 @@ QStringList repeated(const QString &action, int times)
     return list;
 }
 
-// A machine that refuses one line again and again (the first refusal while the line after it
-// is in flight, which it acknowledges, when `next`): the refusals that may have been noise let
-// the line go again at once twice, then after a quiet.
-QStringList refusals(int count, bool next = true)
+// A machine that refuses a line so many times, each time told by a quiet.
+QStringList refusals(int count)
 {
-    QStringList actions{"<error\n"};
-    if (next)
-        actions << "<oMG\n";
-    int doubts = 1;
-    for (int i = 1; i < count; ++i) {
-        if (doubts == LinePacer::kMaxInFlight) {
-            actions << "wait";
-            doubts = 0;
-        }
-        actions << "<error\n";
-        ++doubts;
-    }
-    if (doubts == LinePacer::kMaxInFlight)
-        actions << "wait";
+    QStringList actions;
+    for (int i = 0; i < count; ++i)
+        actions << "<error\n"
+                << "wait";
     return actions;
 }
 
@@ -86,9 +74,13 @@ struct PacingRig {
             } else if (action == "cancel") {
                 fe.slotCancle();
             } else if (action == "wait") {
-                // Longer than any quiet.
-                now += 2 * LinePacer::kMaxQuietMs;
-                fe.tick();
+                // Time passes until the streamer sends what a quiet lets go (no longer than any
+                // quiet of these jobs' lines).
+                const int before = wire.size();
+                for (int i = 0; i < 200 && wire.size() == before; ++i) {
+                    now += 100;
+                    fe.tick();
+                }
             } else if (action == "preview") {
                 fe.slotDrawBounding(QRectF(0, 0, 100, 100));
             } else if (action.startsWith("cmd ")) {
@@ -110,11 +102,11 @@ struct PacingRig {
     // What is amiss after a refused start: empty when nothing went out, the streamer is idle and
     // the start was refused once for the reason, with no notice of the streamer's own (the
     // window that asked tells of it).
-    QString refusalProblem(FrontEnd::Refusal why) const
+    QString refusalProblem(JobLifecycle::Refusal why) const
     {
         if (!wire.isEmpty())
             return "sent: " + QString::fromLatin1(wire);
-        if (fe.state() != FrontEnd::State::Idle)
+        if (fe.state() != JobLifecycle::State::Idle)
             return "not idle";
         if (refused.count() != 1 || refused.at(0).at(0) != "start" || refused.at(0).at(1).toInt() != int(why))
             return "refusals: " + refusals().join(' ');
@@ -158,106 +150,106 @@ void TestPacing::pacing_data()
     QTest::addColumn<QByteArray>("wire");
     QTest::addColumn<QStringList>("refused");
 
-    const QStringList ack4 = repeated("<oMG\n", 4);
+    // The start's lines go one by one, then two job lines are kept in flight; at the end the
+    // laser goes off, and the park follows its acknowledgement (then the main window's cancel
+    // and "end").
     QTest::newRow("blank lines are skipped like comments")
-        << QByteArray("M4 P240\nG1 X1\n   \n\t\n  ; note\nG1 X2\n") << QStringList{"job"} + ack4
+        << QByteArray("M4 P240\nG1 X1\n   \n\t\n  ; note\nG1 X2\n") << QStringList{"job"} + repeated("<oMG\n", 10)
         << kStart + "M4 P240\n\nG1 X1\n\nG1 X2\n\nM4 P0\n" + kEndOfJob << QStringList{};
-    // A refused line goes again at once while the lines in flight and the refusals that may have
-    // been noise stay within three; beyond, after a quiet.
-    const QStringList refusedNine = QStringList{"job", "<oMG\n", "<oMG\n"} + refusals(9);
-    QTest::newRow("nine refusals of one line still pass")
-        << QByteArray("G4 P6\nG1 X1\nG1 X2\n") << refusedNine + repeated("<oMG\n", 4)
-        << kStart + "G4 P6\n\nG1 X1\n\n" + QByteArray("G4 P6\n\n").repeated(9) + "G1 X2\n\n" + kEndOfJob
-        << QStringList{};
-    // Noise that answers nothing: every line refused goes again, none is lost, the job ends.
+    // As many acknowledgements as lines in flight: the noise refused nothing.
     QTest::newRow("a burst of nine garbage lines in one read passes")
         << kThreeMoves
-        << QStringList{"job", "<oMG\n", "<" + QString("?? noise\n").repeated(9)} + repeated("<oMG\n", 10)
-        << kStart + "G1 X1\n\nG0 X0 Y0\nG1 X1\n\nG0 X0 Y0\nG1 X2\n\nG1 X3\n\n" + kEndOfJob << QStringList{};
-    // The refusal of n arrives while n + 1 is in flight: n goes again, n + 1 does not.
-    QTest::newRow("a refused laser off of a cut goes again, the next line once")
-        << QByteArray("M4 P60\nG1 X1\nM4 P0\nG0 X5\nG0 X6\n")
-        << QStringList{"job",          "<oMG\n", "<oMG\n", "<oMG\n", "<oMG\n",
-                       "<error: 20\n", "<oMG\n", "<oMG\n", "wait"}
-        << kStart + "M4 P60\n\nG1 X1\n\nM4 P0\n\nG0 X5\n\nM4 P0\n\nG0 X6\n\n" + kEndOfJob << QStringList{};
+        << QStringList{"job", "<oMG\n", "<oMG\n", "<" + QString("?? noise\n").repeated(9)} + repeated("<oMG\n", 10)
+        << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" + kEndOfJob << QStringList{};
+    QTest::newRow("noise before an acknowledgement passes")
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", "<?? noise\noMG\n"} + repeated("<oMG\n", 10)
+        << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" + kEndOfJob << QStringList{};
+    // One acknowledgement fewer: the older line was refused after the next had gone. The job
+    // holds, laser off; Resume travels back to where the refused line starts, restores the power
+    // and sends it and the line after it again.
+    QTest::newRow("a refusal behind a later line holds the job, Resume goes back")
+        << QByteArray("M4 P60\nG1 X10 Y0\nG1 X10 Y10\nG1 X0 Y10\n")
+        << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\n", "<error: 20\n", "<oMG\n", "wait", "<oMG\n", "wait",
+                       "recov"} + repeated("<oMG\n", 12)
+        << kStart + "M4 P60\n\nG1 X10 Y0\n\nG1 X10 Y10\n\nM4 P0\nG90\nG0 X0 Y0\nM4 P60\nG1 X10 Y0\n\n"
+                    "G1 X10 Y10\n\nG1 X0 Y10\n\nM4 P0\n" + kEndOfJob
+        << QStringList{};
+    // A streamer's own line goes alone: refused, it goes again once the quiet has told.
+    QTest::newRow("a refused start line goes again")
+        << kThreeMoves << QStringList{"job", "<error\n", "wait", "<oMG\n", "<oMG\n", "<oMG\n"}
+        << QByteArray("G90\nG90\nG0 X0 Y0\nG1 X1\n\nG1 X2\n\nG1 X3\n\n") << QStringList{};
     QTest::newRow("a refused laser off goes again during a pause")
         << QByteArray("M4 P60\nG1 X1\nG1 X2\n")
-        << QStringList{"job", "<oMG\n", "<oMG\n", "stop", "<oMG\n", "<oMG\n", "<error\n"}
-        << kStart + "M4 P60\n\nG1 X1\n\nM4 P0\nM4 P0\n"
-        << QStringList{};
-    QTest::newRow("a refused laser off goes again when idle")
-        << QByteArray() << QStringList{"cmd M4 P0", "<error\n", "cmd G28 X Y", "<error\n", "<error\n"}
+        << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\n", "stop", "<oMG\n", "<oMG\n", "<error\n", "wait", "wait"}
+        << kStart + "M4 P60\n\nG1 X1\n\nG1 X2\n\nM4 P0\nM4 P0\n" << QStringList{};
+    QTest::newRow("a refused laser off goes again when idle, nothing else")
+        << QByteArray() << QStringList{"cmd M4 P0", "<error\n", "wait", "wait", "<oMG\n", "cmd G28 X Y", "<error\n", "wait", "wait"}
         << QByteArray("M4 P0\nM4 P0\nG28 X Y\n") << QStringList{};
-    // In relative mode a refused move may have been taken: the job waits, laser off, and Resume
-    // sends the line again; an absolute job just sends it again.
-    QTest::newRow("a refusal in relative mode pauses the job")
-        << QByteArray("G21 G91\nG1 X1 Y0 F600\nG1 X1 Y0 F600\nG1 X1 Y0 F600\n")
-        << QStringList{"job",    "<oMG\n", "<oMG\n", "<oMG\n", "<error\n", "<oMG\n",
-                       "<oMG\n", "recov",  "<oMG\n", "<oMG\n", "<oMG\n",   "<oMG\n"}
-        << kStart +
-               "G21 G91\n\nG1 X1 Y0 F600\n\nG1 X1 Y0 F600\n\nM4 P0\nG1 X1 Y0 F600\n\n"
-               "G1 X1 Y0 F600\n\n" +
+    // In relative steps a refused move is never sent again without Resume, which goes back to
+    // where it starts first.
+    QTest::newRow("a refusal in relative mode holds the job")
+        << QByteArray("G91\nG1 X1 Y0 F600\n")
+        << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\n", "<error\n", "<oMG\n", "wait", "<oMG\n", "wait",
+                       "recov"} + repeated("<oMG\n", 12)
+        << kStart + "G91\n\nG1 X1 Y0 F600\n\nM4 P0\nM4 P0\nG90\nG0 X0 Y0\nG91\nG1 X1 Y0 F600\n\nM4 P0\nG90\n" +
                kEndOfJob
         << QStringList{};
-    // Replies ended by LF CR, CR-led and lone line ends: every acknowledgement counts once.
-    QTest::newRow("LF CR line ends") << kThreeMoves << QStringList{"job",      "<oMG\n\r", "<oMG\n\r",
-                                                                   "<oMG\n\r", "<oMG\n\r", "<oMG\n\r"}
-                                     << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\n" + kEndOfJob << QStringList{};
-    QTest::newRow("lone line ends answer nothing")
-        << kThreeMoves << QStringList{"job", "<\n", "<\r\n", "<oMG\n", "<\n"} << kStart + "G1 X1\n\n"
+    // Replies ended by LF CR, by a lone CR, CR-led: every acknowledgement counts once.
+    QTest::newRow("LF CR line ends") << kThreeMoves << QStringList{"job"} + repeated("<oMG\n\r", 10)
+                                     << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" + kEndOfJob << QStringList{};
+    QTest::newRow("lone CR line ends") << kThreeMoves << QStringList{"job"} + repeated("<oMG\r", 10)
+                                       << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" + kEndOfJob << QStringList{};
+    QTest::newRow("blank lines answer nothing")
+        << kThreeMoves << QStringList{"job", "<\n", "<\r\n", "<oMG\n", "<\n", "<oMG\n"} << kStart + "G1 X1\n\nG1 X2\n\n"
         << QStringList{};
     QTest::newRow("preview while a job runs is refused")
-        << kThreeMoves << QStringList{"job", "<oMG\n", "preview", "<oMG\n"} << kStart + "G1 X1\n\nG1 X2\n\n"
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", "preview", "<oMG\n"} << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\n"
         << QStringList{"preview"};
     QTest::newRow("preview while a job is paused is refused")
         << QByteArray("M4 P40\n") + kThreeMoves
-        << QStringList{"job", "<oMG\n", "<oMG\n", "stop", "preview", "<oMG\n", "recov", "<oMG\n", "<oMG\n"}
-        << kStart + "M4 P40\n\nG1 X1\n\nM4 P0\nM4 P40\n\nG1 X2\n\n"
+        << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\n", "stop", "preview", "<oMG\n", "<oMG\n", "recov", "<oMG\n", "<oMG\n"}
+        << kStart + "M4 P40\n\nG1 X1\n\nG1 X2\n\nM4 P0\nM4 P40\nG1 X3\n\nM4 P0\n"
         << QStringList{"preview"};
     QTest::newRow("start while a preview runs is refused")
         << kThreeMoves << QStringList{"preview", "<oMG\n", "job"} + repeated("<oMG\n", 16)
         << "M4 P0\n" + preview10() << QStringList{"start"};
     QTest::newRow("start while a preview is paused is refused")
-        << kThreeMoves << QStringList{"preview", "<oMG\n", "stop", "job", "<oMG\n", "recov", "<oMG\n"}
-        << QByteArray("M4 P0\nG90 \n\nM4 P0\nG90 \n\nM4 P0 \n\n") << QStringList{"start"};
+        << kThreeMoves << QStringList{"preview", "<oMG\n", "stop", "job", "<oMG\n", "<oMG\n", "recov", "<oMG\n"}
+        << QByteArray("M4 P0\nG90 \n\nM4 P0\nM4 P0 \n\nG0 X0 Y0 F3000\n\n") << QStringList{"start"};
     QTest::newRow("a job after the preview has ended starts")
-        << kThreeMoves << QStringList{"preview"} + repeated("<oMG\n", 17) + QStringList{"job", "<oMG\n"}
-        << "M4 P0\n" + preview10() + kStart + "G1 X1\n\n"
+        << kThreeMoves << QStringList{"preview"} + repeated("<oMG\n", 17) + QStringList{"job", "<oMG\n", "<oMG\n"}
+        << "M4 P0\n" + preview10() + kStart + "G1 X1\n\nG1 X2\n\n"
         << QStringList{};
     QTest::newRow("banner after noise bytes ends the job")
-        << kThreeMoves << QStringList{"job", "<oMG\n", "<\x01start\n", "<oMG\n", "recov"}
-        << kStart + "G1 X1\n\n" + kCancel << QStringList{};
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", "<\x01start\n", "<oMG\n", "recov"}
+        << kStart + "G1 X1\n\nG1 X2\n\n" + kCancel << QStringList{};
     QTest::newRow("banner after noise above 0x7e ends the job")
-        << kThreeMoves << QStringList{"job", "<oMG\n", QString("<\u00ff\ufffdstart\n"), "<oMG\n"}
-        << kStart + "G1 X1\n\n" + kCancel << QStringList{};
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", QString("<\u00ff\ufffdstart\n"), "<oMG\n"}
+        << kStart + "G1 X1\n\nG1 X2\n\n" + kCancel << QStringList{};
     QTest::newRow("banner after noise in the second line of a read")
-        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n\x02start\n", "<oMG\n"}
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\n\x02start\n", "<oMG\n"}
         << kStart + "G1 X1\n\nG1 X2\n\n" + kCancel << QStringList{};
     // The laser goes off before the park, and a resume after the end sends nothing.
     QTest::newRow("the end switches the laser off and forgets the power line")
-        << QByteArray("M4 P50\nG1 X1\n")
-        << QStringList{"job"} + repeated("<oMG\n", 3) + QStringList{"recov", "<oMG\n"}
+        << QByteArray("M4 P50\nG1 X1\n") << QStringList{"job"} + repeated("<oMG\n", 8) + QStringList{"recov", "<oMG\n"}
         << kStart + "M4 P50\n\nG1 X1\n\nM4 P0\n" + kEndOfJob << QStringList{};
-    QTest::newRow("a job that ends with the laser off parks at once")
-        << QByteArray("M4 P50\nG1 X1\nM4 P0 \n") << QStringList{"job"} + repeated("<oMG\n", 4)
-        << kStart + "M4 P50\n\nG1 X1\n\nM4 P0 \n\n" + kEndOfJob << QStringList{};
-    QTest::newRow("a power of 0.5 is on")
-        << QByteArray("M4 P0.5\nG1 X1\n") << QStringList{"job"} + repeated("<oMG\n", 3)
-        << kStart + "M4 P0.5\n\nG1 X1\n\nM4 P0\n" + kEndOfJob << QStringList{};
+    QTest::newRow("a job that ends with the laser off still gets the streamer's")
+        << QByteArray("M4 P50\nG1 X1\nM4 P0 \n") << QStringList{"job"} + repeated("<oMG\n", 10)
+        << kStart + "M4 P50\n\nG1 X1\n\nM4 P0 \n\nM4 P0\n" + kEndOfJob << QStringList{};
+    QTest::newRow("a job that leaves relative steps parks in absolute mode")
+        << QByteArray("M4 P50\nG91\nG1 X1\n") << QStringList{"job"} + repeated("<oMG\n", 10)
+        << kStart + "M4 P50\n\nG91\n\nG1 X1\n\nM4 P0\nG90\n" + kEndOfJob << QStringList{};
     QTest::newRow("complete lines are judged before an unfinished one")
-        << kThreeMoves << QStringList{"job", "<oMG\noM"} << kStart + "G1 X1\n\n"
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\noM"} << kStart + "G1 X1\n\nG1 X2\n\n"
         << QStringList{};
     QTest::newRow("the unfinished line counts once it ends")
-        << kThreeMoves << QStringList{"job", "<oMG\noM", "<G\n"} << kStart + "G1 X1\n\nG1 X2\n\n"
-        << QStringList{};
-    QTest::newRow("an unfinished rejection waits for its end")
-        << kThreeMoves << QStringList{"job", "<oMG\noMG\nerr"} << kStart + "G1 X1\n\nG1 X2\n\n"
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\noM", "<G\n"} << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\n"
         << QStringList{};
     QTest::newRow("resume before any job sends nothing")
         << kThreeMoves << QStringList{"recov", "<oMG\n"} << QByteArray() << QStringList{};
-    QTest::newRow("resume after a cancelled preview sends nothing")
-        << kThreeMoves << QStringList{"preview", "<oMG\n", "<oMG\n", "cancel", "recov", "<oMG\n"}
-        << "M4 P0\nG90 \n\nM4 P0 \n\n" + kCancel << QStringList{};
+    QTest::newRow("resume after a cancelled preview sends nothing more")
+        << kThreeMoves << QStringList{"preview", "<oMG\n", "<oMG\n", "cancel", "recov", "<oMG\n", "<oMG\n"}
+        << QByteArray("M4 P0\nG90 \n\nM4 P0 \n\nM4 P0\n") + kCancel.mid(6) << QStringList{};
 }
 
 void TestPacing::pacing()
@@ -271,7 +263,7 @@ void TestPacing::pacing()
     QCOMPARE(rig.wire, wire);
     QCOMPARE(rig.refusals(), refused);
     for (const QList<QVariant> &args : rig.refused)
-        QCOMPARE(args.at(1).toInt(), int(FrontEnd::Refusal::Busy));
+        QCOMPARE(args.at(1).toInt(), int(JobLifecycle::Refusal::Busy));
 }
 
 void TestPacing::rejectedLineStopsTheJob_data()
@@ -281,16 +273,25 @@ void TestPacing::rejectedLineStopsTheJob_data()
     QTest::addColumn<QByteArray>("wire");
     QTest::addColumn<QString>("line");
 
-    // The tenth refusal of one line sends nothing again: laser off, park, end report (the main
-    // window cancels), and no acknowledgement releases anything afterwards. The acknowledgements
-    // of other lines between the refusals do not start the count again.
-    const QByteArray stop = kCancel + kCancel;
-    QTest::newRow("a dwell refused ten times")
-        << QByteArray("G4 P6\nG1 X1\nG1 X2\n")
-        << QStringList{"job", "<oMG\n", "<oMG\n"} + refusals(10) + QStringList{"<oMG\n", "recov", "<oMG\n"}
-        << kStart + "G4 P6\n\nG1 X1\n\n" + QByteArray("G4 P6\n\n").repeated(9) + stop << "G4 P6";
-    QTest::newRow("a preview line") << QByteArray() << QStringList{"preview", "<oMG\n"} + refusals(10, false)
-                                    << "M4 P0\nG90 \n\n" + QByteArray("G90 \n\n").repeated(9) + stop << "G90";
+    // The tenth refusal of one line sends nothing again: laser off, then the park once it is
+    // acknowledged; the end report (the main window cancels: laser off and park again), and no
+    // acknowledgement releases anything of the job afterwards.
+    const QByteArray kStopped = "M4 P0\nM4 P0\nG1 F2000 X0 Y0 \nG1 F2000 X0 Y0 \n";
+    QTest::newRow("a start line") << kThreeMoves
+                                  << QStringList{"job"} + refusals(10) +
+                                         QStringList{"<oMG\n", "<oMG\n", "wait", "recov", "<oMG\n"}
+                                  << QByteArray("G90\n").repeated(10) + kStopped << "G90";
+    // The line's first refusal came with the end's laser off behind it: it goes again after
+    // the way back, alone.
+    QTest::newRow("a job line")
+        << QByteArray("G4 P6\n")
+        << QStringList{"job", "<oMG\n", "<oMG\n", "<error\n", "<oMG\n", "wait", "wait", "<oMG\n", "<oMG\n"} +
+               refusals(9) + QStringList{"<oMG\n", "<oMG\n", "wait", "recov", "<oMG\n"}
+        << kStart + "G4 P6\n\nM4 P0\nG90\nG0 X0 Y0\n" + QByteArray("G4 P6\n\n").repeated(9) +
+               kStopped
+        << "G4 P6";
+    QTest::newRow("a preview line") << QByteArray() << QStringList{"preview", "<oMG\n"} + refusals(10)
+                                    << "M4 P0\n" + QByteArray("G90 \n\n").repeated(10) + "M4 P0\nM4 P0\n" << "G90";
 }
 
 void TestPacing::rejectedLineStopsTheJob()
@@ -305,11 +306,11 @@ void TestPacing::rejectedLineStopsTheJob()
     QVERIFY(rig.run(job, actions));
     QCOMPARE(rig.wire, wire);
     QCOMPARE(progress.last(), (QList<QVariant>{false, quint64(0)}));
-    QCOMPARE(rig.fe.state(), FrontEnd::State::Idle);
+    QCOMPARE(rig.fe.state(), JobLifecycle::State::Idle);
     // The window that ran the job tells of it, in its language; the streamer reports why.
     QCOMPARE(rig.boxes.count(), 0);
     QCOMPARE(stops.count(), 1);
-    QCOMPARE(stops.at(0).at(0).toInt(), int(FrontEnd::Stop::Rejected));
+    QCOMPARE(stops.at(0).at(0).toInt(), int(JobLifecycle::Stop::Rejected));
     QCOMPARE(stops.at(0).at(1).toString(), line);
 }
 
@@ -339,12 +340,12 @@ void TestPacing::overlongLineRefusesTheJob()
     PacingRig rig;
     QVERIFY(rig.combine("printpic_0.gcode", job, "Carve"));
     if (!refused) {
-        QCOMPARE(rig.wire, kStart);
+        QCOMPARE(rig.wire, QByteArray("G90\n"));
         QCOMPARE(rig.boxes.count(), 0);
         return;
     }
     // Nothing went out, the piece is kept and no job file is left.
-    QCOMPARE(rig.refusalProblem(FrontEnd::Refusal::OverlongLine), QString());
+    QCOMPARE(rig.refusalProblem(JobLifecycle::Refusal::OverlongLine), QString());
     // The refusal names the piece and the line's number in it.
     QCOMPARE(rig.refused.at(0).at(3).toString(), QString("printpic_0.gcode"));
     QVERIFY(rig.refused.at(0).at(4).toULongLong() > 0);
@@ -390,11 +391,11 @@ void TestPacing::jobThatBurnsNothingIsRefused()
     Settings::setValue("material.ini", "Wood", "times", times);
     QVERIFY(rig.combine("printsvg_0.gcode", piece, kind));
     if (!refused) {
-        QCOMPARE(rig.wire, kStart);
+        QCOMPARE(rig.wire, QByteArray("G90\n"));
         QCOMPARE(rig.boxes.count(), 0);
         return;
     }
-    QCOMPARE(rig.refusalProblem(FrontEnd::Refusal::NothingToBurn), QString());
+    QCOMPARE(rig.refusalProblem(JobLifecycle::Refusal::NothingToBurn), QString());
     emit rig.window.Sig_GetMessage("oMG\n");
     QCOMPARE(rig.wire, QByteArray());
 }
@@ -437,9 +438,9 @@ void TestPacing::watchdog()
     rig.wire.clear();
     rig.fe.tick();
     QCOMPARE(stopped.count(), stops ? 1 : 0);
-    QCOMPARE(rig.fe.state() == FrontEnd::State::Idle, stops);
+    QCOMPARE(rig.fe.state() == JobLifecycle::State::Idle, stops);
     if (stops) {
-        QCOMPARE(stopped.at(0).at(0).toInt(), int(FrontEnd::Stop::Silent));
+        QCOMPARE(stopped.at(0).at(0).toInt(), int(JobLifecycle::Stop::Silent));
         QVERIFY(rig.wire.endsWith("M4 P0\n"));
     }
 }
@@ -447,14 +448,14 @@ void TestPacing::watchdog()
 void TestPacing::stateOfAJob()
 {
     PacingRig rig;
-    using S = FrontEnd::State;
+    using S = JobLifecycle::State;
     QCOMPARE(rig.fe.state(), S::Idle);
     QVERIFY(rig.fe.stopped());
     QVERIFY(rig.fe.engaged());
     QVERIFY(rig.run(kThreeMoves, {"job"}));
     QCOMPARE(rig.fe.state(), S::Starting);
     QVERIFY(!rig.fe.stopped());
-    QVERIFY(rig.run(kThreeMoves, {"<oMG\n"}));
+    QVERIFY(rig.run(kThreeMoves, {"<oMG\n", "<oMG\n"}));
     QCOMPARE(rig.fe.state(), S::Streaming);
     QVERIFY(rig.run(kThreeMoves, {"stop"}));
     QCOMPARE(rig.fe.state(), S::Paused);
@@ -480,18 +481,18 @@ void TestPacing::cancelWhileTheJobFileIsJoined()
                            QByteArray("G1 X1\n;" + QByteArray(1 << 20, 'c') + "\n").repeated(40));
     Settings::setValue("Config.ini", "laser", "kPrint", "Carve");
     rig.fe.slotCombineFile({rig.dirs.workFile("big.gcode")});
-    QCOMPARE(rig.fe.state(), FrontEnd::State::Combining);
+    QCOMPARE(rig.fe.state(), JobLifecycle::State::Combining);
     // A second Start and a preview wait for nothing: both are refused.
     rig.fe.slotCombineFile({rig.dirs.workFile("big.gcode")});
     rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
     QCOMPARE(rig.refusals(), (QStringList{"start", "preview"}));
     rig.fe.slotCancle();
-    QCOMPARE(rig.fe.state(), FrontEnd::State::Idle);
+    QCOMPARE(rig.fe.state(), JobLifecycle::State::Idle);
     SimulatorClient::settle(300);
     emit rig.window.Sig_GetMessage("oMG\n");
     QCOMPARE(rig.wire, kCancel);
-    QVERIFY(rig.run(kThreeMoves, {"job", "<oMG\n"}));
-    QCOMPARE(rig.wire, kCancel + kStart + "G1 X1\n\n");
+    QVERIFY(rig.run(kThreeMoves, {"<oMG\n", "job", "<oMG\n", "<oMG\n"}));
+    QCOMPARE(rig.wire, kCancel + kStart + "G1 X1\n\nG1 X2\n\n");
 }
 
 PELLION_TEST_MAIN(TestPacing)

@@ -11,6 +11,15 @@ QByteArray previewLines(const QByteArray &x0, const QByteArray &y0, const QByteA
     return "G90 \n\nM4 P0 \n\n" + circuit + circuit + "M4 P0 \n\nG1 F2000 X0 Y0 \n\n";
 }
 
+// Acknowledges one line at a time, each once it has reached the simulator, as a board would.
+bool acknowledge(StreamRig &rig, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        if (!rig.delivered() || !rig.reply("oMG\n"))
+            return false;
+    }
+    return rig.delivered();
+}
 } // namespace
 
 class TestPreview : public QObject
@@ -71,60 +80,70 @@ void TestPreview::notEngagedSendsLaserOffOnly()
 void TestPreview::secondRequestAppends()
 {
     StreamRig rig;
+    // No quiet ends while the test plays.
+    SteppedClock time(rig.fe);
     QVERIFY(rig.connect({"--silent"}));
     const QByteArray lines = previewLines("0", "0", "10", "10");
     rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
     QVERIFY(rig.reply("oMG\n"));
     rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
     QVERIFY(rig.wireIs("M4 P0\nG90 \n\nM4 P0\n"));
-    QVERIFY(rig.reply(QByteArray("oMG\n").repeated(33)));
+    QVERIFY(acknowledge(rig, 33));
     QVERIFY(rig.wireIs("M4 P0\nG90 \n\nM4 P0\n" + lines.mid(6) + lines));
 }
 
 void TestPreview::previewDuringJobIsRefused()
 {
     StreamRig rig;
+    // No quiet ends while the test plays.
+    SteppedClock time(rig.fe);
     QVERIFY(rig.connect({"--silent"}));
     QSignalSpy refused(&rig.fe, SIGNAL(Sig_Refused(QString, int, int, QString, quint64)));
     rig.startJob("M4 P40\n" + kThreeMoves);
-    QVERIFY(rig.reply("oMG\noMG\n"));
+    QVERIFY(acknowledge(rig, 3));
     // No preview line goes out between the job's, and a resume sends the job's own lines.
     rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
     QCOMPARE(refused.count(), 1);
     QCOMPARE(refused.at(0).at(0).toString(), QString("preview"));
-    QCOMPARE(refused.at(0).at(1).toInt(), int(FrontEnd::Refusal::Busy));
+    QCOMPARE(refused.at(0).at(1).toInt(), int(JobLifecycle::Refusal::Busy));
     rig.fe.slotStop();
     rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
     QCOMPARE(refused.count(), 2);
     rig.fe.slotRecov();
-    QVERIFY(rig.reply(QByteArray("oMG\n").repeated(5)));
-    QVERIFY(rig.wireIs(kStart + "M4 P40\n\nG1 X1\n\nM4 P0\nM4 P40\n\nG1 X2\n\nG1 X3\n\n" +
+    QVERIFY(acknowledge(rig, 9));
+    // The lines in flight at the pause ran; the power goes back on before the next one.
+    QVERIFY(rig.wireIs(kStart + "M4 P40\n\nG1 X1\n\nG1 X2\n\nM4 P0\nM4 P40\nG1 X3\n\n" +
                        "M4 P0\nG1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \nend\n"));
 }
 
 void TestPreview::pauseAndResumePreview()
 {
     StreamRig rig;
+    // No quiet ends while the test plays.
+    SteppedClock time(rig.fe);
     QVERIFY(rig.connect({"--silent"}));
     rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
-    QVERIFY(rig.reply("oMG\noMG\noMG\n"));
+    QVERIFY(acknowledge(rig, 3));
     rig.fe.slotStop();
     QVERIFY(rig.reply("oMG\n"));
     rig.fe.slotRecov();
     QVERIFY(rig.reply("oMG\n"));
-    QVERIFY(rig.wireIs("M4 P0\nG90 \n\nM4 P0 \n\nG0 X0 Y0 F3000\n\nM4 P0\nG0 X0 Y0 F3000\n\nM4 P30 \n\n"));
+    // The move acknowledged during the pause ran: the preview goes on after it.
+    QVERIFY(rig.wireIs("M4 P0\nG90 \n\nM4 P0 \n\nG0 X0 Y0 F3000\n\nM4 P0\nM4 P30 \n\n"));
 }
 
 void TestPreview::cancelEndsPreview()
 {
     StreamRig rig;
+    // No quiet ends while the test plays.
+    SteppedClock time(rig.fe);
     QVERIFY(rig.connect({"--silent"}));
     rig.fe.slotDrawBounding(QRectF(0, 0, 100, 100));
     QVERIFY(rig.reply("oMG\n"));
     rig.fe.slotCancle();
     // A later job gets the acknowledgements, not the rest of the preview.
     rig.startJob(kThreeMoves);
-    QVERIFY(rig.reply("oMG\noMG\n"));
+    QVERIFY(acknowledge(rig, 5));
     QVERIFY(rig.wireIs("M4 P0\nG90 \n\nM4 P0\nG1 F2000 X0 Y0 \n" + kStart + "G1 X1\n\nG1 X2\n\n"));
 }
 

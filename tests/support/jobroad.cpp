@@ -13,7 +13,7 @@
 namespace TestSupport {
 
 const QByteArray kJobStart = "G90\nG0 X0 Y0\n";
-const QByteArray kJobEnd = "G1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \nend\n";
+const QByteArray kJobEnd = "M4 P0\nG1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \nend\n";
 
 bool savePicture(const QString &path, int w, int h)
 {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QSvgGenerator>
 #include <QSvgRenderer>
 #include <QTransform>
 #include <QXmlStreamReader>
@@ -318,6 +319,43 @@ private slots:
         QVERIFY(potrace.trace(squarePicture(qRgb(0, 0, 0))));
         QCOMPARE(potrace.polygons().size(), 1);
         QCOMPARE(polygons.size(), 2500); // a copy taken before stays whole
+    }
+
+    // Many outlines are written side by side: the document is byte for byte the one a single
+    // generator writes of them, on a worker thread as the job preparation runs it.
+    void manyOutlinesMakeTheOneGeneratorsDocument()
+    {
+        TestDirs dirs;
+        QImage picture(700, 700, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        for (int y = 0; y < 77; ++y)
+            for (int x = 0; x < 77; ++x)
+                painter.fillRect(QRect(x * 9 + 4, y * 9 + 4, 4 + (x * 7 + y) % 3, 4 + (x + y * 5) % 2),
+                                 Qt::black);
+        painter.fillRect(QRect(100, 100, 200, 200), Qt::black);
+        painter.fillRect(QRect(150, 150, 50, 50), Qt::white);
+        painter.end();
+        QVERIFY(picture.save("p.png"));
+        Bitmap2Svg tracer(nullptr);
+        std::thread worker([&tracer] {
+            tracer.SetBintmap("p.png");
+            tracer.OutPutSvg("out.svg");
+        });
+        worker.join();
+
+        QSvgGenerator generator;
+        generator.setFileName("one.svg");
+        generator.setSize(QSize(200, 200));
+        generator.setViewBox(QRect(0, 0, 200, 200));
+        generator.setTitle("Corvane Svg Generate");
+        generator.setDescription("An SVG drawing created by the SVG Generator Provide by corvane.");
+        QPainter one(&generator);
+        tracer.PaintSvg(one);
+        one.end();
+        const QByteArray expected = readFile("one.svg");
+        QVERIFY(subpaths("one.svg").size() > 5000);
+        QVERIFY(readFile("out.svg") == expected);
     }
 
     void bitmapLayout()

@@ -10,9 +10,12 @@
 #include "UICompment/titlebar.h"
 
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QListView>
 #include <QTimer>
+
+#include <algorithm>
 
 CPSerialPort::CPSerialPort(QWidget *parent, const JobView *job)
     : QWidget(parent), ui(new Ui::CPSerialPort), m_port(new QSerialPort(this)), m_job(JobView::orIdle(job))
@@ -33,6 +36,23 @@ CPSerialPort::CPSerialPort(QWidget *parent, const JobView *job)
 CPSerialPort::~CPSerialPort()
 {
     delete ui;
+}
+
+bool CPSerialPort::portOpen() const
+{
+    return m_port->isOpen();
+}
+
+void CPSerialPort::finishWrites(int timeoutMs)
+{
+    if (!m_port->isOpen())
+        return;
+    m_port->flush();
+    QElapsedTimer waited;
+    waited.start();
+    while (m_port->isOpen() && m_port->bytesToWrite() > 0 && waited.elapsed() < timeoutMs)
+        if (!m_port->waitForBytesWritten(int(std::max<qint64>(1, timeoutMs - waited.elapsed()))))
+            break;
 }
 
 void CPSerialPort::listPorts()

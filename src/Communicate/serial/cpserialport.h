@@ -23,6 +23,11 @@ public:
     explicit CPSerialPort(QWidget *parent = nullptr, const JobView *job = nullptr);
     ~CPSerialPort() override;
 
+    // The port is open.
+    bool portOpen() const;
+    // Waits, up to timeoutMs, until what was written has left the port.
+    void finishWrites(int timeoutMs);
+
 signals:
     void Sig_GetMessage(QString);
     void Sig_Disconnect();

@@ -17,13 +17,10 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QRegularExpression>
-#include <QSerialPort>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 
 // One line per line sent or judged: off unless asked for ("pellion.stream.lines.debug=true").
 Q_LOGGING_CATEGORY(lcLines, "pellion.stream.lines", QtInfoMsg)
@@ -44,95 +41,6 @@ LinePacer::Clock steadyClock()
     timer->start();
     return [timer]() { return timer->elapsed(); };
 }
-
-using S = FrontEnd::State;
-using V = FrontEnd::Verdict;
-constexpr FrontEnd::Transition go(S to)
-{
-    return {V::Go, to};
-}
-constexpr FrontEnd::Transition refuse(S here)
-{
-    return {V::Refuse, here};
-}
-constexpr FrontEnd::Transition ignore(S here)
-{
-    return {V::Ignore, here};
-}
-
-// What each request does in each state; columns in the order of FrontEnd::Request:
-// Prepare, Combine, Stream, Pause, Resume, Cancel, Preview, Withdraw.
-// A start of any kind and a preview are refused while anything else runs, is paused or is
-// prepared; a pause holds whatever runs; a resume goes back to what was paused; a cancel
-// always ends in Idle.
-constexpr FrontEnd::Transition kTable[FrontEnd::kStateCount][FrontEnd::kRequestCount] = {
-    /* Idle */ {go(S::Preparing), go(S::Combining), go(S::Starting), ignore(S::Idle), ignore(S::Idle),
-                go(S::Idle), go(S::Previewing), ignore(S::Idle)},
-    /* Preparing */
-    {refuse(S::Preparing), go(S::Combining), refuse(S::Preparing), go(S::PreparingPaused),
-     ignore(S::Preparing), go(S::Idle), refuse(S::Preparing), go(S::Idle)},
-    /* PreparingPaused */
-    {refuse(S::PreparingPaused), go(S::CombiningPaused), refuse(S::PreparingPaused),
-     ignore(S::PreparingPaused), go(S::Preparing), go(S::Idle), refuse(S::PreparingPaused), go(S::Idle)},
-    /* Combining */
-    {refuse(S::Combining), refuse(S::Combining), refuse(S::Combining), go(S::CombiningPaused),
-     ignore(S::Combining), go(S::Idle), refuse(S::Combining), ignore(S::Combining)},
-    /* CombiningPaused */
-    {refuse(S::CombiningPaused), refuse(S::CombiningPaused), refuse(S::CombiningPaused),
-     ignore(S::CombiningPaused), go(S::Combining), go(S::Idle), refuse(S::CombiningPaused),
-     ignore(S::CombiningPaused)},
-    /* Starting */
-    {refuse(S::Starting), refuse(S::Starting), refuse(S::Starting), go(S::Paused), ignore(S::Starting),
-     go(S::Idle), refuse(S::Starting), ignore(S::Starting)},
-    /* Streaming */
-    {refuse(S::Streaming), refuse(S::Streaming), refuse(S::Streaming), go(S::Paused), ignore(S::Streaming),
-     go(S::Idle), refuse(S::Streaming), ignore(S::Streaming)},
-    /* Paused */
-    {refuse(S::Paused), refuse(S::Paused), refuse(S::Paused), ignore(S::Paused), go(S::Streaming),
-     go(S::Idle), refuse(S::Paused), ignore(S::Paused)},
-    /* Previewing: a second preview request appends its circuits */
-    {refuse(S::Previewing), refuse(S::Previewing), refuse(S::Previewing), go(S::PreviewPaused),
-     ignore(S::Previewing), go(S::Idle), go(S::Previewing), ignore(S::Previewing)},
-    /* PreviewPaused */
-    {refuse(S::PreviewPaused), refuse(S::PreviewPaused), refuse(S::PreviewPaused), ignore(S::PreviewPaused),
-     go(S::Previewing), go(S::Idle), go(S::Previewing), ignore(S::PreviewPaused)},
-};
-
-// What each event does in each state; columns in the order of FrontEnd::Event:
-// Joined, Refused, FirstLine, Finished, Stopped, PreviewHeld, PreviewDropped.
-// A job or preview that stops for any reason ends in Idle; a job file joined during a pause
-// waits for Resume.
-constexpr FrontEnd::Transition kEvents[FrontEnd::kStateCount][FrontEnd::kEventCount] = {
-    /* Idle */ {ignore(S::Idle), ignore(S::Idle), ignore(S::Idle), ignore(S::Idle), ignore(S::Idle),
-                go(S::PreviewPaused), ignore(S::Idle)},
-    /* Preparing */
-    {ignore(S::Preparing), ignore(S::Preparing), ignore(S::Preparing), ignore(S::Preparing), go(S::Idle),
-     ignore(S::Preparing), ignore(S::Preparing)},
-    /* PreparingPaused */
-    {ignore(S::PreparingPaused), ignore(S::PreparingPaused), ignore(S::PreparingPaused),
-     ignore(S::PreparingPaused), go(S::Idle), ignore(S::PreparingPaused), ignore(S::PreparingPaused)},
-    /* Combining */
-    {go(S::Starting), go(S::Idle), ignore(S::Combining), ignore(S::Combining), go(S::Idle),
-     ignore(S::Combining), ignore(S::Combining)},
-    /* CombiningPaused */
-    {ignore(S::CombiningPaused), go(S::Idle), ignore(S::CombiningPaused), ignore(S::CombiningPaused),
-     go(S::Idle), ignore(S::CombiningPaused), ignore(S::CombiningPaused)},
-    /* Starting: a file without command lines finishes at once */
-    {ignore(S::Starting), go(S::Idle), go(S::Streaming), go(S::Idle), go(S::Idle), ignore(S::Starting),
-     ignore(S::Starting)},
-    /* Streaming */
-    {ignore(S::Streaming), ignore(S::Streaming), ignore(S::Streaming), go(S::Idle), go(S::Idle),
-     ignore(S::Streaming), ignore(S::Streaming)},
-    /* Paused: a resume after the last line finishes */
-    {ignore(S::Paused), ignore(S::Paused), ignore(S::Paused), go(S::Idle), go(S::Idle), ignore(S::Paused),
-     ignore(S::Paused)},
-    /* Previewing */
-    {ignore(S::Previewing), ignore(S::Previewing), ignore(S::Previewing), go(S::Idle), go(S::Idle),
-     ignore(S::Previewing), go(S::Idle)},
-    /* PreviewPaused */
-    {ignore(S::PreviewPaused), ignore(S::PreviewPaused), ignore(S::PreviewPaused), ignore(S::PreviewPaused),
-     go(S::Idle), ignore(S::PreviewPaused), go(S::Idle)},
-};
 } // namespace
 
 // A job file being joined on the helper thread.
@@ -144,41 +52,21 @@ struct FrontEnd::Combine {
     JobFile::Scan scan;
 };
 
-FrontEnd::Transition FrontEnd::transitionOf(State from, Request request)
-{
-    return kTable[int(from)][int(request)];
-}
-
-FrontEnd::Transition FrontEnd::transitionOf(State from, Event event)
-{
-    return kEvents[int(from)][int(event)];
-}
-
-bool FrontEnd::happen(Event event)
-{
-    const Transition t = transitionOf(m_state, event);
-    if (t.verdict != Verdict::Go)
-        return false;
-    setState(t.to);
-    return true;
-}
-
 FrontEnd::FrontEnd(QObject *parent, CPSerialPort *serialPort)
-    : QThread(parent), m_serial(serialPort), m_reader(new GSendModel), m_pacer(steadyClock()),
-      m_watchTimer(new QTimer(this)), m_quietTimer(new QTimer(this))
+    : QThread(parent), m_serial(serialPort), m_reader(new GSendModel), m_cursor(m_reader),
+      m_pacer(steadyClock()), m_watchTimer(new QTimer(this)), m_quietTimer(new QTimer(this))
 {
     connect(this, SIGNAL(Sig_ToArduino(QString)), m_serial, SLOT(WritePort(QString)));
     connect(m_serial, SIGNAL(Sig_GetMessage(QString)), this, SLOT(readArduino(QString)));
     connect(m_serial, SIGNAL(Sig_Disconnect()), this, SLOT(serialDisconnect()));
     connect(m_serial, SIGNAL(Sig_WriteFailed()), this, SLOT(serialWriteFailed()));
+    connect(&m_life, &JobLifecycle::Sig_Changed, this, &FrontEnd::stateChanged);
     m_watchTimer->setInterval(kWatchTickMs);
     connect(m_watchTimer, &QTimer::timeout, this, [this]() { watch(); });
     m_quietTimer->setSingleShot(true);
     connect(m_quietTimer, &QTimer::timeout, this, [this]() {
-        if (m_pacer.checkQuiet())
-            pump();
-        else
-            armQuiet();
+        settle();
+        pump();
     });
 }
 
@@ -197,24 +85,9 @@ void FrontEnd::run()
     exec();
 }
 
-bool FrontEnd::stopped() const
-{
-    return m_state != State::Starting && m_state != State::Streaming && m_state != State::Previewing;
-}
-
-bool FrontEnd::jobActive() const
-{
-    return m_state == State::Starting || m_state == State::Streaming || m_state == State::Paused;
-}
-
-bool FrontEnd::previewActive() const
-{
-    return m_state == State::Previewing || m_state == State::PreviewPaused;
-}
-
 bool FrontEnd::laserMayBeOn() const
 {
-    return m_beamOn || jobActive() || previewActive();
+    return m_beamOn || m_life.jobActive() || m_life.previewActive();
 }
 
 void FrontEnd::setWatchdog(double factor, int slackMs)
@@ -235,58 +108,45 @@ void FrontEnd::setClock(LinePacer::Clock clock)
 void FrontEnd::tick()
 {
     watch();
-    if (m_pacer.checkQuiet())
-        pump();
+    settle();
+    pump();
 }
 
 bool FrontEnd::transition(Request request, const char *what, Origin origin)
 {
-    Transition t = transitionOf(m_state, request);
-    // A window's start or preview does not join a job that another window owns.
-    const bool begins = request == Request::Prepare || request == Request::Combine ||
-                        request == Request::Stream || request == Request::Preview;
-    if (t.verdict == Verdict::Go && begins && m_state != State::Idle && origin != Origin::None &&
-        m_owner != Origin::None && origin != m_owner)
-        t.verdict = Verdict::Refuse;
+    const Transition t = m_life.verdictOf(request, origin);
     switch (t.verdict) {
     case Verdict::Refuse: {
-        qWarning() << what << "refused: the streamer is" << m_state << "for" << m_owner << ", asked by"
-                   << origin;
+        qWarning() << what << "refused: the streamer is" << state() << "for" << owner() << ", asked by" << origin;
         const bool preview = request == Request::Preview;
         emit Sig_Refused(preview ? QStringLiteral("preview") : QStringLiteral("start"), int(Refusal::Busy),
                          int(origin), QString(), 0);
         return false;
     }
     case Verdict::Ignore:
-        qDebug() << what << "ignored: the streamer is" << m_state;
+        qDebug() << what << "ignored: the streamer is" << state();
         return false;
     case Verdict::Go:
         break;
     }
-    if (m_state == State::Idle)
-        m_owner = origin;
-    setState(t.to);
+    m_life.go(t.to, origin);
     return true;
 }
 
 void FrontEnd::refuse(Refusal why, const QString &detail, quint64 line)
 {
     // The owner goes with the job's end; the refusal is the asking window's.
-    const Origin origin = m_owner;
+    const Origin origin = owner();
     m_reader->reset();
-    happen(Event::Refused);
+    m_life.happen(Event::Refused);
     emit Sig_Refused(QStringLiteral("start"), int(why), int(origin), detail, line);
 }
 
-void FrontEnd::setState(State next)
+void FrontEnd::stateChanged(int next, int by)
 {
-    if (next == m_state)
-        return;
-    qDebug() << "streamer" << m_state << "->" << next;
-    m_state = next;
-    if (next == State::Idle)
-        m_owner = Origin::None;
-    const bool watched = next == State::Starting || next == State::Streaming || next == State::Previewing;
+    if (Origin(by) != Origin::None)
+        m_lastOwner = Origin(by);
+    const bool watched = m_life.running();
     // The watchdog counts from the moment a job or preview goes (again).
     if (watched && !m_watching)
         m_pacer.restartWatch();
@@ -297,7 +157,7 @@ void FrontEnd::setState(State next)
     } else {
         m_watchTimer->stop();
     }
-    emit Sig_State(int(next), int(m_owner));
+    emit Sig_State(next, by);
 }
 
 void FrontEnd::resetPacing()
@@ -311,7 +171,6 @@ void FrontEnd::send(const QString &line, LinePacer::Kind kind)
     LinePacer::Line l;
     l.text = line;
     l.kind = kind;
-    l.relative = kind == LinePacer::Kind::Job && m_jobRelative;
     transmit(l);
 }
 
@@ -319,24 +178,50 @@ void FrontEnd::transmit(LinePacer::Line line)
 {
     // Every line that holds more than blanks gets one answer.
     if (!line.text.trimmed().isEmpty()) {
+        const GCodeMotion::Motion before = m_motion;
         line.seconds = GCodeMotion::lineSeconds(line.text, m_motion);
         m_pacer.sent(line);
-        if (isLaserOff(line.text))
+        if (line.kind == LinePacer::Kind::Job)
+            m_cursor.sent(line.id, line.text, before);
+        if (isLaserOff(line.text)) {
             m_beamOn = false;
-        else if (isPowerLine(line.text))
+        } else if (isPowerLine(line.text)) {
             m_beamOn = true;
+            m_laserOffAcked = false;
+            m_powerOnId = line.id;
+        }
+        qCDebug(lcLines) << "sent" << line.id << line.text.trimmed();
     }
     emit Sig_ToArduino(line.text);
 }
 
-void FrontEnd::sendCurrent()
+void FrontEnd::queue(const QString &line, bool ofJob, bool park, bool finish)
 {
-    const bool job = jobActive();
-    if (job && m_current.startsWith(QLatin1String("M4 P")))
-        m_lastPower = m_current;
-    if (job)
-        m_currentSent = true;
-    send(m_current, job ? LinePacer::Kind::Job : LinePacer::Kind::Preview);
+    Out out;
+    out.line.text = line;
+    out.line.again = true;
+    out.ofJob = ofJob;
+    out.park = park;
+    out.finish = finish;
+    m_outbox.push_back(out);
+}
+
+void FrontEnd::laserOff(int refusals)
+{
+    LinePacer::Line line;
+    line.text = kLaserOff;
+    line.again = true;
+    line.refusals = refusals;
+    m_urgent.push_back(line);
+}
+
+void FrontEnd::laserOffAndPark()
+{
+    laserOff();
+    // The park is an absolute move.
+    if (m_motion.relative)
+        queue(QStringLiteral("G90"));
+    queue(kPark, false, true);
 }
 
 void FrontEnd::readArduino(QString cmd)
@@ -347,8 +232,9 @@ void FrontEnd::readArduino(QString cmd)
         m_pendingReply.clear();
     }
     m_pendingReply += cmd;
-    // Every complete line is judged now; an unfinished one waits for its end, up to a limit.
-    int cut = m_pendingReply.lastIndexOf(QLatin1Char('\n')) + 1;
+    // Every complete line (ended by a line feed or a carriage return) is judged now; an
+    // unfinished one waits for its end, up to a limit.
+    int cut = std::max(m_pendingReply.lastIndexOf(QLatin1Char('\n')), m_pendingReply.lastIndexOf(QLatin1Char('\r'))) + 1;
     if (m_pendingReply.size() - cut >= ReplyJudge::kMaxPendingReply)
         cut = m_pendingReply.size();
     if (cut == 0)
@@ -360,14 +246,8 @@ void FrontEnd::readArduino(QString cmd)
 
 void FrontEnd::judge(const QString &text)
 {
-    if (text.contains(QLatin1String("y_min:"))) {
-        for (const QString &line : text.split(QLatin1Char('\n'))) {
-            qCDebug(lcLines) << "One line" << line;
-            const int state = ReplyJudge::endStopState(line.trimmed());
-            if (state >= 0)
-                emit Sig_EndStopState(state);
-        }
-    }
+    for (const int state : ReplyJudge::endStopStates(text))
+        emit Sig_EndStopState(state);
     // Every reply line answers one sent line, also when one read brings several.
     for (const ReplyJudge::Kind answer : ReplyJudge::answers(text)) {
         switch (answer) {
@@ -376,23 +256,28 @@ void FrontEnd::judge(const QString &text)
             break;
         case ReplyJudge::Kind::Acknowledgement:
         case ReplyJudge::Kind::EndStopReport:
-            answered(LinePacer::Reply::Acknowledgement);
+            acknowledged();
+            settle();
             break;
         case ReplyJudge::Kind::Other:
-            answered(LinePacer::Reply::Refusal);
+            qCDebug(lcLines) << "doubt" << text.trimmed();
+            m_pacer.doubted();
+            settle();
             break;
         case ReplyJudge::Kind::Empty:
             break;
         }
     }
+    pump();
 }
 
 void FrontEnd::banner()
 {
     resetPacing();
-    m_motion.known = false;
+    m_motion = GCodeMotion::Motion();
+    m_laserOffAcked = true;
     // The board restarted: a job or preview in flight cannot go on.
-    const bool running = jobActive() || previewActive();
+    const bool running = m_life.jobActive() || m_life.previewActive();
     if (running) {
         qWarning() << "start banner while a job runs: the job ends";
         stopJob(Stop::Restarted, QString());
@@ -405,77 +290,262 @@ void FrontEnd::banner()
     m_serial->close();
 }
 
-void FrontEnd::answered(LinePacer::Reply reply)
+void FrontEnd::acknowledged()
 {
-    const std::optional<LinePacer::Line> line = m_pacer.answer(reply);
-    if (reply == LinePacer::Reply::Refusal) {
-        if (line)
-            refused(*line);
-        else
-            qCDebug(lcLines) << "a refusal with no line in flight";
-    }
-    pump();
+    const std::optional<LinePacer::Line> line = m_pacer.acknowledged();
+    if (!line)
+        return;
+    m_laserOffResent = false;
+    qCDebug(lcLines) << "acknowledged" << line->id << line->text.trimmed();
+    if (isLaserOff(line->text) && line->id > m_powerOnId)
+        m_laserOffAcked = true;
 }
 
-void FrontEnd::refused(const LinePacer::Line &line)
+void FrontEnd::settle()
 {
+    const std::optional<LinePacer::Verdict> verdict = m_pacer.settle();
+    if (verdict && !verdict->noise)
+        refused(*verdict);
+}
+
+void FrontEnd::refused(const LinePacer::Verdict &verdict)
+{
+    const LinePacer::Line &line = verdict.refused;
     const QString text = line.text.trimmed();
-    qCDebug(lcLines) << "refused" << line.refusals << "times:" << text;
-    if (!jobActive() && !previewActive()) {
-        // Outside a job only a line that switches the laser off goes again.
-        if (!isLaserOff(text))
+    qCDebug(lcLines) << "refused" << line.refusals << "times:" << text << "later:" << verdict.later;
+    switch (line.kind) {
+    case LinePacer::Kind::Job:
+        refusedJobLine(verdict);
+        return;
+    case LinePacer::Kind::Preview:
+        if (!m_life.previewActive())
             return;
-        if (line.refusals < kMaxRejections)
-            m_pacer.resendLater(line);
+        if (line.refusals >= kMaxRejections) {
+            stopJob(Stop::Rejected, text);
+        } else if (std::any_of(verdict.later.begin(), verdict.later.end(),
+                               [](const QString &l) { return !isLaserOff(l); })) {
+            // The weak beam would trace from the wrong place.
+            stopJob(Stop::OutOfOrder, text);
+        } else {
+            m_boundQueue.prepend(line.text);
+            m_nextRefusals = line.refusals;
+        }
+        return;
+    case LinePacer::Kind::Own:
+        break;
+    }
+    if (isLaserOff(text)) {
+        if (line.refusals < kMaxRejections) {
+            // Switching the laser off may always go again.
+            m_urgent.push_front(line);
+            return;
+        }
+        // The laser may be on: no park may move the head under it.
+        qWarning() << "the machine refused" << kMaxRejections << "times to switch the laser off";
+        m_outbox.erase(std::remove_if(m_outbox.begin(), m_outbox.end(), [](const Out &o) { return o.park; }),
+                       m_outbox.end());
+        if (m_life.jobActive() || m_life.previewActive())
+            stopJob(Stop::LaserNotOff, text);
         else
-            qWarning() << "the machine refused" << kMaxRejections << "times to switch the laser off";
+            emit Sig_JobStopped(int(Stop::LaserNotOff), text, 0, 0, int(m_lastOwner));
         return;
     }
+    // A window's own line is not repeated behind the user's back.
+    if (!line.again)
+        return;
     if (line.refusals >= kMaxRejections) {
+        qWarning() << "line refused" << kMaxRejections << "times in a row:" << text;
+        if (m_life.jobActive() || m_life.previewActive())
+            stopJob(Stop::Rejected, text);
+        return;
+    }
+    Out out;
+    out.line = line;
+    out.ofJob = m_life.jobActive();
+    out.park = text == kPark.trimmed();
+    m_outbox.push_front(out);
+}
+
+void FrontEnd::refusedJobLine(const LinePacer::Verdict &verdict)
+{
+    const LinePacer::Line &line = verdict.refused;
+    // A cancelled job's line.
+    if (!m_life.jobActive())
+        return;
+    const QString text = line.text.trimmed();
+    if (line.refusals >= kMaxRejections || !m_cursor.rewind(line.id)) {
         // The firmware will not take the line: sending it on would keep the laser on where it is.
         qWarning() << "line refused" << kMaxRejections << "times in a row, the job stops:" << text;
         stopJob(Stop::Rejected, text);
         return;
     }
-    m_pacer.resendLater(line);
-    if (line.kind != LinePacer::Kind::Job || !line.relative || m_state == State::Paused)
+    if (m_cursor.rewoundTo() != line.id) {
+        // It goes again behind the line already rewound to.
         return;
-    // The machine may have taken a relative move that it refused in words: sending it again
-    // could double it. The job waits, laser off, for Resume (which sends it) or Cancel.
-    qWarning() << "a line refused in relative mode holds the job:" << text;
-    transition(Request::Pause, "pause after a refusal");
-    send(kLaserOff);
-    emit Sig_JobStopped(int(Stop::RelativeRefused), text, m_reader->getPersent(), m_jobLines, int(m_owner));
+    }
+    m_nextRefusals = line.refusals;
+    // The job is not at its end any more: its end's lines go after the refused line again.
+    m_ending = false;
+    m_outbox.erase(std::remove_if(m_outbox.begin(), m_outbox.end(), [](const Out &o) { return o.ofJob; }),
+                   m_outbox.end());
+    const bool relative = m_cursor.refusedRelative();
+    const bool laterBurns =
+        std::any_of(verdict.later.begin(), verdict.later.end(), [](const QString &l) { return !isLaserOff(l); });
+    if (verdict.later.isEmpty() && !relative) {
+        // Nothing went after it: it goes again from where it was refused.
+        m_cursor.noWayBack();
+        return;
+    }
+    // Only the laser went off after it: the way back restores the power before it goes again.
+    if (!laterBurns && !relative)
+        return;
+    hold(laterBurns ? Stop::OutOfOrder : Stop::RelativeRefused, text);
+}
+
+void FrontEnd::hold(Stop why, const QString &line)
+{
+    qWarning() << "a refused line holds the job:" << line << why;
+    if (m_life.happen(Event::Held))
+        laserOff();
+    emit Sig_JobStopped(int(why), line, m_reader->getPersent(), m_cursor.lines(), int(owner()));
 }
 
 void FrontEnd::pump()
 {
+    if (!m_outbox.empty() || !m_urgent.empty())
+        forgetUnanswered();
     for (;;) {
-        const bool running =
-            m_state == State::Starting || m_state == State::Streaming || m_state == State::Previewing;
-        if (running && !m_prefix.isEmpty() && m_pacer.maySend()) {
-            const QString prefix = m_prefix;
-            m_prefix.clear();
-            send(prefix, LinePacer::Kind::Job);
+        // The laser's switching off goes first, where there is room (or the count is stale).
+        if (!m_urgent.empty()) {
+            if (!m_pacer.maySend() && m_pacer.msSinceAnswer() < m_pacer.quietMs())
+                break;
+            const LinePacer::Line line = m_urgent.front();
+            m_urgent.pop_front();
+            transmit(line);
             continue;
         }
-        // Refused lines first; while nothing runs only the laser's switching off goes.
-        const std::optional<LinePacer::Line> again = m_pacer.takeResend(
-            [running](const LinePacer::Line &line) { return running || isLaserOff(line.text); });
-        if (again) {
-            qCDebug(lcLines) << "again" << again->text;
-            transmit(*again);
+        if (m_pacer.held())
+            break;
+        if (!m_outbox.empty()) {
+            // The streamer's own lines go alone; a park only once the laser is off.
+            const Out &out = m_outbox.front();
+            if ((out.ofJob && !m_life.running()) || m_pacer.inFlight() > 0 || (out.park && !m_laserOffAcked))
+                break;
+            const Out next = out;
+            m_outbox.pop_front();
+            transmit(next.line);
+            if (next.finish)
+                finishJob();
             continue;
         }
-        if (!running || !m_prefix.isEmpty() || !m_pacer.mayRelease())
+        const State now = state();
+        if (now == State::Starting || now == State::Streaming) {
+            if (!releaseJobLine())
+                break;
+        } else if (now == State::Previewing) {
+            if (!releasePreviewLine())
+                break;
+        } else {
             break;
-        const bool preview = m_state == State::Previewing;
-        proceed();
-        // A preview goes one line per answer.
-        if (preview)
-            break;
+        }
     }
     armQuiet();
+}
+
+void FrontEnd::forgetUnanswered()
+{
+    // Lines from before the job or preview on now (or with none on) that a quiet left
+    // unanswered lost their answers on the way: they no longer hold back what follows. A laser
+    // off among them goes again.
+    if (m_pacer.doubting() || !m_pacer.quietWithLines())
+        return;
+    const auto &inFlight = m_pacer.linesInFlight();
+    // Lines of the job or preview on now are answered or settled by its own rules.
+    const bool ofThisRun = std::any_of(inFlight.begin(), inFlight.end(),
+                                       [this](const LinePacer::Line &l) { return l.id >= m_runFrom; });
+    if ((m_life.jobActive() || m_life.previewActive()) && ofThisRun)
+        return;
+    const bool laserOffLost = std::any_of(inFlight.begin(), inFlight.end(),
+                                          [](const LinePacer::Line &l) { return isLaserOff(l.text); });
+    qWarning() << inFlight.size() << "lines never answered: forgotten";
+    resetPacing();
+    // Once: a board that answers nothing is not flooded with it.
+    if (laserOffLost && m_urgent.empty() && !m_laserOffResent) {
+        m_laserOffResent = true;
+        laserOff();
+    }
+}
+
+bool FrontEnd::waitsAlone() const
+{
+    // The streamer's own lines and a line sent again go alone: nothing follows them until they
+    // are answered, so that a refusal of one can send it again in order.
+    const auto &inFlight = m_pacer.linesInFlight();
+    return std::any_of(inFlight.begin(), inFlight.end(), [](const LinePacer::Line &l) {
+        return l.refusals > 0 || (l.kind == LinePacer::Kind::Own && l.again);
+    });
+}
+
+bool FrontEnd::releaseJobLine()
+{
+    if (m_ending)
+        return false;
+    if (waitsAlone() || !m_pacer.mayRelease(kInFlight))
+        return false;
+    if (m_cursor.rewound()) {
+        for (const QString &line : m_cursor.wayBack())
+            queue(line, true);
+        return true;
+    }
+    QString text;
+    if (!m_cursor.next(&text)) {
+        beginEnd();
+        return true;
+    }
+    if (m_restorePower) {
+        // The pause switched the laser off: the power goes out again before the next line,
+        // unless that line sets it itself.
+        m_restorePower = false;
+        const QString power = m_cursor.powerToRestore(text);
+        if (!power.isEmpty()) {
+            m_cursor.putBack(text);
+            queue(power, true);
+            return true;
+        }
+    }
+    LinePacer::Line line;
+    line.text = text;
+    line.kind = LinePacer::Kind::Job;
+    line.refusals = m_nextRefusals;
+    m_nextRefusals = 0;
+    m_current = text;
+    transmit(line);
+    m_life.happen(Event::FirstLine);
+    progress();
+    return true;
+}
+
+bool FrontEnd::releasePreviewLine()
+{
+    // One line at a time; one more when a firmware holds an acknowledgement back.
+    const int window = m_pacer.quietWithLines() ? 2 : 1;
+    if (waitsAlone() || !m_pacer.mayRelease(window))
+        return false;
+    if (m_boundQueue.isEmpty()) {
+        if (m_pacer.inFlight() == 0)
+            m_life.happen(Event::Finished);
+        return false;
+    }
+    LinePacer::Line line;
+    line.text = m_boundQueue.dequeue();
+    line.kind = LinePacer::Kind::Preview;
+    line.refusals = m_nextRefusals;
+    m_nextRefusals = 0;
+    if (isPowerLine(line.text))
+        m_previewPower = line.text;
+    m_current = line.text;
+    transmit(line);
+    return true;
 }
 
 void FrontEnd::armQuiet()
@@ -485,74 +555,76 @@ void FrontEnd::armQuiet()
         m_quietTimer->stop();
         return;
     }
-    m_quietTimer->start(int(std::clamp<qint64>(due - m_pacer.now(), 1, LinePacer::kMaxQuietMs)));
+    m_quietTimer->start(int(std::clamp<qint64>(due - m_pacer.now(), 1, 60000)));
 }
 
-void FrontEnd::proceed()
+void FrontEnd::progress()
 {
-    switch (m_state) {
-    case State::Previewing:
-        if (m_boundQueue.isEmpty()) {
-            happen(Event::Finished);
-            return;
-        }
-        m_current = m_boundQueue.dequeue();
-        sendCurrent();
-        return;
-    case State::Starting:
-        // The first line, held back at the start.
-        happen(Event::FirstLine);
-        sendCurrent();
-        return;
-    case State::Streaming:
-        if (!m_currentSent)
-            sendCurrent();
-        else
-            release();
-        return;
-    default:
-        return;
-    }
+    emit Sig_ProcessBar(true, m_reader->getPersent());
+    emit Sig_FinishPersent(uint(m_reader->getPersent()));
+}
+
+void FrontEnd::beginEnd()
+{
+    m_ending = true;
+    m_restorePower = false;
+    // The streamer's own laser off, whatever the file did last; the park only once it is
+    // acknowledged, in absolute mode.
+    laserOff();
+    if (m_motion.relative)
+        queue(QStringLiteral("G90"), true);
+    queue(kPark, true, true, true);
+}
+
+void FrontEnd::finishJob()
+{
+    m_ending = false;
+    m_life.happen(Event::Finished);
+    m_reader->reset();
+    m_fixed = false;
+    // The main window answers by cancelling: laser off and park again; "end" goes last.
+    emit Sig_ProcessBar(false, 0);
+    queue(kEnd);
 }
 
 void FrontEnd::stopJob(Stop why, const QString &detail)
 {
     const quint64 percent = m_reader->getPersent();
-    const quint64 lines = m_jobLines;
-    const bool preview = previewActive();
-    const Origin owner = m_owner;
+    const quint64 lines = m_cursor.lines();
+    const bool preview = m_life.previewActive();
+    const Origin by = owner();
     endJob();
     m_current.clear();
     switch (why) {
     case Stop::Rejected:
-        send(kLaserOff);
-        send(kPark);
+        laserOffAndPark();
         emit Sig_ProcessBar(false, 0);
         break;
     case Stop::Restarted:
+    case Stop::WriteFailed:
+    case Stop::LaserNotOff:
+        // WriteFailed: the port refuses what it is given; the window then cancels, which tries
+        // the laser off once more. LaserNotOff: likewise, the park waits for an acknowledged
+        // laser off.
         emit Sig_ProcessBar(false, 0);
         break;
     case Stop::Silent:
+    case Stop::OutOfOrder:
         // Nothing but the laser off for a machine in an unknown state.
-        send(kLaserOff);
+        laserOff();
         break;
     case Stop::PortLost:
-        break;
-    case Stop::WriteFailed:
-        // The port refuses what it is given and has dropped it; the window then cancels,
-        // which tries the laser off once more.
-        emit Sig_ProcessBar(false, 0);
-        break;
     case Stop::RelativeRefused:
         break;
     }
-    emit Sig_JobStopped(int(why), detail, preview ? 0 : percent, preview ? 0 : lines, int(owner));
+    emit Sig_JobStopped(int(why), detail, preview ? 0 : percent, preview ? 0 : lines, int(by));
+    pump();
 }
 
 qint64 FrontEnd::watchBudgetMs() const
 {
     qint64 budget = qint64(m_pacer.recentSeconds() * 1000 * m_watchFactor) + m_watchSlackMs;
-    if (m_ownJob || previewActive())
+    if (m_ownJob || m_life.previewActive())
         budget = std::min(budget, qint64(m_pacer.inFlightSeconds() * 1000) + kOwnJobWatchMs);
     return budget;
 }
@@ -570,70 +642,9 @@ void FrontEnd::watch()
     stopJob(Stop::Silent, m_current.trimmed());
 }
 
-bool FrontEnd::repeatsMove(const QString &line) const
-{
-    // In relative mode every move goes somewhere.
-    if (m_jobRelative || m_lastMove.isEmpty())
-        return false;
-    const int g = GCodeMotion::firstG(line);
-    if (g != 0 && g != 1)
-        return false;
-    return GCodeMotion::withoutBlanks(line) == GCodeMotion::withoutBlanks(m_lastMove);
-}
-
-bool FrontEnd::advance()
-{
-    qCDebug(lcLines) << "tosend" << m_current;
-    for (;;) {
-        m_current = m_reader->readOneLine();
-        if (m_current.startsWith(QLatin1Char(';')))
-            continue;
-        if (m_current == kEnd)
-            break;
-        ++m_jobLines;
-        // A move to where the head already is goes nowhere: it is left out.
-        if (repeatsMove(m_current))
-            continue;
-        break;
-    }
-    m_currentSent = false;
-    if (m_current != kEnd) {
-        m_lastMove = m_current;
-        m_jobRelative = GCodeMotion::relativeAfter(m_current, m_jobRelative);
-    }
-    bool more = true;
-    if (m_current == kEnd) {
-        // The park is a move: it must not burn a line to the origin.
-        if (!leavesLaserOff(m_lastPower))
-            send(kLaserOff);
-        send(kPark);
-        happen(Event::Finished);
-        // A resume after the end has nothing to send again.
-        m_lastPower.clear();
-        m_reader->reset();
-        m_fixed = false;
-        emit Sig_ProcessBar(false, 0);
-        more = false;
-    }
-    if (GCodeMotion::beginsWithG1(m_current))
-        emit Sig_ProcessBar(true, m_reader->getPersent());
-    emit Sig_FinishPersent(uint(m_reader->getPersent()));
-    return more;
-}
-
 void FrontEnd::addToSender()
 {
-    advance();
-}
-
-void FrontEnd::release()
-{
-    // After the end, "end" itself goes out last, as it always did (the end report may have
-    // cancelled in between).
-    if (advance())
-        sendCurrent();
-    else
-        send(kEnd);
+    pump();
 }
 
 bool FrontEnd::refuseOverlong(const QString &file, quint64 line)
@@ -646,21 +657,23 @@ bool FrontEnd::refuseOverlong(const QString &file, quint64 line)
     return true;
 }
 
-void FrontEnd::startStreaming()
+void FrontEnd::launchJob(const QString &path)
 {
-    happen(Event::Joined);
-    m_lastPower.clear();
-    m_lastMove.clear();
-    m_jobRelative = false;
-    m_jobLines = 0;
-    m_prefix.clear();
-    resetPacing();
-    // The first command line becomes the current line; the first acknowledgement sends it.
-    // A file without command lines reports its end at once.
-    if (!advance())
-        return;
-    send(QStringLiteral("G90"));
-    send(QStringLiteral("G0 X0 Y0"));
+    m_joinReady = false;
+    m_runFrom = m_pacer.nextId();
+    m_life.happen(Event::Joined);
+    m_cursor.start();
+    m_restorePower = false;
+    m_ending = false;
+    m_nextRefusals = 0;
+    // Lines of before that no reply answered for a quiet are forgotten.
+    if (m_pacer.inFlight() > 0 && m_pacer.msSinceAnswer() > m_pacer.quietMs())
+        resetPacing();
+    queue(QStringLiteral("G90"), true);
+    queue(QStringLiteral("G0 X0 Y0"), true);
+    if (m_life.jobActive() && !path.isEmpty())
+        emit Sig_ProcessBar(true, m_reader->getPersent());
+    pump();
 }
 
 void FrontEnd::slotPrint()
@@ -672,9 +685,7 @@ void FrontEnd::slotPrint()
     m_reader->SetTargetFile(path);
     if (refuseOverlong(path, m_reader->overlongLine()))
         return;
-    startStreaming();
-    if (jobActive())
-        emit Sig_ProcessBar(true, m_reader->getPersent());
+    launchJob(path);
 }
 
 void FrontEnd::gcodeMode(QString path)
@@ -685,9 +696,7 @@ void FrontEnd::gcodeMode(QString path)
     m_reader->SetTargetFile(path);
     if (refuseOverlong(path, m_reader->overlongLine()))
         return;
-    startStreaming();
-    if (jobActive() && !path.isEmpty())
-        emit Sig_ProcessBar(true, m_reader->getPersent());
+    launchJob(path);
 }
 
 void FrontEnd::endJob()
@@ -696,18 +705,21 @@ void FrontEnd::endJob()
         m_combine->cancel = true;
     m_joinReady = false;
     m_fixed = false;
-    m_lastPower.clear();
-    m_prefix.clear();
-    m_pacer.clearResends();
+    m_ending = false;
+    m_restorePower = false;
+    m_nextRefusals = 0;
     m_reader->reset();
+    m_cursor.start();
     m_boundQueue.clear();
-    happen(Event::Stopped);
+    m_outbox.erase(std::remove_if(m_outbox.begin(), m_outbox.end(), [](const Out &o) { return o.ofJob; }),
+                   m_outbox.end());
+    m_life.happen(Event::Stopped);
 }
 
 void FrontEnd::serialWriteFailed()
 {
     // What reached the engraver is not what the job holds; the port gave the notice.
-    if (jobActive() || previewActive()) {
+    if (m_life.jobActive() || m_life.previewActive()) {
         qWarning() << "a write to the serial port failed: the job ends";
         stopJob(Stop::WriteFailed, QString());
     }
@@ -716,44 +728,33 @@ void FrontEnd::serialWriteFailed()
 void FrontEnd::slotStop()
 {
     transition(Request::Pause, "pause");
-    send(kLaserOff);
+    laserOff();
+    pump();
 }
 
 void FrontEnd::slotRecov()
 {
-    const State from = m_state;
+    const State from = state();
     if (!transition(Request::Resume, "resume"))
         return;
     switch (from) {
-    case State::PreparingPaused:
-        return;
     case State::CombiningPaused:
         // A job joined during the pause starts now.
         if (m_joinReady)
-            launchJob();
+            launchJob(m_joinedPath);
         return;
     case State::PreviewPaused:
-        sendCurrent();
-        pump();
-        return;
+        // The pause switched the weak beam off.
+        if (!leavesLaserOff(m_previewPower) && !m_boundQueue.isEmpty() && !isPowerLine(m_boundQueue.head()))
+            m_boundQueue.prepend(m_previewPower);
+        break;
     case State::Paused:
+        if (!m_cursor.rewound())
+            m_restorePower = true;
         break;
     default:
         return;
     }
-    if (m_currentSent && !m_pacer.hasResend()) {
-        // The lines in flight at the pause have run: the job goes on with the next one.
-        if (!advance()) {
-            send(kEnd);
-            return;
-        }
-    }
-    // The pause switched the laser off: the power goes out again before the next line, unless
-    // that line sets it itself.
-    const LinePacer::Line *again = m_pacer.firstResend();
-    const QString &next = again ? again->text : m_current;
-    if (!leavesLaserOff(m_lastPower) && !isPowerLine(next))
-        m_prefix = m_lastPower;
     pump();
 }
 
@@ -762,8 +763,8 @@ void FrontEnd::slotCancle()
     transition(Request::Cancel, "cancel");
     endJob();
     m_current.clear();
-    send(kLaserOff);
-    send(kPark);
+    laserOffAndPark();
+    pump();
 }
 
 void FrontEnd::slotPrepare(int origin)
@@ -783,23 +784,14 @@ void FrontEnd::slotWithdraw()
 
 void FrontEnd::slotQuit()
 {
-    if (m_state != State::Idle)
+    if (state() != State::Idle)
         slotCancle();
     // Whatever the machine was last told, the laser goes off last.
-    const QList<QSerialPort *> ports = m_serial->findChildren<QSerialPort *>();
-    const bool open = std::any_of(ports.begin(), ports.end(), [](QSerialPort *p) { return p->isOpen(); });
-    if (!open)
+    if (!m_serial->portOpen())
         return;
     qWarning() << "switching the laser off before quitting";
     send(kLaserOff);
-    for (QSerialPort *port : ports) {
-        if (!port->isOpen())
-            continue;
-        port->flush();
-        while (port->isOpen() && port->bytesToWrite() > 0)
-            if (!port->waitForBytesWritten(1000))
-                break;
-    }
+    m_serial->finishWrites(1000);
 }
 
 void FrontEnd::attach()
@@ -815,19 +807,36 @@ void FrontEnd::attach()
 void FrontEnd::slotUIWrite(QString line)
 {
     if (line != QLatin1String("disconnect")) {
+        const bool off = isLaserOff(line);
         // Behind a job a line would move the head or set the beam between the job's lines.
-        if (m_state != State::Idle && !isLaserOff(line)) {
-            qWarning() << "command line refused: the streamer is" << m_state << line;
+        if (state() != State::Idle && !off) {
+            qWarning() << "command line refused: the streamer is" << state() << line;
             emit Sig_Refused(QStringLiteral("line"), int(Refusal::Busy), int(Origin::None), line, 0);
             return;
         }
-        send(line);
-        pump();
+        LinePacer::Line l;
+        l.text = line;
+        l.again = off;
+        if (state() != State::Idle) {
+            m_urgent.push_back(l);
+            pump();
+            return;
+        }
+        // Behind what an ended job or preview still sends (its laser off, its park).
+        if (!m_outbox.empty() || !m_urgent.empty()) {
+            Out out;
+            out.line = l;
+            m_outbox.push_back(out);
+            pump();
+            return;
+        }
+        transmit(l);
+        armQuiet();
         return;
     }
-    if (m_state != State::Idle) {
+    if (state() != State::Idle) {
         // Detaching would leave the job without its link, the laser where it is.
-        qWarning() << "detach refused: the streamer is" << m_state;
+        qWarning() << "detach refused: the streamer is" << state();
         emit Sig_Refused(QStringLiteral("disconnect"), int(Refusal::Busy), int(Origin::None), QString(), 0);
         return;
     }
@@ -848,9 +857,9 @@ void FrontEnd::slotConnectPort(QString m)
 
 void FrontEnd::slotSerialConnect(QString m)
 {
-    if (m_state != State::Idle) {
+    if (state() != State::Idle) {
         // Opening or closing the port would leave the job without its machine, the laser on.
-        qWarning() << "connect by name refused: the streamer is" << m_state;
+        qWarning() << "connect by name refused: the streamer is" << state();
         emit Sig_Refused(QStringLiteral("connect"), int(Refusal::Busy), int(Origin::None), m, 0);
         return;
     }
@@ -865,7 +874,10 @@ void FrontEnd::serialDisconnect()
 {
     m_pendingReply.clear();
     resetPacing();
-    if (m_state != State::Idle) {
+    // Nothing waiting can reach the machine now.
+    m_urgent.clear();
+    m_outbox.clear();
+    if (state() != State::Idle) {
         qWarning() << "serial port lost: the job ends";
         if (m_combine)
             m_combine->cancel = true;
@@ -936,7 +948,7 @@ void FrontEnd::combineFinished(const std::shared_ptr<Combine> &combine)
     if (combine != m_combine)
         return;
     reapCombiner();
-    if (m_state != State::Combining && m_state != State::CombiningPaused)
+    if (state() != State::Combining && state() != State::CombiningPaused)
         return; // cancelled
     m_fixed = false;
     if (refuseOverlong(combine->scan.overlongFile, combine->scan.overlongLine))
@@ -961,19 +973,12 @@ void FrontEnd::combineFinished(const std::shared_ptr<Combine> &combine)
         return;
     }
     m_reader->reset();
-    m_reader->SetTargetFile(combine->jobPath, combine->scan.gLines);
+    m_reader->SetTargetFile(combine->jobPath, combine->scan.commandLines);
     m_joinReady = true;
+    m_joinedPath = combine->jobPath;
     // Paused while it was joined: nothing goes out until Resume.
-    if (m_state == State::Combining)
-        launchJob();
-}
-
-void FrontEnd::launchJob()
-{
-    m_joinReady = false;
-    startStreaming();
-    if (jobActive())
-        emit Sig_ProcessBar(true, m_reader->getPersent());
+    if (state() == State::Combining)
+        launchJob(m_joinedPath);
 }
 
 void FrontEnd::slotDrawBounding(QRectF rect)
@@ -987,25 +992,26 @@ void FrontEnd::slotDrawBoundingFrom(QRectF rect, int origin)
     if (!engaged()) {
         // Nothing is queued. A busy streamer refuses even the laser off: the preview's lines
         // would go out between the job's, with the weak beam on.
-        if (can(Request::Preview))
-            send(kLaserOff);
-        else
+        if (can(Request::Preview)) {
+            laserOff();
+            pump();
+        } else {
             transition(Request::Preview, "preview", Origin(origin));
+        }
         return;
     }
-    if (m_state == State::Idle)
-        resetPacing();
     if (!transition(Request::Preview, "preview", Origin(origin)))
         return;
     fillBounding(rect);
-    send(kLaserOff);
+    laserOff();
+    pump();
 }
 
 void FrontEnd::genBounding(QRectF rect)
 {
-    if (m_state != State::Idle && !previewActive())
+    if (state() != State::Idle && !m_life.previewActive())
         return;
-    happen(Event::PreviewHeld);
+    m_life.happen(Event::PreviewHeld);
     fillBounding(rect);
 }
 
@@ -1036,14 +1042,16 @@ void FrontEnd::fillBounding(const QRectF &rect)
 
 void FrontEnd::setBounding(QQueue<QString> a, bool bounddraws)
 {
-    if (m_state != State::Idle && !previewActive())
+    if (state() != State::Idle && !m_life.previewActive())
         return;
+    if (!m_life.previewActive())
+        m_runFrom = m_pacer.nextId();
     m_boundQueue = a;
-    happen(bounddraws ? Event::PreviewHeld : Event::PreviewDropped);
+    m_life.happen(bounddraws ? Event::PreviewHeld : Event::PreviewDropped);
 }
 
 void FrontEnd::resetBounding()
 {
     m_boundQueue.clear();
-    happen(Event::PreviewDropped);
+    m_life.happen(Event::PreviewDropped);
 }

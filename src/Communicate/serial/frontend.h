@@ -1,6 +1,8 @@
 #pragma once
 
 #include "gcodemotion.h"
+#include "jobcursor.h"
+#include "joblifecycle.h"
 #include "linepacer.h"
 
 #include <QQueue>
@@ -8,8 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
-#include <QVector>
 
+#include <deque>
 #include <memory>
 
 class CPSerialPort;
@@ -17,90 +19,40 @@ class GSendModel;
 class QTimer;
 
 // The streamer between the windows and the engraver. Every line to the machine goes through
-// it; job and preview lines are paced by the firmware's replies (LinePacer): each reply answers
-// the oldest line in flight, an acknowledgement lets the next line go, and any other reply
-// refuses its line, which goes again.
+// it; job and preview lines are paced by the firmware's replies (LinePacer): two lines in
+// flight, at most three unanswered at any time, and no line ever sent again after a later one
+// went out: a line refused behind a later one holds the job paused, laser off, and Resume goes
+// back to where the refused line starts (JobCursor).
 // The object lives on the GUI thread; its own thread only runs an idle event loop, and a job
 // file is joined on a helper thread so that Start never holds up the windows.
 //
-// It is the one owner of a job's lifecycle: every change of its state goes through one
-// guarded transition (transition() and happen(), with the tables kTable and kEvents in
-// frontend.cpp) and is reported by Sig_State, with the window that owns the job; the windows
-// read it through one JobView. While it is not idle nothing but the job reaches the machine: a
-// window's command line (but one that switches the laser off) and a connect or disconnect by
-// name are refused. It tells the user of nothing but the start banner and a job file it cannot
-// make: refusals and stops go, with their reason, to the window that asked for the job.
+// It drives the job's lifecycle (JobLifecycle: the state, the owner, the tables) and reports
+// every change by Sig_State; the windows read it through one JobView. While it is not idle
+// nothing but the job reaches the machine: a window's command line (but one that switches the
+// laser off) and a connect or disconnect by name are refused. It tells the user of nothing but
+// the start banner and a job file it cannot make: refusals and stops go, with their reason, to
+// the window that asked for the job.
 class FrontEnd : public QThread
 {
     Q_OBJECT
 public:
-    // What the streamer does. Start in a window makes the canvas prepare the pieces
-    // (Preparing), the pieces are joined into the job file (Combining), the job is started with
-    // its first line held back (Starting), streamed or paused; a preview is traced or paused.
-    // A pause while the pieces are prepared or joined holds the job there (PreparingPaused,
-    // CombiningPaused): nothing goes out for it until Resume. Replies release lines only
-    // while Starting, Streaming or Previewing.
-    enum class State {
-        Idle,
-        Preparing,
-        PreparingPaused,
-        Combining,
-        CombiningPaused,
-        Starting,
-        Streaming,
-        Paused,
-        Previewing,
-        PreviewPaused
-    };
-    Q_ENUM(State)
-    static constexpr int kStateCount = int(State::PreviewPaused) + 1;
-
-    // What the windows ask of the streamer. Prepare: a window's Start, before its pieces are
-    // made; Combine: a piece list to join (slotCombineFile); Stream: a ready file
-    // (slotPrint, gcodeMode); Withdraw: the prepared job is given up before it was joined.
-    enum class Request { Prepare, Combine, Stream, Pause, Resume, Cancel, Preview, Withdraw };
-    Q_ENUM(Request)
-    static constexpr int kRequestCount = int(Request::Withdraw) + 1;
-
-    // Go: the request is carried out and the state becomes `to`; Refuse: refused with
-    // Sig_Refused (busy); Ignore: nothing changes (a pause still switches the laser off).
-    enum class Verdict { Go, Refuse, Ignore };
-    struct Transition {
-        Verdict verdict;
-        State to;
-    };
-    static Transition transitionOf(State from, Request request);
-
-    // What happens to a job on its own: its file joined (Joined) or refused (Refused), its first
-    // line gone (FirstLine), its file or preview at its end (Finished), a stop that is not the
-    // natural end (Stopped), a preview queue held or dropped by a direct call (PreviewHeld,
-    // PreviewDropped). Each goes through its own table, like the requests.
-    enum class Event { Joined, Refused, FirstLine, Finished, Stopped, PreviewHeld, PreviewDropped };
-    Q_ENUM(Event)
-    static constexpr int kEventCount = int(Event::PreviewDropped) + 1;
-    static Transition transitionOf(State from, Event event);
-    // The request would be carried out now; nothing changes.
-    bool can(Request request) const { return transitionOf(m_state, request).verdict == Verdict::Go; }
-
-    // Why a job or preview ended other than by its natural end or a cancel (Sig_JobStopped).
-    // RelativeRefused ends nothing: a line refused while the job moves in relative steps holds
-    // the job paused (sending it again could double a move the machine did take).
-    enum class Stop { Restarted, Rejected, PortLost, Silent, WriteFailed, RelativeRefused };
-    Q_ENUM(Stop)
-
-    // Which window asked for a job or preview: the job's owner until the streamer is idle
-    // again. Requests that come without one (a direct call) leave the job without an owner.
-    enum class Origin { None, MainWindow, Wizard };
-    Q_ENUM(Origin)
-    // Why a request was refused (Sig_Refused): a job or preview is busy (owned by another
-    // window, or running), a line of the job is longer than any engraver takes (the detail
-    // names the file, the line its number), a piece cannot be read (the detail names it), the
-    // job burns nothing, or the job file cannot be made (the streamer gave its notice).
-    enum class Refusal { Busy, OverlongLine, UnreadablePiece, NothingToBurn, JobFileFailed };
-    Q_ENUM(Refusal)
+    using State = JobLifecycle::State;
+    using Request = JobLifecycle::Request;
+    using Verdict = JobLifecycle::Verdict;
+    using Transition = JobLifecycle::Transition;
+    using Event = JobLifecycle::Event;
+    using Stop = JobLifecycle::Stop;
+    using Origin = JobLifecycle::Origin;
+    using Refusal = JobLifecycle::Refusal;
+    static constexpr int kStateCount = JobLifecycle::kStateCount;
+    static constexpr int kRequestCount = JobLifecycle::kRequestCount;
+    static constexpr int kEventCount = JobLifecycle::kEventCount;
+    static Transition transitionOf(State from, Request request) { return JobLifecycle::transitionOf(from, request); }
+    static Transition transitionOf(State from, Event event) { return JobLifecycle::transitionOf(from, event); }
+    bool can(Request request) const { return m_life.can(request); }
 
     // So many refusals of one line in a row stop a job or a preview.
-    static constexpr int kMaxRejections = 10;
+    static constexpr int kMaxRejections = JobLifecycle::kMaxRejections;
     // Lines the pacing keeps unanswered.
     static constexpr int kInFlight = LinePacer::kInFlight;
     // The silent-machine watchdog: a job or preview stops when no reply came for longer than
@@ -115,14 +67,15 @@ public:
     FrontEnd(QObject *parent, CPSerialPort *serialPort);
     ~FrontEnd() override;
 
-    State state() const { return m_state; }
+    State state() const { return m_life.state(); }
     // The window whose request began the running job or preview (None while idle).
-    Origin owner() const { return m_owner; }
+    Origin owner() const { return m_life.owner(); }
+    const JobLifecycle &lifecycle() const { return m_life; }
     // No reply releases or repeats anything.
-    bool stopped() const;
+    bool stopped() const { return !m_life.running(); }
     // The serial-port window was shown or a port connected by name, and not detached since.
     bool engaged() const { return m_link == Link::Engaged; }
-    // Lines sent that no reply has answered yet.
+    // Lines sent that no reply has accounted for yet.
     int unanswered() const { return m_pacer.inFlight(); }
     // A job or preview runs, is paused or prepared, or a beam line with power went out.
     bool laserMayBeOn() const;
@@ -152,9 +105,9 @@ signals:
     // The one report of the state (a FrontEnd::State as int) and of the job's owner (a
     // FrontEnd::Origin as int), at every change.
     void Sig_State(int state, int owner);
-    // A job or preview was stopped (why: a FrontEnd::Stop as int); detail names the line for a
-    // rejection; percent and lines tell how far the job had come; owner is the FrontEnd::Origin
-    // of the stopped job (the window that tells the user).
+    // A job or preview was stopped, or holds paused (why: a FrontEnd::Stop as int); detail names
+    // the line for a refusal; percent and lines tell how far the job had come; owner is the
+    // FrontEnd::Origin of the job (the window that tells the user).
     void Sig_JobStopped(int why, QString detail, quint64 percent, quint64 lines, int owner);
 
 public slots:
@@ -187,13 +140,22 @@ public slots:
     // The application quits: a job or preview ends, and "M4 P0" goes out last while a port is
     // open.
     void slotQuit();
-    // What the clock brings: the watchdog, and the end of a quiet that lets a held line go. A
-    // timer calls it; tests that step the clock call it themselves.
+    // What the clock brings: the watchdog, and the end of a quiet. A timer calls it; tests that
+    // step the clock call it themselves.
     void tick();
 
 private:
     struct Combine;
     enum class Link { Loose, Engaged, Detached };
+    // A line waiting to go. Own lines go alone (nothing else in flight); a line of the running
+    // job (ofJob) only while it runs; a park only once the laser is known to be off. Finish: the
+    // job's end follows its going out.
+    struct Out {
+        LinePacer::Line line;
+        bool ofJob = false;
+        bool park = false;
+        bool finish = false;
+    };
 
     // The guarded transition: the table's verdict for the request in the current state; a
     // start or preview of another window than the owner is refused. A refusal is reported to
@@ -201,44 +163,45 @@ private:
     bool transition(Request request, const char *what, Origin origin = Origin::None);
     // A refused job start, reported to the window that asked.
     void refuse(Refusal why, const QString &detail = QString(), quint64 line = 0);
-    // The event's transition; false when it changes nothing.
-    bool happen(Event event);
-    // The one place where the state changes.
-    void setState(State next);
-    bool jobActive() const;
-    bool previewActive() const;
+    void stateChanged(int state, int owner);
     bool refuseOverlong(const QString &file, quint64 line);
     void combineFinished(const std::shared_ptr<Combine> &combine);
-    void launchJob();
+    void launchJob(const QString &path);
     void reapCombiner();
     void judge(const QString &text);
     void banner();
-    // A reply answered the oldest line in flight.
-    void answered(LinePacer::Reply reply);
-    void refused(const LinePacer::Line &line);
-    // Sends what the pacing lets go: refused lines again, then the next lines.
+    void acknowledged();
+    void settle();
+    void refused(const LinePacer::Verdict &verdict);
+    void refusedJobLine(const LinePacer::Verdict &verdict);
+    // A job line refused behind a later one (or in relative steps): the job holds paused.
+    void hold(Stop why, const QString &line);
+    // Sends what the pacing lets go: laser off first, then the lines waiting, then the job's or
+    // preview's next lines.
     void pump();
+    void forgetUnanswered();
+    bool waitsAlone() const;
+    bool releaseJobLine();
+    bool releasePreviewLine();
     void armQuiet();
-    // Sends the next line of a running job or preview, for one answer.
-    void release();
-    // What an answer releases in the current state.
-    void proceed();
-    // Reads the next job line into m_current, leaving out comments and a move that repeats
-    // the line before; false after the end of the job (which it carried out).
-    bool advance();
-    bool repeatsMove(const QString &line) const;
-    void startStreaming();
+    // The job file is read to its end: the laser off, then the park.
+    void beginEnd();
+    void finishJob();
     // Stops and forgets the job and the preview.
     void endJob();
     // A job or preview that cannot go on: ended, reported, the laser off where the port is.
     void stopJob(Stop why, const QString &detail);
+    void laserOff(int refusals = 0);
+    // The laser off, then the park in absolute mode, after what is in flight.
+    void laserOffAndPark();
+    void queue(const QString &line, bool ofJob = false, bool park = false, bool finish = false);
     void send(const QString &line, LinePacer::Kind kind = LinePacer::Kind::Own);
     void transmit(LinePacer::Line line);
-    void sendCurrent();
     void attach();
     void resetPacing();
     void watch();
     qint64 watchBudgetMs() const;
+    void progress();
     // The job kind ("Config.ini" [laser] "kPrint") and the chosen material's pass count.
     void readKindAndPasses();
     void fixPassCount(const QStringList &fileList);
@@ -246,30 +209,41 @@ private:
 
     CPSerialPort *m_serial;
     GSendModel *m_reader;
-    State m_state = State::Idle;
-    Origin m_owner = Origin::None;
+    JobLifecycle m_life;
+    JobCursor m_cursor;
     Link m_link = Link::Loose;
+    // The job or preview line sent last.
     QString m_current;
-    // m_current went out (a resume sends the next line then).
-    bool m_currentSent = false;
     int m_times = 1;
     // The job kind and the material's pass count, fixed at Prepare.
     bool m_fixed = false;
     QString m_fixedKind;
     int m_fixedPasses = 1;
     QQueue<QString> m_boundQueue;
+    // The preview's last power line, restored on resume.
+    QString m_previewPower;
     // Reply bytes that do not end a line yet.
     QString m_pendingReply;
-    // The last laser-power line the running job sent, sent again on resume.
-    QString m_lastPower;
-    // A line that goes before the current one (the power, on resume).
-    QString m_prefix;
-    // The last job line handed out, to leave out a move that repeats it.
-    QString m_lastMove;
-    bool m_jobRelative = false;
-    quint64 m_jobLines = 0;
+    // Lines waiting to go: the laser's switching off first, then the rest in order.
+    std::deque<LinePacer::Line> m_urgent;
+    std::deque<Out> m_outbox;
+    // Refusals in a row of the line that goes next from the cursor or the preview queue.
+    int m_nextRefusals = 0;
+    // The job's power goes out again before its next line (a resume).
+    bool m_restorePower = false;
+    // The job file is at its end: the end's lines are on their way.
+    bool m_ending = false;
     // A beam line with power went out and nothing switched it off.
     bool m_beamOn = false;
+    // The last laser line the machine acknowledged switched the laser off.
+    bool m_laserOffAcked = true;
+    quint64 m_powerOnId = 0;
+    // A laser off whose answer was lost went again, and no answer has come since.
+    bool m_laserOffResent = false;
+    // The first line number of the job or preview on now.
+    quint64 m_runFrom = 0;
+    // The owner of the job last run, for a notice that comes after its end.
+    Origin m_lastOwner = Origin::None;
     LinePacer m_pacer;
     // The watchdog's tick and the end of a quiet; neither runs once a test steps the clock.
     QTimer *m_watchTimer;
@@ -288,4 +262,5 @@ private:
     QThread *m_combiner = nullptr;
     // The job file is joined and waits for a resume to start.
     bool m_joinReady = false;
+    QString m_joinedPath;
 };

@@ -61,8 +61,9 @@ template <typename Take> void forEachWord(const QString &line, Take take)
 double lineSeconds(const QString &line, Motion &motion)
 {
     bool move = false;
-    bool rapid = false;
+    bool motionWord = false;
     bool home = false;
+    bool setPosition = false;
     bool dwellWord = false;
     double dwell = 0;
     bool hasX = false, hasY = false;
@@ -71,13 +72,15 @@ double lineSeconds(const QString &line, Motion &motion)
         switch (letter.unicode()) {
         case 'G': {
             const int g = int(value);
-            if (g == 0 || g == 1) {
-                move = true;
-                rapid = g == 0;
+            if (g >= 0 && g <= 3) {
+                motionWord = true;
+                motion.mode = g;
             } else if (g == 4) {
                 dwellWord = true;
             } else if (g == 28) {
                 home = true;
+            } else if (g == 92) {
+                setPosition = true;
             } else if (g == 90) {
                 motion.relative = false;
             } else if (g == 91) {
@@ -121,8 +124,17 @@ double lineSeconds(const QString &line, Motion &motion)
         motion.known = false;
         return kUnknownTravel / (kDefaultRapidFeed / 60);
     }
+    if (setPosition) {
+        motion.x = hasX ? x * scale : motion.x;
+        motion.y = hasY ? y * scale : motion.y;
+        motion.known = motion.known || (hasX && hasY);
+        return 0;
+    }
+    // A line of bare coordinates moves in the mode set last.
+    move = motionWord || (motion.mode >= 0 && !dwellWord);
     if (!move || (!hasX && !hasY))
         return 0;
+    const bool rapid = motion.mode == 0;
     double distance = 0;
     if (motion.relative) {
         distance = std::hypot(hasX ? x * scale : 0, hasY ? y * scale : 0);
@@ -139,6 +151,30 @@ double lineSeconds(const QString &line, Motion &motion)
     }
     const double feed = motion.feed > 0 ? motion.feed : (rapid ? kDefaultRapidFeed : kDefaultFeed);
     return distance / (feed / 60);
+}
+
+namespace {
+QString coordinate(double value)
+{
+    QString text = QString::number(value, 'f', 4);
+    while (text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+} // namespace
+
+QStringList travelTo(const Motion &motion)
+{
+    if (!motion.known)
+        return {};
+    const double scale = motion.inch ? SceneUnits::kMillimetresPerInch : 1;
+    QStringList lines{QStringLiteral("G90"), QStringLiteral("G0 X%1 Y%2")
+                                                 .arg(coordinate(motion.x / scale), coordinate(motion.y / scale))};
+    if (motion.relative)
+        lines << QStringLiteral("G91");
+    return lines;
 }
 
 bool relativeAfter(const QString &line, bool relative)

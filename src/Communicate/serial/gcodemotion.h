@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // What the streamer reads of a G-code line: its words, the time it can take on the machine, the
 // beam and the distance mode it sets.
@@ -14,11 +15,20 @@ struct Motion {
     double feed = 0; // mm/min, 0 unknown
     bool relative = false;
     bool inch = false;
+    // The motion mode a line of bare coordinates moves in (0, 1, 2, 3), -1 none yet.
+    int mode = -1;
 };
 
 // The time in seconds that a line can take on the machine, from the position and feed before
-// it; the position, feed and modes are updated. A dwell's P is in milliseconds, its S in seconds.
+// it; the position, feed and modes are updated. A dwell's P is in milliseconds, its S in seconds;
+// a line of bare coordinates moves in the mode set last ("G1" ... "X2 Y3"), an arc's time is
+// that of its chord.
 double lineSeconds(const QString &line, Motion &motion);
+
+// The lines that take the head, laser off, from anywhere to where the motion stood (absolute
+// coordinates, in the units it was in), and back into its distance mode; none when that place
+// was never known.
+QStringList travelTo(const Motion &motion);
 
 // The distance mode after the line: "G91" anywhere on it is relative, "G90" absolute, the last
 // one winning; otherwise it stays.

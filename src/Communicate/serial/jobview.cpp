@@ -6,12 +6,12 @@ JobView::JobView(QObject *parent) : QObject(parent)
 
 bool JobView::canStart() const
 {
-    return FrontEnd::transitionOf(m_state, FrontEnd::Request::Prepare).verdict == FrontEnd::Verdict::Go;
+    return JobLifecycle::transitionOf(m_state, JobLifecycle::Request::Prepare).verdict == JobLifecycle::Verdict::Go;
 }
 
 bool JobView::canPause() const
 {
-    return FrontEnd::transitionOf(m_state, FrontEnd::Request::Pause).verdict == FrontEnd::Verdict::Go;
+    return JobLifecycle::transitionOf(m_state, JobLifecycle::Request::Pause).verdict == JobLifecycle::Verdict::Go;
 }
 
 const JobView *JobView::idle()
@@ -22,8 +22,8 @@ const JobView *JobView::idle()
 
 void JobView::report(int state, int owner)
 {
-    const auto next = FrontEnd::State(state);
-    const auto by = FrontEnd::Origin(owner);
+    const auto next = JobLifecycle::State(state);
+    const auto by = JobLifecycle::Origin(owner);
     if (next == m_state && by == m_owner)
         return;
     m_state = next;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frontend.h"
+#include "joblifecycle.h"
 
 #include <QObject>
 
@@ -14,13 +14,13 @@ class JobView : public QObject
 public:
     explicit JobView(QObject *parent = nullptr);
 
-    FrontEnd::State state() const { return m_state; }
+    JobLifecycle::State state() const { return m_state; }
     // A job or preview runs, is paused or is prepared.
-    bool busy() const { return m_state != FrontEnd::State::Idle; }
+    bool busy() const { return m_state != JobLifecycle::State::Idle; }
     bool canStart() const;
     bool canPause() const;
-    FrontEnd::Origin owner() const { return m_owner; }
-    bool ownedBy(FrontEnd::Origin origin) const { return busy() && m_owner == origin; }
+    JobLifecycle::Origin owner() const { return m_owner; }
+    bool ownedBy(JobLifecycle::Origin origin) const { return busy() && m_owner == origin; }
 
     // The view of windows built without a streamer: idle for ever.
     static const JobView *idle();
@@ -28,7 +28,7 @@ public:
     static const JobView *orIdle(const JobView *view) { return view ? view : idle(); }
 
 signals:
-    // The state or the owner changed (FrontEnd::State and FrontEnd::Origin as int).
+    // The state or the owner changed (JobLifecycle::State and JobLifecycle::Origin as int).
     void Sig_Changed(int state, int owner);
 
 public slots:
@@ -36,6 +36,6 @@ public slots:
     void report(int state, int owner);
 
 private:
-    FrontEnd::State m_state = FrontEnd::State::Idle;
-    FrontEnd::Origin m_owner = FrontEnd::Origin::None;
+    JobLifecycle::State m_state = JobLifecycle::State::Idle;
+    JobLifecycle::Origin m_owner = JobLifecycle::Origin::None;
 };

@@ -16,109 +16,115 @@ void LinePacer::setClock(Clock clock)
 void LinePacer::reset()
 {
     m_inFlight.clear();
-    m_resend.clear();
+    m_candidate.reset();
+    m_later.clear();
     m_doubts = 0;
-    m_holding = false;
+    m_resyncing = false;
     m_lastAnswerAt = now();
     m_lastEventAt = m_lastAnswerAt;
 }
 
-void LinePacer::sent(const Line &line)
+void LinePacer::sent(Line &line)
 {
     const qint64 t = now();
     if (m_inFlight.empty())
         m_lastAnswerAt = t;
     m_lastEventAt = t;
+    line.id = m_nextId++;
     m_inFlight.push_back(line);
+    if (m_candidate)
+        m_later << line.text.trimmed();
     m_recent.push_back(line.seconds);
     if (int(m_recent.size()) > kRecentLines)
         m_recent.pop_front();
 }
 
-std::optional<LinePacer::Line> LinePacer::answer(Reply reply)
+std::optional<LinePacer::Line> LinePacer::acknowledged()
 {
     const qint64 t = now();
     m_answerGapMs = m_answerGapMs * 0.9 + double(std::min<qint64>(t - m_lastAnswerAt, 1000)) * 0.1;
     m_lastAnswerAt = t;
     m_lastEventAt = t;
-    if (m_inFlight.empty()) {
-        // An answer to no line: an acknowledgement proves that one refusal was noise.
-        if (reply == Reply::Acknowledgement)
-            m_doubts = std::max(0, m_doubts - 1);
+    if (m_inFlight.empty())
         return std::nullopt;
-    }
     Line line = m_inFlight.front();
     m_inFlight.pop_front();
-    if (reply == Reply::Refusal) {
-        ++line.refusals;
-        // It may have been noise that answered nothing: the line may still be on the machine.
-        m_doubts = std::min(m_doubts + 1, kMaxInFlight);
-        m_holding = true;
-        return line;
-    }
-    if (m_holding) {
-        const auto refused = [](const Line &l) { return l.refusals > 0; };
-        if (m_resend.empty() && std::none_of(m_inFlight.begin(), m_inFlight.end(), refused))
-            m_holding = false;
-    }
     return line;
 }
 
-void LinePacer::resendLater(const Line &line)
+void LinePacer::doubted()
 {
-    m_resend.push_back(line);
-    m_holding = true;
+    const qint64 t = now();
+    m_lastAnswerAt = t;
+    m_lastEventAt = t;
+    // With nothing in flight it answers nothing.
+    if (m_inFlight.empty())
+        return;
+    ++m_doubts;
+    if (m_candidate)
+        return;
+    m_candidate = m_inFlight.front();
+    m_later.clear();
+    for (auto it = m_inFlight.begin() + 1; it != m_inFlight.end(); ++it)
+        m_later << it->text.trimmed();
 }
 
-std::optional<LinePacer::Line> LinePacer::takeResend(const std::function<bool(const Line &)> &wanted)
+std::optional<LinePacer::Verdict> LinePacer::settle()
 {
-    if (!maySend())
+    if (m_resyncing && !m_candidate) {
+        if (m_inFlight.empty() && now() >= m_lastEventAt + quietMs())
+            m_resyncing = false;
         return std::nullopt;
-    const auto it = std::find_if(m_resend.begin(), m_resend.end(), wanted);
-    if (it == m_resend.end())
+    }
+    if (!m_candidate)
         return std::nullopt;
-    Line line = *it;
-    m_resend.erase(it);
-    // Nothing new goes until it is acknowledged, or a quiet has passed since it went.
-    m_holding = true;
-    return line;
+    Verdict verdict;
+    if (!m_inFlight.empty()) {
+        if (now() < m_lastEventAt + quietMs())
+            return std::nullopt;
+        // An acknowledgement or more is missing: the oldest line doubted was refused. Each doubt
+        // accounts for one line at most; lines beyond them are still on their way.
+        verdict.noise = false;
+        verdict.refused = *m_candidate;
+        ++verdict.refused.refusals;
+        verdict.later = m_later;
+        int accounted = std::min(int(m_inFlight.size()), m_doubts);
+        const quint64 from = m_candidate->id;
+        for (auto it = m_inFlight.begin(); it != m_inFlight.end() && accounted > 0;) {
+            if (it->id >= from) {
+                it = m_inFlight.erase(it);
+                --accounted;
+            } else {
+                ++it;
+            }
+        }
+        while (accounted-- > 0 && !m_inFlight.empty())
+            m_inFlight.pop_front();
+        m_resyncing = true;
+        m_lastEventAt = now();
+    }
+    m_candidate.reset();
+    m_later.clear();
+    m_doubts = 0;
+    return verdict;
 }
 
-bool LinePacer::maySend() const
+bool LinePacer::quietWithLines() const
 {
-    return inFlight() + m_doubts < kMaxInFlight;
-}
-
-bool LinePacer::mayRelease() const
-{
-    // With nothing in flight but doubts, a quiet tells whether a line is still on the machine:
-    // until then nothing new goes, so that the doubts cannot last for the rest of a job.
-    if (m_inFlight.empty() && m_doubts > 0)
-        return false;
-    return !m_holding && m_resend.empty() && inFlight() < kInFlight && maySend();
+    return !held() && !m_inFlight.empty() && now() >= m_lastEventAt + quietMs();
 }
 
 qint64 LinePacer::quietMs() const
 {
-    return std::clamp(qint64(4 * m_answerGapMs), kMinQuietMs, kMaxQuietMs);
+    const qint64 gap = std::clamp(qint64(4 * m_answerGapMs), kMinQuietMs, kMaxQuietMs);
+    return gap + qint64(inFlightSeconds() * 1500);
 }
 
 qint64 LinePacer::quietDue() const
 {
-    if (!m_holding && !(m_doubts > 0 && m_inFlight.empty()))
-        return -1;
+    if (m_inFlight.empty() && !m_resyncing)
+        return m_candidate ? now() : -1;
     return m_lastEventAt + quietMs();
-}
-
-bool LinePacer::checkQuiet()
-{
-    const qint64 due = quietDue();
-    if (due < 0 || now() < due)
-        return false;
-    m_holding = false;
-    if (m_inFlight.empty())
-        m_doubts = 0;
-    return true;
 }
 
 double LinePacer::recentSeconds() const

@@ -1,20 +1,23 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <functional>
 #include <optional>
 
-// The pacing of the lines to the engraver, apart from any port, timer or window: which line each
-// reply answers, how many lines are in flight, and when the next one may go.
+// The pacing of the lines to the engraver, apart from any port, timer or window: how many lines
+// are in flight, which of them the replies account for, and when the next one may go.
 //
-// Replies come in the order of the lines: each answers the oldest line in flight. A refusal
-// takes that line off and puts it on the resend list; until the resent line is acknowledged, or
-// a quiet has passed (a firmware that merges replies may hold an acknowledgement until the next
-// line arrives), no new line goes out. A refusal may also have been noise that answered nothing,
-// so each one counts as a doubt: the lines in flight and the doubts together never exceed
-// kMaxInFlight, whatever the replies.
+// Replies come in the order of the lines, and an acknowledgement carries no name: each one
+// answers the oldest line in flight. Any other reply is a doubt: noise before an
+// acknowledgement, or a refusal that stands in for one. Only counting tells them apart, so
+// after a doubt nothing new goes out (but a line that switches the laser off) until every line
+// in flight is accounted for: acknowledged (the doubt was noise), or a quiet of at least those
+// lines' machine time has passed with one acknowledgement or more missing (the oldest line
+// doubted was refused). Each doubt then accounts for one missing acknowledgement; the lines
+// beyond stay counted in flight.
 class LinePacer
 {
 public:
@@ -24,24 +27,35 @@ public:
     struct Line {
         QString text;
         Kind kind = Kind::Own;
+        // The order in which the lines went out, from 1; given by sent().
+        quint64 id = 0;
         // Refusals of this very line in a row.
         int refusals = 0;
-        // Sent while the job moved in relative steps ("G91").
-        bool relative = false;
         // The time it can take on the machine, in seconds.
         double seconds = 0;
+        // The streamer may send it again when it is refused (its own lines; not a window's).
+        bool again = false;
     };
-    enum class Reply { Acknowledgement, Refusal };
+    // What the replies after a doubt came to.
+    struct Verdict {
+        // Every line in flight was acknowledged: nothing was refused.
+        bool noise = true;
+        // Otherwise the refused line, its refusal counted, and the lines that went out after
+        // it (oldest first), which the machine took from where the refused line left the head.
+        Line refused;
+        QStringList later;
+    };
 
     // Lines kept unanswered while a job streams.
     static constexpr int kInFlight = 2;
-    // Lines in flight, doubts counted, never exceed this.
+    // Lines unanswered at the machine never exceed this.
     static constexpr int kMaxInFlight = 3;
     // The watchdog's reach: the time of so many lines sent last.
     static constexpr int kRecentLines = 32;
-    // What counts as a quiet: a few times the usual gap between answers, within these bounds.
-    static constexpr qint64 kMinQuietMs = 20;
-    static constexpr qint64 kMaxQuietMs = 300;
+    // What counts as a quiet: a few times the usual gap between answers, within these bounds,
+    // plus the machine time of the lines in flight.
+    static constexpr qint64 kMinQuietMs = 100;
+    static constexpr qint64 kMaxQuietMs = 1000;
 
     // The clock, in milliseconds, that the quiet and the watchdog read.
     using Clock = std::function<qint64()>;
@@ -49,37 +63,39 @@ public:
     void setClock(Clock clock);
     qint64 now() const { return m_clock(); }
 
-    // Forgets every line in flight, the resend list, the doubts and the hold.
+    // Forgets every line in flight and the doubt.
     void reset();
-    // A line went out.
-    void sent(const Line &line);
-    // A reply answered the oldest line in flight, which is returned (none when nothing was in
-    // flight). A refused line is returned with its refusal counted; the caller puts it on the
-    // resend list or gives it up.
-    std::optional<Line> answer(Reply reply);
-
-    // The resend list: refused lines that go again, oldest first.
-    void resendLater(const Line &line);
-    bool hasResend() const { return !m_resend.empty(); }
-    // Takes the first line on the list that `wanted` accepts, when one may go out now.
-    std::optional<Line> takeResend(const std::function<bool(const Line &)> &wanted);
-    const Line *firstResend() const { return m_resend.empty() ? nullptr : &m_resend.front(); }
-    void clearResends() { m_resend.clear(); }
+    // A line went out; its id is set.
+    void sent(Line &line);
+    // An acknowledgement: the oldest line in flight, which it answers (none when nothing was in
+    // flight).
+    std::optional<Line> acknowledged();
+    // A reply that is neither an acknowledgement nor a report.
+    void doubted();
+    bool doubting() const { return m_candidate.has_value(); }
+    // The number the next line sent gets; numbers only grow.
+    quint64 nextId() const { return m_nextId; }
+    // After a refusal the count starts again once a quiet has passed with nothing in flight: an
+    // acknowledgement that was late, not missing, is taken in meanwhile. Until then, and while in
+    // doubt, nothing new goes out but the laser's switching off.
+    bool held() const { return doubting() || m_resyncing; }
+    // Once the doubt is accounted for: what it was. Call after every answer and from time to
+    // time; none while the doubt still waits (or there is none).
+    std::optional<Verdict> settle();
 
     // One more line may go out without passing kMaxInFlight.
-    bool maySend() const;
-    // A new line may go out: nothing held, nothing to resend, fewer than kInFlight in flight.
-    bool mayRelease() const;
+    bool maySend() const { return inFlight() < kMaxInFlight; }
+    // A new line of a job or preview may go out with so many kept in flight.
+    bool mayRelease(int window) const { return !held() && inFlight() < window; }
+    // Nothing came for a quiet while lines are in flight and nothing is doubted: a firmware that
+    // holds an acknowledgement back until the next line arrives waits for one more.
+    bool quietWithLines() const;
 
-    // Called from time to time: once a quiet has passed, the hold ends, and with nothing in flight
-    // every doubt is cleared. True when that may let a line go.
-    bool checkQuiet();
-    // The clock time at which checkQuiet() may change something, or -1 for none.
+    // The clock time at which settle() or quietWithLines() may change, or -1 for none.
     qint64 quietDue() const;
 
     int inFlight() const { return int(m_inFlight.size()); }
-    int doubts() const { return m_doubts; }
-    bool holding() const { return m_holding; }
+    const std::deque<Line> &linesInFlight() const { return m_inFlight; }
     // Since the last answer, or since the first line in flight went out when it came later.
     qint64 msSinceAnswer() const { return now() - m_lastAnswerAt; }
     // The watchdog counts from now (a job resumed, a preview started).
@@ -87,15 +103,19 @@ public:
     // The time of the last kRecentLines lines sent, and of the lines in flight, in seconds.
     double recentSeconds() const;
     double inFlightSeconds() const;
+    // The quiet after the last answer that accounts for the lines in flight.
     qint64 quietMs() const;
 
 private:
     Clock m_clock;
     std::deque<Line> m_inFlight;
-    std::deque<Line> m_resend;
     std::deque<double> m_recent;
+    quint64 m_nextId = 1;
+    // The doubt: the oldest line in flight when it came, and the lines after it.
+    std::optional<Line> m_candidate;
+    QStringList m_later;
     int m_doubts = 0;
-    bool m_holding = false;
+    bool m_resyncing = false;
     qint64 m_lastAnswerAt = 0;
     qint64 m_lastEventAt = 0;
     // The usual time between answers, for the quiet.

@@ -1,5 +1,7 @@
 #include "replyjudge.h"
 
+#include <QRegularExpression>
+
 namespace ReplyJudge {
 
 namespace {
@@ -32,7 +34,8 @@ bool isBanner(QStringView line)
 QVector<Kind> answers(const QString &text)
 {
     QVector<Kind> result;
-    for (const QStringRef &raw : text.splitRef(QLatin1Char('\n'))) {
+    static const QRegularExpression lineEnd(QStringLiteral("[\r\n]"));
+    for (const QStringRef &raw : text.splitRef(lineEnd)) {
         QStringView line(raw.unicode(), raw.size());
         int lead = 0;
         while (lead < line.size() && isLead(line.at(lead)))
@@ -52,6 +55,19 @@ QVector<Kind> answers(const QString &text)
             result << Kind::Other;
     }
     return result;
+}
+
+QVector<int> endStopStates(const QString &text)
+{
+    QVector<int> states;
+    if (!text.contains(QLatin1String("y_min:")))
+        return states;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const int state = endStopState(line.trimmed());
+        if (state >= 0)
+            states << state;
+    }
+    return states;
 }
 
 int endStopState(const QString &line)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <thread>
+
 class QPainter;
 
 // Traces a picture into outlines and writes them as an SVG drawing. Two 3 x 3 marks at the
@@ -31,7 +33,10 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void saveMarkedCopy(const QImage &image);
+
     QImage m_picture;
     QxPotrace m_potrace;
     QString m_refusal;
+    std::thread m_saving;
 };

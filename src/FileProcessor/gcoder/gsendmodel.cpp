@@ -5,6 +5,8 @@
 #include <QDebug>
 #include <QTextCodec>
 
+#include <algorithm>
+
 namespace {
 const QString kEnd = QStringLiteral("end");
 constexpr int kBlock = 1 << 16;
@@ -19,7 +21,7 @@ GSendModel::GSendModel(QObject *parent) : QObject(parent), m_file(QStringLiteral
 
 void GSendModel::open(const QString &path)
 {
-    m_commandTotal = 1;
+    m_commandTotal = 0;
     m_handed = 0;
     m_overlong = 0;
     m_file.close();
@@ -43,15 +45,15 @@ void GSendModel::SetTargetFile(QString path)
 {
     const JobFile::Scan scan = JobFile::scanFile(path);
     open(path);
-    m_commandTotal = 1 + scan.gLines;
+    m_commandTotal = scan.commandLines;
     m_overlong = scan.overlongLine;
     qDebug() << tr("total comands : %1").arg(m_commandTotal);
 }
 
-void GSendModel::SetTargetFile(QString path, quint64 gLines)
+void GSendModel::SetTargetFile(QString path, quint64 commandLines)
 {
     open(path);
-    m_commandTotal = 1 + gLines;
+    m_commandTotal = commandLines;
     qDebug() << tr("total comands : %1").arg(m_commandTotal);
 }
 
@@ -89,7 +91,7 @@ void GSendModel::nextLine()
 QString GSendModel::endOfFile()
 {
     m_lastLine = kEnd;
-    m_handed = 0;
+    m_file.close();
     return kEnd;
 }
 
@@ -98,11 +100,9 @@ QString GSendModel::readOneLine()
     if (!m_file.isOpen())
         return endOfFile();
     for (;;) {
-        nextLine();
-        // The file's last line is never handed out; also not when only comments, empty lines
-        // or "M109" lines stood between it and the previous command.
         if (atEnd())
             return endOfFile();
+        nextLine();
         // Comments, "M109" lines, and lines of blanks, which the firmware would not answer.
         if (m_facts.skipped())
             continue;
@@ -113,22 +113,24 @@ QString GSendModel::readOneLine()
             return endOfFile();
         }
         m_lastLine = m_codec->toUnicode(m_line.left(int(m_facts.sentLength()))) + QLatin1Char('\n');
-        if (m_facts.lastSemicolon < 0 && m_facts.beginsWithG())
-            ++m_handed;
+        ++m_handed;
         return m_lastLine;
     }
 }
 
 quint64 GSendModel::getPersent() const
 {
-    return quint64(double(m_handed) * 100.0 / double(m_commandTotal) + 1.0);
+    if (m_commandTotal == 0)
+        return 1;
+    const quint64 handed = std::min(m_handed, m_commandTotal);
+    return std::max<quint64>(1, handed * 100 / m_commandTotal);
 }
 
 void GSendModel::reset()
 {
     m_lastLine.clear();
     m_handed = 0;
-    m_commandTotal = 1;
+    m_commandTotal = 0;
     m_file.close();
     m_block.clear();
     m_blockPos = 0;

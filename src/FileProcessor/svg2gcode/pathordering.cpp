@@ -38,6 +38,9 @@ constexpr int kIdleCoresForHelpers = 2;
 // From so many paths on, reading the order back from the points after a pass costs less than
 // reversing it with them at every accepted trial.
 constexpr long kOrderFromPointsFrom = 32768;
+// While accepted trials come closer than this, reversing indices into the points, half their size,
+// pays for the longer look-up of each trial; below half of it the caller turns to the index.
+constexpr long kThroughIndexGap = 2048;
 
 // Rounds as a report names them; 0 is no round.
 constexpr uint32_t kTagBits = 24;
@@ -208,6 +211,9 @@ void PathOrdering::release()
         copy.reset();
     m_points.reset();
     m_basePoints.reset();
+    m_index.reset();
+    m_indexPoints.reset();
+    m_startOrder = {};
     m_capacity = 0;
     m_pathOfPoint = {};
     m_stretches = {};
@@ -222,6 +228,8 @@ void PathOrdering::load(const std::vector<int> &order, const std::vector<float> 
     if (n > m_capacity) {
         m_points.reset(new uint64_t[size_t(n)]);
         m_basePoints.reset(new uint64_t[size_t(n)]);
+        m_index.reset();
+        m_indexPoints.reset();
         m_capacity = n;
     }
     for (long k = 0; k < n; ++k) {
@@ -274,6 +282,37 @@ void PathOrdering::accept(const Trial &t, std::vector<int> &order)
     ++m_logged;
 }
 
+// From here on the caller's points are its index into the points as they are now.
+void PathOrdering::enterIndex(const std::vector<int> &order)
+{
+    const long n = m_n.load(kRelaxed);
+    if (!m_index) {
+        m_index.reset(new uint32_t[size_t(m_capacity)]);
+        m_indexPoints.reset(new uint64_t[size_t(m_capacity)]);
+    }
+    for (long k = 0; k < n; ++k)
+        m_index[k] = uint32_t(k);
+    std::copy(m_points.get(), m_points.get() + n, m_indexPoints.get());
+    if (!m_orderFromPoints)
+        m_startOrder = order;
+    m_throughIndex = true;
+}
+
+// The points and the order again from the index.
+void PathOrdering::leaveIndex(std::vector<int> &order)
+{
+    if (!m_throughIndex)
+        return;
+    const long n = m_n.load(kRelaxed);
+    for (long k = 0; k < n; ++k)
+        m_points[k] = m_indexPoints[m_index[k]];
+    if (!m_orderFromPoints)
+        for (long k = 0; k < n; ++k)
+            order[size_t(k)] = m_startOrder[m_index[k]];
+    m_throughIndex = false;
+    m_baseStale = true;
+}
+
 // Makes the base the points as they are, while no helper is inside a part.
 void PathOrdering::rebase(TrialPool *pool)
 {
@@ -297,16 +336,10 @@ void PathOrdering::rebase(TrialPool *pool)
 long PathOrdering::judge(long from, long to, uint64_t x) const
 {
     const int n = m_n.load(kRelaxed);
-    Trial block[kBlock];
-    for (long i = from; i < to; i += kBlock) {
-        const long count = std::min(kBlock, to - i);
-        Drand48Stream::drawTrials(m_kernel, x, n, count, block);
-        const long k = firstAcceptedTrial(m_kernel, m_points.get(), block, count);
-        if (k >= 0)
-            return i + k;
-        x = Drand48Stream::ahead(x, 2 * kBlock);
-    }
-    return kNone;
+    const long k = m_throughIndex ? firstAcceptedDrawnThrough(m_kernel, m_index.get(), m_indexPoints.get(), x,
+                                                              n, to - from)
+                                  : firstAcceptedDrawn(m_kernel, m_points.get(), x, n, to - from);
+    return k < 0 ? kNone : from + k;
 }
 
 // The first accepted trials of the piece on the given points (as the round began); false when the
@@ -323,12 +356,11 @@ bool PathOrdering::judgePiece(int piece, uint32_t round, const uint64_t *points,
     const TrialPool *pool = TrialPool::instance();
     const int n = m_n.load(kRelaxed);
     const std::atomic<uint64_t> &slot = m_found[size_t(piece)].word;
-    Trial block[kBlock];
     for (long i = from; i < to; i += kBlock) {
         const long count = std::min(kBlock, to - i);
-        Drand48Stream::drawTrials(m_kernel, x, n, count, block);
         for (long k = 0; k < count;) {
-            const long hit = firstAcceptedTrial(m_kernel, points, block + k, count - k);
+            const long hit = firstAcceptedDrawn(
+                m_kernel, points, k ? Drand48Stream::ahead(x, 2 * uint64_t(k)) : x, n, count - k);
             if (hit < 0)
                 break;
             if (found.count == 3) {
@@ -520,6 +552,7 @@ long PathOrdering::sideBySide(long i, uint64_t start, TrialPool *pool, std::vect
             continue;
         }
         m_gap = (3 * m_gap + (hit - lastAccepted)) / 4;
+        m_slowGap = (63 * m_slowGap + (hit - lastAccepted)) / 64;
         lastAccepted = hit;
         // the next round begins on the points with the change
         ++piece;
@@ -565,7 +598,14 @@ void PathOrdering::pass(std::vector<int> &order, const std::vector<float> &start
     long lastAccepted = -1;
     m_keptUp = m_aloneTrials == 0 && coresIdle;
     for (long i = 0; i < trials;) {
-        if (pool && m_gap >= kSideBySideGap && m_aloneTrials == 0) {
+        const bool rounds = pool && m_gap >= kSideBySideGap && m_aloneTrials == 0;
+        const bool throughIndex = !rounds && judgesThroughIndex(m_kernel) &&
+                                  m_slowGap < (m_throughIndex ? kThroughIndexGap : kThroughIndexGap / 2);
+        if (m_throughIndex && !throughIndex)
+            leaveIndex(order);
+        else if (!m_throughIndex && throughIndex)
+            enterIndex(order);
+        if (rounds) {
             i = sideBySide(i, start, pool, order, lastAccepted);
             continue;
         }
@@ -576,16 +616,23 @@ void PathOrdering::pass(std::vector<int> &order, const std::vector<float> &start
         if (hit == kNone) {
             i = to;
             m_gap = std::max(m_gap, i - lastAccepted);
+            m_slowGap = std::max(m_slowGap, (63 * m_slowGap + (i - lastAccepted)) / 64);
             continue;
         }
         Trial t;
         Drand48Stream::drawTrials(m_kernel, Drand48Stream::ahead(start, 2 * uint64_t(hit)), n, 1, &t);
-        accept(t, order);
+        if (m_throughIndex)
+            reverse(m_kernel, reinterpret_cast<int *>(m_index.get()) + t.lo + 1,
+                    reinterpret_cast<int *>(m_index.get()) + t.hi + 1);
+        else
+            accept(t, order);
         m_stretches.clear(); // only a round's follow looks at them
         m_gap = (3 * m_gap + (hit - lastAccepted)) / 4;
+        m_slowGap = (63 * m_slowGap + (hit - lastAccepted)) / 64;
         lastAccepted = hit;
         i = hit + 1;
     }
+    leaveIndex(order);
     if (m_orderFromPoints)
         recoverOrder(order);
     random.setState(Drand48Stream::ahead(start, 2 * uint64_t(trials)));

@@ -5,14 +5,15 @@
 // reverses the positions lo + 1 to hi. The order and the drand48 state left behind are those of
 // judging the trials one by one on one thread.
 //
-// Where accepted trials come often (the early passes) the caller judges alone. Where they are
-// rare, trials are judged in rounds on the pool: a round cuts the trials ahead into pieces that
-// the caller and the helpers judge side by side, all on the points as the round began, and each
-// report names the first few accepted trials of a piece. Each helper keeps its own copy of the
-// points and brings it up to the round by making the reversals accepted since, so that the
-// points never travel between the cores. The caller takes the reports in order; after an
-// accepted trial it judges on its own points only the trials of that piece that touch a changed
-// position, and starts the next round after the piece.
+// Where accepted trials come often (the early passes) the caller judges alone, and where they
+// come very often it reverses an index into the points, half their size, instead of the points.
+// Where they are rare, trials are judged in rounds on the pool: a round cuts the trials ahead into
+// pieces that the caller and the helpers judge side by side, all on the points as the round began,
+// and each report names the first few accepted trials of a piece. Each helper keeps its own copy of
+// the points and brings it up to the round by making the reversals accepted since, so that the
+// points never travel between the cores. The caller takes the reports in order; after an accepted
+// trial it judges on its own points only the trials of that piece that touch a changed position,
+// and starts the next round after the piece.
 
 #include "drand48stream.h"
 
@@ -60,6 +61,8 @@ private:
     bool pointsNameTheirPaths(const std::vector<int> &order);
     void recoverOrder(std::vector<int> &order) const;
     void accept(const Trial &t, std::vector<int> &order);
+    void enterIndex(const std::vector<int> &order);
+    void leaveIndex(std::vector<int> &order);
     void rebase(TrialPool *pool);
     long judge(long from, long to, uint64_t x) const;
     bool judgePiece(int piece, uint32_t round, const uint64_t *points, Found &found) const;
@@ -94,7 +97,14 @@ private:
     // but read back from them after the pass: each point, sorted, with its path.
     std::vector<std::pair<uint64_t, int>> m_pathOfPoint;
     bool m_orderFromPoints = false;
+    // Where accepted trials come often, the caller judged alone and reversed an index into the
+    // points as they were (and the order as it was) instead of the points themselves.
+    std::unique_ptr<uint32_t[]> m_index;
+    std::unique_ptr<uint64_t[]> m_indexPoints;
+    std::vector<int> m_startOrder;
+    bool m_throughIndex = false;
     long m_gap = 1024;                  // trials between two accepted ones, as seen lately
+    long m_slowGap = 1024;              // ... over many more of them
     long m_pieces = 0, m_ownPieces = 0; // collected lately, and of them judged by the caller
     long m_aloneTrials = 0;             // the caller judges so many trials alone
     long m_unhelpedStretch = 1L << 21;  // ... the next time the helpers cannot keep up

@@ -1,5 +1,6 @@
 #include "trialjudge.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -147,9 +148,161 @@ __attribute__((target("avx2,avx512f,avx512dq"))) long firstAvx512(const uint64_t
     return firstPlain(points, trials, i, count);
 }
 
+constexpr uint64_t kMask = (uint64_t(1) << 48) - 1;
+
+// drand48's next state
+constexpr uint64_t drand48Step(uint64_t x)
+{
+    return (0x5DEECE66DULL * x + 0xB) & kMask;
+}
+
+// The map of 16 draws, x -> a16 x + c16.
+constexpr uint64_t c16 = [] {
+    uint64_t c = 0;
+    for (int k = 0; k < 16; ++k)
+        c = drand48Step(c);
+    return c;
+}();
+constexpr uint64_t a16 = [] {
+    uint64_t a = 1;
+    for (int k = 0; k < 16; ++k)
+        a = (a * 0x5DEECE66DULL) & kMask;
+    return a;
+}();
+
+// |p - q|^2 of the two points in each pair of lanes (x low, y high), in the pair's even lane.
+__attribute__((target("avx2,avx512f,avx512dq"))) inline __m512 squares(__m512 p, __m512 q)
+{
+    const __m512 d = _mm512_sub_ps(p, q);
+    const __m512 s = _mm512_mul_ps(d, d);
+    return _mm512_add_ps(s, _mm512_maskz_permute_ps(0xffff, s, _MM_SHUFFLE(2, 3, 0, 1)));
+}
+
+// The points at the eight positions (the masked form: the plain one leaves GCC warning about its
+// unset fill).
+__attribute__((target("avx2,avx512f,avx512dq"))) inline __m512 gather(__m256i at, const long long *base)
+{
+    return _mm512_castsi512_ps(_mm512_mask_i32gather_epi64(_mm512_setzero_si512(), 0xff, at, base, 8));
+}
+
+// Drawn and judged in one: eight trials a round, their draws never leaving the registers, the
+// four points of each gathered. The same operations as drawAvx512 and firstAvx512, lane by lane.
+// Through an index, the point at position k is points[index[k]].
+template <bool kThrough>
+__attribute__((target("avx2,avx512f,avx512dq"))) long
+firstDrawnAvx512(const uint32_t *index, const uint64_t *points, uint64_t x, int n, long count)
+{
+    constexpr int kLanes = 8;
+    static_assert(2 * kLanes == 16, "a round moves on by a16, c16");
+    alignas(64) uint64_t first[kLanes], second[kLanes];
+    uint64_t y = x;
+    for (int j = 0; j < kLanes; ++j) {
+        first[j] = y = drand48Step(y);
+        second[j] = y = drand48Step(y);
+    }
+    __m512i u1 = _mm512_load_si512(first);
+    __m512i u2 = _mm512_load_si512(second);
+    const __m512i a = _mm512_set1_epi64(static_cast<long long>(a16));
+    const __m512i c = _mm512_set1_epi64(static_cast<long long>(c16));
+    const __m512i mask = _mm512_set1_epi64(static_cast<long long>(kMask));
+    const __m512d range = _mm512_set1_pd(double(n - 2) / 281474976710656.0);
+    const __m256i two = _mm256_set1_epi32(2);
+    const __m256i zero = _mm256_setzero_si256();
+    const long long *base = reinterpret_cast<const long long *>(points);
+    long i = 0;
+    for (; i + kLanes <= count; i += kLanes) {
+        const __m256i cs = _mm512_maskz_cvttpd_epi32(0xff, _mm512_mul_pd(_mm512_cvtepi64_pd(u1), range));
+        const __m256i bs = _mm512_maskz_cvttpd_epi32(0xff, _mm512_mul_pd(_mm512_cvtepi64_pd(u2), range));
+        const __m256i hi = _mm256_max_epi32(cs, bs);
+        const __m256i lo = _mm256_min_epi32(cs, bs);
+        // draws less than 2 apart name no trial; position 0 stands in for them
+        const __m256i near = _mm256_cmpgt_epi32(two, _mm256_sub_epi32(hi, lo));
+        const unsigned apart = ~unsigned(_mm256_movemask_ps(_mm256_castsi256_ps(near))) & 0xffu;
+        const __m256i at = _mm256_max_epi32(lo, zero);
+        __m512 pa, pb, pc, pd;
+        if constexpr (kThrough) {
+            // the indices at lo, lo + 1 and at hi, hi + 1, two to a lane
+            const __m512i ab = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), 0xff, at, index, 4);
+            const __m512i cd = _mm512_mask_i32gather_epi64(_mm512_setzero_si512(), 0xff, hi, index, 4);
+            pa = gather(_mm512_maskz_cvtepi64_epi32(0xff, ab), base);
+            pb = gather(_mm512_maskz_cvtepi64_epi32(0xff, _mm512_maskz_srli_epi64(0xff, ab, 32)), base);
+            pc = gather(_mm512_maskz_cvtepi64_epi32(0xff, cd), base);
+            pd = gather(_mm512_maskz_cvtepi64_epi32(0xff, _mm512_maskz_srli_epi64(0xff, cd, 32)), base);
+        } else {
+            pa = gather(at, base);
+            pb = gather(at, base + 1);
+            pc = gather(hi, base);
+            pd = gather(hi, base + 1);
+        }
+        const __m512 steps = _mm512_add_ps(squares(pa, pb), squares(pc, pd));
+        const __m512 crossed = _mm512_add_ps(squares(pa, pc), squares(pb, pd));
+        // the even lanes' bits, one a trial
+        for (unsigned shorter = _mm512_cmp_ps_mask(steps, crossed, _CMP_GT_OQ) & 0x5555u; shorter;
+             shorter &= shorter - 1) {
+            const int j = __builtin_ctz(shorter) / 2;
+            if (apart >> j & 1) {
+                _mm256_zeroupper();
+                return i + j;
+            }
+        }
+        u1 = _mm512_and_si512(_mm512_add_epi64(_mm512_mullo_epi64(u1, a), c), mask);
+        u2 = _mm512_and_si512(_mm512_add_epi64(_mm512_mullo_epi64(u2, a), c), mask);
+        x = (a16 * x + c16) & kMask;
+    }
+    _mm256_zeroupper();
+    Trial rest[kLanes];
+    Drand48Stream::drawTrials(Drand48Stream::Kernel::Plain, x, n, count - i, rest);
+    const auto point = [index, points](int k) { return points[kThrough ? index[k] : uint32_t(k)]; };
+    for (long k = 0; k < count - i; ++k) {
+        const Trial &t = rest[k];
+        if (t.lo < 0)
+            continue;
+        const uint64_t four[4] = {point(t.lo), point(t.lo + 1), point(t.hi), point(t.hi + 1)};
+        const Trial local{0, 2};
+        if (firstPlain(four, &local, 0, 1) == 0)
+            return i + k;
+    }
+    return -1;
+}
+
 #endif
 
 } // namespace
+
+bool judgesThroughIndex(Drand48Stream::Kernel kernel)
+{
+    return kernel == Drand48Stream::Kernel::Avx512;
+}
+
+long firstAcceptedDrawnThrough(Drand48Stream::Kernel kernel, const uint32_t *index, const uint64_t *points,
+                               uint64_t x, int n, long count)
+{
+#ifdef PELLION_X86_KERNELS
+    if (kernel == Drand48Stream::Kernel::Avx512)
+        return firstDrawnAvx512<true>(index, points, x, n, count);
+#endif
+    (void)kernel, (void)index, (void)points, (void)x, (void)n, (void)count;
+    return -1;
+}
+
+long firstAcceptedDrawn(Drand48Stream::Kernel kernel, const uint64_t *points, uint64_t x, int n, long count)
+{
+#ifdef PELLION_X86_KERNELS
+    if (kernel == Drand48Stream::Kernel::Avx512)
+        return firstDrawnAvx512<false>(nullptr, points, x, n, count);
+#endif
+    constexpr long kBlock = 256;
+    Trial block[kBlock];
+    for (long i = 0; i < count; i += kBlock) {
+        const long many = std::min(kBlock, count - i);
+        Drand48Stream::drawTrials(kernel, x, n, many, block);
+        const long k = firstAcceptedTrial(kernel, points, block, many);
+        if (k >= 0)
+            return i + k;
+        x = Drand48Stream::ahead(x, 2 * uint64_t(many));
+    }
+    return -1;
+}
 
 long firstAcceptedTrial(Drand48Stream::Kernel kernel, const uint64_t *points, const Trial *trials, long count)
 {

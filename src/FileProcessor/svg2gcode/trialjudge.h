@@ -14,4 +14,14 @@
 long firstAcceptedTrial(Drand48Stream::Kernel kernel, const uint64_t *points, const Trial *trials,
                         long count);
 
+// The first accepted one of the count trials drawn over n paths from state x (the state before
+// the first draw), or -1: the trials of Drand48Stream::drawTrials, judged as firstAcceptedTrial.
+long firstAcceptedDrawn(Drand48Stream::Kernel kernel, const uint64_t *points, uint64_t x, int n, long count);
+
+// The same with the point at position k taken as points[index[k]]; only where
+// judgesThroughIndex(kernel).
+bool judgesThroughIndex(Drand48Stream::Kernel kernel);
+long firstAcceptedDrawnThrough(Drand48Stream::Kernel kernel, const uint32_t *index, const uint64_t *points,
+                               uint64_t x, int n, long count);
+
 uint64_t packPoint(float x, float y);

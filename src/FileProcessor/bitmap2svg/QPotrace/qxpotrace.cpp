@@ -1,6 +1,7 @@
 #include "qxpotrace.h"
 
 #include "Common/image32.h"
+#include "Common/sidebyside.h"
 
 #include <potracelib.h>
 
@@ -136,26 +137,13 @@ QList<QxPotrace::Polygon> QxPotrace::tracedPolygonsFromPath(potrace_path_s *path
         if (path->sign == '+')
             outer.push_back(path);
     std::vector<Polygon> made(outer.size());
-    const size_t threads =
-        outer.size() < kSideBySideFrom ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+    const int threads = sideBySideParts(outer.size(), kSideBySideFrom, 8);
     // every threads-th run of polygons from the given one on
-    auto make = [&](size_t first) {
-        for (size_t run = first * kRun; run < outer.size(); run += threads * kRun)
+    runSideBySide(threads, [&](int first) {
+        for (size_t run = size_t(first) * kRun; run < outer.size(); run += size_t(threads) * kRun)
             for (size_t k = run; k < std::min(outer.size(), run + kRun); ++k)
                 made[k] = tracedPolygonFromPath(outer[k], precision);
-    };
-    std::vector<std::thread> helpers;
-    size_t started = 1;
-    try {
-        for (; started < threads; ++started)
-            helpers.emplace_back(make, started);
-    } catch (const std::system_error &) {
-    }
-    for (size_t t = started; t < threads; ++t)
-        make(t);
-    make(0);
-    for (std::thread &helper : helpers)
-        helper.join();
+    });
     QList<Polygon> polygons;
     polygons.reserve(int(made.size()));
     for (Polygon &polygon : made)
