@@ -17,6 +17,7 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -34,6 +35,20 @@ const int kWatchTickMs = 200;
 using GCodeMotion::isLaserOff;
 using GCodeMotion::isPowerLine;
 using GCodeMotion::leavesLaserOff;
+
+// A line that moves the head or holds it in place for a time: where it ran before a refused
+// line, the beam may have burnt out of order. Power, mode and feed lines only set what the
+// way back sets again.
+bool movesOrDwells(const QString &line)
+{
+    if (isPowerLine(line))
+        return false;
+    const int g = GCodeMotion::firstG(line);
+    if (g == 4 || g == 28)
+        return true;
+    static const QRegularExpression axis(QStringLiteral("[XYZIJxyzij][-+.0-9]"));
+    return GCodeMotion::withoutBlanks(line).contains(axis);
+}
 
 LinePacer::Clock steadyClock()
 {
@@ -117,7 +132,8 @@ bool FrontEnd::transition(Request request, const char *what, Origin origin)
     const Transition t = m_life.verdictOf(request, origin);
     switch (t.verdict) {
     case Verdict::Refuse: {
-        qWarning() << what << "refused: the streamer is" << state() << "for" << owner() << ", asked by" << origin;
+        qWarning() << what << "refused: the streamer is" << state() << "for" << owner() << ", asked by"
+                   << origin;
         const bool preview = request == Request::Preview;
         emit Sig_Refused(preview ? QStringLiteral("preview") : QStringLiteral("start"), int(Refusal::Busy),
                          int(origin), QString(), 0);
@@ -234,7 +250,9 @@ void FrontEnd::readArduino(QString cmd)
     m_pendingReply += cmd;
     // Every complete line (ended by a line feed or a carriage return) is judged now; an
     // unfinished one waits for its end, up to a limit.
-    int cut = std::max(m_pendingReply.lastIndexOf(QLatin1Char('\n')), m_pendingReply.lastIndexOf(QLatin1Char('\r'))) + 1;
+    int cut = std::max(m_pendingReply.lastIndexOf(QLatin1Char('\n')),
+                       m_pendingReply.lastIndexOf(QLatin1Char('\r'))) +
+              1;
     if (m_pendingReply.size() - cut >= ReplyJudge::kMaxPendingReply)
         cut = m_pendingReply.size();
     if (cut == 0)
@@ -389,14 +407,14 @@ void FrontEnd::refusedJobLine(const LinePacer::Verdict &verdict)
     m_outbox.erase(std::remove_if(m_outbox.begin(), m_outbox.end(), [](const Out &o) { return o.ofJob; }),
                    m_outbox.end());
     const bool relative = m_cursor.refusedRelative();
-    const bool laterBurns =
-        std::any_of(verdict.later.begin(), verdict.later.end(), [](const QString &l) { return !isLaserOff(l); });
+    const bool laterBurns = std::any_of(verdict.later.begin(), verdict.later.end(), movesOrDwells);
     if (verdict.later.isEmpty() && !relative) {
         // Nothing went after it: it goes again from where it was refused.
         m_cursor.noWayBack();
         return;
     }
-    // Only the laser went off after it: the way back restores the power before it goes again.
+    // Only power, mode or feed lines went after it: the way back restores the power before it
+    // goes again.
     if (!laterBurns && !relative)
         return;
     hold(laterBurns ? Stop::OutOfOrder : Stop::RelativeRefused, text);
@@ -493,6 +511,10 @@ bool FrontEnd::releaseJobLine()
     if (waitsAlone() || !m_pacer.mayRelease(kInFlight))
         return false;
     if (m_cursor.rewound()) {
+        // A power line that ran after the refused one may have left the beam on: the travel
+        // back goes dark.
+        if (!m_laserOffAcked)
+            laserOff();
         for (const QString &line : m_cursor.wayBack())
             queue(line, true);
         return true;
