@@ -105,7 +105,7 @@ QString GcodeForm::chosenFile()
 
 void GcodeForm::on_btnLoad_clicked()
 {
-    file = FileDialog::getOpenFileName(this, tr("Gcode"), ".", tr("Gcode (*.gcode)"));
+    file = FileDialog::getOpenFileName(this, tr("Gcode"), ".", tr("G-code (*.gcode *.nc *.ngc *.tap *.cnc *.txt);;All files (*)"));
     QFile in(file);
     if (file.isEmpty() || !in.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
