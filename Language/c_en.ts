@@ -988,8 +988,8 @@
         <translation>Gcode</translation>
     </message>
     <message>
-        <source>Gcode (*.gcode)</source>
-        <translation>Gcode (*.gcode)</translation>
+        <source>G-code (*.gcode *.nc *.ngc *.tap *.cnc *.txt);;All files (*)</source>
+        <translation>G-code (*.gcode *.nc *.ngc *.tap *.cnc *.txt);;All files (*)</translation>
     </message>
 </context>
 <context>

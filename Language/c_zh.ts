@@ -980,8 +980,8 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Gcode (*.gcode)</source>
-        <translation>Gcode(*.gcode)</translation>
+        <source>G-code (*.gcode *.nc *.ngc *.tap *.cnc *.txt);;All files (*)</source>
+        <translation>G代码 (*.gcode *.nc *.ngc *.tap *.cnc *.txt);;所有文件 (*)</translation>
     </message>
 </context>
 <context>

@@ -24,6 +24,7 @@ BB_EasynForm::~BB_EasynForm()
 void BB_EasynForm::setButtonIcon(bool start)
 {
     startMode = start;
+    m_startGuard.faceShown(start);
     ui->btnStart->setIcon(QIcon(start ? ":/Source/icon/print_begin.png" : ":/Source/icon/print_stop.png"));
     ui->btnStart->setText(start ? tr("开始") : tr("暂停"));
 }
@@ -81,10 +82,15 @@ void BB_EasynForm::on_btnDraw_clicked()
 
 void BB_EasynForm::on_btnStart_clicked()
 {
-    if (startMode)
-        emit Sig_Print();
-    else
+    if (!startMode) {
         emit Sig_Stop();
+        return;
+    }
+    if (!m_startGuard.mayStart()) {
+        qInfo() << "Start dropped: the button changed its face a moment ago";
+        return;
+    }
+    emit Sig_Print();
 }
 
 void BB_EasynForm::on_btnStop_clicked()

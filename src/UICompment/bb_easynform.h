@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UICompment/startpauseguard.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -47,6 +49,7 @@ private slots:
 private:
     Ui::BB_EasynForm *ui;
     bool startMode;
+    StartPauseGuard m_startGuard;
     const JobView *m_job;
     bool refusedWhileBusy();
 };

@@ -97,6 +97,7 @@ QString BC_ExpertForm::cappedPower(const QString &text)
 void BC_ExpertForm::setButtonIcon(bool start)
 {
     startMode = start;
+    m_startGuard.faceShown(start);
     ui->btnStart->setIcon(QIcon(start ? ":/Source/icon/print_begin.png" : ":/Source/icon/print_stop.png"));
     ui->btnStart->setText(start ? tr("开始") : tr("暂停"));
     setElementEnable(start);
@@ -321,6 +322,10 @@ void BC_ExpertForm::on_btnStart_clicked()
 {
     if (!startMode) {
         emit Sig_Stop();
+        return;
+    }
+    if (!m_startGuard.mayStart()) {
+        qInfo() << "Start dropped: the button changed its face a moment ago";
         return;
     }
     on_btnOK1_clicked();

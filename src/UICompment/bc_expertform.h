@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UICompment/startpauseguard.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -125,5 +127,6 @@ private:
     Ui::BC_ExpertForm *ui;
     const JobView *m_job;
     bool startMode;
+    StartPauseGuard m_startGuard;
     bool weakFocusOn;
 };

@@ -7,6 +7,7 @@
 #include "UICompment/bb_easynform.h"
 #include "UICompment/controlform.h"
 #include "UICompment/qcptitle.h"
+#include "UICompment/startpauseguard.h"
 #include "UICompment/qmenubutoon.h"
 #include "UICompment/renderarea/bd_viewform.h"
 #include "UICompment/renderarea/pgraphicsscene.h"
@@ -104,6 +105,8 @@ private slots:
     void jobKindFixedAtStart();
     void jogIsOneRequest();
     void languageSwitchKeepsState();
+    void startRightAfterAFaceChangeIsDropped_data();
+    void startRightAfterAFaceChangeIsDropped();
     void sizeEditorShowsTheSizeItSet();
     // Translators stay installed: last.
     void englishAtStartupThenChinese();
@@ -226,6 +229,37 @@ void TestMainWindow::languageSwitchKeepsState()
     invoke(main, "slotCancle");
     QTRY_COMPARE(simple->text(), QString("Start"));
     QCOMPARE(expert->text(), QString("Start"));
+}
+
+void TestMainWindow::startRightAfterAFaceChangeIsDropped_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("simple") << "easyn";
+    QTest::newRow("expert") << "expert";
+}
+
+// A click aimed at Pause that lands just after the job ended finds the Start face: it starts
+// nothing; a second later Start starts again.
+void TestMainWindow::startRightAfterAFaceChangeIsDropped()
+{
+    QFETCH(QString, form);
+    qint64 now = 100000;
+    StartPauseGuard::setClock([&now]() { return now; });
+    QCPTitle *main = build();
+    startJob(main);
+    QWidget *panel = child<QWidget>(main, qPrintable(form));
+    auto *button = child<QPushButton>(panel, "btnStart");
+    QCOMPARE(button->text(), QString("暂停"));
+    invoke(main, "slotCancle");
+    QTRY_COMPARE(button->text(), QString("开始"));
+    QSignalSpy print(panel, SIGNAL(Sig_Print()));
+    now += 900;
+    button->click();
+    QCOMPARE(print.count(), 0);
+    now += 200;
+    button->click();
+    StartPauseGuard::setClock(StartPauseGuard::Clock());
+    QCOMPARE(print.count(), 1);
 }
 
 // A double-click on a picture opens the size editor; its OK resizes the picture, and the editor
