@@ -105,7 +105,8 @@ QString GcodeForm::chosenFile()
 
 void GcodeForm::on_btnLoad_clicked()
 {
-    file = FileDialog::getOpenFileName(this, tr("Gcode"), ".", tr("G-code (*.gcode *.nc *.ngc *.tap *.cnc *.txt);;All files (*)"));
+    file = FileDialog::getOpenFileName(this, tr("Gcode"), ".",
+                                       tr("G-code (*.gcode *.nc *.ngc *.tap *.cnc *.txt);;All files (*)"));
     QFile in(file);
     if (file.isEmpty() || !in.open(QIODevice::ReadOnly | QIODevice::Text))
         return;

@@ -301,7 +301,8 @@ void TestCPSerialPort::vanishedDeviceClosesPort()
     // Lost while idle: told once.
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.boxes().at(0).title, kNotice);
-    QVERIFY2(boxes.boxes().at(0).text.startsWith("The serial port was lost ("), qPrintable(boxes.boxes().at(0).text));
+    QVERIFY2(boxes.boxes().at(0).text.startsWith("The serial port was lost ("),
+             qPrintable(boxes.boxes().at(0).text));
 
     boxes.clear();
     rig.w.WritePort("G90");
