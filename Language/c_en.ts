@@ -1583,8 +1583,16 @@ Password has been updated！</translation>
         <translation>Writing to the serial port failed. The job has stopped! The laser may still be on: switch the engraver off now!</translation>
     </message>
     <message>
-        <source>雕刻机拒收“%1”（相对坐标），雕刻已暂停，激光已关闭。继续将重发该行，取消则结束雕刻。</source>
-        <translation>The engraver refused &quot;%1&quot; while moving in relative steps. The job is paused and the laser is off. Resume sends the line again; Cancel ends the job.</translation>
+        <source>雕刻机拒收“%1”（相对坐标），雕刻已暂停，激光已关闭。继续将回到该行的起点重发该行，取消则结束雕刻。</source>
+        <translation>The engraver refused &quot;%1&quot; while moving in relative steps. The job is paused and the laser is off. Resume goes back to where that line starts and sends it again; Cancel ends the job.</translation>
+    </message>
+    <message>
+        <source>雕刻机拒收“%1”，而其后的一行已从错误的位置执行。雕刻已暂停，激光已关闭。继续将关闭激光回到该行的起点，从该行重新雕刻；取消则结束雕刻。</source>
+        <translation>The engraver refused &quot;%1&quot;, and the line after it already ran from the wrong place. The job is paused and the laser is off. Resume goes back, laser off, to where that line starts and engraves again from it; Cancel ends the job.</translation>
+    </message>
+    <message>
+        <source>雕刻机拒收关闭激光的“%1”，激光可能仍在发光，请立即关闭雕刻机电源！</source>
+        <translation>The engraver refused &quot;%1&quot;, which switches the laser off: the laser may still be on. Switch the engraver off at once!</translation>
     </message>
     <message>
         <source>停止时已完成%1%（已处理%2行）。</source>

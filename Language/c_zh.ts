@@ -641,6 +641,10 @@
         <source>Writing to the serial port failed (%1): the engraver may have missed part of a line. Any running job has been stopped.</source>
         <translation>写入串口失败（%1）：雕刻机可能漏收了部分指令。正在进行的雕刻已停止。</translation>
     </message>
+    <message>
+        <source>The serial port was lost (%1): the engraver is no longer connected.</source>
+        <translation>串口已断开（%1），雕刻机已不再连接。</translation>
+    </message>
 </context>
 <context>
     <name>ControlForm</name>

@@ -8,7 +8,7 @@ packages=(
   libqt5opengl5-dev libqt5webkit5-dev qttranslations5-l10n
   libkf5archive-dev libdxflib-dev libpotrace-dev libqrencode-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libssl-dev
-  libbenchmark-dev clang libclang-rt-14-dev
+  libbenchmark-dev clang clang-format libclang-rt-14-dev
   socat xvfb xauth curl potrace fonts-wqy-microhei libgl1-mesa-dri python3 xdotool
   avrdude
   chromium chromium-driver zbar-tools openssl

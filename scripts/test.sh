@@ -23,6 +23,10 @@ done
 
 ./scripts/setup.sh
 
+# Every source file as .clang-format has it: a deviation fails the run.
+git ls-files -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' \
+  'fuzz/*.cpp' 'fuzz/*.h' 'tools/*.cpp' 'tools/*.h' | xargs -r clang-format --dry-run -Werror
+
 # PELLION_JOBS: how many compile and test jobs at once (default: one a core)
 jobs=${PELLION_JOBS:-$(nproc)}
 if [ $tsan -eq 1 ]; then

@@ -54,7 +54,8 @@ void AE_BeginForm::slotRefused(QString request, int why, int origin, QString det
 {
     if (JobLifecycle::Origin(origin) != JobLifecycle::Origin::Wizard)
         return;
-    qWarning() << request << "of the test job refused by the streamer:" << JobLifecycle::Refusal(why) << detail;
+    qWarning() << request << "of the test job refused by the streamer:" << JobLifecycle::Refusal(why)
+               << detail;
     JobState::showRefusal(this, why, detail, line);
 }
 

@@ -106,7 +106,8 @@ QString GcodeForm::chosenFile()
 
 void GcodeForm::on_btnLoad_clicked()
 {
-    file = FileDialog::getOpenFileName(this, tr("Gcode"), ".", tr("G-code (*.gcode *.nc *.ngc *.tap *.cnc *.txt);;All files (*)"));
+    file = FileDialog::getOpenFileName(this, tr("Gcode"), ".",
+                                       tr("G-code (*.gcode *.nc *.ngc *.tap *.cnc *.txt);;All files (*)"));
     if (file.isEmpty())
         return;
     // Read beside the window; the text joins the view in order, a slice at a time.

@@ -2,8 +2,8 @@
 
 #include "Common/busynotice.h"
 #include "Common/messagebox.h"
-#include "Communicate/serial/joblifecycle.h"
 #include "Communicate/serial/gcodemotion.h"
+#include "Communicate/serial/joblifecycle.h"
 #include "Communicate/serial/jobview.h"
 #include "FileProcessor/gcoder/jobfile.h"
 
@@ -73,8 +73,9 @@ QString JobState::stopNotice(int why, const QString &detail, quint64 percent, qu
         reason = tr("雕刻机重新启动，雕刻已停止！");
         break;
     case JobLifecycle::Stop::Rejected:
-        reason =
-            tr("雕刻机连续%1次拒收“%2”，雕刻已停止，激光已关闭！").arg(JobLifecycle::kMaxRejections).arg(detail);
+        reason = tr("雕刻机连续%1次拒收“%2”，雕刻已停止，激光已关闭！")
+                     .arg(JobLifecycle::kMaxRejections)
+                     .arg(detail);
         break;
     case JobLifecycle::Stop::PortLost:
         reason = tr("串口已断开，雕刻已停止！激光可能仍在发光，请立即关闭雕刻机电源！");

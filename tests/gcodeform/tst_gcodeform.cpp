@@ -65,7 +65,8 @@ private slots:
         QCOMPARE(dialogs.asked()[0].kind, FileDialog::Kind::Open);
         QCOMPARE(dialogs.asked()[0].caption, QString("Gcode"));
         QCOMPARE(dialogs.asked()[0].dir, QString("."));
-        QCOMPARE(dialogs.asked()[0].filter, QString("G-code (*.gcode *.nc *.ngc *.tap *.cnc *.txt);;All files (*)"));
+        QCOMPARE(dialogs.asked()[0].filter,
+                 QString("G-code (*.gcode *.nc *.ngc *.tap *.cnc *.txt);;All files (*)"));
         QVERIFY(dialogs.asked()[0].hasParent);
 
         QTest::mouseClick(button(form, "btnClear"), Qt::LeftButton);

@@ -3,12 +3,14 @@
 
 #include "Common/settings.h"
 #include "UICompment/bc_expertform.h"
+#include "UICompment/startpauseguard.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFrame>
 #include <QLineEdit>
 #include <QListView>
+#include <QScopeGuard>
 #include <QSettings>
 
 using namespace PanelFixture;
@@ -590,6 +592,10 @@ private slots:
     // Start leaves them usable, a started job locks them until it pauses, ends or is stopped.
     void startLocksTheControlsOfARunningJob()
     {
+        // Every click comes long after the button's last change of face.
+        qint64 now = 0;
+        StartPauseGuard::setClock([&now]() { return now += 2 * StartPauseGuard::kHoldMs; });
+        const auto steady = qScopeGuard([]() { StartPauseGuard::setClock(StartPauseGuard::Clock()); });
         TestDirs dirs;
         BC_ExpertForm form;
         form.show();

@@ -4,8 +4,10 @@
 #include "Common/settings.h"
 #include "UICompment/ba_easyform.h"
 #include "UICompment/bb_easynform.h"
+#include "UICompment/startpauseguard.h"
 
 #include <QIcon>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 using namespace PanelFixture;
@@ -114,6 +116,10 @@ private slots:
     // refused start leaves it on Print.
     void startFollowsTheMainWindow()
     {
+        // Every click comes long after the button's last change of face.
+        qint64 now = 0;
+        StartPauseGuard::setClock([&now]() { return now += 2 * StartPauseGuard::kHoldMs; });
+        const auto steady = qScopeGuard([]() { StartPauseGuard::setClock(StartPauseGuard::Clock()); });
         TestDirs dirs;
         BB_EasynForm form;
         form.show();

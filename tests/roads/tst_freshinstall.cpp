@@ -43,6 +43,9 @@ class TestFreshInstall : public QObject
     QByteArray runJob()
     {
         const int before = m_sim.received().size();
+        // Start turned back from Pause at the last job's end; a click within a second of that
+        // starts nothing.
+        QTest::qWait(1200);
         clickPanel(3, 5, 7); // Start
         if (!m_sim.waitFor(
                 [before](const QByteArray &bytes) {

@@ -21,8 +21,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <csignal>
-#include <functional>
 #include <QGraphicsSceneHoverEvent>
 #include <QGraphicsSceneMouseEvent>
 #include <QImage>
@@ -31,6 +29,8 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTranslator>
+#include <csignal>
+#include <functional>
 
 #include <memory>
 
@@ -1081,7 +1081,8 @@ private slots:
         Startup::quitOnSignals(m_frontEnd);
         QByteArray job;
         for (int i = 0; i < 20000; ++i)
-            job += "M4 P" + QByteArray::number(100 + i % 50) + "\nG1 X" + QByteArray::number(i % 50) + " Y1 F6000\n";
+            job += "M4 P" + QByteArray::number(100 + i % 50) + "\nG1 X" + QByteArray::number(i % 50) +
+                   " Y1 F6000\n";
         QVERIFY(writeFile(m_dirs.workFile("terminated.gcode"), job));
         const int before = m_sim.received().size();
         m_main->slotPrintGcode(m_dirs.workFile("terminated.gcode"));

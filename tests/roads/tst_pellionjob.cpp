@@ -275,13 +275,17 @@ private slots:
         QVERIFY(m_sim.command("reject-times 1"));
         const int before = m_sim.received().size();
         const int ranBefore = ranLines().size();
+        // Start turned back from Pause at the last job's end a moment ago: a click within a
+        // second of that starts nothing.
+        QTest::qWait(1200);
         clickStart(); // the drawing, the second page and Cut are still chosen
         const QByteArray wire = waitForJobEnd(before);
         QVERIFY(m_sim.command("reject"));
         QVERIFY2(wire.startsWith(kJobStart) && wire.endsWith(kJobEnd), wire.right(300).constData());
         const QByteArray job = readFile(m_run.appFile("show.gcode"));
         const MachineReplay::Burn ran = MachineReplay::replay(ranLines().mid(ranBefore));
-        const MachineReplay::Judgement judgement = MachineReplay::compare(MachineReplay::replay(job.split('\n')), ran);
+        const MachineReplay::Judgement judgement =
+            MachineReplay::compare(MachineReplay::replay(job.split('\n')), ran);
         QVERIFY2(judgement.lost == 0, qPrintable(judgement.firstLost));
         QVERIFY2(judgement.strays == 0, qPrintable(judgement.firstStray));
         QCOMPARE(ran.finalPower, 0.0);

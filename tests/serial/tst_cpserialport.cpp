@@ -291,14 +291,20 @@ void TestCPSerialPort::vanishedDeviceClosesPort()
 {
     Rig rig;
     QVERIFY(rig.open({}));
+    MessageBoxSpy boxes;
     QVERIFY(rig.sim.command("vanish"));
     QVERIFY(rig.sim.waitForExit());
     QTRY_COMPARE_WITH_TIMEOUT(rig.closed.count(), 1, 5000);
     QCOMPARE(connectButton(rig.w)->text(), QStringLiteral("Connect"));
     SimulatorClient::settle(100);
     QCOMPARE(rig.closed.count(), 1);
+    // Lost while idle: told once.
+    QCOMPARE(boxes.count(), 1);
+    QCOMPARE(boxes.boxes().at(0).title, kNotice);
+    QVERIFY2(boxes.boxes().at(0).text.startsWith("The serial port was lost ("),
+             qPrintable(boxes.boxes().at(0).text));
 
-    MessageBoxSpy boxes;
+    boxes.clear();
     rig.w.WritePort("G90");
     QVERIFY(boxes.shown(kNotice, kOpenFailed));
 }

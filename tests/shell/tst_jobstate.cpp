@@ -124,22 +124,36 @@ void TestJobState::laserOffLines_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<bool>("off");
-    QTest::newRow("M4 P0") << "M4 P0" << true;
-    QTest::newRow("M4 P0 blanks") << " M4 P0 " << true;
-    QTest::newRow("M4 P0.0") << "M4 P0.0" << true;
-    QTest::newRow("M5") << "M5" << true;
-    QTest::newRow("M4 P25") << "M4 P25" << false;
-    QTest::newRow("M4 P05") << "M4 P05" << false;
-    QTest::newRow("M4 P0.5") << "M4 P0.5" << false;
-    QTest::newRow("M4 P") << "M4 P" << false;
-    QTest::newRow("G1") << "G1 X0" << false;
+    QTest::addColumn<bool>("power");
+    QTest::newRow("M4 P0") << "M4 P0" << true << true;
+    QTest::newRow("M4 P0 blanks") << " M4 P0 " << true << true;
+    QTest::newRow("M4 P0.0") << "M4 P0.0" << true << true;
+    QTest::newRow("M5") << "M5" << true << true;
+    QTest::newRow("M4 P25") << "M4 P25" << false << true;
+    QTest::newRow("M4 P05") << "M4 P05" << false << true;
+    QTest::newRow("M4 P0.5") << "M4 P0.5" << false << true;
+    QTest::newRow("M4 P") << "M4 P" << false << true;
+    QTest::newRow("G1") << "G1 X0" << false << false;
+    // As other programs write them.
+    QTest::newRow("M05") << "M05" << true << true;
+    QTest::newRow("m5 with a comment") << "m5 ; off" << true << true;
+    QTest::newRow("numbered M4 P0") << "N10 M4 P0" << true << true;
+    QTest::newRow("M04 P200") << "M04 P200" << false << true;
+    QTest::newRow("M3 S0") << "M3 S0" << true << true;
+    QTest::newRow("M4P0") << "M4P0" << true << true;
+    QTest::newRow("M3 S1000") << "M3 S1000" << false << true;
+    QTest::newRow("M30 is no beam word") << "M30" << false << false;
+    QTest::newRow("M3.5 is no beam word") << "M3.5" << false << false;
 }
 
 void TestJobState::laserOffLines()
 {
     QFETCH(QString, line);
     QFETCH(bool, off);
+    QFETCH(bool, power);
     QCOMPARE(GCodeMotion::isLaserOff(line), off);
+    QCOMPARE(GCodeMotion::isPowerLine(line), power);
+    QCOMPARE(GCodeMotion::leavesLaserOff(line), off);
 }
 
 void TestJobState::stopNotices()

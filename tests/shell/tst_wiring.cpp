@@ -1,5 +1,5 @@
-#include <QTimer>
 #include "testsupport.h"
+#include <QTimer>
 
 #include "Communicate/serial/cpserialport.h"
 #include "Communicate/serial/frontend.h"
@@ -52,7 +52,8 @@ void TestWiring::initTestCase()
     // A board without a port: every line is acknowledged once it has gone.
     QObject::connect(m_frontEnd, &FrontEnd::Sig_ToArduino, m_serial, [this](const QString &line) {
         if (!line.trimmed().isEmpty())
-            QTimer::singleShot(0, m_serial, [this]() { emit m_serial->Sig_GetMessage(QStringLiteral("oMG\n")); });
+            QTimer::singleShot(0, m_serial,
+                               [this]() { emit m_serial->Sig_GetMessage(QStringLiteral("oMG\n")); });
     });
     QVERIFY(writeFile(m_dirs.workFile("piece.gcode"), "G1 X1\nG1 X2\n"));
 }
@@ -122,8 +123,8 @@ void TestWiring::relays_data()
                                     << QVariantList{QVariant::fromValue<uint>(7)};
     QTest::newRow("connection") << "frontend" << QByteArray("Sig_ConnectFaile(bool)") << QVariantList{true}
                                 << "manager" << QByteArray("Sig_ConnectFaile(bool)") << QVariantList{true};
-    const QVariantList refusal{"start", int(JobLifecycle::Refusal::OverlongLine), int(JobLifecycle::Origin::Wizard),
-                               "a.gcode", QVariant::fromValue<quint64>(3)};
+    const QVariantList refusal{"start", int(JobLifecycle::Refusal::OverlongLine),
+                               int(JobLifecycle::Origin::Wizard), "a.gcode", QVariant::fromValue<quint64>(3)};
     QTest::newRow("refused request") << "frontend"
                                      << QByteArray("Sig_Refused(QString,int,int,QString,quint64)") << refusal
                                      << "manager"

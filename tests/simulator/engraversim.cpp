@@ -48,8 +48,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <deque>
+#include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <random>
@@ -312,7 +312,8 @@ private:
             break;
         case 3: {
             ran(line);
-            const auto due = std::chrono::steady_clock::now() + std::chrono::milliseconds(50 + m_random() % 351);
+            const auto due =
+                std::chrono::steady_clock::now() + std::chrono::milliseconds(50 + m_random() % 351);
             m_late.push_back({std::max(due, m_late.empty() ? due : m_late.back().first), kAck + end});
             break;
         }

@@ -51,8 +51,8 @@ Burn replay(const QList<QByteArray> &lines)
             while (j < line.size() && line.at(j) == ' ')
                 ++j;
             int k = j;
-            while (k < line.size() && (std::isdigit(uchar(line.at(k))) || line.at(k) == '.' || line.at(k) == '-' ||
-                                       line.at(k) == '+'))
+            while (k < line.size() && (std::isdigit(uchar(line.at(k))) || line.at(k) == '.' ||
+                                       line.at(k) == '-' || line.at(k) == '+'))
                 ++k;
             const double value = line.mid(j, k - j).toDouble();
             i = k > j ? k : i + 1;

@@ -13,7 +13,8 @@
 // Runs the event loop while the job file is being joined.
 inline bool waitForStart(const FrontEnd &fe, int timeoutMs = 20000)
 {
-    return SimulatorClient::runUntil([&fe]() { return fe.state() != JobLifecycle::State::Combining; }, timeoutMs);
+    return SimulatorClient::runUntil([&fe]() { return fe.state() != JobLifecycle::State::Combining; },
+                                     timeoutMs);
 }
 
 // The streamer's clock held by a test: no timer runs, and time passes by step() alone.

@@ -54,8 +54,8 @@ void TestFrontEnd::wire_data()
     // goes with the last lines, the park once it is acknowledged, then the main window's
     // cancel and "end".
     const QStringList acks = QStringList{"job"} + acksOf(10);
-    QTest::newRow("job: every ack releases one line") << kThreeMoves << acks
-                                                       << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" + kEndOfJob;
+    QTest::newRow("job: every ack releases one line")
+        << kThreeMoves << acks << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" + kEndOfJob;
     QTest::newRow("one command line reaches the machine")
         << QByteArray("G1 X1\n") << acks << kStart + "G1 X1\n\nM4 P0\n" + kEndOfJob;
     QTest::newRow("split ack is one ack") << kThreeMoves << QStringList{"job", "<oM", "<G\n"} << kStart;
@@ -64,7 +64,8 @@ void TestFrontEnd::wire_data()
         << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\noMG\n"}
         << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n";
     QTest::newRow("merged acks at the end of the file")
-        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\noMG\n", "<oMG\noMG\n", "<oMG\n", "<oMG\n", "<oMG\n"}
+        << kThreeMoves
+        << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\noMG\n", "<oMG\noMG\n", "<oMG\n", "<oMG\n", "<oMG\n"}
         << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" + kEndOfJob;
     // A reply that is no acknowledgement is a doubt: nothing new goes until the lines in flight
     // are accounted for. As many acknowledgements as lines: it was noise.
@@ -83,8 +84,8 @@ void TestFrontEnd::wire_data()
     // A line refused during the pause goes again at Resume, after the way back and the power.
     QTest::newRow("pause holds a refused line, resume goes back and restores the power")
         << QByteArray("M4 P50\nG1 X1\nG1 X2\nG1 X3\n")
-        << QStringList{"job", "<oMG\n", "<oMG\n", "stop", "<oMG\n", "<junk\n", "wait", "<oMG\n", "recov", "wait",
-                       "<oMG\n", "<oMG\n", "<oMG\n", "<oMG\n"}
+        << QStringList{"job",    "<oMG\n", "<oMG\n", "stop",   "<oMG\n", "<junk\n", "wait",
+                       "<oMG\n", "recov",  "wait",   "<oMG\n", "<oMG\n", "<oMG\n",  "<oMG\n"}
         << kStart + "M4 P50\n\nG1 X1\n\nM4 P0\nG90\nG0 X0 Y0\nM4 P50\nG1 X1\n\nG1 X2\n\nG1 X3\n\n";
     // Each line once: the line in flight at the pause has run, the next one follows.
     QTest::newRow("resume without a power line sends the next line")
@@ -99,7 +100,8 @@ void TestFrontEnd::wire_data()
         << kStart + "M4 P50\n\nG1 X1\n\nM4 P0\nG1 F2000 X0 Y0 \n";
     // Nothing but the job reaches the machine, and the laser's switching off.
     QTest::newRow("a command line during a job is refused")
-        << kThreeMoves << QStringList{"job", "cmd G91", "cmd M5", "<oMG\n", "<oMG\n"} << QByteArray("G90\nM5\nG0 X0 Y0\n");
+        << kThreeMoves << QStringList{"job", "cmd G91", "cmd M5", "<oMG\n", "<oMG\n"}
+        << QByteArray("G90\nM5\nG0 X0 Y0\n");
     QTest::newRow("comments and M109 are never sent")
         << QByteArray(";head\nM109 S1\nG1 X1 ;fast\n\nG1 X2\n;tail\n") << acks
         << kStart + "G1 X1 \n\nG1 X2\n\nM4 P0\n" + kEndOfJob;
@@ -107,9 +109,8 @@ void TestFrontEnd::wire_data()
     QTest::newRow("gcode mode streams a file with its last line")
         << kThreeMoves << QStringList{"gcode"} + acksOf(10)
         << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" + kEndOfJob;
-    QTest::newRow("gcode mode with one line")
-        << QByteArray("G1 X1") << QStringList{"gcode"} + acksOf(10)
-        << kStart + "G1 X1\n\nM4 P0\n" + kEndOfJob;
+    QTest::newRow("gcode mode with one line") << QByteArray("G1 X1") << QStringList{"gcode"} + acksOf(10)
+                                              << kStart + "G1 X1\n\nM4 P0\n" + kEndOfJob;
     QTest::newRow("disconnect, then a job sends its start only")
         << kThreeMoves << QStringList{"disconnect", "job", "<oMG\n", "<oMG\n"} << QByteArray("G90\n");
 }

@@ -67,7 +67,8 @@ void TestGSendModel::handsOutLines_data()
         << QByteArray("g1 X1\nN0030 G01 X2\n  X3 Y1\n;end\n")
         << QStringList{"g1 X1\n", "N0030 G01 X2\n", "  X3 Y1\n", "end"} << QList<quint64>{33, 66, 100, 100};
     QTest::newRow("CRLF line ends") << QByteArray("G1 X1\r\nG1 X2\r\n;end\r\n")
-                                    << QStringList{"G1 X1\n", "G1 X2\n", "end"} << QList<quint64>{50, 100, 100};
+                                    << QStringList{"G1 X1\n", "G1 X2\n", "end"}
+                                    << QList<quint64>{50, 100, 100};
     QTest::newRow("no line end at the end")
         << QByteArray("G1 X1\n;end") << QStringList{"G1 X1\n", "end"} << QList<quint64>{100, 100};
     QTest::newRow("empty file") << QByteArray() << QStringList{"end"} << QList<quint64>{1};

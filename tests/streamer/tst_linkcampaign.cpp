@@ -74,7 +74,8 @@ struct Campaign {
     QString trace;
 };
 
-Campaign run(quint32 seed, const QByteArray &job, int junk, int refuse, int late, int merge, int split, bool cr)
+Campaign run(quint32 seed, const QByteArray &job, int junk, int refuse, int late, int merge, int split,
+             bool cr)
 {
     TestSupport::TestDirs dirs;
     TestSupport::MessageBoxSpy boxes;
@@ -161,7 +162,10 @@ class TestLinkCampaign : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\ndefault.warning=false")); }
+    void initTestCase()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false\ndefault.warning=false"));
+    }
     void seeded_data();
     void seeded();
 };
@@ -182,9 +186,11 @@ void TestLinkCampaign::seeded_data()
     for (int i = 0; i < seeds; ++i) {
         const quint32 seed = 1000 + quint32(i);
         QTest::addRow("clean link, seed %u", seed) << seed << bool(i % 2) << 0 << 0 << 0 << 0 << 0 << false;
-        QTest::addRow("junk and late, seed %u", seed) << seed << bool(i % 2) << 8 << 0 << 10 << 10 << 10 << bool(i % 3 == 0);
+        QTest::addRow("junk and late, seed %u", seed)
+            << seed << bool(i % 2) << 8 << 0 << 10 << 10 << 10 << bool(i % 3 == 0);
         QTest::addRow("refusals, seed %u", seed) << seed << bool(i % 2) << 0 << 3 << 0 << 0 << 0 << false;
-        QTest::addRow("everything, seed %u", seed) << seed << bool(i % 2) << 6 << 3 << 8 << 10 << 10 << bool(i % 3 == 1);
+        QTest::addRow("everything, seed %u", seed)
+            << seed << bool(i % 2) << 6 << 3 << 8 << 10 << 10 << bool(i % 3 == 1);
     }
 }
 
@@ -199,12 +205,15 @@ void TestLinkCampaign::seeded()
     QFETCH(int, split);
     QFETCH(bool, cr);
     const Campaign c = run(seed, squaresJob(40, relative), junk, refuse, late, merge, split, cr);
-    QVERIFY2(c.ended, qPrintable(QString("the job did not end: %1 holds, %2 stops").arg(c.holds).arg(c.stops)));
+    QVERIFY2(c.ended,
+             qPrintable(QString("the job did not end: %1 holds, %2 stops").arg(c.holds).arg(c.stops)));
     QCOMPARE(c.stops, 0);
     QVERIFY2(c.judgement.lost == 0, qPrintable("lost " + c.judgement.firstLost));
     // Each hold may follow what the lines on the wire burnt from the refused line's place.
-    QVERIFY2(c.judgement.strays <= 2 * c.holds,
-             qPrintable(QString("%1 strays for %2 holds, first %3").arg(c.judgement.strays).arg(c.holds).arg(c.judgement.firstStray)));
+    QVERIFY2(c.judgement.strays <= 2 * c.holds, qPrintable(QString("%1 strays for %2 holds, first %3")
+                                                               .arg(c.judgement.strays)
+                                                               .arg(c.holds)
+                                                               .arg(c.judgement.firstStray)));
     if (refuse == 0 && late == 0)
         QCOMPARE(c.holds, 0);
     QVERIFY2(c.mostWaiting <= LinePacer::kMaxInFlight, qPrintable(QString::number(c.mostWaiting)));

@@ -62,10 +62,12 @@ void TestLongJob::arrivesComplete_data()
     QTest::addColumn<QStringList>("options");
 
     QTest::newRow("plain acknowledgements") << QStringList{};
-    QTest::newRow("split and merged acknowledgements") << QStringList{"--split-every", "211", "--merge-every", "7"};
+    QTest::newRow("split and merged acknowledgements")
+        << QStringList{"--split-every", "211", "--merge-every", "7"};
     // Garbage beside every acknowledgement is noise: each line once, in order.
     QTest::newRow("noise") << QStringList{"--noise-every", "997"};
-    QTest::newRow("noise merged with acknowledgements") << QStringList{"--noise-every", "997", "--merge-every", "7"};
+    QTest::newRow("noise merged with acknowledgements")
+        << QStringList{"--noise-every", "997", "--merge-every", "7"};
     QTest::newRow("noise bursts") << QStringList{"--noise-every", "997", "--garbage-burst", "9"};
 }
 
@@ -135,11 +137,14 @@ void TestLongJob::faultyLinkBurnsTheJob()
     QFile file(executed);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const MachineReplay::Burn ran = MachineReplay::replay(file.readAll().split('\n'));
-    const MachineReplay::Judgement judgement = MachineReplay::compare(MachineReplay::replay(job.split('\n')), ran);
+    const MachineReplay::Judgement judgement =
+        MachineReplay::compare(MachineReplay::replay(job.split('\n')), ran);
     QVERIFY2(judgement.lost == 0, qPrintable("lost " + judgement.firstLost));
     // A hold may follow what the line behind the refused one burnt from the wrong place.
-    QVERIFY2(judgement.strays <= 2 * stops.count(),
-             qPrintable(QString("%1 strays for %2 holds, first %3").arg(judgement.strays).arg(stops.count()).arg(judgement.firstStray)));
+    QVERIFY2(judgement.strays <= 2 * stops.count(), qPrintable(QString("%1 strays for %2 holds, first %3")
+                                                                   .arg(judgement.strays)
+                                                                   .arg(stops.count())
+                                                                   .arg(judgement.firstStray)));
     QCOMPARE(ran.finalPower, 0.0);
 }
 

@@ -154,12 +154,14 @@ void TestPacing::pacing_data()
     // laser goes off, and the park follows its acknowledgement (then the main window's cancel
     // and "end").
     QTest::newRow("blank lines are skipped like comments")
-        << QByteArray("M4 P240\nG1 X1\n   \n\t\n  ; note\nG1 X2\n") << QStringList{"job"} + repeated("<oMG\n", 10)
+        << QByteArray("M4 P240\nG1 X1\n   \n\t\n  ; note\nG1 X2\n")
+        << QStringList{"job"} + repeated("<oMG\n", 10)
         << kStart + "M4 P240\n\nG1 X1\n\nG1 X2\n\nM4 P0\n" + kEndOfJob << QStringList{};
     // As many acknowledgements as lines in flight: the noise refused nothing.
     QTest::newRow("a burst of nine garbage lines in one read passes")
         << kThreeMoves
-        << QStringList{"job", "<oMG\n", "<oMG\n", "<" + QString("?? noise\n").repeated(9)} + repeated("<oMG\n", 10)
+        << QStringList{"job", "<oMG\n", "<oMG\n", "<" + QString("?? noise\n").repeated(9)} +
+               repeated("<oMG\n", 10)
         << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" + kEndOfJob << QStringList{};
     QTest::newRow("noise before an acknowledgement passes")
         << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", "<?? noise\noMG\n"} + repeated("<oMG\n", 10)
@@ -169,10 +171,13 @@ void TestPacing::pacing_data()
     // and sends it and the line after it again.
     QTest::newRow("a refusal behind a later line holds the job, Resume goes back")
         << QByteArray("M4 P60\nG1 X10 Y0\nG1 X10 Y10\nG1 X0 Y10\n")
-        << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\n", "<error: 20\n", "<oMG\n", "wait", "<oMG\n", "wait",
-                       "recov"} + repeated("<oMG\n", 12)
-        << kStart + "M4 P60\n\nG1 X10 Y0\n\nG1 X10 Y10\n\nM4 P0\nG90\nG0 X0 Y0\nM4 P60\nG1 X10 Y0\n\n"
-                    "G1 X10 Y10\n\nG1 X0 Y10\n\nM4 P0\n" + kEndOfJob
+        << QStringList{"job",    "<oMG\n", "<oMG\n", "<oMG\n", "<error: 20\n",
+                       "<oMG\n", "wait",   "<oMG\n", "wait",   "recov"} +
+               repeated("<oMG\n", 12)
+        << kStart +
+               "M4 P60\n\nG1 X10 Y0\n\nG1 X10 Y10\n\nM4 P0\nG90\nG0 X0 Y0\nM4 P60\nG1 X10 Y0\n\n"
+               "G1 X10 Y10\n\nG1 X0 Y10\n\nM4 P0\n" +
+               kEndOfJob
         << QStringList{};
     // A streamer's own line goes alone: refused, it goes again once the quiet has told.
     QTest::newRow("a refused start line goes again")
@@ -180,44 +185,56 @@ void TestPacing::pacing_data()
         << QByteArray("G90\nG90\nG0 X0 Y0\nG1 X1\n\nG1 X2\n\nG1 X3\n\n") << QStringList{};
     QTest::newRow("a refused laser off goes again during a pause")
         << QByteArray("M4 P60\nG1 X1\nG1 X2\n")
-        << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\n", "stop", "<oMG\n", "<oMG\n", "<error\n", "wait", "wait"}
-        << kStart + "M4 P60\n\nG1 X1\n\nG1 X2\n\nM4 P0\nM4 P0\n" << QStringList{};
+        << QStringList{"job",    "<oMG\n", "<oMG\n",   "<oMG\n", "stop",
+                       "<oMG\n", "<oMG\n", "<error\n", "wait",   "wait"}
+        << kStart + "M4 P60\n\nG1 X1\n\nG1 X2\n\nM4 P0\nM4 P0\n"
+        << QStringList{};
     QTest::newRow("a refused laser off goes again when idle, nothing else")
-        << QByteArray() << QStringList{"cmd M4 P0", "<error\n", "wait", "wait", "<oMG\n", "cmd G28 X Y", "<error\n", "wait", "wait"}
+        << QByteArray() << QStringList{"cmd M4 P0",   "<error\n", "wait", "wait", "<oMG\n",
+                                       "cmd G28 X Y", "<error\n", "wait", "wait"}
         << QByteArray("M4 P0\nM4 P0\nG28 X Y\n") << QStringList{};
     // In relative steps a refused move is never sent again without Resume, which goes back to
     // where it starts first.
     QTest::newRow("a refusal in relative mode holds the job")
         << QByteArray("G91\nG1 X1 Y0 F600\n")
-        << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\n", "<error\n", "<oMG\n", "wait", "<oMG\n", "wait",
-                       "recov"} + repeated("<oMG\n", 12)
-        << kStart + "G91\n\nG1 X1 Y0 F600\n\nM4 P0\nM4 P0\nG90\nG0 X0 Y0\nG91\nG1 X1 Y0 F600\n\nM4 P0\nG90\n" +
+        << QStringList{"job",    "<oMG\n", "<oMG\n", "<oMG\n", "<error\n",
+                       "<oMG\n", "wait",   "<oMG\n", "wait",   "recov"} +
+               repeated("<oMG\n", 12)
+        << kStart +
+               "G91\n\nG1 X1 Y0 F600\n\nM4 P0\nM4 P0\nG90\nG0 X0 Y0\nG91\nG1 X1 Y0 F600\n\nM4 P0\nG90\n" +
                kEndOfJob
         << QStringList{};
     // Replies ended by LF CR, by a lone CR, CR-led: every acknowledgement counts once.
     QTest::newRow("LF CR line ends") << kThreeMoves << QStringList{"job"} + repeated("<oMG\n\r", 10)
-                                     << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" + kEndOfJob << QStringList{};
-    QTest::newRow("lone CR line ends") << kThreeMoves << QStringList{"job"} + repeated("<oMG\r", 10)
-                                       << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" + kEndOfJob << QStringList{};
+                                     << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" + kEndOfJob
+                                     << QStringList{};
+    QTest::newRow("lone CR line ends")
+        << kThreeMoves << QStringList{"job"} + repeated("<oMG\r", 10)
+        << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\nM4 P0\n" + kEndOfJob << QStringList{};
     QTest::newRow("blank lines answer nothing")
-        << kThreeMoves << QStringList{"job", "<\n", "<\r\n", "<oMG\n", "<\n", "<oMG\n"} << kStart + "G1 X1\n\nG1 X2\n\n"
+        << kThreeMoves << QStringList{"job", "<\n", "<\r\n", "<oMG\n", "<\n", "<oMG\n"}
+        << kStart + "G1 X1\n\nG1 X2\n\n"
         << QStringList{};
     QTest::newRow("preview while a job runs is refused")
-        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", "preview", "<oMG\n"} << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\n"
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\n", "preview", "<oMG\n"}
+        << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\n"
         << QStringList{"preview"};
     QTest::newRow("preview while a job is paused is refused")
         << QByteArray("M4 P40\n") + kThreeMoves
-        << QStringList{"job", "<oMG\n", "<oMG\n", "<oMG\n", "stop", "preview", "<oMG\n", "<oMG\n", "recov", "<oMG\n", "<oMG\n"}
+        << QStringList{"job",    "<oMG\n", "<oMG\n", "<oMG\n", "stop",  "preview",
+                       "<oMG\n", "<oMG\n", "recov",  "<oMG\n", "<oMG\n"}
         << kStart + "M4 P40\n\nG1 X1\n\nG1 X2\n\nM4 P0\nM4 P40\nG1 X3\n\nM4 P0\n"
         << QStringList{"preview"};
     QTest::newRow("start while a preview runs is refused")
         << kThreeMoves << QStringList{"preview", "<oMG\n", "job"} + repeated("<oMG\n", 16)
         << "M4 P0\n" + preview10() << QStringList{"start"};
     QTest::newRow("start while a preview is paused is refused")
-        << kThreeMoves << QStringList{"preview", "<oMG\n", "stop", "job", "<oMG\n", "<oMG\n", "recov", "<oMG\n"}
+        << kThreeMoves
+        << QStringList{"preview", "<oMG\n", "stop", "job", "<oMG\n", "<oMG\n", "recov", "<oMG\n"}
         << QByteArray("M4 P0\nG90 \n\nM4 P0\nM4 P0 \n\nG0 X0 Y0 F3000\n\n") << QStringList{"start"};
     QTest::newRow("a job after the preview has ended starts")
-        << kThreeMoves << QStringList{"preview"} + repeated("<oMG\n", 17) + QStringList{"job", "<oMG\n", "<oMG\n"}
+        << kThreeMoves
+        << QStringList{"preview"} + repeated("<oMG\n", 17) + QStringList{"job", "<oMG\n", "<oMG\n"}
         << "M4 P0\n" + preview10() + kStart + "G1 X1\n\nG1 X2\n\n"
         << QStringList{};
     QTest::newRow("banner after noise bytes ends the job")
@@ -231,7 +248,8 @@ void TestPacing::pacing_data()
         << kStart + "G1 X1\n\nG1 X2\n\n" + kCancel << QStringList{};
     // The laser goes off before the park, and a resume after the end sends nothing.
     QTest::newRow("the end switches the laser off and forgets the power line")
-        << QByteArray("M4 P50\nG1 X1\n") << QStringList{"job"} + repeated("<oMG\n", 8) + QStringList{"recov", "<oMG\n"}
+        << QByteArray("M4 P50\nG1 X1\n")
+        << QStringList{"job"} + repeated("<oMG\n", 8) + QStringList{"recov", "<oMG\n"}
         << kStart + "M4 P50\n\nG1 X1\n\nM4 P0\n" + kEndOfJob << QStringList{};
     QTest::newRow("a job that ends with the laser off still gets the streamer's")
         << QByteArray("M4 P50\nG1 X1\nM4 P0 \n") << QStringList{"job"} + repeated("<oMG\n", 10)
@@ -243,7 +261,8 @@ void TestPacing::pacing_data()
         << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\noM"} << kStart + "G1 X1\n\nG1 X2\n\n"
         << QStringList{};
     QTest::newRow("the unfinished line counts once it ends")
-        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\noM", "<G\n"} << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\n"
+        << kThreeMoves << QStringList{"job", "<oMG\n", "<oMG\noM", "<G\n"}
+        << kStart + "G1 X1\n\nG1 X2\n\nG1 X3\n\n"
         << QStringList{};
     QTest::newRow("resume before any job sends nothing")
         << kThreeMoves << QStringList{"recov", "<oMG\n"} << QByteArray() << QStringList{};
@@ -283,15 +302,17 @@ void TestPacing::rejectedLineStopsTheJob_data()
                                   << QByteArray("G90\n").repeated(10) + kStopped << "G90";
     // The line's first refusal came with the end's laser off behind it: it goes again after
     // the way back, alone.
-    QTest::newRow("a job line")
-        << QByteArray("G4 P6\n")
-        << QStringList{"job", "<oMG\n", "<oMG\n", "<error\n", "<oMG\n", "wait", "wait", "<oMG\n", "<oMG\n"} +
-               refusals(9) + QStringList{"<oMG\n", "<oMG\n", "wait", "recov", "<oMG\n"}
-        << kStart + "G4 P6\n\nM4 P0\nG90\nG0 X0 Y0\n" + QByteArray("G4 P6\n\n").repeated(9) +
-               kStopped
-        << "G4 P6";
+    QTest::newRow("a job line") << QByteArray("G4 P6\n")
+                                << QStringList{"job",  "<oMG\n", "<oMG\n", "<error\n", "<oMG\n",
+                                               "wait", "wait",   "<oMG\n", "<oMG\n"} +
+                                       refusals(9) +
+                                       QStringList{"<oMG\n", "<oMG\n", "wait", "recov", "<oMG\n"}
+                                << kStart + "G4 P6\n\nM4 P0\nG90\nG0 X0 Y0\n" +
+                                       QByteArray("G4 P6\n\n").repeated(9) + kStopped
+                                << "G4 P6";
     QTest::newRow("a preview line") << QByteArray() << QStringList{"preview", "<oMG\n"} + refusals(10)
-                                    << "M4 P0\n" + QByteArray("G90 \n\n").repeated(10) + "M4 P0\nM4 P0\n" << "G90";
+                                    << "M4 P0\n" + QByteArray("G90 \n\n").repeated(10) + "M4 P0\nM4 P0\n"
+                                    << "G90";
 }
 
 void TestPacing::rejectedLineStopsTheJob()

@@ -163,8 +163,15 @@ void CPSerialPort::portError(QSerialPort::SerialPortError error)
     }
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError)
         return;
-    qWarning() << m_portName << "port lost:" << m_port->errorString();
+    const QString why = m_port->errorString();
+    qWarning() << m_portName << "port lost:" << why;
+    // Under a job, the job's stop notice tells of the loss.
+    const bool idle = !m_job->busy();
     disconnectPort("disconnected");
+    if (idle)
+        MessageBox::information(
+            this, tr("Notice"),
+            tr("The serial port was lost (%1): the engraver is no longer connected.").arg(why));
 }
 
 void CPSerialPort::Slot_ResponseUart()

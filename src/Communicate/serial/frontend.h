@@ -47,8 +47,14 @@ public:
     static constexpr int kStateCount = JobLifecycle::kStateCount;
     static constexpr int kRequestCount = JobLifecycle::kRequestCount;
     static constexpr int kEventCount = JobLifecycle::kEventCount;
-    static Transition transitionOf(State from, Request request) { return JobLifecycle::transitionOf(from, request); }
-    static Transition transitionOf(State from, Event event) { return JobLifecycle::transitionOf(from, event); }
+    static Transition transitionOf(State from, Request request)
+    {
+        return JobLifecycle::transitionOf(from, request);
+    }
+    static Transition transitionOf(State from, Event event)
+    {
+        return JobLifecycle::transitionOf(from, event);
+    }
     bool can(Request request) const { return m_life.can(request); }
 
     // So many refusals of one line in a row stop a job or a preview.

@@ -170,8 +170,9 @@ QStringList travelTo(const Motion &motion)
     if (!motion.known)
         return {};
     const double scale = motion.inch ? SceneUnits::kMillimetresPerInch : 1;
-    QStringList lines{QStringLiteral("G90"), QStringLiteral("G0 X%1 Y%2")
-                                                 .arg(coordinate(motion.x / scale), coordinate(motion.y / scale))};
+    QStringList lines{
+        QStringLiteral("G90"),
+        QStringLiteral("G0 X%1 Y%2").arg(coordinate(motion.x / scale), coordinate(motion.y / scale))};
     if (motion.relative)
         lines << QStringLiteral("G91");
     return lines;
@@ -209,31 +210,46 @@ bool beginsWithG1(const QString &line)
     return g1.match(line).hasMatch();
 }
 
+namespace {
+// The beam word of a line ("M3", "M04", "N10 m5 ..."): its number 3, 4 or 5 and the rest of the
+// line; 0 for a line without one.
+int beamWord(const QString &line, QString *rest)
+{
+    static const QRegularExpression word(QStringLiteral("^\\s*(?:N\\d+\\s*)?M0*([345])(?![0-9.])(.*)$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = word.match(line.trimmed());
+    if (!m.hasMatch())
+        return 0;
+    if (rest)
+        *rest = m.captured(2);
+    return m.captured(1).toInt();
+}
+} // namespace
+
 bool isLaserOff(const QString &line)
 {
-    static const QRegularExpression off(QStringLiteral("^M5$|^M[34] *P(0+(\\.0*)?|\\.0+)$"),
-                                        QRegularExpression::CaseInsensitiveOption);
-    return off.match(line.trimmed()).hasMatch();
+    QString rest;
+    const int code = beamWord(line, &rest);
+    if (code == 5)
+        return true;
+    if (code == 0)
+        return false;
+    // A power of zero by P or S.
+    static const QRegularExpression power(
+        QStringLiteral("^\\s*[PS]\\s*([-+]?(?:\\d+\\.?\\d*|\\.\\d+))\\s*(?:;.*)?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = power.match(rest);
+    return m.hasMatch() && m.captured(1).toDouble() == 0;
 }
 
 bool isPowerLine(const QString &line)
 {
-    const QString t = line.trimmed();
-    return t.startsWith(QLatin1String("M3"), Qt::CaseInsensitive) ||
-           t.startsWith(QLatin1String("M4"), Qt::CaseInsensitive) ||
-           t.startsWith(QLatin1String("M5"), Qt::CaseInsensitive);
+    return beamWord(line, nullptr) != 0;
 }
 
 bool leavesLaserOff(const QString &powerLine)
 {
-    if (powerLine.isEmpty())
-        return true;
-    bool number = false;
-    const double power = powerLine.mid(4)
-                             .section(QLatin1Char(' '), 0, 0, QString::SectionSkipEmpty)
-                             .trimmed()
-                             .toDouble(&number);
-    return number && power == 0;
+    return powerLine.isEmpty() || isLaserOff(powerLine);
 }
 
 QString withoutBlanks(const QString &line)

@@ -68,7 +68,8 @@ constexpr JobLifecycle::Transition kEvents[JobLifecycle::kStateCount][JobLifecyc
      ignore(S::Preparing), ignore(S::Preparing), ignore(S::Preparing)},
     /* PreparingPaused */
     {ignore(S::PreparingPaused), ignore(S::PreparingPaused), ignore(S::PreparingPaused),
-     ignore(S::PreparingPaused), go(S::Idle), ignore(S::PreparingPaused), ignore(S::PreparingPaused), ignore(S::PreparingPaused)},
+     ignore(S::PreparingPaused), go(S::Idle), ignore(S::PreparingPaused), ignore(S::PreparingPaused),
+     ignore(S::PreparingPaused)},
     /* Combining */
     {go(S::Starting), go(S::Idle), ignore(S::Combining), ignore(S::Combining), go(S::Idle),
      ignore(S::Combining), ignore(S::Combining), ignore(S::Combining)},

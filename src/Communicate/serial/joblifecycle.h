@@ -60,7 +60,16 @@ public:
     // RelativeRefused and OutOfOrder end nothing: the job waits paused, laser off, for Resume
     // (which goes back to where the refused line starts) or Cancel. LaserNotOff: the machine
     // refused the laser's switching off at the end: the head is not parked.
-    enum class Stop { Restarted, Rejected, PortLost, Silent, WriteFailed, RelativeRefused, OutOfOrder, LaserNotOff };
+    enum class Stop {
+        Restarted,
+        Rejected,
+        PortLost,
+        Silent,
+        WriteFailed,
+        RelativeRefused,
+        OutOfOrder,
+        LaserNotOff
+    };
     Q_ENUM(Stop)
 
     // Which window asked for a job or preview: the job's owner until the streamer is idle

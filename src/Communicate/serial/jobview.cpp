@@ -6,12 +6,14 @@ JobView::JobView(QObject *parent) : QObject(parent)
 
 bool JobView::canStart() const
 {
-    return JobLifecycle::transitionOf(m_state, JobLifecycle::Request::Prepare).verdict == JobLifecycle::Verdict::Go;
+    return JobLifecycle::transitionOf(m_state, JobLifecycle::Request::Prepare).verdict ==
+           JobLifecycle::Verdict::Go;
 }
 
 bool JobView::canPause() const
 {
-    return JobLifecycle::transitionOf(m_state, JobLifecycle::Request::Pause).verdict == JobLifecycle::Verdict::Go;
+    return JobLifecycle::transitionOf(m_state, JobLifecycle::Request::Pause).verdict ==
+           JobLifecycle::Verdict::Go;
 }
 
 const JobView *JobView::idle()
