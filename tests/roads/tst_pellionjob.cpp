@@ -6,6 +6,9 @@
 
 #include <QSettings>
 
+#include <csignal>
+#include <sys/types.h>
+
 using namespace TestSupport;
 
 // A check that, when it fails, keeps a picture of the screen and names it in the message.
@@ -136,6 +139,33 @@ private slots:
         QCOMPARE(m_sim.received(), QByteArray());
     }
 
+#ifdef PELLION_TERMINATE
+    // SIGTERM while a picture is engraved: Pellion ends by its quit road, and the last power
+    // line on the wire and in what the machine ran switches the laser off.
+    void terminatedDuringAJob()
+    {
+        QVERIFY(savePicture(m_run.workFile("big.png"), 400, 200));
+        open(m_run.workFile("big.png"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(m_run.appFile("24bit.jpg")), 10000);
+        QTest::qWait(500);
+        clickNext();
+        clickEngrave();
+        const int before = m_sim.received().size();
+        const int ranBefore = ranLines().size();
+        clickStart();
+        VERIFY_SEEN(
+            m_sim.waitFor([before](const QByteArray &bytes) { return bytes.mid(before).count('\n') > 600; },
+                          60000),
+            "started");
+        QCOMPARE(::kill(pid_t(m_run.process().processId()), SIGTERM), 0);
+        QVERIFY(m_run.process().waitForFinished(10000));
+        QCOMPARE(m_run.process().exitStatus(), QProcess::NormalExit);
+        QCOMPARE(m_run.process().exitCode(), 0);
+        SimulatorClient::settle(300);
+        QCOMPARE(lastPower(m_sim.received().mid(before)), QByteArray("M4 P0"));
+        QCOMPARE(MachineReplay::replay(ranLines().mid(ranBefore)).finalPower, 0.0);
+    }
+#else
     // A picture engraved from the simple panels: the wire holds the job start, every line of the
     // job file and the end sequence, exactly.
     void engravePicture()
@@ -308,6 +338,7 @@ private slots:
         const QByteArray log = m_run.stop();
         QVERIFY2(!log.contains("No such signal") && !log.contains("No such slot"), log.constData());
     }
+#endif
 };
 
 PELLION_TEST_MAIN(TestPellionJob)

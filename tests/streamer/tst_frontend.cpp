@@ -1,3 +1,4 @@
+#include "machinereplay.h"
 #include "streamrig.h"
 
 #include <QFile>
@@ -40,6 +41,7 @@ private slots:
     void everyExitLeavesTheLaserOff_data();
     void everyExitLeavesTheLaserOff();
     void quitWhileConnectedSwitchesTheLaserOff();
+    void realFileRunsWhole();
 };
 
 void TestFrontEnd::wire_data()
@@ -409,6 +411,37 @@ void TestFrontEnd::quitWhileConnectedSwitchesTheLaserOff()
     QVERIFY(rig.connect());
     rig.fe.slotQuit();
     QVERIFY(rig.wireIs("M4 P0\n"));
+}
+
+// A CAM program's file picked in the G-code window: inches, arcs, comments in parentheses,
+// "M3 S1000" ... "M5" and a last line without a line end. The machine runs all of it, the
+// progress reaches 100 and the beam ends off.
+void TestFrontEnd::realFileRunsWhole()
+{
+    StreamRig rig;
+    const QString ran = rig.dirs.workFile("ran.log");
+    QVERIFY(rig.connect({"--executed", ran}));
+    const QByteArray file =
+        TestSupport::readFile(TestSupport::sourcePath("tests/streamer/data/HelloWorld.nc"));
+    QVERIFY(file.endsWith("\nM30"));
+    QVERIFY(TestSupport::writeFile(rig.dirs.workFile("HelloWorld.nc"), file));
+    rig.fe.gcodeMode(rig.dirs.workFile("HelloWorld.nc"));
+    QVERIFY(rig.waitForJobEnd(30000));
+    SimulatorClient::settle(200);
+    const QList<QByteArray> lines = TestSupport::readFile(ran).split('\n');
+    QVERIFY(lines.contains("M30"));
+    const MachineReplay::Burn burnt = MachineReplay::replay(lines);
+    QVERIFY(burnt.segments.size() > 60);
+    const MachineReplay::Judgement judgement =
+        MachineReplay::compare(MachineReplay::replay(file.split('\n')), burnt);
+    QVERIFY2(judgement.lost == 0, qPrintable(judgement.firstLost));
+    QVERIFY2(judgement.strays == 0, qPrintable(judgement.firstStray));
+    QCOMPARE(burnt.finalPower, 0.0);
+    quint64 last = 0;
+    for (const QList<QVariant> &args : rig.progress)
+        if (args.at(0).toBool())
+            last = args.at(1).toULongLong();
+    QCOMPARE(last, quint64(100));
 }
 
 PELLION_TEST_MAIN(TestFrontEnd)
