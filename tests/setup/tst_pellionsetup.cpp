@@ -1,3 +1,4 @@
+#include "jobroad.h"
 #include "pellionrun.h"
 #include "simulatorclient.h"
 #include "testsupport.h"
@@ -12,10 +13,6 @@ using namespace TestSupport;
 
 namespace {
 
-// Every job starts with these lines; the streamer parks at the end of the file, the hidden main
-// window's cancel switches the laser off and parks again, and the end marker goes out last.
-const QByteArray kJobStart = "G90\nG0 X0 Y0\n";
-const QByteArray kJobEnd = "M4 P0\nG1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \nend\n";
 const QByteArray kTestJob = "G0 X1 Y1\nM4 P20\nG1 X5 Y1 F600\nG1 X5 Y5\nG1 X1 Y5\nG1 X1 Y1\nM4 P0\n";
 
 const QString kPassword = QStringLiteral("Laser-42");

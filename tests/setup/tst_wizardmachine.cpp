@@ -12,7 +12,6 @@ using namespace TestSupport;
 
 namespace {
 
-const QByteArray kEndOfJob = "G1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \nend\n";
 const QString kGreen = "background-color:rgb(111, 158, 77);";
 
 template <typename T> T *child(QWidget &w, const char *name)

@@ -37,6 +37,9 @@ struct SteppedClock {
 // What every job sends before its lines, and a small job of three moves.
 const QByteArray kStart = "G90\nG0 X0 Y0\n";
 const QByteArray kThreeMoves = "G1 X1\nG1 X2\nG1 X3\n";
+// What follows the streamer's own laser off at a job's end: the park, the main window's cancel
+// (laser off, park) and "end".
+const QByteArray kEndOfJob = "G1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \nend\n";
 
 // Squares burnt at changing powers, each reached by a travel with the beam off; with relative,
 // every second one is drawn in relative steps, its last corner by bare coordinates.

@@ -18,7 +18,6 @@ QList<uint> percentsOf(const QSignalSpy &spy)
         percents << args.at(0).toUInt();
     return percents;
 }
-const QByteArray kEndOfJob = "G1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \nend\n";
 } // namespace
 
 class TestFrontEnd : public QObject

@@ -51,17 +51,11 @@ struct Firmware {
         QByteArray reply;
         if (chance(junk))
             reply += "?? checksum error" + end();
-        if (chance(refuse)) {
-            if (dump)
-                qInfo().noquote() << "refused" << line.trimmed();
+        if (chance(refuse))
             return reply + "error: 20" + end();
-        }
-        if (dump)
-            qInfo().noquote() << "ran" << line.trimmed() << (reply.isEmpty() ? "" : "(after junk)");
         ran << line;
         return reply + "oMG" + end();
     }
-    bool dump = qEnvironmentVariableIsSet("PELLION_CAMPAIGN_DUMP");
 };
 
 struct Campaign {
@@ -71,7 +65,6 @@ struct Campaign {
     MachineReplay::Judgement judgement;
     int mostWaiting = 0;
     double finalPower = 0;
-    QString trace;
 };
 
 Campaign run(quint32 seed, const QByteArray &job, int junk, int refuse, int late, int merge, int split,
@@ -90,12 +83,7 @@ Campaign run(quint32 seed, const QByteArray &job, int junk, int refuse, int late
     fw.split = split;
     fw.carriageReturns = cr;
     QObject::disconnect(&fe, SIGNAL(Sig_ToArduino(QString)), &window, SLOT(WritePort(QString)));
-    const bool dump = qEnvironmentVariableIsSet("PELLION_CAMPAIGN_DUMP");
-    QObject::connect(&fe, &FrontEnd::Sig_ToArduino, &fe, [&fw, dump](const QString &line) {
-        if (dump && !line.trimmed().isEmpty())
-            qInfo().noquote() << "  >" << line.trimmed();
-        fw.received(line);
-    });
+    QObject::connect(&fe, &FrontEnd::Sig_ToArduino, &fe, [&fw](const QString &line) { fw.received(line); });
     Campaign result;
     bool ended = false;
     QObject::connect(&fe, &FrontEnd::Sig_ProcessBar, &fe, [&](bool running, quint64 percent) {
@@ -104,9 +92,7 @@ Campaign run(quint32 seed, const QByteArray &job, int junk, int refuse, int late
             fe.slotCancle();
         }
     });
-    QObject::connect(&fe, &FrontEnd::Sig_JobStopped, &fe, [&](int why, QString line, quint64, quint64, int) {
-        if (dump)
-            qInfo().noquote() << "stopped" << why << line;
+    QObject::connect(&fe, &FrontEnd::Sig_JobStopped, &fe, [&](int why, QString, quint64, quint64, int) {
         if (JobState::holdsJob(why))
             ++result.holds;
         else
@@ -140,11 +126,7 @@ Campaign run(quint32 seed, const QByteArray &job, int junk, int refuse, int late
             emit window.Sig_GetMessage(QString::fromLatin1(reply.left(2)));
             reply = reply.mid(2);
         }
-        if (dump)
-            qInfo().noquote() << "  <" << reply.simplified();
         emit window.Sig_GetMessage(QString::fromLatin1(reply));
-        if (dump && !fe.pacer().doubting() && fe.unanswered() != int(fw.waiting.size()))
-            qInfo().noquote() << "DRIFT" << fe.unanswered() << fw.waiting.size();
     }
     // Anything still waiting is answered.
     while (!fw.waiting.empty())

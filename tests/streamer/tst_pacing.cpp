@@ -3,7 +3,6 @@
 #include "streamrig.h"
 
 namespace {
-const QByteArray kEndOfJob = "G1 F2000 X0 Y0 \nM4 P0\nG1 F2000 X0 Y0 \nend\n";
 const QByteArray kCancel = "M4 P0\nG1 F2000 X0 Y0 \n";
 
 // What the preview of (0, 0, 100, 100) sends, each line with its second line end.

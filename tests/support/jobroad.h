@@ -14,8 +14,8 @@ bool savePicture(const QString &path, int w, int h);
 
 // The streamer's start of every job.
 extern const QByteArray kJobStart;
-// The streamer parks at the end of the file; the main window's cancel switches the laser off and
-// parks again; the streamer's last word is "end".
+// The streamer switches the laser off and parks at the end of the file; the main window's cancel
+// switches it off and parks again; the streamer's last word is "end".
 extern const QByteArray kJobEnd;
 
 // The lines of a job file as the streamer sends them: no empty, blank or comment lines, no

@@ -17,7 +17,6 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QLoggingCategory>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -35,20 +34,6 @@ const int kWatchTickMs = 200;
 using GCodeMotion::isLaserOff;
 using GCodeMotion::isPowerLine;
 using GCodeMotion::leavesLaserOff;
-
-// A line that moves the head or holds it in place for a time: where it ran before a refused
-// line, the beam may have burnt out of order. Power, mode and feed lines only set what the
-// way back sets again.
-bool movesOrDwells(const QString &line)
-{
-    if (isPowerLine(line))
-        return false;
-    const int g = GCodeMotion::firstG(line);
-    if (g == 4 || g == 28)
-        return true;
-    static const QRegularExpression axis(QStringLiteral("[XYZIJxyzij][-+.0-9]"));
-    return GCodeMotion::withoutBlanks(line).contains(axis);
-}
 
 LinePacer::Clock steadyClock()
 {
@@ -407,7 +392,10 @@ void FrontEnd::refusedJobLine(const LinePacer::Verdict &verdict)
     m_outbox.erase(std::remove_if(m_outbox.begin(), m_outbox.end(), [](const Out &o) { return o.ofJob; }),
                    m_outbox.end());
     const bool relative = m_cursor.refusedRelative();
-    const bool laterBurns = std::any_of(verdict.later.begin(), verdict.later.end(), movesOrDwells);
+    // Where a move or dwell ran after it, the beam may have burnt out of order; power, mode and
+    // feed lines only set what the way back sets again.
+    const bool laterBurns =
+        std::any_of(verdict.later.begin(), verdict.later.end(), GCodeMotion::movesOrDwells);
     if (verdict.later.isEmpty() && !relative) {
         // Nothing went after it: it goes again from where it was refused.
         m_cursor.noWayBack();

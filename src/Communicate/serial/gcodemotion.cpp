@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <optional>
 
 namespace GCodeMotion {
 
@@ -211,40 +212,51 @@ bool beginsWithG1(const QString &line)
 }
 
 namespace {
-// The beam word of a line ("M3", "M04", "N10 m5 ..."): its number 3, 4 or 5 and the rest of the
-// line; 0 for a line without one.
-int beamWord(const QString &line, QString *rest)
+// The beam word that begins a line, after a line number: 3, 4 or 5 for "M3", "M04", "n10 m5";
+// 0 for none. power, when asked for, takes the P or S value after it.
+int beamWord(const QString &line, std::optional<double> *power)
 {
-    static const QRegularExpression word(QStringLiteral("^\\s*(?:N\\d+\\s*)?M0*([345])(?![0-9.])(.*)$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = word.match(line.trimmed());
-    if (!m.hasMatch())
-        return 0;
-    if (rest)
-        *rest = m.captured(2);
-    return m.captured(1).toInt();
+    int code = -1;
+    forEachWord(line, [&code, power](QChar letter, double value, bool fraction) {
+        if (code < 0) {
+            if (letter == QLatin1Char('N'))
+                return true;
+            const bool beam =
+                letter == QLatin1Char('M') && !fraction && (value == 3 || value == 4 || value == 5);
+            code = beam ? int(value) : 0;
+            return beam && power;
+        }
+        if ((letter == QLatin1Char('P') || letter == QLatin1Char('S')) && !power->has_value())
+            *power = value;
+        return true;
+    });
+    return std::max(code, 0);
 }
 } // namespace
 
 bool isLaserOff(const QString &line)
 {
-    QString rest;
-    const int code = beamWord(line, &rest);
-    if (code == 5)
-        return true;
-    if (code == 0)
-        return false;
-    // A power of zero by P or S.
-    static const QRegularExpression power(
-        QStringLiteral("^\\s*[PS]\\s*([-+]?(?:\\d+\\.?\\d*|\\.\\d+))\\s*(?:;.*)?$"),
-        QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = power.match(rest);
-    return m.hasMatch() && m.captured(1).toDouble() == 0;
+    std::optional<double> power;
+    const int code = beamWord(line, &power);
+    return code == 5 || (code != 0 && power && *power == 0);
 }
 
 bool isPowerLine(const QString &line)
 {
     return beamWord(line, nullptr) != 0;
+}
+
+bool movesOrDwells(const QString &line)
+{
+    if (isPowerLine(line))
+        return false;
+    bool moves = false;
+    forEachWord(line, [&moves](QChar letter, double value, bool fraction) {
+        moves = QStringLiteral("XYZIJ").contains(letter) ||
+                (letter == QLatin1Char('G') && !fraction && (value == 4 || value == 28));
+        return !moves;
+    });
+    return moves;
 }
 
 bool leavesLaserOff(const QString &powerLine)

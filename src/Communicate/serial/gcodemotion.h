@@ -44,8 +44,11 @@ bool beginsWithG1(const QString &line);
 // A line that switches the beam off: "M5", or "M3"/"M4" with a power of zero ("M4 P0",
 // "M4 P0.0").
 bool isLaserOff(const QString &line);
-// An "M3", "M4" or "M5" line.
+// A line that begins (after a line number) with "M3", "M4" or "M5", in any spelling ("M04").
 bool isPowerLine(const QString &line);
+// A line that moves the head or holds it in place for a time (an axis or arc word, "G4",
+// "G28"); a power line does neither.
+bool movesOrDwells(const QString &line);
 // No power line at all, or one that sets the power to 0.
 bool leavesLaserOff(const QString &powerLine);
 
