@@ -7,21 +7,23 @@
 namespace MachineReplay {
 
 namespace {
-QString key(double x0, double y0, double x1, double y1)
+// A segment and how fast it burns: "rapid", or its feed in mm/min.
+QString key(double x0, double y0, double x1, double y1, int mode, double feed)
 {
     const auto r = [](double v) { return QString::number(std::round(v * 1000) / 1000, 'f', 3); };
     if (std::make_pair(x1, y1) < std::make_pair(x0, y0)) {
         std::swap(x0, x1);
         std::swap(y0, y1);
     }
-    return r(x0) + ' ' + r(y0) + ' ' + r(x1) + ' ' + r(y1);
+    const QString speed = mode == 0 ? QStringLiteral("rapid") : 'F' + QString::number(std::round(feed));
+    return r(x0) + ' ' + r(y0) + ' ' + r(x1) + ' ' + r(y1) + ' ' + speed;
 }
 } // namespace
 
 Burn replay(const QList<QByteArray> &lines)
 {
     Burn burn;
-    double x = 0, y = 0, power = 0;
+    double x = 0, y = 0, power = 0, feed = 0;
     bool relative = false, inch = false;
     int mode = -1;
     for (QByteArray line : lines) {
@@ -34,7 +36,7 @@ Burn replay(const QList<QByteArray> &lines)
         ++burn.lines;
         bool hasX = false, hasY = false, setPosition = false, home = false, powerWord = false;
         int m = -1;
-        double nx = 0, ny = 0, p = -1, s = -1;
+        double nx = 0, ny = 0, p = -1, s = -1, f = -1;
         int i = 0;
         while (i < line.size()) {
             const char letter = line.at(i);
@@ -89,6 +91,9 @@ Burn replay(const QList<QByteArray> &lines)
                 hasY = true;
                 ny = value;
                 break;
+            case 'F':
+                f = value;
+                break;
             case 'P':
                 p = value;
                 break;
@@ -102,6 +107,8 @@ Burn replay(const QList<QByteArray> &lines)
         if (powerWord)
             power = p >= 0 ? p : (s >= 0 ? s : power);
         const double scale = inch ? 25.4 : 1;
+        if (f > 0)
+            feed = f * scale;
         if (home) {
             x = y = 0;
             continue;
@@ -116,7 +123,7 @@ Burn replay(const QList<QByteArray> &lines)
         const double tx = relative ? x + (hasX ? nx * scale : 0) : (hasX ? nx * scale : x);
         const double ty = relative ? y + (hasY ? ny * scale : 0) : (hasY ? ny * scale : y);
         if (power > 0 && (tx != x || ty != y))
-            ++burn.segments[key(x, y, tx, ty)];
+            ++burn.segments[key(x, y, tx, ty, mode, feed)];
         x = tx;
         y = ty;
     }

@@ -48,12 +48,14 @@ inline QByteArray squaresJob(int squares, bool relative)
     QByteArray job = "G21\nM4 P200\n";
     for (int i = 0; i < squares; ++i) {
         const QByteArray x0 = QByteArray::number(i % 9 * 7), y0 = QByteArray::number(i / 9 * 7);
+        // Each square cuts at a feed of its own, so that one run at another's feed shows.
+        const QByteArray feed = " F" + QByteArray::number(3000 + i % 3 * 1500);
         job += "M4 P0\nG0 X" + x0 + " Y" + y0 + " F6000\nM4 P" + QByteArray::number(100 + i % 5 * 20) + "\n";
         if (relative && i % 2 == 1) {
-            job += "G91\nG1 X5 Y0 F6000\nG1 X0 Y5\nX-5 Y0\nG1 X0 Y-5\nG90\n";
+            job += "G91\nG1 X5 Y0" + feed + "\nG1 X0 Y5\nX-5 Y0\nG1 X0 Y-5\nG90\n";
         } else {
             const QByteArray x1 = QByteArray::number(i % 9 * 7 + 5), y1 = QByteArray::number(i / 9 * 7 + 5);
-            job += "G1 X" + x1 + " Y" + y0 + " F6000\nG01 X" + x1 + " Y" + y1 + "\nX" + x0 + " Y" + y1 +
+            job += "G1 X" + x1 + " Y" + y0 + feed + "\nG01 X" + x1 + " Y" + y1 + "\nX" + x0 + " Y" + y1 +
                    "\nG1 X" + x0 + " Y" + y0 + "\n";
         }
     }

@@ -122,22 +122,22 @@ void TestJobCursor::rewind_data()
     QTest::addColumn<QStringList>("then");
 
     QTest::newRow("absolute, power restored")
-        << kAbsolute << 7 << quint64(6) << QStringList{"G90", "G0 X5 Y2", "M4 P200"} << false
+        << kAbsolute << 7 << quint64(6) << QStringList{"G90", "G0 X5 Y2", "G1 F600", "M4 P200"} << false
         << QStringList{"G1 X5 Y7.25", "G1 X1 Y7.25", "M5"};
     QTest::newRow("the last line sent")
-        << kAbsolute << 7 << quint64(7) << QStringList{"G90", "G0 X5 Y7.25", "M4 P200"} << false
+        << kAbsolute << 7 << quint64(7) << QStringList{"G90", "G0 X5 Y7.25", "G1 F600", "M4 P200"} << false
         << QStringList{"G1 X1 Y7.25", "M5"};
     QTest::newRow("a power line refused goes itself")
-        << kAbsolute << 6 << quint64(5) << QStringList{"G90", "G0 X5 Y2"} << false
+        << kAbsolute << 6 << quint64(5) << QStringList{"G90", "G0 X5 Y2", "G1 F600"} << false
         << QStringList{"M4 P200", "G1 X5 Y7.25", "G1 X1 Y7.25", "M5"};
     QTest::newRow("power before the first power line: none")
         << kAbsolute << 4 << quint64(3) << QStringList{"G90", "G0 X1 Y2"} << false
         << QStringList{"M4 P100", "G1 X5 Y2 F600", "M4 P200", "G1 X5 Y7.25", "G1 X1 Y7.25", "M5"};
     QTest::newRow("the place never known: no travel")
-        << kAbsolute << 3 << quint64(2) << QStringList() << false
+        << kAbsolute << 3 << quint64(2) << QStringList{"G90"} << false
         << QStringList{"G0 X1 Y2", "M4 P100", "G1 X5 Y2 F600", "M4 P200", "G1 X5 Y7.25", "G1 X1 Y7.25", "M5"};
     QTest::newRow("relative, back in relative steps")
-        << kRelative << 7 << quint64(6) << QStringList{"G90", "G0 X5 Y2", "G91", "M4 P200"} << true
+        << kRelative << 7 << quint64(6) << QStringList{"G90", "G0 X5 Y2", "G1 F600", "G91", "M4 P200"} << true
         << QStringList{"G1 Y5", "G1 X-4", "M5"};
     QTest::newRow("the line that sets relative steps")
         << kRelative << 4 << quint64(3) << QStringList{"G90", "G0 X1 Y2"} << true
@@ -145,6 +145,13 @@ void TestJobCursor::rewind_data()
     QTest::newRow("power off before the refused line")
         << QByteArray("G0 X1 Y1\nM4 P50\nG1 X2 Y1\nM4 P0\nG0 X3 Y3\nG0 X4 Y4\n") << 6 << quint64(6)
         << QStringList{"G90", "G0 X3 Y3"} << false << QStringList{"G0 X4 Y4"};
+    // The travel leaves rapid moves on, and a later line may have set another feed.
+    QTest::newRow("bare coordinates, a later feed")
+        << QByteArray("G0 X1 Y1\nM4 P100\nG1 X2 Y1 F500\nX3 Y1\nF900\n") << 5 << quint64(4)
+        << QStringList{"G90", "G0 X2 Y1", "G1 F500", "M4 P100"} << false << QStringList{"X3 Y1", "F900"};
+    QTest::newRow("inches, later millimetres")
+        << QByteArray("G20\nG0 X1 Y1\nG1 X1.5 Y1 F10\nX2 Y1\nG21\n") << 5 << quint64(4)
+        << QStringList{"G20", "G90", "G0 X1.5 Y1", "G1 F10"} << false << QStringList{"X2 Y1", "G21"};
 }
 
 void TestJobCursor::rewind()

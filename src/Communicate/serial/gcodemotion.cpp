@@ -86,10 +86,9 @@ double lineSeconds(const QString &line, Motion &motion)
                 motion.relative = false;
             } else if (g == 91) {
                 motion.relative = true;
-            } else if (g == 20) {
-                motion.inch = true;
-            } else if (g == 21) {
-                motion.inch = false;
+            } else if (g == 20 || g == 21) {
+                motion.inch = g == 20;
+                motion.unitsSet = true;
             }
             break;
         }
@@ -168,12 +167,21 @@ QString coordinate(double value)
 
 QStringList travelTo(const Motion &motion)
 {
-    if (!motion.known)
-        return {};
     const double scale = motion.inch ? SceneUnits::kMillimetresPerInch : 1;
-    QStringList lines{
-        QStringLiteral("G90"),
-        QStringLiteral("G0 X%1 Y%2").arg(coordinate(motion.x / scale), coordinate(motion.y / scale))};
+    QStringList lines;
+    if (motion.unitsSet)
+        lines << (motion.inch ? QStringLiteral("G20") : QStringLiteral("G21"));
+    lines << QStringLiteral("G90");
+    if (motion.known)
+        lines << QStringLiteral("G0 X%1 Y%2").arg(coordinate(motion.x / scale), coordinate(motion.y / scale));
+    // A line of bare coordinates after it moves in the mode it was sent in, at its feed.
+    QStringList modeAndFeed;
+    if (motion.mode >= 1 && motion.mode <= 3)
+        modeAndFeed << QStringLiteral("G%1").arg(motion.mode);
+    if (motion.feed > 0)
+        modeAndFeed << QLatin1Char('F') + coordinate(motion.feed / scale);
+    if (!modeAndFeed.isEmpty())
+        lines << modeAndFeed.join(QLatin1Char(' '));
     if (motion.relative)
         lines << QStringLiteral("G91");
     return lines;

@@ -15,6 +15,8 @@ struct Motion {
     double feed = 0; // mm/min, 0 unknown
     bool relative = false;
     bool inch = false;
+    // A "G20" or "G21" was read.
+    bool unitsSet = false;
     // The motion mode a line of bare coordinates moves in (0, 1, 2, 3), -1 none yet.
     int mode = -1;
 };
@@ -25,9 +27,10 @@ struct Motion {
 // that of its chord.
 double lineSeconds(const QString &line, Motion &motion);
 
-// The lines that take the head, laser off, from anywhere to where the motion stood (absolute
-// coordinates, in the units it was in), and back into its distance mode; none when that place
-// was never known.
+// The lines that put the machine back as the motion stood: its units (where the lines set them),
+// a travel with the laser off from anywhere to where the head stood (absolute coordinates; none
+// when that place was never known), then its motion mode and feed, which the travel and later
+// lines changed, and its distance mode.
 QStringList travelTo(const Motion &motion);
 
 // The distance mode after the line: "G91" anywhere on it is relative, "G90" absolute, the last
