@@ -237,7 +237,7 @@ PreparedItem readItem(const QString &file, bool svg, const QSizeF &placed)
 
 Opening openProject(const QString &path)
 {
-    const QString staged = AppDir::file("ds.unpacked");
+    const QString staged = AppDir::file(WorkFiles::kProjectUnpacked);
     if (!ProjectFormat::unpack(path, staged))
         return failed(Road::Project, Failure::Unreadable, path + " is not a readable project");
 
@@ -251,7 +251,7 @@ Opening openProject(const QString &path)
     opening.unread = read.unread;
     for (const ProjectFormat::Item &item : read.items) {
         const QString name = QFileInfo(item.file).fileName();
-        const QString file = AppDir::file("ds/" + name);
+        const QString file = AppDir::file(QString(WorkFiles::kProjectOpened) + "/" + name);
         qCDebug(lcProjectItems) << "Get the file:" << file;
         const QSizeF size = fitCanvas(item.rect.size());
         const PreparedItem prepared = readItem(item.file, item.svg, size);
@@ -375,16 +375,16 @@ bool commit(Opening &opening)
     }
     bool moved = true;
     if (!opening.staged.isEmpty()) {
-        const QString ds = AppDir::file("ds");
-        QDir().mkpath(ds);
-        ProjectFiles::removeDirWithContent(ds);
+        const QString opened = AppDir::file(WorkFiles::kProjectOpened);
+        QDir().mkpath(opened);
+        ProjectFiles::removeDirWithContent(opened);
         const QDir from(opening.staged);
         for (const QString &name :
              from.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-            moved = QDir().rename(from.filePath(name), ds + "/" + name) && moved;
+            moved = QDir().rename(from.filePath(name), opened + "/" + name) && moved;
         discard(opening);
         if (!moved)
-            opening.why = "the project cannot be moved into " + ds;
+            opening.why = "the project cannot be moved into " + opened;
     }
     // The canvas takes what was read as the files stand now.
     for (const auto &item : prepared)

@@ -97,7 +97,7 @@ QCPTitle::QCPTitle(QWidget *parent, const JobView *job) : QWidget(parent), ui(ne
     layout->addWidget(ui->frameCent);
     setLayout(layout);
 
-    connect(m_textForm, SIGNAL(Sig_AddFont(QString)), this, SLOT(slotAddFont(QString)));
+    connect(m_textForm, &TextForm::Sig_AddFont, this, [this](const QString &path) { addFont(path, true); });
     connect(m_easy, SIGNAL(Sig_BA(QString)), this, SLOT(slotBA(QString)));
     connect(m_easyn, SIGNAL(Sig_BB(QString)), this, SLOT(slotBB(QString)));
     connect(this, SIGNAL(Sig_ReadParmeter()), m_expert, SLOT(slotUpdateParmeter()));

@@ -176,6 +176,9 @@ private:
     void setStartLook(bool start);
     // Back to idle: progress hidden, Start buttons in their start look.
     void endJob();
+    // Adds a picture to the canvas: the text window's (fromText), or an upload, which a busy
+    // window holds until the job ends.
+    void addFont(const QString &path, bool fromText);
     // Adds the phone uploads held meanwhile, once the window is neither busy nor reading or
     // writing a file: after every change of the job, every handing over of a job's pieces and
     // every file read or written.

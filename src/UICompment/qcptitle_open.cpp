@@ -156,11 +156,16 @@ void QCPTitle::showOpenFailure(OpenRoads::Failure failure, const QString &file, 
 
 void QCPTitle::slotAddFont(QString path)
 {
+    addFont(path, false);
+}
+
+void QCPTitle::addFont(const QString &path, bool fromText)
+{
     if (path.isNull())
         return;
     if (busy()) {
         // A phone upload waits for the end of the job; the text window is told no.
-        if (sender() == m_textForm || !holdUpload(path))
+        if (fromText || !holdUpload(path))
             refusedWhileBusy("add");
         return;
     }
@@ -185,7 +190,7 @@ void QCPTitle::slotAddFont(QString path)
     }
     // A job may have begun while the file was read.
     if (busy()) {
-        if (sender() == m_textForm || !holdUpload(path))
+        if (fromText || !holdUpload(path))
             refusedWhileBusy("add");
         return;
     }

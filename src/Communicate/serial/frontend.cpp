@@ -4,12 +4,7 @@
 #include "replyjudge.h"
 
 #include "Common/appdir.h"
-#include "Common/failurereport.h"
-#include "Common/gnum.h"
-#include "Common/materiallaser.h"
 #include "Common/messagebox.h"
-#include "Common/sceneunits.h"
-#include "Common/settings.h"
 #include "Common/workfiles.h"
 #include "FileProcessor/gcoder/gsendmodel.h"
 #include "FileProcessor/gcoder/jobfile.h"
@@ -20,20 +15,17 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
+#include <memory>
 
 // One line per line sent or judged: off unless asked for ("pellion.stream.lines.debug=true").
 Q_LOGGING_CATEGORY(lcLines, "pellion.stream.lines", QtInfoMsg)
 
 namespace {
 const QString kEnd = QStringLiteral("end");
-const QString kLaserOff = QStringLiteral("M4 P0");
-const QString kPark = QStringLiteral("G1 F2000 X0 Y0 ");
 const int kWatchTickMs = 200;
 
 using GCodeMotion::isLaserOff;
 using GCodeMotion::isPowerLine;
-using GCodeMotion::leavesLaserOff;
 
 LinePacer::Clock steadyClock()
 {
@@ -43,19 +35,11 @@ LinePacer::Clock steadyClock()
 }
 } // namespace
 
-// A job file being joined on the helper thread.
-struct FrontEnd::Combine {
-    QString jobPath;
-    QStringList pieces;
-    int passes = 1;
-    std::atomic<bool> cancel{false};
-    JobFile::Scan scan;
-};
-
 FrontEnd::FrontEnd(QObject *parent, CPSerialPort *serialPort)
     : QThread(parent), m_serial(serialPort), m_reader(new GSendModel), m_cursor(m_reader),
       m_pacer(steadyClock()), m_watchTimer(new QTimer(this)), m_quietTimer(new QTimer(this))
 {
+    connect(&m_joiner, &JobJoiner::Sig_Joined, this, &FrontEnd::joined);
     connect(this, SIGNAL(Sig_ToArduino(QString)), m_serial, SLOT(WritePort(QString)));
     connect(m_serial, SIGNAL(Sig_GetMessage(QString)), this, SLOT(readArduino(QString)));
     connect(m_serial, SIGNAL(Sig_Disconnect()), this, SLOT(serialDisconnect()));
@@ -72,9 +56,6 @@ FrontEnd::FrontEnd(QObject *parent, CPSerialPort *serialPort)
 
 FrontEnd::~FrontEnd()
 {
-    if (m_combine)
-        m_combine->cancel = true;
-    reapCombiner();
     quit();
     wait();
     delete m_reader;
@@ -196,33 +177,13 @@ void FrontEnd::transmit(LinePacer::Line line)
     emit Sig_ToArduino(line.text);
 }
 
-void FrontEnd::queue(const QString &line, bool ofJob, bool park, bool finish)
-{
-    Out out;
-    out.line.text = line;
-    out.line.again = true;
-    out.ofJob = ofJob;
-    out.park = park;
-    out.finish = finish;
-    m_outbox.push_back(out);
-}
-
-void FrontEnd::laserOff(int refusals)
-{
-    LinePacer::Line line;
-    line.text = kLaserOff;
-    line.again = true;
-    line.refusals = refusals;
-    m_urgent.push_back(line);
-}
-
 void FrontEnd::laserOffAndPark()
 {
-    laserOff();
+    m_outbox.laserOff();
     // The park is an absolute move.
     if (m_motion.relative)
-        queue(QStringLiteral("G90"));
-    queue(kPark, false, true);
+        m_outbox.queue(QStringLiteral("G90"));
+    m_outbox.queue(LineOutbox::kPark, false, true);
 }
 
 void FrontEnd::readArduino(QString cmd)
@@ -304,286 +265,10 @@ void FrontEnd::acknowledged()
         m_laserOffAcked = true;
 }
 
-void FrontEnd::settle()
-{
-    const std::optional<LinePacer::Verdict> verdict = m_pacer.settle();
-    if (verdict && !verdict->noise)
-        refused(*verdict);
-}
-
-void FrontEnd::refused(const LinePacer::Verdict &verdict)
-{
-    const LinePacer::Line &line = verdict.refused;
-    const QString text = line.text.trimmed();
-    qCDebug(lcLines) << "refused" << line.refusals << "times:" << text << "later:" << verdict.later;
-    switch (line.kind) {
-    case LinePacer::Kind::Job:
-        refusedJobLine(verdict);
-        return;
-    case LinePacer::Kind::Preview:
-        if (!m_life.previewActive())
-            return;
-        if (line.refusals >= kMaxRejections) {
-            stopJob(Stop::Rejected, text);
-        } else if (std::any_of(verdict.later.begin(), verdict.later.end(),
-                               [](const QString &l) { return !isLaserOff(l); })) {
-            // The weak beam would trace from the wrong place.
-            stopJob(Stop::OutOfOrder, text);
-        } else {
-            m_boundQueue.prepend(line.text);
-            m_nextRefusals = line.refusals;
-        }
-        return;
-    case LinePacer::Kind::Own:
-        break;
-    }
-    if (isLaserOff(text)) {
-        if (line.refusals < kMaxRejections) {
-            // Switching the laser off may always go again.
-            m_urgent.push_front(line);
-            return;
-        }
-        // The laser may be on: no park may move the head under it.
-        qWarning() << "the machine refused" << kMaxRejections << "times to switch the laser off";
-        m_outbox.erase(std::remove_if(m_outbox.begin(), m_outbox.end(), [](const Out &o) { return o.park; }),
-                       m_outbox.end());
-        if (m_life.jobActive() || m_life.previewActive())
-            stopJob(Stop::LaserNotOff, text);
-        else
-            emit Sig_JobStopped(int(Stop::LaserNotOff), text, 0, 0, int(m_lastOwner));
-        return;
-    }
-    // A window's own line is not repeated behind the user's back.
-    if (!line.again)
-        return;
-    if (line.refusals >= kMaxRejections) {
-        qWarning() << "line refused" << kMaxRejections << "times in a row:" << text;
-        if (m_life.jobActive() || m_life.previewActive())
-            stopJob(Stop::Rejected, text);
-        return;
-    }
-    Out out;
-    out.line = line;
-    out.ofJob = m_life.jobActive();
-    out.park = text == kPark.trimmed();
-    m_outbox.push_front(out);
-}
-
-void FrontEnd::refusedJobLine(const LinePacer::Verdict &verdict)
-{
-    const LinePacer::Line &line = verdict.refused;
-    // A cancelled job's line.
-    if (!m_life.jobActive())
-        return;
-    const QString text = line.text.trimmed();
-    if (line.refusals >= kMaxRejections || !m_cursor.rewind(line.id)) {
-        // The firmware will not take the line: sending it on would keep the laser on where it is.
-        qWarning() << "line refused" << kMaxRejections << "times in a row, the job stops:" << text;
-        stopJob(Stop::Rejected, text);
-        return;
-    }
-    if (m_cursor.rewoundTo() != line.id) {
-        // It goes again behind the line already rewound to.
-        return;
-    }
-    m_nextRefusals = line.refusals;
-    // The job is not at its end any more: its end's lines go after the refused line again.
-    m_ending = false;
-    m_outbox.erase(std::remove_if(m_outbox.begin(), m_outbox.end(), [](const Out &o) { return o.ofJob; }),
-                   m_outbox.end());
-    const bool relative = m_cursor.refusedRelative();
-    // Where a move or dwell ran after it, the beam may have burnt out of order; power, mode and
-    // feed lines only set what the way back sets again.
-    const bool laterBurns =
-        std::any_of(verdict.later.begin(), verdict.later.end(), GCodeMotion::movesOrDwells);
-    if (verdict.later.isEmpty() && !relative) {
-        // Nothing went after it: it goes again from where it was refused.
-        m_cursor.noWayBack();
-        return;
-    }
-    // Only power, mode or feed lines went after it: the way back restores the power before it
-    // goes again.
-    if (!laterBurns && !relative)
-        return;
-    hold(laterBurns ? Stop::OutOfOrder : Stop::RelativeRefused, text);
-}
-
-void FrontEnd::hold(Stop why, const QString &line)
-{
-    qWarning() << "a refused line holds the job:" << line << why;
-    if (m_life.happen(Event::Held))
-        laserOff();
-    emit Sig_JobStopped(int(why), line, m_reader->getPersent(), m_cursor.lines(), int(owner()));
-}
-
-void FrontEnd::pump()
-{
-    if (!m_outbox.empty() || !m_urgent.empty())
-        forgetUnanswered();
-    for (;;) {
-        // The laser's switching off goes first, where there is room (or the count is stale).
-        if (!m_urgent.empty()) {
-            if (!m_pacer.maySend() && m_pacer.msSinceAnswer() < m_pacer.quietMs())
-                break;
-            const LinePacer::Line line = m_urgent.front();
-            m_urgent.pop_front();
-            transmit(line);
-            continue;
-        }
-        if (m_pacer.held())
-            break;
-        if (!m_outbox.empty()) {
-            // The streamer's own lines go alone; a park only once the laser is off.
-            const Out &out = m_outbox.front();
-            if ((out.ofJob && !m_life.running()) || m_pacer.inFlight() > 0 || (out.park && !m_laserOffAcked))
-                break;
-            const Out next = out;
-            m_outbox.pop_front();
-            transmit(next.line);
-            if (next.finish)
-                finishJob();
-            continue;
-        }
-        const State now = state();
-        if (now == State::Starting || now == State::Streaming) {
-            if (!releaseJobLine())
-                break;
-        } else if (now == State::Previewing) {
-            if (!releasePreviewLine())
-                break;
-        } else {
-            break;
-        }
-    }
-    armQuiet();
-}
-
-void FrontEnd::forgetUnanswered()
-{
-    // Lines from before the job or preview on now (or with none on) that a quiet left
-    // unanswered lost their answers on the way: they no longer hold back what follows. A laser
-    // off among them goes again.
-    if (m_pacer.doubting() || !m_pacer.quietWithLines())
-        return;
-    const auto &inFlight = m_pacer.linesInFlight();
-    // Lines of the job or preview on now are answered or settled by its own rules.
-    const bool ofThisRun = std::any_of(inFlight.begin(), inFlight.end(),
-                                       [this](const LinePacer::Line &l) { return l.id >= m_runFrom; });
-    if ((m_life.jobActive() || m_life.previewActive()) && ofThisRun)
-        return;
-    const bool laserOffLost = std::any_of(inFlight.begin(), inFlight.end(),
-                                          [](const LinePacer::Line &l) { return isLaserOff(l.text); });
-    qWarning() << inFlight.size() << "lines never answered: forgotten";
-    resetPacing();
-    // Once: a board that answers nothing is not flooded with it.
-    if (laserOffLost && m_urgent.empty() && !m_laserOffResent) {
-        m_laserOffResent = true;
-        laserOff();
-    }
-}
-
-bool FrontEnd::waitsAlone() const
-{
-    // The streamer's own lines and a line sent again go alone: nothing follows them until they
-    // are answered, so that a refusal of one can send it again in order.
-    const auto &inFlight = m_pacer.linesInFlight();
-    return std::any_of(inFlight.begin(), inFlight.end(), [](const LinePacer::Line &l) {
-        return l.refusals > 0 || (l.kind == LinePacer::Kind::Own && l.again);
-    });
-}
-
-bool FrontEnd::releaseJobLine()
-{
-    if (m_ending)
-        return false;
-    if (waitsAlone() || !m_pacer.mayRelease(kInFlight))
-        return false;
-    if (m_cursor.rewound()) {
-        // A power line that ran after the refused one may have left the beam on: the travel
-        // back goes dark.
-        if (!m_laserOffAcked)
-            laserOff();
-        for (const QString &line : m_cursor.wayBack())
-            queue(line, true);
-        return true;
-    }
-    QString text;
-    if (!m_cursor.next(&text)) {
-        beginEnd();
-        return true;
-    }
-    if (m_restorePower) {
-        // The pause switched the laser off: the power goes out again before the next line,
-        // unless that line sets it itself.
-        m_restorePower = false;
-        const QString power = m_cursor.powerToRestore(text);
-        if (!power.isEmpty()) {
-            m_cursor.putBack(text);
-            queue(power, true);
-            return true;
-        }
-    }
-    LinePacer::Line line;
-    line.text = text;
-    line.kind = LinePacer::Kind::Job;
-    line.refusals = m_nextRefusals;
-    m_nextRefusals = 0;
-    m_current = text;
-    transmit(line);
-    m_life.happen(Event::FirstLine);
-    progress();
-    return true;
-}
-
-bool FrontEnd::releasePreviewLine()
-{
-    // One line at a time; one more when a firmware holds an acknowledgement back.
-    const int window = m_pacer.quietWithLines() ? 2 : 1;
-    if (waitsAlone() || !m_pacer.mayRelease(window))
-        return false;
-    if (m_boundQueue.isEmpty()) {
-        if (m_pacer.inFlight() == 0)
-            m_life.happen(Event::Finished);
-        return false;
-    }
-    LinePacer::Line line;
-    line.text = m_boundQueue.dequeue();
-    line.kind = LinePacer::Kind::Preview;
-    line.refusals = m_nextRefusals;
-    m_nextRefusals = 0;
-    if (isPowerLine(line.text))
-        m_previewPower = line.text;
-    m_current = line.text;
-    transmit(line);
-    return true;
-}
-
-void FrontEnd::armQuiet()
-{
-    const qint64 due = m_pacer.quietDue();
-    if (due < 0 || m_stepped) {
-        m_quietTimer->stop();
-        return;
-    }
-    m_quietTimer->start(int(std::clamp<qint64>(due - m_pacer.now(), 1, 60000)));
-}
-
 void FrontEnd::progress()
 {
     emit Sig_ProcessBar(true, m_reader->getPersent());
     emit Sig_FinishPersent(uint(m_reader->getPersent()));
-}
-
-void FrontEnd::beginEnd()
-{
-    m_ending = true;
-    m_restorePower = false;
-    // The streamer's own laser off, whatever the file did last; the park only once it is
-    // acknowledged, in absolute mode.
-    laserOff();
-    if (m_motion.relative)
-        queue(QStringLiteral("G90"), true);
-    queue(kPark, true, true, true);
 }
 
 void FrontEnd::finishJob()
@@ -591,10 +276,10 @@ void FrontEnd::finishJob()
     m_ending = false;
     m_life.happen(Event::Finished);
     m_reader->reset();
-    m_fixed = false;
+    m_joiner.unfix();
     // The main window answers by cancelling: laser off and park again; "end" goes last.
     emit Sig_ProcessBar(false, 0);
-    queue(kEnd);
+    m_outbox.queue(kEnd);
 }
 
 void FrontEnd::stopJob(Stop why, const QString &detail)
@@ -621,7 +306,7 @@ void FrontEnd::stopJob(Stop why, const QString &detail)
     case Stop::Silent:
     case Stop::OutOfOrder:
         // Nothing but the laser off for a machine in an unknown state.
-        laserOff();
+        m_outbox.laserOff();
         break;
     case Stop::PortLost:
     case Stop::RelativeRefused:
@@ -679,8 +364,8 @@ void FrontEnd::launchJob(const QString &path)
     // Lines of before that no reply answered for a quiet are forgotten.
     if (m_pacer.inFlight() > 0 && m_pacer.msSinceAnswer() > m_pacer.quietMs())
         resetPacing();
-    queue(QStringLiteral("G90"), true);
-    queue(QStringLiteral("G0 X0 Y0"), true);
+    m_outbox.queue(QStringLiteral("G90"), true);
+    m_outbox.queue(QStringLiteral("G0 X0 Y0"), true);
     if (m_life.jobActive() && !path.isEmpty())
         emit Sig_ProcessBar(true, m_reader->getPersent());
     pump();
@@ -711,18 +396,16 @@ void FrontEnd::gcodeMode(QString path)
 
 void FrontEnd::endJob()
 {
-    if (m_combine)
-        m_combine->cancel = true;
+    m_joiner.cancel();
     m_joinReady = false;
-    m_fixed = false;
+    m_joiner.unfix();
     m_ending = false;
     m_restorePower = false;
     m_nextRefusals = 0;
     m_reader->reset();
     m_cursor.start();
-    m_boundQueue.clear();
-    m_outbox.erase(std::remove_if(m_outbox.begin(), m_outbox.end(), [](const Out &o) { return o.ofJob; }),
-                   m_outbox.end());
+    m_preview.clear();
+    m_outbox.dropJobLines();
     m_life.happen(Event::Stopped);
 }
 
@@ -738,7 +421,7 @@ void FrontEnd::serialWriteFailed()
 void FrontEnd::slotStop()
 {
     transition(Request::Pause, "pause");
-    laserOff();
+    m_outbox.laserOff();
     pump();
 }
 
@@ -755,8 +438,7 @@ void FrontEnd::slotRecov()
         return;
     case State::PreviewPaused:
         // The pause switched the weak beam off.
-        if (!leavesLaserOff(m_previewPower) && !m_boundQueue.isEmpty() && !isPowerLine(m_boundQueue.head()))
-            m_boundQueue.prepend(m_previewPower);
+        m_preview.restorePower();
         break;
     case State::Paused:
         if (!m_cursor.rewound())
@@ -782,14 +464,13 @@ void FrontEnd::slotPrepare(int origin)
     if (!transition(Request::Prepare, "job preparation", Origin(origin)))
         return;
     // The kind and pass count are those of the moment of Start.
-    readKindAndPasses();
-    m_fixed = true;
+    m_joiner.fix();
 }
 
 void FrontEnd::slotWithdraw()
 {
     if (transition(Request::Withdraw, "withdraw"))
-        m_fixed = false;
+        m_joiner.unfix();
 }
 
 void FrontEnd::slotQuit()
@@ -800,7 +481,7 @@ void FrontEnd::slotQuit()
     if (!m_serial->portOpen())
         return;
     qWarning() << "switching the laser off before quitting";
-    send(kLaserOff);
+    send(LineOutbox::kLaserOff);
     m_serial->finishWrites(1000);
 }
 
@@ -828,15 +509,15 @@ void FrontEnd::slotUIWrite(QString line)
         l.text = line;
         l.again = off;
         if (state() != State::Idle) {
-            m_urgent.push_back(l);
+            m_outbox.urgent(l);
             pump();
             return;
         }
         // Behind what an ended job or preview still sends (its laser off, its park).
-        if (!m_outbox.empty() || !m_urgent.empty()) {
-            Out out;
+        if (!m_outbox.empty()) {
+            LineOutbox::Out out;
             out.line = l;
-            m_outbox.push_back(out);
+            m_outbox.add(out);
             pump();
             return;
         }
@@ -885,29 +566,13 @@ void FrontEnd::serialDisconnect()
     m_pendingReply.clear();
     resetPacing();
     // Nothing waiting can reach the machine now.
-    m_urgent.clear();
     m_outbox.clear();
     if (state() != State::Idle) {
         qWarning() << "serial port lost: the job ends";
-        if (m_combine)
-            m_combine->cancel = true;
+        m_joiner.cancel();
         stopJob(Stop::PortLost, QString());
     }
     emit Sig_ConnectFaile(false);
-}
-
-void FrontEnd::readKindAndPasses()
-{
-    m_fixedPasses = MaterialLaser::current().times;
-    m_fixedKind = Settings::read(Settings::Declared::kPrintKind);
-}
-
-void FrontEnd::fixPassCount(const QStringList &fileList)
-{
-    if (!m_fixed)
-        readKindAndPasses();
-    qDebug() << "kind" << m_fixedKind << "times" << m_fixedPasses;
-    m_times = JobFile::passCount(fileList, m_fixedKind, m_fixedPasses, m_times);
 }
 
 void FrontEnd::slotCombineFile(QStringList fileList)
@@ -917,75 +582,29 @@ void FrontEnd::slotCombineFile(QStringList fileList)
 
 void FrontEnd::slotCombineFrom(QStringList fileList, int origin)
 {
-    if (can(Request::Combine))
-        fixPassCount(fileList);
     if (!transition(Request::Combine, "job start", Origin(origin)))
         return;
     m_reader->reset();
     m_joinReady = false;
-
-    // An earlier join that was cancelled stops within one block.
-    reapCombiner();
     m_ownJob = std::all_of(fileList.begin(), fileList.end(), [](const QString &piece) {
         return JobFile::isMadePiece(piece) || piece == AppDir::file(WorkFiles::kSelfTest);
     });
-    auto combine = std::make_shared<Combine>();
-    combine->jobPath = AppDir::file(WorkFiles::kJob);
-    combine->pieces = fileList;
-    combine->passes = m_times;
-    m_combine = combine;
-    m_combiner = QThread::create([combine]() {
-        combine->scan = JobFile::join(combine->jobPath, combine->pieces, combine->passes, &combine->cancel);
-        if (combine->scan.ok())
-            JobFile::removeMadePieces(combine->pieces);
-    });
-    connect(m_combiner, &QThread::finished, this, [this, combine]() { combineFinished(combine); });
-    m_combiner->start();
+    m_joiner.join(fileList);
 }
 
-void FrontEnd::reapCombiner()
+void FrontEnd::joined(const JobJoiner::Outcome &outcome)
 {
-    if (!m_combiner)
-        return;
-    m_combiner->wait();
-    delete m_combiner;
-    m_combiner = nullptr;
-    m_combine.reset();
-}
-
-void FrontEnd::combineFinished(const std::shared_ptr<Combine> &combine)
-{
-    if (combine != m_combine)
-        return;
-    reapCombiner();
     if (state() != State::Combining && state() != State::CombiningPaused)
         return; // cancelled
-    m_fixed = false;
-    if (refuseOverlong(combine->scan.overlongFile, combine->scan.overlongLine))
-        return;
-    if (!combine->scan.unreadableFile.isEmpty()) {
-        // The pieces stay, so the job can be tried again.
-        refuse(Refusal::UnreadablePiece, combine->scan.unreadableFile);
-        return;
-    }
-    if (!combine->scan.ok()) {
-        // Nothing is started and the pieces stay, so the job can be tried again.
-        FailureReport::tell(FailureReport::Weight::Notice, QStringLiteral("Notice"),
-                            QStringLiteral("Can not show!"));
-        refuse(Refusal::JobFileFailed);
-        return;
-    }
-    if (combine->scan.commandLines == 0) {
-        // No pass, or pieces without a line: streaming it would only park the head.
-        qWarning() << "job refused: it burns nothing, passes" << combine->passes << "pieces"
-                   << combine->pieces;
-        refuse(Refusal::NothingToBurn);
+    if (!outcome.ok) {
+        if (!refuseOverlong(outcome.detail, outcome.line))
+            refuse(outcome.refusal, outcome.detail);
         return;
     }
     m_reader->reset();
-    m_reader->SetTargetFile(combine->jobPath, combine->scan.commandLines);
+    m_reader->SetTargetFile(outcome.jobPath, outcome.commandLines);
     m_joinReady = true;
-    m_joinedPath = combine->jobPath;
+    m_joinedPath = outcome.jobPath;
     // Paused while it was joined: nothing goes out until Resume.
     if (state() == State::Combining)
         launchJob(m_joinedPath);
@@ -1003,7 +622,7 @@ void FrontEnd::slotDrawBoundingFrom(QRectF rect, int origin)
         // Nothing is queued. A busy streamer refuses even the laser off: the preview's lines
         // would go out between the job's, with the weak beam on.
         if (can(Request::Preview)) {
-            laserOff();
+            m_outbox.laserOff();
             pump();
         } else {
             transition(Request::Preview, "preview", Origin(origin));
@@ -1012,8 +631,8 @@ void FrontEnd::slotDrawBoundingFrom(QRectF rect, int origin)
     }
     if (!transition(Request::Preview, "preview", Origin(origin)))
         return;
-    fillBounding(rect);
-    laserOff();
+    m_preview.fill(rect);
+    m_outbox.laserOff();
     pump();
 }
 
@@ -1022,32 +641,7 @@ void FrontEnd::genBounding(QRectF rect)
     if (state() != State::Idle && !m_life.previewActive())
         return;
     m_life.happen(Event::PreviewHeld);
-    fillBounding(rect);
-}
-
-void FrontEnd::fillBounding(const QRectF &rect)
-{
-    constexpr double mm = SceneUnits::kMillimetresPerUnit;
-    const double x0 = rect.x() * mm;
-    const double y0 = rect.y() * mm;
-    const double x1 = x0 + rect.width() * mm;
-    const double y1 = y0 + rect.height() * mm;
-    const auto point = [](const QString &pattern, double x, double y) {
-        return pattern.arg(GNum::printfG(x), GNum::printfG(y));
-    };
-    m_boundQueue.enqueue(tr("G90 \n"));
-    m_boundQueue.enqueue(tr("M4 P0 \n"));
-    for (int circuit = 0; circuit < 2; ++circuit) {
-        const QStringList lines{point(tr("G0 X%1 Y%2 F3000\n"), x0, y0),  tr("M4 P30 \n"),
-                                point(tr("G1 X%1 Y%2 F3000 \n"), x1, y0), point(tr("G1 X%1 Y%2 \n"), x1, y1),
-                                point(tr("G1 X%1 Y%2 \n"), x0, y1),       point(tr("G1 X%1 Y%2 \n"), x0, y0)};
-        for (const QString &line : lines) {
-            qCDebug(lcLines) << line;
-            m_boundQueue.enqueue(line);
-        }
-    }
-    m_boundQueue.enqueue(tr("M4 P0 \n"));
-    m_boundQueue.enqueue(tr("G1 F2000 X0 Y0 \n"));
+    m_preview.fill(rect);
 }
 
 void FrontEnd::setBounding(QQueue<QString> a, bool bounddraws)
@@ -1056,12 +650,12 @@ void FrontEnd::setBounding(QQueue<QString> a, bool bounddraws)
         return;
     if (!m_life.previewActive())
         m_runFrom = m_pacer.nextId();
-    m_boundQueue = a;
+    m_preview.set(a);
     m_life.happen(bounddraws ? Event::PreviewHeld : Event::PreviewDropped);
 }
 
 void FrontEnd::resetBounding()
 {
-    m_boundQueue.clear();
+    m_preview.clear();
     m_life.happen(Event::PreviewDropped);
 }

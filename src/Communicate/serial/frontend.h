@@ -2,17 +2,17 @@
 
 #include "gcodemotion.h"
 #include "jobcursor.h"
+#include "jobjoiner.h"
 #include "joblifecycle.h"
+#include "lineoutbox.h"
 #include "linepacer.h"
+#include "previewqueue.h"
 
 #include <QQueue>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <QThread>
-
-#include <deque>
-#include <memory>
 
 class CPSerialPort;
 class GSendModel;
@@ -151,17 +151,7 @@ public slots:
     void tick();
 
 private:
-    struct Combine;
     enum class Link { Loose, Engaged, Detached };
-    // A line waiting to go. Own lines go alone (nothing else in flight); a line of the running
-    // job (ofJob) only while it runs; a park only once the laser is known to be off. Finish: the
-    // job's end follows its going out.
-    struct Out {
-        LinePacer::Line line;
-        bool ofJob = false;
-        bool park = false;
-        bool finish = false;
-    };
 
     // The guarded transition: the table's verdict for the request in the current state; a
     // start or preview of another window than the owner is refused. A refusal is reported to
@@ -171,9 +161,8 @@ private:
     void refuse(Refusal why, const QString &detail = QString(), quint64 line = 0);
     void stateChanged(int state, int owner);
     bool refuseOverlong(const QString &file, quint64 line);
-    void combineFinished(const std::shared_ptr<Combine> &combine);
+    void joined(const JobJoiner::Outcome &outcome);
     void launchJob(const QString &path);
-    void reapCombiner();
     void judge(const QString &text);
     void banner();
     void acknowledged();
@@ -197,10 +186,8 @@ private:
     void endJob();
     // A job or preview that cannot go on: ended, reported, the laser off where the port is.
     void stopJob(Stop why, const QString &detail);
-    void laserOff(int refusals = 0);
     // The laser off, then the park in absolute mode, after what is in flight.
     void laserOffAndPark();
-    void queue(const QString &line, bool ofJob = false, bool park = false, bool finish = false);
     void send(const QString &line, LinePacer::Kind kind = LinePacer::Kind::Own);
     void transmit(LinePacer::Line line);
     void attach();
@@ -208,10 +195,6 @@ private:
     void watch();
     qint64 watchBudgetMs() const;
     void progress();
-    // The job kind ("Config.ini" [laser] "kPrint") and the chosen material's pass count.
-    void readKindAndPasses();
-    void fixPassCount(const QStringList &fileList);
-    void fillBounding(const QRectF &rect);
 
     CPSerialPort *m_serial;
     GSendModel *m_reader;
@@ -220,19 +203,10 @@ private:
     Link m_link = Link::Loose;
     // The job or preview line sent last.
     QString m_current;
-    int m_times = 1;
-    // The job kind and the material's pass count, fixed at Prepare.
-    bool m_fixed = false;
-    QString m_fixedKind;
-    int m_fixedPasses = 1;
-    QQueue<QString> m_boundQueue;
-    // The preview's last power line, restored on resume.
-    QString m_previewPower;
+    PreviewQueue m_preview;
     // Reply bytes that do not end a line yet.
     QString m_pendingReply;
-    // Lines waiting to go: the laser's switching off first, then the rest in order.
-    std::deque<LinePacer::Line> m_urgent;
-    std::deque<Out> m_outbox;
+    LineOutbox m_outbox;
     // Refusals in a row of the line that goes next from the cursor or the preview queue.
     int m_nextRefusals = 0;
     // The job's power goes out again before its next line (a resume).
@@ -263,9 +237,7 @@ private:
     // The job is the application's own (pieces it made, the self-test file): the watchdog waits
     // less for it.
     bool m_ownJob = false;
-    // The job file being joined, and the thread that joins it.
-    std::shared_ptr<Combine> m_combine;
-    QThread *m_combiner = nullptr;
+    JobJoiner m_joiner;
     // The job file is joined and waits for a resume to start.
     bool m_joinReady = false;
     QString m_joinedPath;
