@@ -241,7 +241,9 @@ private slots:
                  qPrintable(m_boxes.boxes().at(0).text));
         QVERIFY(m_sim.command("silent 0"));
         QVERIFY(m_main->serialConnected);
-        // What the stop still sends lands here, not in the next job's wire.
+        // What the stop still sends lands here, not in the next job's wire: the laser off that the
+        // silent board left unanswered goes again once it counts as lost, then the park.
+        QVERIFY(m_sim.waitForReceived("M4 P0\nG1 F2000 X0 Y0 \n", 10000));
         for (int i = 0; i < 20; ++i) {
             const int seen = m_sim.received().size();
             SimulatorClient::settle(150);

@@ -152,8 +152,9 @@ void TestMachineLock::makeBusy(const QString &how)
     } else {
         m_main->slotPrintGcode(m_dirs.workFile("burn.gcode"));
     }
-    QVERIFY(
-        m_sim.waitFor([before](const QByteArray &wire) { return wire.indexOf("M4 P200\n", before) >= 0; }));
+    // Lines a silent board left unanswered hold the job back until they count as lost.
+    QVERIFY(m_sim.waitFor([before](const QByteArray &wire) { return wire.indexOf("M4 P200\n", before) >= 0; },
+                          20000));
     if (how == "running") {
         QVERIFY(m_sim.command("silent 1"));
         SimulatorClient::settle(50);

@@ -41,6 +41,8 @@ private slots:
     void everyExitLeavesTheLaserOff();
     void quitWhileConnectedSwitchesTheLaserOff();
     void realFileRunsWhole();
+    void silentBoardLeavesTheStreamerIdle_data();
+    void silentBoardLeavesTheStreamerIdle();
 };
 
 void TestFrontEnd::wire_data()
@@ -441,6 +443,51 @@ void TestFrontEnd::realFileRunsWhole()
         if (args.at(0).toBool())
             last = args.at(1).toULongLong();
     QCOMPARE(last, quint64(100));
+}
+
+void TestFrontEnd::silentBoardLeavesTheStreamerIdle_data()
+{
+    QTest::addColumn<bool>("job");
+    QTest::newRow("a typed line") << false;
+    QTest::newRow("a job") << true;
+}
+
+// A board that stops answering leaves lines in flight: the streamer waits for events, it does not
+// wake up every millisecond once the quiet has passed.
+void TestFrontEnd::silentBoardLeavesTheStreamerIdle()
+{
+    QFETCH(bool, job);
+    TestSupport::TestDirs dirs;
+    CPSerialPort window;
+    FrontEnd fe(nullptr, &window);
+    QObject::disconnect(&fe, SIGNAL(Sig_ToArduino(QString)), &window, SLOT(WritePort(QString)));
+    QSignalSpy sent(&fe, SIGNAL(Sig_ToArduino(QString)));
+    fe.slotSerialConnect(QString());
+    if (job) {
+        QVERIFY(TestSupport::writeFile(dirs.workFile("job.gcode"), kThreeMoves));
+        Settings::setValue("Config.ini", "laser", "kPrint", "Carve");
+        fe.slotCombineFile({dirs.workFile("job.gcode")});
+        QVERIFY(waitForStart(fe));
+    } else {
+        fe.slotUIWrite("G1 X1");
+    }
+    QVERIFY(fe.unanswered() > 0);
+    struct Wakeups : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Timer)
+                ++count;
+            return false;
+        }
+    } wakeups;
+    for (QTimer *timer : fe.findChildren<QTimer *>())
+        timer->installEventFilter(&wakeups);
+    QTest::qWait(1500);
+    // The quiet's end once, the watchdog's tick five times a second while a job runs.
+    QVERIFY2(wakeups.count <= 12, qPrintable(QString::number(wakeups.count)));
+    QCOMPARE(fe.state(), job ? JobLifecycle::State::Starting : JobLifecycle::State::Idle);
+    QCOMPARE(sent.count(), 1);
 }
 
 PELLION_TEST_MAIN(TestFrontEnd)

@@ -188,6 +188,16 @@ void TestLinePacer::quietBounds()
         pacer.sent(line);
     }
     QVERIFY2(qAbs(pacer.quietMs() - quiet) <= 1, qPrintable(QString::number(pacer.quietMs())));
+    // Lines in flight count as lost after a quiet, and never sooner than kLostMs.
+    if (!seconds.isEmpty()) {
+        const qint64 sentAt = now;
+        QCOMPARE(pacer.lostDue(), sentAt + std::max(pacer.quietMs(), LinePacer::kLostMs));
+        now = pacer.lostDue() - 1;
+        QVERIFY(!pacer.answersLost());
+        now += 1;
+        QVERIFY(pacer.answersLost());
+        now = sentAt;
+    }
     // A doubt is settled no sooner than that.
     if (!seconds.isEmpty()) {
         pacer.doubted();

@@ -292,9 +292,10 @@ void TestPacing::rejectedLineStopsTheJob_data()
     QTest::addColumn<QString>("line");
 
     // The tenth refusal of one line sends nothing again: laser off, then the park once it is
-    // acknowledged; the end report (the main window cancels: laser off and park again), and no
-    // acknowledgement releases anything of the job afterwards.
-    const QByteArray kStopped = "M4 P0\nM4 P0\nG1 F2000 X0 Y0 \nG1 F2000 X0 Y0 \n";
+    // acknowledged; the end report (the main window cancels: its laser off is the one still
+    // waiting, its park goes again), and no acknowledgement releases anything of the job
+    // afterwards.
+    const QByteArray kStopped = "M4 P0\nG1 F2000 X0 Y0 \nG1 F2000 X0 Y0 \n";
     QTest::newRow("a start line") << kThreeMoves
                                   << QStringList{"job"} + refusals(10) +
                                          QStringList{"<oMG\n", "<oMG\n", "wait", "recov", "<oMG\n"}
@@ -310,7 +311,7 @@ void TestPacing::rejectedLineStopsTheJob_data()
                                        QByteArray("G4 P6\n\n").repeated(9) + kStopped
                                 << "G4 P6";
     QTest::newRow("a preview line") << QByteArray() << QStringList{"preview", "<oMG\n"} + refusals(10)
-                                    << "M4 P0\n" + QByteArray("G90 \n\n").repeated(10) + "M4 P0\nM4 P0\n"
+                                    << "M4 P0\n" + QByteArray("G90 \n\n").repeated(10) + "M4 P0\n"
                                     << "G90";
 }
 

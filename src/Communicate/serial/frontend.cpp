@@ -48,10 +48,7 @@ FrontEnd::FrontEnd(QObject *parent, CPSerialPort *serialPort)
     m_watchTimer->setInterval(kWatchTickMs);
     connect(m_watchTimer, &QTimer::timeout, this, [this]() { watch(); });
     m_quietTimer->setSingleShot(true);
-    connect(m_quietTimer, &QTimer::timeout, this, [this]() {
-        settle();
-        pump();
-    });
+    connect(m_quietTimer, &QTimer::timeout, this, &FrontEnd::clockPassed);
 }
 
 FrontEnd::~FrontEnd()
@@ -89,6 +86,12 @@ void FrontEnd::setClock(LinePacer::Clock clock)
 void FrontEnd::tick()
 {
     watch();
+    clockPassed();
+}
+
+void FrontEnd::clockPassed()
+{
+    m_clockSeenAt = m_pacer.now();
     settle();
     pump();
 }
@@ -362,7 +365,7 @@ void FrontEnd::launchJob(const QString &path)
     m_ending = false;
     m_nextRefusals = 0;
     // Lines of before that no reply answered for a quiet are forgotten.
-    if (m_pacer.inFlight() > 0 && m_pacer.msSinceAnswer() > m_pacer.quietMs())
+    if (m_pacer.answersLost())
         resetPacing();
     m_outbox.queue(QStringLiteral("G90"), true);
     m_outbox.queue(QStringLiteral("G0 X0 Y0"), true);

@@ -179,6 +179,8 @@ private:
     bool releaseJobLine();
     bool releasePreviewLine();
     void armQuiet();
+    // What the clock brings: the end of a quiet, lines taken as lost.
+    void clockPassed();
     // The job file is read to its end: the laser off, then the park.
     void beginEnd();
     void finishJob();
@@ -229,6 +231,8 @@ private:
     QTimer *m_watchTimer;
     QTimer *m_quietTimer;
     bool m_stepped = false;
+    // The clock time that clockPassed() saw last.
+    qint64 m_clockSeenAt = -1;
     // A job or preview goes: the watchdog counts.
     bool m_watching = false;
     GCodeMotion::Motion m_motion;

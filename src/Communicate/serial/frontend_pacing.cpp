@@ -171,12 +171,14 @@ void FrontEnd::forgetUnanswered()
     // Lines from before the job or preview on now (or with none on) that a quiet left
     // unanswered lost their answers on the way: they no longer hold back what follows. A laser
     // off among them goes again.
-    if (m_pacer.doubting() || !m_pacer.quietWithLines())
+    if (m_pacer.held() || !m_pacer.answersLost())
         return;
     const auto &inFlight = m_pacer.linesInFlight();
-    // Lines of the job or preview on now are answered or settled by its own rules.
-    const bool ofThisRun = std::any_of(inFlight.begin(), inFlight.end(),
-                                       [this](const LinePacer::Line &l) { return l.id >= m_runFrom; });
+    // Lines of the job or preview on now are answered or settled by its own rules; a laser off
+    // is no part of its order.
+    const bool ofThisRun = std::any_of(inFlight.begin(), inFlight.end(), [this](const LinePacer::Line &l) {
+        return l.id >= m_runFrom && !isLaserOff(l.text);
+    });
     if ((m_life.jobActive() || m_life.previewActive()) && ofThisRun)
         return;
     const bool laserOffLost = std::any_of(inFlight.begin(), inFlight.end(),
@@ -266,7 +268,13 @@ bool FrontEnd::releasePreviewLine()
 
 void FrontEnd::armQuiet()
 {
-    const qint64 due = m_pacer.quietDue();
+    // What the clock changes next: the end of the quiet, then the time that lines holding others
+    // back count as lost. Each is seen once; after that only an event changes anything.
+    qint64 due = m_pacer.quietDue();
+    if (due >= 0 && due < m_clockSeenAt) {
+        const qint64 lost = m_outbox.empty() ? -1 : m_pacer.lostDue();
+        due = lost >= m_clockSeenAt ? lost : -1;
+    }
     if (due < 0 || m_stepped) {
         m_quietTimer->stop();
         return;

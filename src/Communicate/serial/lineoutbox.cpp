@@ -5,12 +5,13 @@
 const QString LineOutbox::kLaserOff = QStringLiteral("M4 P0");
 const QString LineOutbox::kPark = QStringLiteral("G1 F2000 X0 Y0 ");
 
-void LineOutbox::laserOff(int refusals)
+void LineOutbox::laserOff()
 {
+    if (!m_urgent.empty() && m_urgent.back().text == kLaserOff)
+        return;
     LinePacer::Line line;
     line.text = kLaserOff;
     line.again = true;
-    line.refusals = refusals;
     m_urgent.push_back(line);
 }
 

@@ -25,8 +25,8 @@ public:
     // The park: the head back to the origin.
     static const QString kPark;
 
-    // kLaserOff ahead of the rest, sent again when refused.
-    void laserOff(int refusals = 0);
+    // kLaserOff ahead of the rest, sent again when refused; once where it waits already.
+    void laserOff();
     // A line ahead of the rest; first: ahead of the other such lines too.
     void urgent(const LinePacer::Line &line, bool first = false);
     // A streamer's own line, sent again when refused.

@@ -127,6 +127,16 @@ qint64 LinePacer::quietDue() const
     return m_lastEventAt + quietMs();
 }
 
+bool LinePacer::answersLost() const
+{
+    return !m_inFlight.empty() && now() >= lostDue();
+}
+
+qint64 LinePacer::lostDue() const
+{
+    return m_inFlight.empty() ? -1 : m_lastEventAt + std::max(quietMs(), kLostMs);
+}
+
 double LinePacer::recentSeconds() const
 {
     double sum = 0;

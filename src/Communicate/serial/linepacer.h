@@ -56,6 +56,9 @@ public:
     // plus the machine time of the lines in flight.
     static constexpr qint64 kMinQuietMs = 100;
     static constexpr qint64 kMaxQuietMs = 1000;
+    // Lines that no answer came for so long (and a quiet) lost their answers on the way: a busy
+    // board answers late, but not that late.
+    static constexpr qint64 kLostMs = 2000;
 
     // The clock, in milliseconds, that the quiet and the watchdog read.
     using Clock = std::function<qint64()>;
@@ -93,6 +96,10 @@ public:
 
     // The clock time at which settle() or quietWithLines() may change, or -1 for none.
     qint64 quietDue() const;
+    // Lines are in flight and nothing came for kLostMs, or a quiet when that is longer.
+    bool answersLost() const;
+    // The clock time at which answersLost() becomes true, -1 with nothing in flight.
+    qint64 lostDue() const;
 
     int inFlight() const { return int(m_inFlight.size()); }
     const std::deque<Line> &linesInFlight() const { return m_inFlight; }
