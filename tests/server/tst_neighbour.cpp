@@ -44,12 +44,13 @@ struct Attack {
     QByteArray trickle;    // then one byte of it per tick, over and over
     qint64 bulk = 0;       // or this many bytes as fast as the server takes them
     int tickMs = 500;      // period of the trickle
-    int durationMs = 4000; // the attack ends by itself after this
+    int durationMs = 4000; // once the test lets it end, it lasts at least this long
     int maxConnections = 20000;
 };
 
 // The neighbour: keeps `clients` connections from 127.0.0.2 going, opening a new one shortly
-// after one ends, until its time or its connection count is used up.
+// after one ends, until the test lets it end and its time is up, or its connection count is used
+// up. However slow the machine, it goes on while the phone uploads.
 class Neighbour : public QObject
 {
 public:
@@ -65,8 +66,10 @@ public:
 
     bool running() const
     {
-        return m_clock.elapsed() < m_attack.durationMs && m_made < m_attack.maxConnections;
+        return m_made < m_attack.maxConnections && (!m_finishing || m_clock.elapsed() < m_attack.durationMs);
     }
+    // The attack may end, once it has lasted its time.
+    void finish() { m_finishing = true; }
     // Ends every connection; nothing opens afterwards.
     void stop()
     {
@@ -197,6 +200,7 @@ private:
     qint64 m_longestWait = 0;
     int m_made = 0;
     bool m_stopped = false;
+    bool m_finishing = false;
 };
 
 QByteArray uploadHead(const QByteArray &path, qint64 length)
@@ -353,6 +357,7 @@ void TestNeighbour::attack()
         mostHeld = qMax(mostHeld, neighbour.heldLongerThan(500));
     }
     QVERIFY2(neighbour.running(), qPrintable(QString("%1 connections").arg(neighbour.made())));
+    neighbour.finish();
     QTRY_VERIFY_WITH_TIMEOUT(!neighbour.running(), 10000);
     const qint64 longestWait = neighbour.longestWait();
     const QMap<QByteArray, int> replies = neighbour.replies();
