@@ -36,6 +36,13 @@ bool installSettings()
     return !ini.isEmpty() && QDir().mkpath("etc") && TestSupport::writeFile("etc/webapp.ini", ini);
 }
 
+// A refusal comes at once: within a second, or three under the sanitizers' slowdown.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 kPromptMs = 3000;
+#else
+constexpr qint64 kPromptMs = 1000;
+#endif
+
 // What one attack does on each of its connections.
 struct Attack {
     int clients = 0;       // connections open at once
@@ -379,7 +386,7 @@ void TestNeighbour::attack()
     if (held >= 0)
         QVERIFY2(mostHeld <= held, qPrintable(seen));
     if (!refusal.isEmpty()) {
-        QVERIFY2(longestWait < 1000, qPrintable(seen));
+        QVERIFY2(longestWait < kPromptMs, qPrintable(seen));
         for (auto it = replies.cbegin(); it != replies.cend(); ++it)
             QVERIFY2(it.key() == refusal || it.key() == "HTTP/1.1 503 too many connections",
                      qPrintable(seen));

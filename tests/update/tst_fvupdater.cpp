@@ -664,7 +664,8 @@ void TestFvUpdater::checkTakesTooLong()
     late.extraHeaders = "Location: /trickle.xml\r\n";
     late.delayMs = 2000;
     m_server.set("/late.xml", late);
-    m_updater->setTimeLimits(2500, 3000);
+    // The redirection comes 2 s before the check's time is up, also on a slow machine.
+    m_updater->setTimeLimits(2500, 4000);
 
     MessageBoxSpy spy;
     QElapsedTimer timer;
@@ -674,9 +675,9 @@ void TestFvUpdater::checkTakesTooLong()
     QCOMPARE(m_server.requests(), requests);
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.boxes().first().informativeText,
-             QString("Feed download failed: the server took longer than 3 seconds."));
-    // Given up at 3 s, not at 5 s (3 s after the redirection), nor after the feed's 200 s.
-    QVERIFY2(elapsed >= 2500 && elapsed < 4500, qPrintable(QString::number(elapsed)));
+             QString("Feed download failed: the server took longer than 4 seconds."));
+    // Given up at 4 s, not at 6 s (4 s after the redirection), nor after the feed's 200 s.
+    QVERIFY2(elapsed >= 3500 && elapsed < 5500, qPrintable(QString::number(elapsed)));
     QVERIFY(UpdateTest::openUpdateWindows().isEmpty());
 }
 
