@@ -36,12 +36,14 @@ bool installSettings()
     return !ini.isEmpty() && QDir().mkpath("etc") && TestSupport::writeFile("etc/webapp.ini", ini);
 }
 
-// A refusal comes at once: within a second, or three under the sanitizers' slowdown.
+// A refusal comes at once: within a second, or three under the sanitizers' slowdown; a
+// connection counts as held without a reply after half that.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr qint64 kPromptMs = 3000;
 #else
 constexpr qint64 kPromptMs = 1000;
 #endif
+constexpr qint64 kHeldMs = kPromptMs / 2;
 
 // What one attack does on each of its connections.
 struct Attack {
@@ -356,12 +358,12 @@ void TestNeighbour::attack()
     watch.start(10);
 
     QTest::qWait(1000);
-    int mostHeld = neighbour.heldLongerThan(500);
+    int mostHeld = neighbour.heldLongerThan(kHeldMs);
     for (int upload = 1; upload <= 3; ++upload) {
         const Reply reply = curl({"-F", "imgfile=@photo.jpg", phoneUrl}, 10000);
         QVERIFY2(reply.statusLine() == "HTTP/1.1 200 OK", reply.raw.left(200).constData());
         QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), upload, 5000);
-        mostHeld = qMax(mostHeld, neighbour.heldLongerThan(500));
+        mostHeld = qMax(mostHeld, neighbour.heldLongerThan(kHeldMs));
     }
     QVERIFY2(neighbour.running(), qPrintable(QString("%1 connections").arg(neighbour.made())));
     neighbour.finish();

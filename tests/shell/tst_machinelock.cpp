@@ -121,7 +121,9 @@ void TestMachineLock::cleanup()
 {
     QVERIFY(m_sim.command("silent 0"));
     emit m_manager->Sig_Cancle();
-    QVERIFY(SimulatorClient::runUntil([this]() { return idle(); }, 5000));
+    // Lines the silent board left unanswered count as lost after a while; the next row starts
+    // once nothing is in flight.
+    QVERIFY(SimulatorClient::runUntil([this]() { return idle() && m_frontEnd->unanswered() == 0; }, 10000));
     SimulatorClient::settle(50);
     // Whatever the test pressed, the port is still open.
     QVERIFY(m_main->serialConnected);

@@ -634,6 +634,7 @@ void FrontEnd::slotDrawBoundingFrom(QRectF rect, int origin)
     }
     if (!transition(Request::Preview, "preview", Origin(origin)))
         return;
+    m_runFrom = m_pacer.nextId();
     m_preview.fill(rect);
     m_outbox.laserOff();
     pump();
@@ -643,6 +644,8 @@ void FrontEnd::genBounding(QRectF rect)
 {
     if (state() != State::Idle && !m_life.previewActive())
         return;
+    if (!m_life.previewActive())
+        m_runFrom = m_pacer.nextId();
     m_life.happen(Event::PreviewHeld);
     m_preview.fill(rect);
 }
