@@ -174,10 +174,11 @@ QStringList travelTo(const Motion &motion)
     lines << QStringLiteral("G90");
     if (motion.known)
         lines << QStringLiteral("G0 X%1 Y%2").arg(coordinate(motion.x / scale), coordinate(motion.y / scale));
-    // A line of bare coordinates after it moves in the mode it was sent in, at its feed.
+    // A line of bare coordinates after it moves in the mode it was sent in, at its feed. An arc
+    // mode cannot be set without its axes ("G2" alone is refused): only its feed comes back.
     QStringList modeAndFeed;
-    if (motion.mode >= 1 && motion.mode <= 3)
-        modeAndFeed << QStringLiteral("G%1").arg(motion.mode);
+    if (motion.mode == 1)
+        modeAndFeed << QStringLiteral("G1");
     if (motion.feed > 0)
         modeAndFeed << QLatin1Char('F') + coordinate(motion.feed / scale);
     if (!modeAndFeed.isEmpty())

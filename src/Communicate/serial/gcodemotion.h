@@ -29,8 +29,8 @@ double lineSeconds(const QString &line, Motion &motion);
 
 // The lines that put the machine back as the motion stood: its units (where the lines set them),
 // a travel with the laser off from anywhere to where the head stood (absolute coordinates; none
-// when that place was never known), then its motion mode and feed, which the travel and later
-// lines changed, and its distance mode.
+// when that place was never known), then its motion mode ("G1"; an arc mode only by its feed) and
+// feed, which the travel and later lines changed, and its distance mode.
 QStringList travelTo(const Motion &motion);
 
 // The distance mode after the line: "G91" anywhere on it is relative, "G90" absolute, the last
