@@ -152,8 +152,8 @@ void TestJobCursor::rewind_data()
     QTest::newRow("inches, later millimetres")
         << QByteArray("G20\nG0 X1 Y1\nG1 X1.5 Y1 F10\nX2 Y1\nG21\n") << 5 << quint64(4)
         << QStringList{"G20", "G90", "G0 X1.5 Y1", "G1 F10"} << false << QStringList{"X2 Y1", "G21"};
-    QTest::newRow("an arc: only its feed")
-        << QByteArray("G0 X1 Y1\nM4 P100\nG2 X3 Y1 I1 J0 F400\nG2 X5 Y1 I1 J0\nF900\n") << 5 << quint64(4)
+    QTest::newRow("an arc: its feed, its mode on the line")
+        << QByteArray("G0 X1 Y1\nM4 P100\nG2 X3 Y1 I1 J0 F400\nX5 Y1 I1 J0\nF900\n") << 5 << quint64(4)
         << QStringList{"G90", "G0 X3 Y1", "F400", "M4 P100"} << false
         << QStringList{"G2 X5 Y1 I1 J0", "F900"};
 }

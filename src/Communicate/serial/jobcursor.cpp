@@ -101,6 +101,15 @@ QStringList JobCursor::wayBack()
 {
     m_rewound = false;
     QStringList lines = GCodeMotion::travelTo(m_from.before);
+    // An arc mode cannot be set alone: the refused line, of bare coordinates in it, goes again
+    // with its mode written out.
+    const int mode = m_from.before.mode;
+    if ((mode == 2 || mode == 3) && !m_replay.empty()) {
+        GCodeMotion::Motion own;
+        GCodeMotion::lineSeconds(m_replay.front(), own);
+        if (own.mode < 0)
+            m_replay.front().prepend(QStringLiteral("G%1 ").arg(mode));
+    }
     const QString power = powerToRestore(m_replay.empty() ? QString() : m_replay.front());
     if (!power.isEmpty())
         lines << power;

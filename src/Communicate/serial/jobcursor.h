@@ -42,7 +42,8 @@ public:
     // A line taken by next() goes again next.
     void putBack(const QString &line) { m_replay.push_front(line); }
     // The lines that take the head, laser off, to where the refused line starts, and restore the
-    // power it was sent with; the job then sends it and the lines after it again.
+    // mode, feed and power it was sent with; the job then sends it (in an arc mode with the mode
+    // written out) and the lines after it again.
     QStringList wayBack();
 
     // The last power line sent ("M4 P200"), empty when none or after the end.
