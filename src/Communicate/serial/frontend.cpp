@@ -180,13 +180,13 @@ void FrontEnd::transmit(LinePacer::Line line)
     emit Sig_ToArduino(line.text);
 }
 
-void FrontEnd::laserOffAndPark()
+void FrontEnd::laserOffAndPark(bool ofJob)
 {
     m_outbox.laserOff();
-    // The park is an absolute move.
+    // The park is an absolute move; a job's park ends the job.
     if (m_motion.relative)
-        m_outbox.queue(QStringLiteral("G90"));
-    m_outbox.queue(LineOutbox::kPark, false, true);
+        m_outbox.queue(QStringLiteral("G90"), ofJob);
+    m_outbox.queue(LineOutbox::kPark, ofJob, true, ofJob);
 }
 
 void FrontEnd::readArduino(QString cmd)

@@ -188,8 +188,9 @@ private:
     void endJob();
     // A job or preview that cannot go on: ended, reported, the laser off where the port is.
     void stopJob(Stop why, const QString &detail);
-    // The laser off, then the park in absolute mode, after what is in flight.
-    void laserOffAndPark();
+    // The laser off, then the park in absolute mode, after what is in flight; ofJob: the job's
+    // own end, which follows the park's going out.
+    void laserOffAndPark(bool ofJob = false);
     void send(const QString &line, LinePacer::Kind kind = LinePacer::Kind::Own);
     void transmit(LinePacer::Line line);
     void attach();

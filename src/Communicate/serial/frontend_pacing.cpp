@@ -288,8 +288,5 @@ void FrontEnd::beginEnd()
     m_restorePower = false;
     // The streamer's own laser off, whatever the file did last; the park only once it is
     // acknowledged, in absolute mode.
-    m_outbox.laserOff();
-    if (m_motion.relative)
-        m_outbox.queue(QStringLiteral("G90"), true);
-    m_outbox.queue(LineOutbox::kPark, true, true, true);
+    laserOffAndPark(true);
 }
