@@ -69,6 +69,15 @@ QIODevice *PieceFile::device()
     return m_file.get();
 }
 
+bool PieceFile::writeWhole(const QByteArray &bytes)
+{
+    if (!open())
+        return false;
+    // A write that fails is told by the commit.
+    device()->write(bytes);
+    return commit();
+}
+
 bool PieceFile::commit()
 {
     if (!m_file)

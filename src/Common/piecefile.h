@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -32,6 +33,8 @@ public:
     // Puts the file in place. False when any write failed or the move did not succeed; then
     // neither the temporary file nor (unless kept) the older target is left.
     bool commit();
+    // open(), the bytes written, commit(): the file holds them whole, or is not put in place.
+    bool writeWhole(const QByteArray &bytes);
     // Drops what was written, and the older target with it unless it is kept.
     void discard();
 

@@ -138,13 +138,7 @@ void QWebServerControl::service(HttpRequest &request, HttpResponse &response)
 
     const QString path = AppDir::file(QString("upload_%1.%2").arg(++uploadSerial).arg(suffix));
     PieceFile out(path, PieceFile::Older::Kept);
-    bool stored = !encoded.isEmpty() && out.open();
-    if (stored) {
-        // A write that fails is told by the commit.
-        out.device()->write(encoded);
-        stored = out.commit();
-    }
-    if (!stored) {
+    if (encoded.isEmpty() || !out.writeWhole(encoded)) {
         qWarning("QWebServerControl: upload %s could not be stored as %s: %s",
                  printableName(postedName).constData(), qPrintable(path), qPrintable(out.errorString()));
         const QStorageInfo storage(AppDir::path());

@@ -119,13 +119,7 @@ Opening openPicture(Road road, const QString &path)
             return failed(road, Failure::Unreadable, path + " cannot be written as the working image");
     }
     PieceFile staged(stagedWorking(), PieceFile::Older::Kept);
-    bool written = staged.open();
-    if (written) {
-        // A write that fails is told by the commit.
-        staged.device()->write(opening.working);
-        written = staged.commit();
-    }
-    if (!written)
+    if (!staged.writeWhole(opening.working))
         return failed(road, staged.noRoom() ? Failure::NoRoom : Failure::Unreadable,
                       "the working image cannot be written: " + staged.path() + ": " + staged.errorString());
     opening.workingStaged = staged.path();

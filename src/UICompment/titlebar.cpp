@@ -70,7 +70,7 @@ void TitleBar::changeEvent(QEvent *event)
     if (event->type() == QEvent::LanguageChange) {
         m_pMinimizeButton->setToolTip(tr("Minimize"));
         m_pCloseButton->setToolTip(tr("Close"));
-        m_pMaximizeButton->setToolTip(window()->isMaximized() ? tr("Restore") : tr("Maximize"));
+        updateMaximize();
     }
     QWidget::changeEvent(event);
 }

@@ -54,9 +54,8 @@ void UIManager::afterBuilt(const std::function<void()> &step)
 
 void UIManager::ensureBuilt() const
 {
-    auto *self = const_cast<UIManager *>(this);
-    while (!self->m_steps.isEmpty())
-        self->m_steps.takeFirst()();
+    while (!m_steps.isEmpty())
+        m_steps.takeFirst()();
 }
 
 void UIManager::buildNext()

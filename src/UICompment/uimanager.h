@@ -150,8 +150,8 @@ private:
     QCPTitle *m_mainWindow = nullptr;
     LoadForm *m_connection = nullptr;
     BD_ViewForm *m_viewForm = nullptr;
-    // What is still to be built, in order.
-    QList<std::function<void()>> m_steps;
+    // What is still to be built, in order; ensureBuilt() const builds it on demand.
+    mutable QList<std::function<void()>> m_steps;
     bool m_buildBegun = false;
     bool m_showSerial = false;
 };

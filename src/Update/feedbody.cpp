@@ -24,7 +24,6 @@ void FeedBody::start(const QByteArray &contentEncoding)
     m_produced = 0;
     m_inflater.reset();
     m_compressed.reset();
-    m_inflating = false;
     const QByteArray encoding = contentEncoding.trimmed().toLower();
     if (encoding == "gzip" || encoding == "x-gzip") {
         m_compressed = std::make_unique<QBuffer>();
@@ -66,16 +65,16 @@ QByteArray FeedBody::take(const QByteArray &plain)
 
 QByteArray FeedBody::inflate(bool ended)
 {
-    if (!m_inflating) {
+    if (!m_inflater) {
         if (m_compressed->size() < kHeaderBytes && !ended)
             return QByteArray();
         m_inflater =
             std::make_unique<KCompressionDevice>(m_compressed.get(), false, KCompressionDevice::GZip);
         if (!m_inflater->open(QIODevice::ReadOnly)) {
             m_fault = Fault::Damaged;
+            m_inflater.reset();
             return QByteArray();
         }
-        m_inflating = true;
     }
     QByteArray out;
     QByteArray piece;

@@ -43,5 +43,4 @@ private:
     qint64 m_produced = 0;
     std::unique_ptr<QBuffer> m_compressed;
     std::unique_ptr<KCompressionDevice> m_inflater;
-    bool m_inflating = false;
 };

@@ -11,6 +11,7 @@
 #include "Common/picturelimits.h"
 #include "Common/piecefile.h"
 #include "Common/sceneunits.h"
+#include "Common/threadpriority.h"
 #include "Common/workfiles.h"
 
 #include <QCoreApplication>
@@ -19,12 +20,6 @@
 #include <QRectF>
 
 #include <climits>
-
-#ifdef __linux__
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
@@ -164,9 +159,7 @@ QImage Bitmap2Gcode::dithered(const QImage &src, bool inBackground)
     // it. Copies are written one after the other, the newest last, at a low priority.
     m_copyWritten =
         std::async(std::launch::async, [earlier = std::move(m_copyWritten), result, path]() mutable {
-#ifdef __linux__
-            setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
-#endif
+            lowerThreadPriority();
             if (earlier.valid())
                 earlier.get();
             saveCopy(result, path);

@@ -4,18 +4,13 @@
 
 #include "Common/image32.h"
 #include "Common/picturecache.h"
+#include "Common/threadpriority.h"
 
 #include <QFuture>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThreadPool>
 #include <QtConcurrent>
-
-#ifdef __linux__
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#endif
 
 namespace DitherAhead {
 
@@ -33,13 +28,6 @@ struct Pool {
     Pool() { threads.setMaxThreadCount(1); }
 };
 Q_GLOBAL_STATIC(Pool, pool)
-
-void lowerPriority()
-{
-#ifdef __linux__
-    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), 10);
-#endif
-}
 
 QMutex mutex;
 QFuture<Dithered> pending;
@@ -62,7 +50,7 @@ void start(const QString &path)
         if (picture.isNull())
             return made;
         made.key = picture.cacheKey();
-        lowerPriority();
+        lowerThreadPriority();
         made.result = RasterPiece::dither(picture);
         return made;
     });

@@ -1,5 +1,7 @@
 #include "trialpool.h"
 
+#include "Common/threadpriority.h"
+
 #include <algorithm>
 #include <chrono>
 #include <system_error>
@@ -14,16 +16,13 @@
 #include <dirent.h>
 #include <linux/futex.h>
 #include <sched.h>
-#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 #endif
 
 namespace {
 
-#ifdef __linux__
 constexpr int kHelperNice = 10;
-#endif
 
 uint64_t count(uint64_t ticket)
 {
@@ -238,9 +237,7 @@ void TrialPool::work(uint32_t round)
 
 void TrialPool::loop()
 {
-#ifdef __linux__
-    setpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)), kHelperNice);
-#endif
+    lowerThreadPriority(kHelperNice);
     uint32_t seen = round();
     for (;;) {
         // The rounds of one ordering pass follow each other within microseconds; a helper that
