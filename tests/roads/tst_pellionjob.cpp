@@ -161,7 +161,13 @@ private slots:
         QVERIFY(m_run.process().waitForFinished(10000));
         QCOMPARE(m_run.process().exitStatus(), QProcess::NormalExit);
         QCOMPARE(m_run.process().exitCode(), 0);
-        SimulatorClient::settle(300);
+        // What Pellion wrote last has reached the simulator and been run.
+        SimulatorClient::runUntil(
+            [&] {
+                return lastPower(m_sim.received().mid(before)) == "M4 P0" &&
+                       MachineReplay::replay(ranLines().mid(ranBefore)).finalPower == 0.0;
+            },
+            5000);
         QCOMPARE(lastPower(m_sim.received().mid(before)), QByteArray("M4 P0"));
         QCOMPARE(MachineReplay::replay(ranLines().mid(ranBefore)).finalPower, 0.0);
     }

@@ -40,6 +40,8 @@ private:
     UIManager *m_manager = nullptr;
     CPSerialPort *m_serial = nullptr;
     FrontEnd *m_frontEnd = nullptr;
+    // The last line the streamer sent.
+    QString m_lastLine;
 };
 
 void TestWiring::initTestCase()
@@ -51,6 +53,7 @@ void TestWiring::initTestCase()
     Startup::connectMachine(m_manager, m_frontEnd, m_serial);
     // A board without a port: every line is acknowledged once it has gone.
     QObject::connect(m_frontEnd, &FrontEnd::Sig_ToArduino, m_serial, [this](const QString &line) {
+        m_lastLine = line;
         if (!line.trimmed().isEmpty())
             QTimer::singleShot(0, m_serial,
                                [this]() { emit m_serial->Sig_GetMessage(QStringLiteral("oMG\n")); });
@@ -196,9 +199,7 @@ void TestWiring::cleanup()
     m_frontEnd->slotCancle();
     QTRY_COMPARE(m_frontEnd->state(), JobLifecycle::State::Idle);
     // The cancel's park has gone and been answered.
-    QTRY_COMPARE(m_frontEnd->unanswered(), 0);
-    QTest::qWait(20);
-    QTRY_COMPARE(m_frontEnd->unanswered(), 0);
+    QTRY_VERIFY(m_lastLine.startsWith("G1 F2000 X0 Y0") && m_frontEnd->unanswered() == 0);
 }
 
 void TestWiring::progressReachesTheMainWindow()

@@ -428,7 +428,8 @@ void TestFrontEnd::realFileRunsWhole()
     QVERIFY(TestSupport::writeFile(rig.dirs.workFile("HelloWorld.nc"), file));
     rig.fe.gcodeMode(rig.dirs.workFile("HelloWorld.nc"));
     QVERIFY(rig.waitForJobEnd(30000));
-    SimulatorClient::settle(200);
+    // The simulator has run the last word.
+    QVERIFY(SimulatorClient::runUntil([&ran] { return TestSupport::readFile(ran).endsWith("end\n"); }, 5000));
     const QList<QByteArray> lines = TestSupport::readFile(ran).split('\n');
     QVERIFY(lines.contains("M30"));
     const MachineReplay::Burn burnt = MachineReplay::replay(lines);

@@ -133,10 +133,10 @@ void TestLongJob::faultyLinkBurnsTheJob()
     rig.startJob(job);
     QVERIFY(rig.waitForJobEnd(120000));
     QVERIFY(rig.sim.waitFor([](const QByteArray &got) { return got.endsWith("\nend\n"); }, 5000));
-    SimulatorClient::settle(500);
-    QFile file(executed);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const MachineReplay::Burn ran = MachineReplay::replay(file.readAll().split('\n'));
+    // The simulator has run the last word.
+    QVERIFY(SimulatorClient::runUntil(
+        [&executed] { return TestSupport::readFile(executed).endsWith("end\n"); }, 5000));
+    const MachineReplay::Burn ran = MachineReplay::replay(TestSupport::readFile(executed).split('\n'));
     const MachineReplay::Judgement judgement =
         MachineReplay::compare(MachineReplay::replay(job.split('\n')), ran);
     QVERIFY2(judgement.lost == 0, qPrintable("lost " + judgement.firstLost));
