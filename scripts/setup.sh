@@ -9,7 +9,7 @@ packages=(
   libkf5archive-dev libdxflib-dev libpotrace-dev libqrencode-dev
   libopencv-core-dev libopencv-imgproc-dev libopencv-imgcodecs-dev libssl-dev
   libbenchmark-dev clang clang-format libclang-rt-14-dev
-  socat xvfb xauth curl potrace fonts-wqy-microhei libgl1-mesa-dri python3 xdotool
+  git socat xvfb xauth curl potrace fonts-wqy-microhei libgl1-mesa-dri python3 xdotool
   avrdude
   chromium chromium-driver zbar-tools openssl
 )

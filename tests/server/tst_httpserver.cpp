@@ -738,7 +738,7 @@ void TestHttpServer::olderPhonePageReplaced_data()
     QTest::addColumn<QByteArray>("before"); // the page an installation has beside the executable
     QTest::addColumn<bool>("replaced");
 
-    const QString pages = qEnvironmentVariable("PELLION_SOURCE_DIR") + "/tests/server/pages/";
+    const QString pages = TestSupport::sourcePath("tests/server/pages/");
     const QByteArray current =
         TestSupport::readFile(qEnvironmentVariable("PELLION_BINARY_DIR") + "/src/main/etc/files/upload.html");
     // Every page an earlier build wrote.

@@ -197,7 +197,7 @@ private slots:
         const quint16 port = freePort();
         QVERIFY(QDir().mkpath(run.appFile("etc/files")));
         QVERIFY(writeFile(run.appFile("etc/webapp.ini"), installedIni(port)));
-        QVERIFY(QFile::copy(qEnvironmentVariable("PELLION_SOURCE_DIR") + "/tests/server/pages/upload-4.html",
+        QVERIFY(QFile::copy(TestSupport::sourcePath("tests/server/pages/upload-4.html"),
                             run.appFile("etc/files/upload.html")));
         QVERIFY(run.start(PELLION_EXECUTABLE));
 
