@@ -853,11 +853,8 @@ NSVGimage *Reader::read(const QByteArray &document, QString *why)
         return nullptr;
     }
     if (!sheet.isEmpty())
-        for (Node &node : m_nodes) {
-            const QStringList classes =
-                node.attrs.value("class").toString().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
-            node.sheet = sheet.matching(node.name, node.attrs.value("id").toString(), classes);
-        }
+        for (Node &node : m_nodes)
+            node.sheet = sheet.matching(node.name, node.attrs);
     Context context;
     const Node &top = m_nodes.front();
     root(top.attrs, context);
@@ -981,11 +978,8 @@ QByteArray nsvgForCanvas(const QByteArray &document)
                                   ns.namespaceUri().toString());
         const QXmlStreamAttributes attrs = xml.attributes();
         SvgStyleSheet::Declarations declared;
-        if (!sheet.isEmpty()) {
-            const QStringList classes =
-                attrs.value("class").toString().split(QRegularExpression("\\s+"), Qt::SkipEmptyParts);
-            declared = sheet.matching(xml.name().toString(), attrs.value("id").toString(), classes);
-        }
+        if (!sheet.isEmpty())
+            declared = sheet.matching(xml.name().toString(), attrs);
         auto sheetStyle = [&declared]() {
             QStringList decls;
             for (const auto &d : declared)

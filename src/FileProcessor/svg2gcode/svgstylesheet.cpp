@@ -105,6 +105,15 @@ void SvgStyleSheet::add(const QString &sheet)
     }
 }
 
+SvgStyleSheet::Declarations SvgStyleSheet::matching(const QString &name,
+                                                    const QXmlStreamAttributes &attrs) const
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList classes =
+        attrs.value(QLatin1String("class")).toString().split(blanks, Qt::SkipEmptyParts);
+    return matching(name, attrs.value(QLatin1String("id")).toString(), classes);
+}
+
 SvgStyleSheet::Declarations SvgStyleSheet::matching(const QString &name, const QString &id,
                                                     const QStringList &classes) const
 {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QXmlStreamAttributes>
 
 #include <utility>
 #include <vector>
@@ -20,6 +21,8 @@ public:
     // The declarations that apply to an element, weakest first: a later one of the same
     // property wins.
     Declarations matching(const QString &name, const QString &id, const QStringList &classes) const;
+    // The same for an element of that name with these attributes ("id", "class").
+    Declarations matching(const QString &name, const QXmlStreamAttributes &attrs) const;
 
 private:
     struct Selector {
