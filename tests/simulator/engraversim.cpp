@@ -264,19 +264,19 @@ private:
             reply("error: 20" + end);
             return;
         }
-        if (m_opt.noiseEvery > 0 && m_count % m_opt.noiseEvery == 0) {
+        const auto garbage = [this, &end] {
             std::string burst;
             for (long i = 0; i < m_opt.garbageBurst; ++i)
                 burst += kGarbage + end;
+            return burst;
+        };
+        if (m_opt.noiseEvery > 0 && m_count % m_opt.noiseEvery == 0) {
             ran(line);
-            flushHeld(burst + kAck + end);
+            flushHeld(garbage() + kAck + end);
             return;
         }
         if (m_opt.garbageEvery > 0 && m_count % m_opt.garbageEvery == 0) {
-            std::string burst;
-            for (long i = 0; i < m_opt.garbageBurst; ++i)
-                burst += kGarbage + end;
-            reply(burst);
+            reply(garbage());
             return;
         }
         if (m_opt.mergeEvery > 0 && m_count % m_opt.mergeEvery == 0 && m_heldAcks == 0) {
