@@ -42,6 +42,11 @@ QWebServerControl::QWebServerControl(QObject *parent) : HttpRequestHandler(paren
 {
 }
 
+void QWebServerControl::bodyNotStored(HttpRequest &)
+{
+    emit Sig_ServerNoRoom();
+}
+
 QString QWebServerControl::storedSuffix(const QString &postedName)
 {
     const int dot = postedName.lastIndexOf('.');

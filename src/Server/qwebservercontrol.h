@@ -22,6 +22,8 @@ public:
     // Without the token in the query string: 403, before a byte of the body is read or stored.
     bool admit(HttpRequest &request, HttpResponse &response) override;
     void service(HttpRequest &request, HttpResponse &response) override;
+    // An upload's body did not fit on the disk: Sig_ServerNoRoom.
+    void bodyNotStored(HttpRequest &request) override;
 
     // Stored file for a posted file name: "upload_<n>.jpg", "upload_<n>.png" or
     // "upload_<n>.jpeg" by the extension (case as listed: "jpg", "JPG", ...); empty for any other.

@@ -46,7 +46,7 @@ void RequestRouter::service(HttpRequest &request, HttpResponse &response)
 void RequestRouter::bodyNotStored(HttpRequest &request)
 {
     if (request.getPath() == "/dd")
-        QMetaObject::invokeMethod(this, "Sig_ServerNoRoom", Qt::QueuedConnection);
+        m_upload->bodyNotStored(request);
 }
 
 void RequestRouter::slotServerLoad(QString path)
