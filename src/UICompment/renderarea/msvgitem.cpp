@@ -169,7 +169,13 @@ void mSvgItem::renderAside(double scale)
         m_pictureScale = scale;
         update();
     });
-    made->setFuture(QtConcurrent::run(&picture, m_renderer, m_region, r, target(), scale));
+    // The helper draws outlines of its own: drawing a path fills a cache in its shared data,
+    // which no lock guards against this thread's copy.
+    svg2gcode::CutRegion region = m_region;
+    region.outlines = QPainterPath();
+    region.outlines.addPath(m_region.outlines);
+    region.outlines.setFillRule(m_region.outlines.fillRule());
+    made->setFuture(QtConcurrent::run(&picture, m_renderer, region, r, target(), scale));
 }
 
 void mSvgItem::mouseReleaseEvent(QGraphicsSceneMouseEvent *event)
